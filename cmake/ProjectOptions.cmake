@@ -1,0 +1,26 @@
+# Build-wide options: compiler launcher, sanitizer configuration and per-target warnings.
+
+option(PROJECT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  message(STATUS "ccache: ${CCACHE_PROGRAM}")
+endif()
+
+if(PROJECT_SANITIZE)
+  # -O1: GCC 12 with address+undefined at -O0 miscompiles calls through
+  # member-function pointers formed inside derived classes.
+  set(PROJECT_SANITIZER_FLAGS
+      -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  string(JOIN " " _san "${PROJECT_SANITIZER_FLAGS}")
+  message(STATUS "Sanitizer flags: ${_san}")
+  add_compile_options(${PROJECT_SANITIZER_FLAGS} -O1 -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings are errors in our own targets; third-party and generated code is exempt.
+function(project_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()

@@ -1,0 +1,42 @@
+# One place registers test executables with ctest and their label.
+include(GoogleTest)
+
+set(PROJECT_TEST_LABELS unit gl audio net desktop slow)
+
+# project_add_test(<target> LABEL <label> [TIMEOUT <seconds>])
+function(project_add_test target)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "" ${ARGN})
+  if(NOT ARG_LABEL)
+    message(FATAL_ERROR "project_add_test(${target}): LABEL is required")
+  endif()
+  if(NOT ARG_LABEL IN_LIST PROJECT_TEST_LABELS)
+    message(FATAL_ERROR "project_add_test(${target}): unknown label '${ARG_LABEL}' (known: ${PROJECT_TEST_LABELS})")
+  endif()
+
+  set(env "")
+  set(timeout 60)
+  if(ARG_LABEL STREQUAL "gl")
+    list(APPEND env "LP_NUM_THREADS=2")
+  elseif(ARG_LABEL STREQUAL "audio")
+    list(APPEND env "ALSOFT_DRIVERS=null")
+  elseif(ARG_LABEL STREQUAL "slow")
+    set(timeout 300)
+  elseif(ARG_LABEL STREQUAL "desktop")
+    set(timeout 180)
+  endif()
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+
+  if(ARG_LABEL STREQUAL "desktop")
+    # A real window needs an X server: the whole executable runs under one xvfb-run.
+    add_test(NAME ${target} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout}
+                         ENVIRONMENT "${env}")
+  else()
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ENVIRONMENT "${env}")
+  endif()
+endfunction()

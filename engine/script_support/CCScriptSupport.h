@@ -1,0 +1,48 @@
+#ifndef ENGINE_SCRIPT_SUPPORT_CCSCRIPTSUPPORT_H
+#define ENGINE_SCRIPT_SUPPORT_CCSCRIPTSUPPORT_H
+
+#include "cocoa/CCObject.h"
+
+namespace engine {
+
+class CCMenuItem;
+class CCLayer;
+class CCTouch;
+class CCSet;
+class CCAcceleration;
+
+enum ccScriptType {
+    kScriptTypeNone = 0,
+    kScriptTypeLua,
+    kScriptTypeJavascript
+};
+
+// What the engine's hooks ask of an embedded script engine. Nothing installs one, so every
+// hook takes its non-script path; the interface exists so that path stays explicit.
+class CCScriptEngineProtocol {
+public:
+    virtual ~CCScriptEngineProtocol() = default;
+    virtual ccScriptType getScriptType() { return kScriptTypeNone; }
+    virtual void removeScriptObjectByCCObject(CCObject* pObj) = 0;
+    virtual void removeScriptHandler(int nHandler) = 0;
+    virtual int executeMenuItemEvent(CCMenuItem* pMenuItem) = 0;
+    virtual int executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet* pTouches) = 0;
+    virtual int executeLayerTouchEvent(CCLayer* pLayer, int eventType, CCTouch* pTouch) = 0;
+    virtual int executeLayerKeypadEvent(CCLayer* pLayer, int eventType) = 0;
+    virtual void executeAccelerometerEvent(CCLayer* pLayer, CCAcceleration* pAccelerationValue) = 0;
+};
+
+// Holder of the script engine; it starts (and here stays) without one.
+class CCScriptEngineManager {
+public:
+    static CCScriptEngineManager* sharedManager();
+    CCScriptEngineProtocol* getScriptEngine() { return m_pScriptEngine; }
+
+private:
+    CCScriptEngineManager() = default;
+    CCScriptEngineProtocol* m_pScriptEngine = nullptr;
+};
+
+} // namespace engine
+
+#endif

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with address and undefined sanitizers and runs every test.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+cd "$ROOT"
+
+phase() { PHASE_NAME="$1"; PHASE_START=$(date +%s); echo "== $1"; }
+phase_end() { echo "== $PHASE_NAME took $(( $(date +%s) - PHASE_START )) s"; }
+
+phase install
+bash scripts/install-deps.sh
+phase_end
+
+phase configure
+cmake --preset sanitize
+phase_end
+
+phase build
+cmake --build --preset sanitize -j "$JOBS"
+phase_end
+
+phase test
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+status=0
+ctest --preset sanitize -j "$JOBS" --timeout 300 || status=$?
+phase_end
+exit $status
