@@ -255,11 +255,10 @@ CCObject* CCArray::copyWithZone(CCZone* pZone)
     CC_UNUSED_PARAM(pZone);
     CCArray* pArray = new CCArray();
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
-    CCObject* pObj = nullptr;
-    CCARRAY_FOREACH(this, pObj)
-    {
+    // The walk stops at a null element, as CCARRAY_FOREACH does.
+    for (unsigned int i = 0; i < data->num && data->arr[i] != nullptr; ++i) {
         // An element that cannot be copied gives null, which an array cannot hold.
-        CCObject* pTmpObj = pObj->copy();
+        CCObject* pTmpObj = data->arr[i]->copy();
         if (pTmpObj != nullptr) {
             pArray->addObject(pTmpObj);
             pTmpObj->release();
