@@ -11,6 +11,10 @@ class CCNode : public CCObject {
 public:
     CCNode() = default;
     ~CCNode() override = default;
+
+    // Stops the node's per-frame update. The node has no scheduler yet, so there is
+    // nothing to stop; the node's own body forwards this to its scheduler.
+    void unscheduleUpdate() {}
 };
 
 } // namespace engine
