@@ -81,17 +81,17 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, CCArray* pArra
     pArray->insertObject(pHandler, u);
 }
 
-void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority)
+void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, CCArray* pArray)
 {
-    CCTouchHandler* pHandler = CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority);
     if (!m_bLocked) {
-        forceAddHandler(pHandler, m_pStandardHandlers);
+        forceAddHandler(pHandler, pArray);
         return;
     }
+    CCTouchDelegate* pDelegate = pHandler->getDelegate();
     if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate)) {
         CCTouchHandler* pOld = findHandler(pDelegate);
-        if (pOld != nullptr && pOld->getPriority() == nPriority) {
-            // The registration in place survives.
+        if (pOld != nullptr && pOld->getPriority() == pHandler->getPriority()) {
+            // The registration in place survives, with its claimed touches.
             ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
             return;
         }
@@ -100,23 +100,15 @@ void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPri
     m_bToAdd = true;
 }
 
+void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority)
+{
+    addHandler(CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority), m_pStandardHandlers);
+}
+
 void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches)
 {
-    CCTouchHandler* pHandler = CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches);
-    if (!m_bLocked) {
-        forceAddHandler(pHandler, m_pTargetedHandlers);
-        return;
-    }
-    if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate)) {
-        CCTouchHandler* pOld = findHandler(pDelegate);
-        if (pOld != nullptr && pOld->getPriority() == nPriority) {
-            // The registration in place survives, with its claimed touches.
-            ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
-            return;
-        }
-    }
-    m_pHandlersToAdd->addObject(pHandler);
-    m_bToAdd = true;
+    addHandler(CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches),
+               m_pTargetedHandlers);
 }
 
 void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)

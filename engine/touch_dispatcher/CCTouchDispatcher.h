@@ -73,6 +73,9 @@ public:
     CCArray* getStandardHandlers() const { return m_pStandardHandlers; }
 
 protected:
+    // At once when idle; during a dispatch, queued (or a pending removal called off).
+    void addHandler(CCTouchHandler* pHandler, CCArray* pArray);
+
     CCArray* m_pTargetedHandlers;
     CCArray* m_pStandardHandlers;
     bool m_bLocked;
