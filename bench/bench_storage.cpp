@@ -1,8 +1,11 @@
-// Local storage costs: the users' open/write/close pattern against one batched transaction.
+// Local storage costs: MD5 beside OpenSSL, and the users' open/write/close pattern against one
+// batched transaction.
+#include "Common/Encrypt/md5.h"
 #include "Common/Storage/SQLiteManager.h"
 #include "Common/Storage/WritableFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -51,6 +54,39 @@ void resetDatabase(SQLiteManager& db)
     db.exec(kTable);
     db.closeDB();
 }
+
+std::string benchInput(size_t size)
+{
+    std::string input(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        input[i] = static_cast<char>((i * 131 + 7) & 0xff);
+    }
+    return input;
+}
+
+void BM_Md5(benchmark::State& state)
+{
+    const std::string input = benchInput(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MD5(input).hexdigest());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Md5)->Arg(64)->Arg(1 << 20);
+
+// The reference on the same input.
+void BM_Md5_OpenSSL(benchmark::State& state)
+{
+    const std::string input = benchInput(static_cast<size_t>(state.range(0)));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    for (auto _ : state) {
+        EVP_Digest(input.data(), input.size(), digest, &length, EVP_md5(), nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Md5_OpenSSL)->Arg(64)->Arg(1 << 20);
 
 double s_perOperationSeconds = 0;
 
