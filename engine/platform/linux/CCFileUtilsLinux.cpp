@@ -43,6 +43,20 @@ std::string withSlash(std::string folder)
     return folder;
 }
 
+// Folders given relative to the working folder are pinned when set: search paths treat
+// relative entries as resource folders.
+std::string pinnedFolder(const std::string& folder)
+{
+    if (folder.empty() || folder[0] == '/' || folder[0] == '~') {
+        return withSlash(folder);
+    }
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof(cwd)) == nullptr) {
+        return withSlash(folder);
+    }
+    return withSlash(std::string(cwd) + "/" + folder);
+}
+
 std::string executableFolder()
 {
     char buffer[PATH_MAX + 1];
@@ -99,7 +113,7 @@ CCFileUtilsLinux::~CCFileUtilsLinux() = default;
 void CCFileUtilsLinux::setResourceRoot(const std::string& folder)
 {
     std::lock_guard<std::mutex> guard(folders().lock);
-    folders().resourceRoot = withSlash(folder);
+    folders().resourceRoot = pinnedFolder(folder);
 }
 
 std::string CCFileUtilsLinux::getResourceRoot()
@@ -114,13 +128,13 @@ std::string CCFileUtilsLinux::getResourceRoot()
 void CCFileUtilsLinux::setWritableFolder(const std::string& folder)
 {
     std::lock_guard<std::mutex> guard(folders().lock);
-    folders().writable = withSlash(folder);
+    folders().writable = pinnedFolder(folder);
 }
 
 void CCFileUtilsLinux::setCachesFolder(const std::string& folder)
 {
     std::lock_guard<std::mutex> guard(folders().lock);
-    folders().caches = withSlash(folder);
+    folders().caches = pinnedFolder(folder);
 }
 
 std::string CCFileUtilsLinux::getCachesPath()
