@@ -253,10 +253,9 @@ CCObject* CCArray::copyWithZone(CCZone* pZone)
     CC_UNUSED_PARAM(pZone);
     CCArray* pArray = new CCArray();
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
-    CCObject* pObj = nullptr;
-    CCARRAY_FOREACH(this, pObj)
-    {
-        CCObject* pTmpObj = pObj->copy();
+    // The walk stops at a null element.
+    for (unsigned int i = 0; i < data->num && data->arr[i] != nullptr; ++i) {
+        CCObject* pTmpObj = data->arr[i]->copy();
         pArray->addObject(pTmpObj);
         pTmpObj->release();
     }
