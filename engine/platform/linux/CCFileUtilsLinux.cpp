@@ -29,10 +29,11 @@ struct Folders {
     std::string caches;
 };
 
+// Never destroyed: other static destructors may still ask for the folders at exit.
 Folders& folders()
 {
-    static Folders f;
-    return f;
+    static Folders* f = new Folders();
+    return *f;
 }
 
 std::string withSlash(std::string folder)

@@ -10,17 +10,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace engine {
 
 namespace {
 
-std::unique_ptr<CCSettingsStore>& instance()
-{
-    static std::unique_ptr<CCSettingsStore> store;
-    return store;
-}
+// A plain pointer: it may still be purged from other static destructors at exit.
+CCSettingsStore* s_store = nullptr;
 
 const char* const kStoreFileName = "settings.plist";
 
@@ -91,16 +87,17 @@ std::string escapedText(const std::string& text)
 
 CCSettingsStore* CCSettingsStore::shared()
 {
-    if (!instance()) {
-        instance().reset(new CCSettingsStore());
-        instance()->load();
+    if (s_store == nullptr) {
+        s_store = new CCSettingsStore();
+        s_store->load();
     }
-    return instance().get();
+    return s_store;
 }
 
 void CCSettingsStore::purge()
 {
-    instance().reset();
+    delete s_store;
+    s_store = nullptr;
 }
 
 std::string CCSettingsStore::storePath()
