@@ -1,8 +1,9 @@
-// Local storage costs: MD5 beside OpenSSL, and the users' open/write/close pattern against one
-// batched transaction.
+// Local storage costs: MD5 beside OpenSSL, the users' open/write/close pattern against one
+// batched transaction, and a settings read.
 #include "Common/Encrypt/md5.h"
 #include "Common/Storage/SQLiteManager.h"
-#include "Common/Storage/WritableFolder.h"
+#include "Common/Storage/UserDefaultManager.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -28,7 +29,7 @@ public:
             std::abort();
         }
         m_path = pattern + "/";
-        setStorageWritablePath(m_path);
+        engine::CCFileUtilsLinux::setWritableFolder(m_path);
     }
     ~BenchFolder()
     {
@@ -144,6 +145,18 @@ void BM_OpenWriteClose_Batch500(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenWriteClose_Batch500)->Unit(benchmark::kMillisecond);
+
+// A string setting read from the in-memory store.
+void BM_SettingsGet(benchmark::State& state)
+{
+    folder();
+    CUserDefaultManager* settings = CUserDefaultManager::getInstance();
+    settings->setValue(USER_KEY_LOGIN_SERVERS, std::string("{##12##}{##7##}{##3##}"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(settings->getValue(USER_KEY_LOGIN_SERVERS, std::string()));
+    }
+}
+BENCHMARK(BM_SettingsGet);
 
 } // namespace
 

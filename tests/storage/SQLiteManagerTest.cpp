@@ -122,7 +122,7 @@ TEST_F(SQLite, FailedOpenKeepsNoHandle)
 
 TEST_F(SQLite, WiderFileIsTightened)
 {
-    ASSERT_TRUE(writeFile(pathOf("user.db"), ""));
+    m_roots->write(pathOf("user.db"), "");
     ASSERT_EQ(::chmod(pathOf("user.db").c_str(), 0666), 0);
     ASSERT_TRUE(db.openDB("user.db"));
     EXPECT_EQ(fileMode(pathOf("user.db")), 0600);
@@ -289,7 +289,7 @@ TEST_F(SQLite, FailuresLogNoBoundValue)
 
 TEST_F(SQLite, DamagedFileGivesErrors)
 {
-    ASSERT_TRUE(writeFile(pathOf("user.db"), std::string(4096, '\x5a')));
+    m_roots->write(pathOf("user.db"), std::string(4096, '\x5a'));
     if (db.openDB("user.db")) {
         EXPECT_EQ(db.exec("CREATE TABLE t(a)"), SQLITE_NOTADB);
         EXPECT_FALSE(db.isTableExist("t"));
@@ -302,7 +302,7 @@ TEST_F(SQLite, DamagedFileGivesErrors)
         EXPECT_EQ(table, nullptr);
         EXPECT_EQ(rows, 0);
     }
-    EXPECT_EQ(readFile(pathOf("user.db")), std::string(4096, '\x5a'));
+    EXPECT_EQ(testsupport::TempRoots::read(pathOf("user.db")), std::string(4096, '\x5a'));
 }
 
 // Kept last: with TEST_WRITABLE_ROOT set, the file it leaves is checked with the sqlite3 shell.

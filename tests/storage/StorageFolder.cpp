@@ -1,37 +1,25 @@
 #include "StorageFolder.h"
 
-#include "Common/Storage/WritableFolder.h"
+#include "platform/CCFileUtils.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 void StorageFolderTest::SetUp()
 {
+    m_roots.emplace();
     const char* kept = std::getenv("TEST_WRITABLE_ROOT");
     if (kept != nullptr && *kept != '\0') {
-        m_keep = true;
-        m_root = kept;
-        std::filesystem::create_directories(m_root);
-    } else {
-        std::string pattern = (std::filesystem::temp_directory_path() / "storage_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        engine::CCFileUtilsLinux::setWritableFolder(kept);
     }
-    if (m_root.back() != '/') {
-        m_root += '/';
-    }
-    setStorageWritablePath(m_root);
+    m_root = engine::CCFileUtils::sharedFileUtils()->getWritablePath();
 }
 
 void StorageFolderTest::TearDown()
 {
-    if (!m_keep && !m_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
+    // Purges the settings state and removes the temporary tree; a kept folder stays.
+    m_roots.reset();
     EngineTest::TearDown();
 }
 
@@ -42,17 +30,4 @@ int fileMode(const std::string& path)
         return -1;
     }
     return static_cast<int>(st.st_mode & 07777);
-}
-
-bool writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

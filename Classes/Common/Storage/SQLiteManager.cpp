@@ -1,7 +1,7 @@
 #include "Common/Storage/SQLiteManager.h"
 
-#include "Common/Storage/WritableFolder.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 
 #include <sqlite3.h>
 
@@ -102,7 +102,7 @@ bool SQLiteManager::openDB(const std::string& name)
         CCLog("SQLite: refused database name \"%s\"", name.c_str());
         return false;
     }
-    const std::string path = storageWritablePath() + name;
+    const std::string path = CCFileUtils::sharedFileUtils()->getWritablePath() + name;
     if (!preparePrivateFile(path)) {
         return false;
     }
