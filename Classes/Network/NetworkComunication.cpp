@@ -24,10 +24,11 @@ CNetworkComunication::~CNetworkComunication()
 
 void CNetworkComunication::_setStatus(NETWORK_STATUS status)
 {
-    m_status.store(status);
+    // Observer first: once the status is visible, its report is complete.
     if (m_statusObserver) {
         m_statusObserver(status);
     }
+    m_status.store(status);
 }
 
 void CNetworkComunication::_clearLists()
