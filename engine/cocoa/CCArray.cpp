@@ -29,10 +29,12 @@ CCArray* CCArray::create()
 
 CCArray* CCArray::create(CCObject* pObject, ...)
 {
+    CCArray* array = create();
     if (pObject == nullptr) {
+        // Not an empty array: callers test the result for null.
+        delete array;
         return nullptr;
     }
-    CCArray* array = create();
     array->addObject(pObject);
     va_list args;
     va_start(args, pObject);
@@ -256,9 +258,12 @@ CCObject* CCArray::copyWithZone(CCZone* pZone)
     CCObject* pObj = nullptr;
     CCARRAY_FOREACH(this, pObj)
     {
+        // An element that cannot be copied gives null, which an array cannot hold.
         CCObject* pTmpObj = pObj->copy();
-        pArray->addObject(pTmpObj);
-        pTmpObj->release();
+        if (pTmpObj != nullptr) {
+            pArray->addObject(pTmpObj);
+            pTmpObj->release();
+        }
     }
     return pArray;
 }
