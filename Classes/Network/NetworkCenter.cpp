@@ -1,5 +1,6 @@
 #include "NetworkCenter.h"
 
+#include "CCScheduler.h"
 #include "platform/CCCommon.h"
 
 #include <google/protobuf/message.h>
@@ -15,6 +16,16 @@ const char* const kTextRequestTimedOut = "网络异常(%d)，请重新登录游�
 const NetToastColor kWhite = {255, 255, 255};
 bool s_assertOnIncompleteRequest = true;
 } // namespace
+
+void CSchedulerFrameDriver::scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target)
+{
+    m_scheduler->scheduleSelector(selector, target, 0.0f, false);
+}
+
+void CSchedulerFrameDriver::unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target)
+{
+    m_scheduler->unscheduleSelector(selector, target);
+}
 
 CNetworkCenter* CNetworkCenter::getInstance()
 {

@@ -62,6 +62,21 @@ public:
     virtual void unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) = 0;
 };
 
+namespace engine {
+class CCScheduler;
+}
+
+// The engine scheduler as the centre's frame driver (every frame, not paused).
+class CSchedulerFrameDriver : public CNetworkFrameScheduler {
+public:
+    explicit CSchedulerFrameDriver(engine::CCScheduler* scheduler) : m_scheduler(scheduler) {}
+    void scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override;
+    void unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override;
+
+private:
+    engine::CCScheduler* m_scheduler;
+};
+
 class CNetworkCenter : public engine::CCObject, public CNotificationDelegate {
 public:
     static constexpr int kDefaultRequestTimeoutSeconds = 15;

@@ -4,6 +4,7 @@
 // Test doubles around the network centre: a fake clock, recorders of what it shows and
 // reports, and a frame pump that runs its per-frame selectors.
 
+#include "CCScheduler.h"
 #include "NetworkCenter.h"
 
 #include <chrono>
@@ -111,21 +112,22 @@ private:
     std::vector<NETWORK_STATUS> m_statuses;
 };
 
-// Runs scheduled selectors once per tick, in the order they were scheduled. A selector
-// scheduled during a tick runs from the next tick on; one unscheduled during a tick no longer runs.
+// The engine scheduler, ticked by hand, with a record of what the centre has scheduled.
 class ManualFrameScheduler : public CNetworkFrameScheduler {
 public:
+    ManualFrameScheduler() : m_driver(&m_scheduler) {}
+    ~ManualFrameScheduler() override { m_scheduler.unscheduleAll(); }
+
     void scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override
     {
-        for (auto& e : m_entries) {
-            if (e.selector == selector && e.target == target) {
-                return;
-            }
+        m_driver.scheduleSelector(selector, target);
+        if (!isScheduled(selector, target)) {
+            m_entries.push_back(Entry{selector, target});
         }
-        m_entries.push_back(Entry{selector, target, m_tick + 1});
     }
     void unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override
     {
+        m_driver.unscheduleSelector(selector, target);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             if (it->selector == selector && it->target == target) {
                 m_entries.erase(it);
@@ -146,13 +148,7 @@ public:
     void tick(float dt = 1.0f / 60.0f)
     {
         ++m_tick;
-        std::vector<Entry> snapshot = m_entries;
-        for (const auto& e : snapshot) {
-            if (e.firstTick > m_tick || !isScheduled(e.selector, e.target)) {
-                continue;
-            }
-            (e.target->*e.selector)(dt);
-        }
+        m_scheduler.update(dt);
     }
     int ticks() const { return m_tick; }
 
@@ -160,8 +156,9 @@ private:
     struct Entry {
         engine::SEL_SCHEDULE selector;
         engine::CCObject* target;
-        int firstTick;
     };
+    engine::CCScheduler m_scheduler;
+    CSchedulerFrameDriver m_driver;
     std::vector<Entry> m_entries;
     int m_tick = 0;
 };
