@@ -42,19 +42,14 @@ void BM_ParserChunks(benchmark::State& state)
         bytes += c.size();
     }
     for (auto _ : state) {
-        PARSER_PACKAGE_STATUS status = PARSER_PACKAGE_HEADER;
-        unsigned char header[kFrameHeaderSize];
-        int headerMissing = kFrameHeaderSize;
-        NetworkPackagePtr body(new CNetworkPackage());
-        int bodyMissing = 0;
+        NetworkStreamParser parser;
         size_t seen = 0;
         for (const auto& c : chunks) {
-            parseNetworkChunk(status, c.data(), static_cast<int>(c.size()), header, headerMissing, body, bodyMissing,
-                              [&](int, const std::string& plain) {
-                                  benchmark::DoNotOptimize(plain.data());
-                                  ++seen;
-                                  return true;
-                              });
+            parser.feed(c.data(), static_cast<int>(c.size()), [&](int, const std::string& plain) {
+                benchmark::DoNotOptimize(plain.data());
+                ++seen;
+                return true;
+            });
         }
         if (seen != frames) {
             state.SkipWithError("frame count mismatch");

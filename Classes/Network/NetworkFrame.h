@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 constexpr int kFrameHeaderSize = 12;
 constexpr uint16_t kFrameMagic = 0x5D6B;
@@ -83,5 +84,29 @@ ParseResult parseNetworkChunk(PARSER_PACKAGE_STATUS& status, const char* chunk, 
     }
     return ParseResult::Consumed;
 }
+
+// Parser state in one place, for tools and tests that parse outside the network centre.
+struct NetworkStreamParser {
+    PARSER_PACKAGE_STATUS status = PARSER_PACKAGE_HEADER;
+    unsigned char header[kFrameHeaderSize] = {};
+    int headerMissing = kFrameHeaderSize;
+    NetworkPackagePtr body{new CNetworkPackage()};
+    int bodyMissing = 0;
+
+    template <class Sink>
+    ParseResult feed(const char* data, int size, Sink&& sink)
+    {
+        return parseNetworkChunk(status, data, size, header, headerMissing, body, bodyMissing,
+                                 std::forward<Sink>(sink));
+    }
+    // Bytes still missing from a frame begun and not finished; 0 between frames.
+    int missing() const
+    {
+        if (status == PARSER_PACKAGE_BODY) {
+            return bodyMissing;
+        }
+        return headerMissing == kFrameHeaderSize ? 0 : headerMissing;
+    }
+};
 
 #endif

@@ -12,23 +12,17 @@ namespace {
 typedef std::pair<int, std::string> Dispatched;
 
 // One parser state, fed chunk by chunk, recording dispatches with the chunk they completed in.
-struct ParserUnderTest {
-    PARSER_PACKAGE_STATUS status = PARSER_PACKAGE_HEADER;
-    unsigned char header[kFrameHeaderSize] = {};
-    int headerMissing = kFrameHeaderSize;
-    NetworkPackagePtr body{new CNetworkPackage()};
-    int bodyMissing = 0;
+struct ParserUnderTest : NetworkStreamParser {
     std::vector<Dispatched> out;
     std::vector<size_t> completedInChunk;
 
     ParseResult feed(const std::string& chunk, size_t chunkIndex = 0)
     {
-        return parseNetworkChunk(status, chunk.data(), static_cast<int>(chunk.size()), header, headerMissing, body,
-                                 bodyMissing, [&](int id, const std::string& plain) {
-                                     out.emplace_back(id, plain);
-                                     completedInChunk.push_back(chunkIndex);
-                                     return true;
-                                 });
+        return NetworkStreamParser::feed(chunk.data(), static_cast<int>(chunk.size()), [&](int id, const std::string& plain) {
+            out.emplace_back(id, plain);
+            completedInChunk.push_back(chunkIndex);
+            return true;
+        });
     }
 };
 
@@ -137,11 +131,10 @@ TEST(NetFrame, SinkCanStopTheParseMidChunk)
     const std::string bytes = frame(1, "x") + frame(2, "y") + frame(3, "z");
     ParserUnderTest p;
     int calls = 0;
-    ParseResult r = parseNetworkChunk(p.status, bytes.data(), static_cast<int>(bytes.size()), p.header,
-                                      p.headerMissing, p.body, p.bodyMissing, [&](int, const std::string&) {
-                                          ++calls;
-                                          return calls < 2;
-                                      });
+    ParseResult r = p.NetworkStreamParser::feed(bytes.data(), static_cast<int>(bytes.size()), [&](int, const std::string&) {
+        ++calls;
+        return calls < 2;
+    });
     EXPECT_EQ(r, ParseResult::Stopped);
     EXPECT_EQ(calls, 2);
 }

@@ -65,30 +65,19 @@ bool parseLong(const char* text, long lo, long hi, long& out)
     return true;
 }
 
-struct Parser {
-    PARSER_PACKAGE_STATUS status = PARSER_PACKAGE_HEADER;
-    unsigned char header[kFrameHeaderSize] = {};
-    int headerMissing = kFrameHeaderSize;
-    NetworkPackagePtr body{new CNetworkPackage()};
-    int bodyMissing = 0;
-
-    // Prints each completed frame; false when the stream is unusable.
-    bool feed(const char* data, int size, const char* prefix)
-    {
-        ParseResult r = parseNetworkChunk(status, data, size, header, headerMissing, body, bodyMissing,
-                                          [prefix](int cmd, const std::string& plain) {
-                                              std::printf("%scmd %d len %zu body %s\n", prefix, cmd, plain.size(),
-                                                          toHex(plain.data(), plain.size()).c_str());
-                                              return true;
-                                          });
-        if (r == ParseResult::BadLength) {
-            std::printf("bad frame: body length above %u\n", kMaxFrameBodyLength);
-            return false;
-        }
+// Prints each completed frame; false when the stream is unusable.
+bool feedAndPrint(NetworkStreamParser& parser, const char* data, int size, const char* prefix)
+{
+    ParseResult r = parser.feed(data, size, [prefix](int cmd, const std::string& plain) {
+        std::printf("%scmd %d len %zu body %s\n", prefix, cmd, plain.size(), toHex(plain.data(), plain.size()).c_str());
         return true;
+    });
+    if (r == ParseResult::BadLength) {
+        std::printf("bad frame: body length above %u\n", kMaxFrameBodyLength);
+        return false;
     }
-    int missing() const { return status == PARSER_PACKAGE_HEADER ? (headerMissing == kFrameHeaderSize ? 0 : headerMissing) : bodyMissing; }
-};
+    return true;
+}
 
 int doFrame(int argc, char** argv)
 {
@@ -113,8 +102,8 @@ int doUnframe(int argc, char** argv)
         usage();
         return 2;
     }
-    Parser parser;
-    if (!parser.feed(bytes.data(), static_cast<int>(bytes.size()), "")) {
+    NetworkStreamParser parser;
+    if (!feedAndPrint(parser, bytes.data(), static_cast<int>(bytes.size()), "")) {
         return 1;
     }
     if (parser.missing() > 0) {
@@ -172,7 +161,7 @@ int doSend(int argc, char** argv)
         }
     }
     std::printf("sent cmd %ld len %zu\n", cmd, body.size());
-    Parser parser;
+    NetworkStreamParser parser;
     char buffer[4096];
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -191,7 +180,7 @@ int doSend(int argc, char** argv)
             std::printf("connection closed\n");
             break;
         }
-        if (!parser.feed(buffer, n, "frame ")) {
+        if (!feedAndPrint(parser, buffer, n, "frame ")) {
             return 1;
         }
     }

@@ -18,6 +18,17 @@ namespace fakenet {
 namespace {
 constexpr int kPollSliceMs = 20;
 
+ServerAction makeAction(ServerAction::Kind kind, int commandId = 0, const std::string& bytes = std::string(),
+                        int delayMs = 0)
+{
+    ServerAction a;
+    a.kind = kind;
+    a.commandId = commandId;
+    a.bytes = bytes;
+    a.delayMs = delayMs;
+    return a;
+}
+
 std::string serialize(const google::protobuf::MessageLite& message)
 {
     std::string body;
@@ -104,55 +115,37 @@ FakeGameServer& FakeGameServer::reply(int onCommand, int replyCommand, const goo
 
 FakeGameServer& FakeGameServer::replyBody(int onCommand, int replyCommand, const std::string& plainBody)
 {
-    ServerAction a;
-    a.kind = ServerAction::Reply;
-    a.commandId = replyCommand;
-    a.bytes = plainBody;
-    return addAction(onCommand, a);
+    return addAction(onCommand, makeAction(ServerAction::Reply, replyCommand, plainBody));
 }
 
 FakeGameServer& FakeGameServer::replyRaw(int onCommand, const std::string& wireBytes)
 {
-    ServerAction a;
-    a.kind = ServerAction::Raw;
-    a.bytes = wireBytes;
-    return addAction(onCommand, a);
+    return addAction(onCommand, makeAction(ServerAction::Raw, 0, wireBytes));
 }
 
 FakeGameServer& FakeGameServer::delay(int onCommand, int ms)
 {
-    ServerAction a;
-    a.kind = ServerAction::Delay;
-    a.delayMs = ms;
-    return addAction(onCommand, a);
+    return addAction(onCommand, makeAction(ServerAction::Delay, 0, std::string(), ms));
 }
 
 FakeGameServer& FakeGameServer::ignore(int onCommand)
 {
-    ServerAction a;
-    a.kind = ServerAction::Ignore;
-    return addAction(onCommand, a);
+    return addAction(onCommand, makeAction(ServerAction::Ignore));
 }
 
 FakeGameServer& FakeGameServer::close(int onCommand)
 {
-    ServerAction a;
-    a.kind = ServerAction::Close;
-    return addAction(onCommand, a);
+    return addAction(onCommand, makeAction(ServerAction::Close));
 }
 
 FakeGameServer& FakeGameServer::shutdownWrite(int onCommand)
 {
-    ServerAction a;
-    a.kind = ServerAction::ShutdownWrite;
-    return addAction(onCommand, a);
+    return addAction(onCommand, makeAction(ServerAction::ShutdownWrite));
 }
 
 FakeGameServer& FakeGameServer::stopReading(int onCommand)
 {
-    ServerAction a;
-    a.kind = ServerAction::StopReading;
-    return addAction(onCommand, a);
+    return addAction(onCommand, makeAction(ServerAction::StopReading));
 }
 
 FakeGameServer& FakeGameServer::onAccept(const ServerAction& action)
@@ -176,47 +169,29 @@ void FakeGameServer::push(int commandId, const google::protobuf::MessageLite& me
 
 void FakeGameServer::pushBody(int commandId, const std::string& plainBody)
 {
-    ServerAction a;
-    a.kind = ServerAction::Reply;
-    a.commandId = commandId;
-    a.bytes = plainBody;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_commands.push_back(a);
-    }
-    _wake();
+    _command(makeAction(ServerAction::Reply, commandId, plainBody));
 }
 
 void FakeGameServer::sendRaw(const std::string& wireBytes)
 {
-    ServerAction a;
-    a.kind = ServerAction::Raw;
-    a.bytes = wireBytes;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_commands.push_back(a);
-    }
-    _wake();
+    _command(makeAction(ServerAction::Raw, 0, wireBytes));
 }
 
 void FakeGameServer::closeCurrent()
 {
-    ServerAction a;
-    a.kind = ServerAction::Close;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_commands.push_back(a);
-    }
-    _wake();
+    _command(makeAction(ServerAction::Close));
 }
 
 void FakeGameServer::resumeReading()
 {
-    ServerAction a;
-    a.kind = ServerAction::ResumeReading;
+    _command(makeAction(ServerAction::ResumeReading));
+}
+
+void FakeGameServer::_command(const ServerAction& action)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_commands.push_back(a);
+        m_commands.push_back(action);
     }
     _wake();
 }

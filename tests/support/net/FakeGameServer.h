@@ -109,6 +109,7 @@ private:
     };
     void _run();
     void _wake();
+    void _command(const ServerAction& action);
     void _log(const std::string& line);
     void _queueFrame(uint32_t commandId, const std::string& plainBody, std::vector<std::string>& batch);
     void _flushBatch(std::vector<std::string>& batch);
