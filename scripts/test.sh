@@ -25,4 +25,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
 ctest --preset sanitize -j "$JOBS" --timeout 300 || status=$?
 phase_end
+
+phase tsan
+bash scripts/test-tsan.sh || status=$?
+phase_end
 exit $status

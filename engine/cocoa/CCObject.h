@@ -41,12 +41,11 @@ public:
     // is on every hot path, and a separate load would cost as much as the operation.
     void release()
     {
-        // Release ordering publishes this thread's writes; the acquire fence makes them
-        // visible to whichever thread ends up deleting.
-        const unsigned int before = m_uReference.fetch_sub(1, std::memory_order_release);
+        // Acquire-release: this thread's writes are published, and whichever thread ends up
+        // deleting sees every earlier one (and ThreadSanitizer can follow it, unlike a fence).
+        const unsigned int before = m_uReference.fetch_sub(1, std::memory_order_acq_rel);
         CCAssert(before > 0, "reference count should greater than 0");
         if (before == 1) {
-            std::atomic_thread_fence(std::memory_order_acquire);
             delete this;
         }
     }

@@ -1,0 +1,46 @@
+#ifndef CLASSES_COMMON_NOTIFICAITONCENTER_H
+#define CLASSES_COMMON_NOTIFICAITONCENTER_H
+
+// Event numbers of the process-wide event bus and its observer interface.
+enum NOTIFY_TYPE {
+    NOTIFY_ENTER_BACKGROUND = 0,
+    NOTIFY_ENTER_FOREGROUND = 1,
+    NOTIFY_KICKED_OUT = 3,
+    NOTIFY_SILVER_CHANGED = 4,
+    NOTIFY_GOLDEN_CHANGED = 5,
+    NOTIFY_LEVEL_CHANGED = 6,
+    NOTIFY_VIP_LEVEL_CHANGED = 7,
+    NOTIFY_EXPERIENCE_CHANGED = 8,
+    NOTIFY_FIGHT_CHANGED = 9,
+    NOTIFY_EQUIP_CHANGED = 10,
+    NOTIFY_ATTR_CHANGED = 11,
+    NOTIFY_PET_ATTR_CHANGED = 12,
+    NOTIFY_JOB_CHANGED = 13,
+    NOTIFY_NAME_CHANGED = 14,
+    NOTIFY_SMELT_VALUE_CHANGED = 15,
+    NOTIFY_PROPS_CHANGED = 16,
+    NOTIFY_BOSS_COUNT_CHANGED = 17,
+    NOTIFY_CONTRIBUTION_CHANGED = 19,
+    NOTIFY_COMMON_DATA = 21,
+    NOTIFY_MAIL_BUBBLE = 22,
+    NOTIFY_GIFT_BUBBLE = 23,
+    NOTIFY_ROLE_LEVEL_CHANGED = 24,
+    NOTIFY_MONTH_CARD = 26,
+    NOTIFY_PAY_INFO_CHANGED = 27,
+    NOTIFY_SOCIATY_BUBBLE = 30,
+    NOTIFY_ACTIVITY_BUBBLE = 33,
+    NOTIFY_FRIEND_BUBBLE = 34,
+    NOTIFY_HONOR_CHANGED = 36,
+    NOTIFY_FULL_SERVICE_ANNOUCEMENT = 37,
+    NOTIFY_SUPER_CARD = 38,
+};
+
+// Observers register the address of this base; the destructor does not unregister.
+class CNotificationDelegate {
+public:
+    CNotificationDelegate() = default;
+    virtual ~CNotificationDelegate() = default;
+    virtual void notifyEvent(NOTIFY_TYPE type, void* data) = 0;
+};
+
+#endif

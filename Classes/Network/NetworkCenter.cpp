@@ -1,0 +1,350 @@
+#include "NetworkCenter.h"
+
+#include "CCScheduler.h"
+#include "platform/CCCommon.h"
+
+#include <google/protobuf/message.h>
+
+#include <cassert>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+const char* const kTextConnectionRestored = "网络恢复，又可以愉快的玩耍了！";
+const char* const kTextRequestTimedOut = "网络异常(%d)，请重新登录游戏。";
+const NetToastColor kWhite = {255, 255, 255};
+bool s_assertOnIncompleteRequest = true;
+} // namespace
+
+void CSchedulerFrameDriver::scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target)
+{
+    m_scheduler->scheduleSelector(selector, target, 0.0f, false);
+}
+
+void CSchedulerFrameDriver::unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target)
+{
+    m_scheduler->unscheduleSelector(selector, target);
+}
+
+CNetworkCenter* CNetworkCenter::getInstance()
+{
+    // Lives for the whole process; never released.
+    static CNetworkCenter* s_instance = new CNetworkCenter();
+    return s_instance;
+}
+
+engine::cc_timeval CNetworkCenter::monotonicNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    engine::cc_timeval tv;
+    tv.tv_sec = ts.tv_sec;
+    tv.tv_usec = static_cast<int32_t>(ts.tv_nsec / 1000);
+    return tv;
+}
+
+void CNetworkCenter::setAssertOnIncompleteRequest(bool on)
+{
+    s_assertOnIncompleteRequest = on;
+}
+
+CNetworkCenter::CNetworkCenter() : m_body(new CNetworkPackage())
+{
+    // Writes to a vanished peer must fail, not kill the process.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+CNetworkCenter::~CNetworkCenter()
+{
+    if (m_bConnectStarted) {
+        disconnect();
+    }
+}
+
+engine::cc_timeval CNetworkCenter::_now() const
+{
+    return m_clock ? m_clock() : monotonicNow();
+}
+
+void CNetworkCenter::_schedule(engine::SEL_SCHEDULE selector)
+{
+    if (m_scheduler) {
+        m_scheduler->scheduleSelector(selector, this);
+    }
+}
+
+void CNetworkCenter::_unschedule(engine::SEL_SCHEDULE selector)
+{
+    if (m_scheduler) {
+        m_scheduler->unscheduleSelector(selector, this);
+    }
+}
+
+int CNetworkCenter::getLoadingCount(int commandId) const
+{
+    auto it = m_loadingCounts.find(commandId);
+    return it == m_loadingCounts.end() ? 0 : it->second;
+}
+
+void CNetworkCenter::connect(const std::string& host, int port)
+{
+    if (m_bConnectStarted) {
+        return;
+    }
+    if (!m_connection.connect(host, port)) {
+        return;
+    }
+    ++m_linkGeneration;
+    _addLoading();
+    _schedule(schedule_selector(CNetworkCenter::_checkNetworkStatus));
+    m_bConnectStarted = true;
+}
+
+void CNetworkCenter::reconnect()
+{
+    _addLoading();
+    m_status = NETWORK_STATUS_RECONNECTING;
+    m_bLoggedIn = false;
+    ++m_linkGeneration;
+    m_connection.reconnect();
+}
+
+void CNetworkCenter::disconnect()
+{
+    _removeLoading();
+    _unschedule(schedule_selector(CNetworkCenter::_checkNetworkStatus));
+    _unschedule(schedule_selector(CNetworkCenter::_getNetworkData));
+    m_connection.disconnect();
+    ++m_linkGeneration;
+    m_loadingCounts.clear();
+    m_pending.clear();
+    m_bConnectStarted = false;
+    m_bLoggedIn = false;
+    m_bFirstConnect = true;
+    m_status = NETWORK_STATUS_CLOSED;
+}
+
+void CNetworkCenter::loginSuccess()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->resend) {
+            // Same bytes again: no new record, no overlay count.
+            m_connection.send(it->package);
+            it->time = _now();
+            ++it;
+        } else {
+            int commandId = frameCommandId(*it->package);
+            it = m_pending.erase(it);
+            _removeLoadingFromCommand(commandId);
+        }
+    }
+    if (m_loadingCounts.empty()) {
+        _removeLoading();
+    }
+    m_bLoggedIn = true;
+}
+
+void CNetworkCenter::send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend)
+{
+    if (m_status != NETWORK_STATUS_CONNECTED || message == nullptr) {
+        return;
+    }
+    // Serialising a message with a required field unset aborts inside the library.
+    if (!message->IsInitialized()) {
+        engine::CCLog("request %d (%s) dropped: %s", commandId, message->GetTypeName().c_str(),
+                      message->InitializationErrorString().c_str());
+        assert(!s_assertOnIncompleteRequest && "request with required fields unset");
+        return;
+    }
+    if (showLoading) {
+        _addLoadingFromCommand(commandId);
+    }
+    std::string body;
+    message->SerializeToString(&body);
+    NetworkPackagePtr frame = buildNetworkFrame(commandId, body);
+    if (m_bLoggedIn) {
+        m_pending.push_back(networkDataBackup{frame, _now(), resend});
+    }
+    m_connection.send(frame);
+}
+
+void CNetworkCenter::registerDataDelegate(int commandId, CNetworkDataDelegate* delegate)
+{
+    m_delegates[commandId] = delegate;
+}
+
+void CNetworkCenter::unregisterDataDelegate(int commandId)
+{
+    m_delegates.erase(commandId);
+}
+
+void CNetworkCenter::removeCommand(int commandId)
+{
+    _removeCommand(commandId);
+    _removeLoadingFromCommand(commandId);
+}
+
+void CNetworkCenter::_removeCommand(int commandId)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (frameCommandId(*it->package) == commandId) {
+            m_pending.erase(it);
+            return;
+        }
+    }
+}
+
+void CNetworkCenter::notifyEvent(NOTIFY_TYPE type, void* data)
+{
+    (void)data;
+    if (type != NOTIFY_ENTER_FOREGROUND) {
+        return;
+    }
+    for (auto& request : m_pending) {
+        request.time = _now();
+    }
+}
+
+void CNetworkCenter::_addLoading()
+{
+    if (m_host) {
+        m_host->showLoading();
+    }
+}
+
+void CNetworkCenter::_removeLoading()
+{
+    if (m_host) {
+        m_host->hideLoading();
+    }
+}
+
+void CNetworkCenter::_addLoadingFromCommand(int commandId)
+{
+    ++m_loadingCounts[commandId];
+    _addLoading();
+}
+
+void CNetworkCenter::_removeLoadingFromCommand(int commandId)
+{
+    auto it = m_loadingCounts.find(commandId);
+    if (it == m_loadingCounts.end()) {
+        return;
+    }
+    if (--it->second <= 0) {
+        m_loadingCounts.erase(it);
+    }
+    if (m_loadingCounts.empty()) {
+        _removeLoading();
+    }
+}
+
+void CNetworkCenter::_resetParser()
+{
+    m_parserStatus = PARSER_PACKAGE_HEADER;
+    m_headerMissing = kFrameHeaderSize;
+    m_body->clear();
+    m_bodyMissing = 0;
+    m_bStreamBroken = false;
+}
+
+void CNetworkCenter::_checkNetworkStatus(float dt)
+{
+    (void)dt;
+    if (m_bLoggedIn) {
+        _checkNetworkDataException();
+    }
+    NETWORK_STATUS status = m_connection.getNetworkStatus();
+    if (status == m_status) {
+        return;
+    }
+    m_status = status;
+    if (status == NETWORK_STATUS_CONNECTED) {
+        if (m_bFirstConnect) {
+            m_bFirstConnect = false;
+        } else if (m_host) {
+            m_host->toast(kTextConnectionRestored, 1.0f, kWhite);
+        }
+    }
+    if (status == NETWORK_STATUS_LOST) {
+        _removeLoading();
+        _unschedule(schedule_selector(CNetworkCenter::_getNetworkData));
+        _getNetworkData(0.0f);
+    } else if (status == NETWORK_STATUS_CONNECTED) {
+        _schedule(schedule_selector(CNetworkCenter::_getNetworkData));
+        _resetParser();
+        ++m_linkGeneration;
+        m_loadingCounts.clear();
+    }
+    if (m_host) {
+        m_host->statusChanged(status);
+    }
+}
+
+void CNetworkCenter::_getNetworkData(float dt)
+{
+    (void)dt;
+    NetworkPackageList chunks = m_connection.getNetworkData();
+    unsigned int generation = m_linkGeneration;
+    for (auto& chunk : chunks) {
+        if (m_bStreamBroken || generation != m_linkGeneration) {
+            return;
+        }
+        _parserNetworkData(m_parserStatus, chunk, m_header, m_headerMissing, m_body, m_bodyMissing);
+    }
+}
+
+void CNetworkCenter::_parserNetworkData(PARSER_PACKAGE_STATUS& status, NetworkPackagePtr& chunk,
+                                        unsigned char* header, int& headerMissing, NetworkPackagePtr& body,
+                                        int& bodyMissing)
+{
+    unsigned int generation = m_linkGeneration;
+    ParseResult result = parseNetworkChunk(
+        status, chunk->getData(), chunk->getDataSize(), header, headerMissing, body, bodyMissing,
+        [this, generation](int commandId, const std::string& plain) {
+            _notifyNetworkData(commandId, plain);
+            // A receiver that restarted or stopped the link ends this parse.
+            return generation == m_linkGeneration;
+        });
+    if (result == ParseResult::BadLength) {
+        engine::CCLog("game server sent a frame longer than %u bytes; dropping the link", kMaxFrameBodyLength);
+        m_bStreamBroken = true;
+        m_connection.breakConnection();
+    }
+}
+
+void CNetworkCenter::_notifyNetworkData(int commandId, const std::string& body)
+{
+    removeCommand(commandId - 1);
+    auto it = m_delegates.find(commandId);
+    if (it != m_delegates.end() && it->second) {
+        it->second->doWithNetworkData(commandId, body);
+    }
+}
+
+void CNetworkCenter::_checkNetworkDataException()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        engine::cc_timeval now = _now();
+        if (now.tv_sec - it->time.tv_sec > m_requestTimeoutSeconds) {
+            int commandId = frameCommandId(*it->package);
+            char text[128];
+            std::snprintf(text, sizeof(text), kTextRequestTimedOut, commandId);
+            if (m_host) {
+                m_host->toast(text, 2.0f, kWhite);
+            }
+            _notifySendNetworkDataFailed(commandId);
+            return;
+        }
+    }
+}
+
+void CNetworkCenter::_notifySendNetworkDataFailed(int commandId)
+{
+    removeCommand(commandId);
+    auto it = m_delegates.find(commandId + 1);
+    if (it != m_delegates.end() && it->second) {
+        it->second->sendNeworkDataFailed(commandId);
+    }
+}

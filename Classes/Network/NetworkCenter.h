@@ -1,0 +1,167 @@
+#ifndef CLASSES_NETWORK_NETWORKCENTER_H
+#define CLASSES_NETWORK_NETWORKCENTER_H
+
+#include "Common/NotificaitonCenter.h"
+#include "NetworkComunication.h"
+#include "NetworkFrame.h"
+
+#include "cocoa/CCObject.h"
+#include "platform/CCTime.h"
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+
+namespace google {
+namespace protobuf {
+class Message;
+}
+} // namespace google
+
+// Receiver of the replies and pushes of one command id.
+class CNetworkDataDelegate {
+public:
+    virtual ~CNetworkDataDelegate() = default;
+    virtual void doWithNetworkData(int commandId, const std::string& body) = 0;
+    // The request commandId got no reply in time.
+    virtual void sendNeworkDataFailed(int commandId) { (void)commandId; }
+};
+
+// One request sent while logged in whose reply has not come.
+struct networkDataBackup {
+    NetworkPackagePtr package;
+    engine::cc_timeval time;
+    bool resend;
+};
+
+struct NetToastColor {
+    unsigned char r;
+    unsigned char g;
+    unsigned char b;
+};
+
+// What the centre needs of the screen and of the login controller; the shell installs an
+// adapter over the scene manager, the toast and the login controller.
+class CNetworkCenterHost {
+public:
+    virtual ~CNetworkCenterHost() = default;
+    // Shows the modal loading overlay unless it is already shown.
+    virtual void showLoading() = 0;
+    virtual void hideLoading() = 0;
+    virtual void toast(const std::string& text, float seconds, const NetToastColor& color) = 0;
+    // Every status change the per-frame check sees.
+    virtual void statusChanged(NETWORK_STATUS status) = 0;
+};
+
+// Runs the centre's selectors every frame on the main thread.
+class CNetworkFrameScheduler {
+public:
+    virtual ~CNetworkFrameScheduler() = default;
+    virtual void scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) = 0;
+    virtual void unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) = 0;
+};
+
+namespace engine {
+class CCScheduler;
+}
+
+// The engine scheduler as the centre's frame driver (every frame, not paused).
+class CSchedulerFrameDriver : public CNetworkFrameScheduler {
+public:
+    explicit CSchedulerFrameDriver(engine::CCScheduler* scheduler) : m_scheduler(scheduler) {}
+    void scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override;
+    void unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override;
+
+private:
+    engine::CCScheduler* m_scheduler;
+};
+
+class CNetworkCenter : public engine::CCObject, public CNotificationDelegate {
+public:
+    static constexpr int kDefaultRequestTimeoutSeconds = 15;
+    typedef std::function<engine::cc_timeval()> Clock;
+
+    static CNetworkCenter* getInstance();
+
+    CNetworkCenter();
+    ~CNetworkCenter() override;
+
+    void connect(const std::string& host, int port);
+    void reconnect();
+    void disconnect();
+    void loginSuccess();
+    void send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend);
+    void registerDataDelegate(int commandId, CNetworkDataDelegate* delegate);
+    void unregisterDataDelegate(int commandId);
+    void removeCommand(int commandId);
+    void notifyEvent(NOTIFY_TYPE type, void* data) override;
+
+    // Wiring, set before the first connect.
+    void setHost(CNetworkCenterHost* host) { m_host = host; }
+    void setFrameScheduler(CNetworkFrameScheduler* scheduler) { m_scheduler = scheduler; }
+    // Whole seconds of a monotonic clock by default; time-outs compare whole seconds only.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setRequestTimeoutSeconds(int seconds) { m_requestTimeoutSeconds = seconds; }
+    void setConnectTimeoutMs(int ms) { m_connection.setConnectTimeoutMs(ms); }
+    // Sees every status the connection writes, on the writing thread.
+    void setConnectionStatusObserver(CNetworkComunication::StatusObserver observer)
+    {
+        m_connection.setStatusObserver(std::move(observer));
+    }
+    // Debug builds stop on a request with required fields unset unless this is cleared.
+    static void setAssertOnIncompleteRequest(bool on);
+
+    NETWORK_STATUS getStatus() const { return m_status; }
+    bool isLoggedIn() const { return m_bLoggedIn; }
+    size_t getPendingCount() const { return m_pending.size(); }
+    int getLoadingCount(int commandId) const;
+    size_t getLoadingEntries() const { return m_loadingCounts.size(); }
+
+    static engine::cc_timeval monotonicNow();
+
+private:
+    void _checkNetworkStatus(float dt);
+    void _getNetworkData(float dt);
+    void _parserNetworkData(PARSER_PACKAGE_STATUS& status, NetworkPackagePtr& chunk, unsigned char* header,
+                            int& headerMissing, NetworkPackagePtr& body, int& bodyMissing);
+    void _notifyNetworkData(int commandId, const std::string& body);
+    void _checkNetworkDataException();
+    void _notifySendNetworkDataFailed(int commandId);
+    void _addLoading();
+    void _removeLoading();
+    void _addLoadingFromCommand(int commandId);
+    void _removeLoadingFromCommand(int commandId);
+    void _removeCommand(int commandId);
+    void _resetParser();
+    void _schedule(engine::SEL_SCHEDULE selector);
+    void _unschedule(engine::SEL_SCHEDULE selector);
+    engine::cc_timeval _now() const;
+
+    NETWORK_STATUS m_status = NETWORK_STATUS_CLOSED;
+    std::map<int, CNetworkDataDelegate*> m_delegates;
+    bool m_bConnectStarted = false;
+    CNetworkComunication m_connection;
+    std::list<networkDataBackup> m_pending;
+    bool m_bLoggedIn = false;
+    bool m_bFirstConnect = true;
+    std::map<int, int> m_loadingCounts;
+    PARSER_PACKAGE_STATUS m_parserStatus = PARSER_PACKAGE_HEADER;
+    unsigned char m_header[kFrameHeaderSize] = {};
+    int m_headerMissing = kFrameHeaderSize;
+    NetworkPackagePtr m_body;
+    int m_bodyMissing = 0;
+
+    // A bad length makes the rest of this link's bytes meaningless.
+    bool m_bStreamBroken = false;
+    // Changes whenever the link is restarted or stopped, so a parse loop can tell that a
+    // receiver did so from inside its callback.
+    unsigned int m_linkGeneration = 0;
+
+    CNetworkCenterHost* m_host = nullptr;
+    CNetworkFrameScheduler* m_scheduler = nullptr;
+    Clock m_clock;
+    int m_requestTimeoutSeconds = kDefaultRequestTimeoutSeconds;
+};
+
+#endif

@@ -1,0 +1,270 @@
+#include "CentreFixture.h"
+#include "NetworkFrame.h"
+
+using namespace nettest;
+
+class NetCentre : public CentreTest {};
+
+namespace {
+const char* const kTimeoutFmt = "网络异常(%d)，请重新登录游戏。";
+const char* const kRestored = "网络恢复，又可以愉快的玩耍了！";
+
+std::string timeoutText(int id)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), kTimeoutFmt, id);
+    return text;
+}
+} // namespace
+
+TEST_F(NetCentre, TimeoutsOnePerFrame)
+{
+    server.ignore(101).ignore(103).ignore(105);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate d102, d104, d106;
+    centre.registerDataDelegate(102, &d102);
+    centre.registerDataDelegate(104, &d104);
+    centre.registerDataDelegate(106, &d106);
+    NetProbeMessage m = probe(1);
+    centre.send(101, &m, true, false);
+    centre.send(103, &m, true, false);
+    centre.send(105, &m, false, false);
+    ASSERT_EQ(centre.getPendingCount(), 3u);
+    ASSERT_TRUE(server.waitForFrame(105, 5s));
+
+    clock.advance(15, 999999);
+    frames(5);
+    EXPECT_TRUE(host.toasts.empty());
+    EXPECT_EQ(centre.getPendingCount(), 3u);
+
+    clock.advance(0, 1); // whole seconds now differ by 16
+    host.toasts.clear();
+    frames(3);
+    ASSERT_EQ(host.toasts.size(), 3u);
+    const int ids[] = {101, 103, 105};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(host.toasts[i].text, timeoutText(ids[i]));
+        EXPECT_FLOAT_EQ(host.toasts[i].seconds, 2.0f);
+        EXPECT_EQ(host.toasts[i].color.r, 255);
+        EXPECT_EQ(host.toasts[i].color.g, 255);
+        EXPECT_EQ(host.toasts[i].color.b, 255);
+        if (i > 0) {
+            EXPECT_EQ(host.toasts[i].frame, host.toasts[i - 1].frame + 1);
+        }
+    }
+    EXPECT_EQ(d102.failed, std::vector<int>{101});
+    EXPECT_EQ(d104.failed, std::vector<int>{103});
+    EXPECT_EQ(d106.failed, std::vector<int>{105});
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+    EXPECT_FALSE(host.overlayVisible);
+}
+
+TEST_F(NetCentre, SendOutsideConnectedDoesNothing)
+{
+    NetProbeMessage m = probe(3);
+    centre.send(11, &m, true, true);
+    EXPECT_EQ(host.showCalls, 0);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+
+    // An empty host changes nothing at all.
+    centre.connect("", server.port());
+    EXPECT_EQ(host.showCalls, 0);
+    EXPECT_EQ(scheduler.scheduledCount(), 0u);
+    EXPECT_TRUE(statusLog.statuses().empty());
+
+    centre.connect("127.0.0.1", server.port());
+    EXPECT_EQ(host.showCalls, 1);
+    EXPECT_EQ(scheduler.scheduledCount(), 1u);
+    centre.connect("127.0.0.1", server.port()); // already started
+    EXPECT_EQ(host.showCalls, 1);
+    centre.send(11, &m, true, true); // still connecting as far as the centre knows
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }));
+    EXPECT_TRUE(host.toasts.empty()) << "first connect shows no toast";
+    EXPECT_EQ(server.frames().size(), 0u);
+}
+
+TEST_F(NetCentre, RequestsBeforeLoginAreNotRecorded)
+{
+    server.ignore(21).replyBody(23, 24, "r");
+    connectAndWait();
+    NetProbeMessage m = probe(5);
+    centre.send(21, &m, false, true);
+    centre.send(23, &m, true, false);
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_EQ(centre.getLoadingCount(23), 1);
+    EXPECT_TRUE(host.overlayVisible);
+    clock.advance(100);
+    ASSERT_TRUE(pump([&] { return centre.getLoadingCount(23) == 0; }));
+    EXPECT_FALSE(host.overlayVisible) << "the reply took back the overlay count";
+    EXPECT_TRUE(host.toasts.empty());
+}
+
+TEST_F(NetCentre, DispatchClearsTheOldestMatchingRequestOnly)
+{
+    server.ignore(201);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate first, second, pushes;
+    centre.registerDataDelegate(202, &first);
+    centre.registerDataDelegate(202, &second); // replaces
+    centre.registerDataDelegate(10001, &pushes);
+    NetProbeMessage m = probe(7);
+    centre.send(201, &m, true, false);
+    clock.advance(10);
+    centre.send(201, &m, true, false);
+    ASSERT_TRUE(server.waitForFrame(201, 5s, nullptr, 2));
+    ASSERT_EQ(centre.getPendingCount(), 2u);
+    ASSERT_EQ(centre.getLoadingCount(201), 2);
+
+    server.pushBody(10001, "push");
+    ASSERT_TRUE(pump([&] { return pushes.received.size() == 1; }));
+    EXPECT_EQ(centre.getPendingCount(), 2u);
+
+    server.pushBody(202, "reply");
+    ASSERT_TRUE(pump([&] { return second.received.size() == 1; }));
+    EXPECT_TRUE(first.received.empty());
+    EXPECT_EQ(second.received[0], std::make_pair(202, std::string("reply")));
+    EXPECT_EQ(centre.getPendingCount(), 1u);
+    EXPECT_EQ(centre.getLoadingCount(201), 1);
+    EXPECT_TRUE(host.overlayVisible);
+
+    // The one left is the newer: it times out 10 s later than the first would have.
+    clock.advance(6);
+    frames(2);
+    EXPECT_TRUE(host.toasts.empty());
+    clock.advance(10);
+    frames(1);
+    EXPECT_EQ(host.toasts.size(), 1u);
+    EXPECT_EQ(second.failed, std::vector<int>{201});
+
+    centre.unregisterDataDelegate(202);
+    server.pushBody(202, "late");
+    server.pushBody(10001, "marker");
+    ASSERT_TRUE(pump([&] { return pushes.received.size() == 2; }));
+    EXPECT_EQ(second.received.size(), 1u);
+}
+
+TEST_F(NetCentre, ReturningToForegroundRestartsTimeouts)
+{
+    server.ignore(31);
+    connectAndWait();
+    centre.loginSuccess();
+    NetProbeMessage m = probe(9);
+    centre.send(31, &m, false, false);
+    clock.advance(14);
+    frames(1);
+    centre.notifyEvent(NOTIFY_ENTER_BACKGROUND, nullptr); // ignored
+    centre.notifyEvent(NOTIFY_ENTER_FOREGROUND, nullptr);
+    clock.advance(14);
+    frames(2);
+    EXPECT_TRUE(host.toasts.empty());
+    clock.advance(2);
+    frames(1);
+    ASSERT_EQ(host.toasts.size(), 1u);
+    EXPECT_EQ(host.toasts[0].text, timeoutText(31));
+}
+
+TEST_F(NetCentre, IncompleteRequestIsDroppedWhole)
+{
+    connectAndWait();
+    centre.loginSuccess();
+    CNetworkCenter::setAssertOnIncompleteRequest(false);
+    NetProbeMessage incomplete; // required value unset
+    incomplete.set_payload("p");
+    centre.send(41, &incomplete, true, true);
+    CNetworkCenter::setAssertOnIncompleteRequest(true);
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+    NetProbeMessage ok = probe(1);
+    centre.send(43, &ok, false, false);
+    ASSERT_TRUE(server.waitForFrame(43, 5s));
+    auto frames = server.frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].commandId, 43);
+}
+
+TEST_F(NetCentre, StatusChangesReachTheControllerAndTheOverlay)
+{
+    connectAndWait();
+    // CONNECTING may be over before the first check runs.
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back(), NETWORK_STATUS_CONNECTED);
+    const size_t seen = host.statuses.size();
+    // Arrival at CONNECTED empties the counts but leaves the overlay from connect.
+    EXPECT_TRUE(host.overlayVisible);
+    EXPECT_EQ(host.hideCalls, 0);
+    NetProbeMessage m = probe(2);
+    centre.send(51, &m, true, false);
+    EXPECT_EQ(centre.getLoadingCount(51), 1);
+
+    server.pushBody(777, "before-close");
+    server.closeCurrent();
+    RecordingDelegate d;
+    centre.registerDataDelegate(777, &d);
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
+    EXPECT_FALSE(host.overlayVisible);
+    EXPECT_EQ(d.received.size(), 1u) << "what arrived before the loss is still dispatched";
+    EXPECT_EQ(scheduler.scheduledCount(), 1u) << "only the status check stays scheduled";
+
+    centre.reconnect();
+    EXPECT_TRUE(host.overlayVisible);
+    EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_RECONNECTING);
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }));
+    ASSERT_EQ(host.toasts.size(), 1u);
+    EXPECT_EQ(host.toasts[0].text, kRestored);
+    EXPECT_FLOAT_EQ(host.toasts[0].seconds, 1.0f);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+
+    centre.disconnect();
+    EXPECT_FALSE(host.overlayVisible);
+    EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_CLOSED);
+    EXPECT_EQ(scheduler.scheduledCount(), 0u);
+    // RECONNECTING and CLOSED came from the centre's own calls: not reported.
+    EXPECT_EQ(std::vector<NETWORK_STATUS>(host.statuses.begin() + static_cast<long>(seen), host.statuses.end()),
+              (std::vector<NETWORK_STATUS>{NETWORK_STATUS_LOST, NETWORK_STATUS_CONNECTED}));
+
+    // After disconnect the next connect counts as a first one again.
+    connectAndWait();
+    EXPECT_EQ(host.toasts.size(), 1u);
+}
+
+TEST_F(NetCentre, ReceiverMayChangeEverythingInsideItsCallback)
+{
+    connectAndWait();
+    RecordingDelegate a, b, stopper;
+    a.onData = [&](int, const std::string&) {
+        centre.unregisterDataDelegate(61);
+        centre.registerDataDelegate(61, &b);
+        NetProbeMessage m = probe(4);
+        centre.send(70, &m, false, false);
+    };
+    stopper.onData = [&](int, const std::string&) { centre.disconnect(); };
+    centre.registerDataDelegate(61, &a);
+    centre.registerDataDelegate(62, &stopper);
+    server.setChunking(fakenet::ChunkMode::Coalesce);
+    server.replyBody(99, 61, "1").replyBody(99, 61, "2").replyBody(99, 62, "stop").replyBody(99, 61, "3");
+    NetProbeMessage m = probe(0);
+    centre.send(99, &m, false, false);
+    ASSERT_TRUE(pump([&] { return !stopper.received.empty(); }));
+    EXPECT_EQ(a.received.size(), 1u);
+    EXPECT_EQ(b.received.size(), 1u) << "frames after the disconnect are not dispatched";
+    EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_CLOSED);
+    frames(3);
+    EXPECT_EQ(b.received.size(), 1u);
+}
+
+TEST_F(NetCentre, ImpossibleFrameLengthDropsTheLink)
+{
+    connectAndWait();
+    RecordingDelegate d;
+    centre.registerDataDelegate(81, &d);
+    std::string bad("\x5D\x6B\x00\x00\x00\x51\x00\x00\xFF\xFF\xFF\xF0", 12);
+    server.pushBody(81, "ok");
+    server.sendRaw(bad + std::string(64, 'x'));
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
+    EXPECT_EQ(d.received.size(), 1u);
+}

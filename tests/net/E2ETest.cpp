@@ -1,0 +1,234 @@
+#include "CentreFixture.h"
+#include "Listeners.h"
+#include "NetworkFrame.h"
+
+#include <csignal>
+#include <cstdio>
+
+using namespace nettest;
+
+namespace {
+
+uint64_t fnv(uint64_t h, const void* data, size_t size)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t digestOf(const std::vector<std::pair<int, std::string>>& frames)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const auto& f : frames) {
+        uint32_t len = static_cast<uint32_t>(f.second.size());
+        h = fnv(h, &f.first, sizeof(f.first));
+        h = fnv(h, &len, sizeof(len));
+        h = fnv(h, f.second.data(), f.second.size());
+    }
+    return h;
+}
+
+} // namespace
+
+class NetE2E : public CentreTest {};
+
+TEST_F(NetE2E, ChunkingFuzz)
+{
+    constexpr int kFrames = 1000;
+    constexpr int kTrigger = 30000;
+    constexpr int kFirstId = 40001;
+    std::vector<std::pair<int, std::string>> expected;
+    uint64_t seed = 12345;
+    for (int i = 0; i < kFrames; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        // Every seventh frame is empty; the rest up to 300 bytes, arbitrary values.
+        size_t len = (i % 7 == 0) ? 0 : static_cast<size_t>((seed >> 33) % 300);
+        std::string body(len, '\0');
+        for (size_t k = 0; k < len; ++k) {
+            body[k] = static_cast<char>((seed >> (k % 56)) + k);
+        }
+        int id = kFirstId + 2 * (i % 50);
+        expected.emplace_back(id, body);
+        server.replyBody(kTrigger, id, body);
+    }
+    connectAndWait();
+
+    std::vector<std::pair<int, std::string>> got;
+    int empties = 0;
+    RecordingDelegate sink;
+    sink.onData = [&](int id, const std::string& body) {
+        if (id == fakenet::FakeGameServer::kEmptyFrameId) {
+            EXPECT_TRUE(body.empty());
+            ++empties;
+        } else {
+            got.emplace_back(id, body);
+        }
+    };
+    for (int i = 0; i < 50; ++i) {
+        centre.registerDataDelegate(kFirstId + 2 * i, &sink);
+    }
+    centre.registerDataDelegate(fakenet::FakeGameServer::kEmptyFrameId, &sink);
+
+    struct Mode {
+        const char* name;
+        fakenet::ChunkMode mode;
+        uint32_t seed;
+        bool emptyFrames;
+        bool garbled;
+    };
+    const Mode modes[] = {
+        {"whole", fakenet::ChunkMode::Whole, 1, false, false},
+        {"one byte per write", fakenet::ChunkMode::OneByte, 1, false, false},
+        {"random seed 7", fakenet::ChunkMode::Random, 7, false, false},
+        {"random seed 99991", fakenet::ChunkMode::Random, 99991, false, false},
+        {"coalesced", fakenet::ChunkMode::Coalesce, 1, false, false},
+        {"split header", fakenet::ChunkMode::SplitHeader, 1, false, false},
+        {"zero-length frames between", fakenet::ChunkMode::Random, 3, true, false},
+        {"bad magic and reserved bytes", fakenet::ChunkMode::Random, 5, false, true},
+    };
+    const uint64_t serverDigest = digestOf(expected);
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        got.clear();
+        empties = 0;
+        server.setChunking(mode.mode, mode.seed);
+        server.setEmptyFrames(mode.emptyFrames);
+        server.setGarbledHeaders(mode.garbled);
+        NetProbeMessage trigger = probe(1);
+        centre.send(kTrigger, &trigger, false, false);
+        ASSERT_TRUE(pump([&] { return got.size() >= static_cast<size_t>(kFrames); }, 30s));
+        frames(2);
+        const uint64_t clientDigest = digestOf(got);
+        std::printf("[%s] dispatched %zu/%d server digest %016llx client digest %016llx\n", mode.name, got.size(),
+                    kFrames, static_cast<unsigned long long>(serverDigest),
+                    static_cast<unsigned long long>(clientDigest));
+        EXPECT_EQ(got.size(), static_cast<size_t>(kFrames));
+        EXPECT_EQ(clientDigest, serverDigest);
+        EXPECT_EQ(empties, mode.emptyFrames ? kFrames : 0);
+    }
+}
+
+TEST_F(NetE2E, ReconnectResendsFlagged)
+{
+    server.ignore(501).ignore(503);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate reply504;
+    centre.registerDataDelegate(504, &reply504);
+    NetProbeMessage flagged = probe(501, "again");
+    NetProbeMessage unflagged = probe(503);
+    centre.send(501, &flagged, true, true);
+    centre.send(503, &unflagged, true, false);
+    fakenet::ReceivedFrame first;
+    ASSERT_TRUE(server.waitForFrame(501, 5s, &first));
+    ASSERT_TRUE(server.waitForFrame(503, 5s));
+
+    server.closeCurrent();
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
+    clock.advance(10);
+    centre.reconnect();
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }));
+    ASSERT_TRUE(server.waitForConnections(2, 5s));
+    centre.loginSuccess();
+    EXPECT_EQ(centre.getPendingCount(), 1u);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+    EXPECT_FALSE(host.overlayVisible);
+
+    NetProbeMessage marker = probe(0);
+    centre.send(505, &marker, false, false);
+    ASSERT_TRUE(server.waitForFrame(505, 5s));
+    auto second = server.framesOf(2);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].commandId, 501);
+    EXPECT_EQ(second[0].rawHeader + second[0].body, first.rawHeader + first.body);
+    EXPECT_EQ(second[1].commandId, 505);
+    std::string wire1 = server.wireBytes(1);
+    std::string wire2 = server.wireBytes(2);
+    EXPECT_EQ(wire2.substr(0, wire1.size() / 2), wire1.substr(0, wire1.size() / 2)) << "same frame bytes";
+
+    int restored = 0;
+    for (const auto& t : host.toasts) {
+        restored += t.text == "网络恢复，又可以愉快的玩耍了！" ? 1 : 0;
+    }
+    EXPECT_EQ(restored, 1);
+
+    // The re-sent request got a fresh time: 15 s after the re-login nothing times out.
+    clock.advance(15);
+    frames(2);
+    EXPECT_EQ(host.toasts.size(), 1u);
+    clock.advance(1);
+    frames(1);
+    EXPECT_EQ(host.toasts.size(), 2u);
+    EXPECT_TRUE(reply504.failed.empty());
+}
+
+TEST_F(NetE2E, DisconnectWhileConnectingBlackHole)
+{
+    fakenet::Listener blackHole(fakenet::Listener::BlackHole);
+    const int before = openDescriptorCount();
+    centre.connect("127.0.0.1", blackHole.port());
+    frames(3);
+    EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_CONNECTING);
+    std::this_thread::sleep_for(150ms);
+    auto start = std::chrono::steady_clock::now();
+    centre.disconnect();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 500ms);
+    EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_CLOSED);
+    EXPECT_EQ(statusLog.statuses(), (std::vector<NETWORK_STATUS>{NETWORK_STATUS_CONNECTING,
+                                                                 NETWORK_STATUS_DISCONNECTING, NETWORK_STATUS_CLOSED}));
+    EXPECT_EQ(openDescriptorCount(), before);
+}
+
+TEST_F(NetE2E, PeerCloseAndBigFrame)
+{
+    server.stopReading(600);
+    connectAndWait();
+    RecordingDelegate pushes;
+    centre.registerDataDelegate(10003, &pushes);
+    NetProbeMessage start = probe(1);
+    centre.send(600, &start, false, false);
+    ASSERT_TRUE(server.waitForFrame(600, 5s));
+
+    std::string payload(8u << 20, '\0');
+    for (size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    NetProbeMessage big = probe(2, payload);
+    centre.send(602, &big, false, false);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(server.frames().size(), 1u) << "the slow reader has not taken the big frame yet";
+    server.resumeReading();
+    fakenet::ReceivedFrame arrived;
+    ASSERT_TRUE(server.waitForFrame(602, 20s, &arrived));
+    NetProbeMessage parsed;
+    ASSERT_TRUE(parsed.ParseFromString(arrived.body));
+    EXPECT_EQ(parsed.value(), 2);
+    EXPECT_TRUE(parsed.payload() == payload);
+
+    // Earlier chunks still dispatch after the peer is gone, and writing meanwhile is harmless.
+    auto previous = std::signal(SIGPIPE, SIG_DFL);
+    for (int i = 0; i < 3; ++i) {
+        server.pushBody(10003, "p" + std::to_string(i));
+    }
+    ASSERT_TRUE(server.waitForFrame(602, 1s));
+    server.closeCurrent();
+    ASSERT_TRUE(waitUntil([&] { return !server.connectionOpen(); }, 5s));
+    auto closedAt = std::chrono::steady_clock::now();
+    NetProbeMessage late = probe(3, std::string(100000, 'l'));
+    centre.send(604, &late, false, false);
+    centre.send(606, &late, false, false);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto s = statusLog.statuses();
+            return !s.empty() && s.back() == NETWORK_STATUS_LOST;
+        },
+        5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - closedAt, 1100ms);
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
+    std::signal(SIGPIPE, previous);
+    ASSERT_EQ(pushes.received.size(), 3u);
+    EXPECT_EQ(pushes.received[2].second, "p2");
+}

@@ -1,0 +1,158 @@
+#ifndef TESTS_SUPPORT_NET_FAKEGAMESERVER_H
+#define TESTS_SUPPORT_NET_FAKEGAMESERVER_H
+
+#include "FakeFrameCodec.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace google {
+namespace protobuf {
+class MessageLite;
+}
+} // namespace google
+
+namespace fakenet {
+
+typedef std::chrono::steady_clock Clock;
+
+struct ReceivedFrame {
+    int connection = 0; // 1 for the first accepted connection
+    int commandId = 0;
+    std::string rawHeader;
+    std::string body; // plain
+    Clock::time_point arrival;
+};
+
+// How the server cuts its output into writes.
+enum class ChunkMode {
+    Whole,       // one write per frame
+    OneByte,     // one write per byte
+    Random,      // seeded random pieces of 1 to 700 bytes across frame borders
+    Coalesce,    // every frame produced by one arrival in a single write
+    SplitHeader, // each frame in three writes: 5 header bytes, the rest of the header with half the body, the rest
+};
+
+struct ServerAction {
+    enum Kind { Reply, Raw, Delay, Ignore, Close, ShutdownWrite, StopReading, ResumeReading };
+    Kind kind = Ignore;
+    int commandId = 0;
+    std::string bytes; // Reply: plain body; Raw: bytes as they go on the wire
+    int delayMs = 0;
+};
+
+// A scripted game server on 127.0.0.1, port 0. It serves one connection at a time, taking
+// the next when the current one ends, and stops itself when destroyed or after its lifetime.
+class FakeGameServer {
+public:
+    explicit FakeGameServer(std::chrono::milliseconds lifetime = std::chrono::seconds(120), int port = 0);
+    ~FakeGameServer();
+    FakeGameServer(const FakeGameServer&) = delete;
+    FakeGameServer& operator=(const FakeGameServer&) = delete;
+
+    int port() const { return m_port; }
+
+    // Script: actions run in order each time a frame with the given id arrives.
+    FakeGameServer& reply(int onCommand, int replyCommand, const google::protobuf::MessageLite& message);
+    FakeGameServer& replyBody(int onCommand, int replyCommand, const std::string& plainBody);
+    FakeGameServer& replyRaw(int onCommand, const std::string& wireBytes);
+    FakeGameServer& delay(int onCommand, int ms);
+    FakeGameServer& ignore(int onCommand);
+    FakeGameServer& close(int onCommand);
+    FakeGameServer& shutdownWrite(int onCommand);
+    FakeGameServer& stopReading(int onCommand);
+    FakeGameServer& addAction(int onCommand, const ServerAction& action);
+    // Actions run when a connection is accepted.
+    FakeGameServer& onAccept(const ServerAction& action);
+    void clearScript();
+
+    // To the current connection (or the next one, if none is open yet).
+    void push(int commandId, const google::protobuf::MessageLite& message);
+    void pushBody(int commandId, const std::string& plainBody);
+    void sendRaw(const std::string& wireBytes);
+    void closeCurrent();
+    void resumeReading();
+
+    void setChunking(ChunkMode mode, uint32_t seed = 1);
+    // A zero-length frame (id kEmptyFrameId) goes before every frame.
+    void setEmptyFrames(bool on);
+    // Frames carry magic FF FF and reserved AB CD.
+    void setGarbledHeaders(bool on);
+    static constexpr int kEmptyFrameId = 10099;
+
+    bool waitForConnections(int count, std::chrono::milliseconds timeout);
+    // Waits for the n-th (1-based) frame with that id; fills out when given.
+    bool waitForFrame(int commandId, std::chrono::milliseconds timeout, ReceivedFrame* out = nullptr, int nth = 1);
+    bool waitForFrameCount(size_t count, std::chrono::milliseconds timeout);
+    std::vector<ReceivedFrame> frames() const;
+    std::vector<ReceivedFrame> framesOf(int connection) const;
+    int connectionCount() const;
+    bool connectionOpen() const { return m_connOpen.load(); }
+    // Bytes of the frames that arrived, concatenated as they came (header and scrambled body).
+    std::string wireBytes(int connection) const;
+
+    // One line per event, for the command-line tool's transcript.
+    void setTranscript(std::function<void(const std::string&)> sink);
+
+private:
+    struct Pending {
+        ServerAction action;
+    };
+    void _run();
+    void _wake();
+    void _command(const ServerAction& action);
+    void _log(const std::string& line);
+    void _queueFrame(uint32_t commandId, const std::string& plainBody, std::vector<std::string>& batch);
+    void _flushBatch(std::vector<std::string>& batch);
+    void _runTodo();
+    void _closeConnection();
+    void _takeCommands();
+
+    int m_listenFd = -1;
+    int m_wakeFd = -1;
+    int m_port = 0;
+    Clock::time_point m_deadline;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_connOpen{false};
+    std::thread m_thread;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<int, std::vector<ServerAction>> m_script;
+    std::vector<ServerAction> m_acceptScript;
+    std::vector<ServerAction> m_commands; // from the test thread, run by the server thread
+    std::vector<ReceivedFrame> m_frames;
+    std::map<int, std::string> m_wire;
+    int m_connections = 0;
+    ChunkMode m_mode = ChunkMode::Whole;
+    uint32_t m_seed = 1;
+    bool m_emptyFrames = false;
+    bool m_garbled = false;
+    std::function<void(const std::string&)> m_transcript;
+
+    // Server thread only.
+    int m_connFd = -1;
+    int m_connNumber = 0;
+    bool m_reading = true;
+    bool m_closeAfterFlush = false;
+    bool m_shutdownAfterFlush = false;
+    FrameReader m_reader;
+    std::deque<std::string> m_out;
+    size_t m_outOffset = 0;
+    std::deque<ServerAction> m_todo;
+    Clock::time_point m_todoNotBefore;
+    uint64_t m_rng = 1;
+};
+
+} // namespace fakenet
+
+#endif
