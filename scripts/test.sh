@@ -19,14 +19,16 @@ phase build
 cmake --build --preset sanitize -j "$JOBS"
 phase_end
 
+status=0
+# Network code also runs under ThreadSanitizer; its own build, before the main suite so that
+# ctest's summary closes the output.
+phase tsan
+bash scripts/test-tsan.sh || status=$?
+phase_end
+
 phase test
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-status=0
 ctest --preset sanitize -j "$JOBS" --timeout 300 || status=$?
-phase_end
-
-phase tsan
-bash scripts/test-tsan.sh || status=$?
 phase_end
 exit $status
