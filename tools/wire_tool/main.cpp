@@ -105,26 +105,31 @@ std::string oneLineText(const google::protobuf::Message& message)
     return text;
 }
 
-// A body as text by the command's message type: "Type { fields }", with the required fields
-// it lacks; empty when the catalogue does not know the command.
-std::string namedBody(int cmd, const std::string& plain)
+struct NamedBody {
+    std::string text; // "Type { fields }" with the required fields it lacks, or "Type unreadable body"
+    bool readable = false;
+};
+
+// A body as text by the command's message type; empty text when the catalogue does not know
+// the command.
+NamedBody namedBody(int cmd, const std::string& plain)
 {
     std::string typeName = testsupport::messageTypeForCommand(cmd);
     const google::protobuf::Descriptor* type = typeName.empty() ? nullptr : findMessageType(typeName);
     std::unique_ptr<google::protobuf::Message> message = type ? newMessage(type) : nullptr;
     if (!message) {
-        return std::string();
+        return NamedBody();
     }
     // Partial parse: a missing required field is reported here, not as a library error.
     if (!message->ParsePartialFromString(plain)) {
-        return typeName + " unreadable body";
+        return NamedBody{typeName + " unreadable body", false};
     }
     std::string text = oneLineText(*message);
-    std::string line = typeName + (text.empty() ? " { }" : " { " + text + " }");
+    NamedBody named{typeName + (text.empty() ? " { }" : " { " + text + " }"), true};
     if (!message->IsInitialized()) {
-        line += " missing " + message->InitializationErrorString();
+        named.text += " missing " + message->InitializationErrorString();
     }
-    return line;
+    return named;
 }
 
 enum class BodyStyle {
@@ -137,8 +142,9 @@ enum class BodyStyle {
 bool feedAndPrint(NetworkStreamParser& parser, const char* data, int size, const char* prefix, BodyStyle style)
 {
     ParseResult r = parser.feed(data, size, [prefix, style](int cmd, const std::string& plain) {
-        const std::string text = style == BodyStyle::Hex ? std::string() : namedBody(cmd, plain);
-        const bool readable = !text.empty() && text.find(" unreadable body") == std::string::npos;
+        const NamedBody named = style == BodyStyle::Hex ? NamedBody() : namedBody(cmd, plain);
+        const std::string& text = named.text;
+        const bool readable = named.readable;
         if (style == BodyStyle::Named && readable) {
             std::printf("%scmd %d %s\n", prefix, cmd, text.c_str());
             return true;
