@@ -13,7 +13,6 @@
 namespace {
 const char* const kTextConnectionRestored = "网络恢复，又可以愉快的玩耍了！";
 const char* const kTextRequestTimedOut = "网络异常(%d)，请重新登录游戏。";
-const NetToastColor kWhite = {255, 255, 255};
 bool s_assertOnIncompleteRequest = true;
 } // namespace
 
@@ -264,7 +263,7 @@ void CNetworkCenter::_checkNetworkStatus(float dt)
         if (m_bFirstConnect) {
             m_bFirstConnect = false;
         } else if (m_host) {
-            m_host->toast(kTextConnectionRestored, 1.0f, kWhite);
+            m_host->toast(kTextConnectionRestored, 1.0f, engine::ccWHITE);
         }
     }
     if (status == NETWORK_STATUS_LOST) {
@@ -332,7 +331,7 @@ void CNetworkCenter::_checkNetworkDataException()
             char text[128];
             std::snprintf(text, sizeof(text), kTextRequestTimedOut, commandId);
             if (m_host) {
-                m_host->toast(text, 2.0f, kWhite);
+                m_host->toast(text, 2.0f, engine::ccWHITE);
             }
             _notifySendNetworkDataFailed(commandId);
             return;

@@ -5,6 +5,7 @@
 #include "NetworkComunication.h"
 #include "NetworkFrame.h"
 
+#include "ccTypes.h"
 #include "cocoa/CCObject.h"
 #include "platform/CCTime.h"
 
@@ -35,12 +36,6 @@ struct networkDataBackup {
     bool resend;
 };
 
-struct NetToastColor {
-    unsigned char r;
-    unsigned char g;
-    unsigned char b;
-};
-
 // What the centre needs of the screen and of the login controller; the shell installs an
 // adapter over the scene manager, the toast and the login controller.
 class CNetworkCenterHost {
@@ -49,7 +44,7 @@ public:
     // Shows the modal loading overlay unless it is already shown.
     virtual void showLoading() = 0;
     virtual void hideLoading() = 0;
-    virtual void toast(const std::string& text, float seconds, const NetToastColor& color) = 0;
+    virtual void toast(const std::string& text, float seconds, const engine::ccColor3B& color) = 0;
     // Every status change the per-frame check sees.
     virtual void statusChanged(NETWORK_STATUS status) = 0;
 };

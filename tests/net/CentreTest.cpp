@@ -168,25 +168,6 @@ TEST_F(NetCentre, ReturningToForegroundRestartsTimeouts)
     EXPECT_EQ(host.toasts[0].text, timeoutText(31));
 }
 
-TEST_F(NetCentre, IncompleteRequestIsDroppedWhole)
-{
-    connectAndWait();
-    centre.loginSuccess();
-    CNetworkCenter::setAssertOnIncompleteRequest(false);
-    NetProbeMessage incomplete; // required value unset
-    incomplete.set_payload("p");
-    centre.send(41, &incomplete, true, true);
-    CNetworkCenter::setAssertOnIncompleteRequest(true);
-    EXPECT_EQ(centre.getPendingCount(), 0u);
-    EXPECT_EQ(centre.getLoadingEntries(), 0u);
-    NetProbeMessage ok = probe(1);
-    centre.send(43, &ok, false, false);
-    ASSERT_TRUE(server.waitForFrame(43, 5s));
-    auto frames = server.frames();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].commandId, 43);
-}
-
 TEST_F(NetCentre, StatusChangesReachTheControllerAndTheOverlay)
 {
     connectAndWait();

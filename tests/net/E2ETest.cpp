@@ -2,8 +2,15 @@
 #include "Listeners.h"
 #include "NetworkFrame.h"
 
+#include "Equip.pb.h"
+#include "Pet.pb.h"
+#include "Player.pb.h"
+#include "Task.pb.h"
+
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <sstream>
 
 using namespace nettest;
 
@@ -28,6 +35,27 @@ uint64_t digestOf(const std::vector<std::pair<int, std::string>>& frames)
         h = fnv(h, f.second.data(), f.second.size());
     }
     return h;
+}
+
+std::string fromHex(const std::string& hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+std::vector<std::string> linesContaining(const std::string& text, const std::string& needle)
+{
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(needle) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -110,20 +138,112 @@ TEST_F(NetE2E, ChunkingFuzz)
     }
 }
 
-TEST_F(NetE2E, ReconnectResendsFlagged)
+// Game requests as the pages build them. An incomplete one would abort inside the library if
+// serialised: the centre refuses it with one log line and nothing on the wire. Complete ones
+// arrive byte for byte, and the real reply clears the pending request.
+TEST_F(NetE2E, RealRequestsIncompleteRefusedCompleteExact)
 {
-    server.ignore(501).ignore(503);
+    OPHeartRet heartRet;
+    heartRet.set_time(1700000000123);
+    server.reply(20009, 20010, heartRet);
     connectAndWait();
     centre.loginSuccess();
-    RecordingDelegate reply504;
-    centre.registerDataDelegate(504, &reply504);
-    NetProbeMessage flagged = probe(501, "again");
-    NetProbeMessage unflagged = probe(503);
-    centre.send(501, &flagged, true, true);
-    centre.send(503, &unflagged, true, false);
+
+    struct Incomplete {
+        int commandId;
+        std::shared_ptr<google::protobuf::Message> message;
+        const char* missing;
+    };
+    auto heart = std::make_shared<OPHeart>(); // a declared default does not set the field
+    auto login = std::make_shared<OPLogin>();
+    login->set_puid("qx_1");
+    login->set_platform("10007");
+    auto save = std::make_shared<OPPetCultivateSave>();
+    save->set_petid(5);
+    save->set_constitution(0);
+    save->set_dexerity(2);
+    save->set_endurance(1);
+    auto gem = std::make_shared<WearGem>();
+    gem->set_equipid(12345);
+    gem->set_pos(2);
+    const Incomplete incomplete[] = {
+        {20009, heart, "version"},
+        {20001, login, "deviceId"},
+        {50009, save, "strength"},
+        {60017, gem, "type"},
+    };
+    CNetworkCenter::setAssertOnIncompleteRequest(false);
+    for (const Incomplete& c : incomplete) {
+        SCOPED_TRACE(c.message->GetTypeName());
+        testing::internal::CaptureStdout();
+        centre.send(c.commandId, c.message.get(), true, true);
+        const std::string log = testing::internal::GetCapturedStdout();
+        auto lines = linesContaining(log, c.message->GetTypeName());
+        ASSERT_EQ(lines.size(), 1u) << log;
+        EXPECT_NE(lines[0].find(c.missing), std::string::npos) << lines[0];
+        EXPECT_EQ(centre.getPendingCount(), 0u);
+        EXPECT_EQ(centre.getLoadingEntries(), 0u);
+    }
+    CNetworkCenter::setAssertOnIncompleteRequest(true);
+
+    // Complete requests, with the bytes each must carry.
+    OPPetCultivateSave fullSave(*save);
+    fullSave.set_strength(-3);
+    SellEquip sell;
+    sell.add_equipids(5);
+    sell.add_equipids(300);
+    OPHeart heartbeat;
+    heartbeat.set_version(0);
+    struct Complete {
+        int commandId;
+        google::protobuf::Message* message;
+        const char* headerHex;
+        const char* bodyHex;
+    };
+    const Complete complete[] = {
+        {50009, &fullSave, "5d6b0000c359000000000013", "0805100018fdffffffffffffffff0120022801"},
+        {60019, &sell, "5d6b0000ea73000000000005", "080508ac02"},
+        {20009, &heartbeat, "5d6b00004e29000000000002", "0800"},
+    };
+    RecordingDelegate heartReplies;
+    centre.registerDataDelegate(20010, &heartReplies);
+    for (const Complete& c : complete) {
+        centre.send(c.commandId, c.message, true, false);
+    }
+    ASSERT_TRUE(server.waitForFrameCount(3, 5s));
+    ASSERT_TRUE(pump([&] { return !heartReplies.received.empty(); }));
+    auto frames = server.frames();
+    ASSERT_EQ(frames.size(), 3u) << "nothing of the refused requests reached the server";
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(complete[i].commandId);
+        EXPECT_EQ(frames[i].commandId, complete[i].commandId);
+        EXPECT_EQ(frames[i].rawHeader, fromHex(complete[i].headerHex));
+        EXPECT_EQ(frames[i].body, fromHex(complete[i].bodyHex));
+    }
+    OPHeartRet parsed;
+    ASSERT_TRUE(parsed.ParseFromString(heartReplies.received[0].second));
+    EXPECT_EQ(parsed.time(), 1700000000123);
+    EXPECT_EQ(centre.getPendingCount(), 2u) << "the heartbeat's reply cleared it; the others wait";
+    EXPECT_EQ(centre.getLoadingCount(20009), 0);
+}
+
+TEST_F(NetE2E, ReconnectResendsFlagged)
+{
+    // An information request carries both flags, a player action the overlay alone.
+    server.ignore(110001).ignore(60011);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate strengthenReplies;
+    centre.registerDataDelegate(60012, &strengthenReplies);
+    OPTaskList flagged;
+    flagged.set_version(1);
+    StrengthenEquip unflagged;
+    unflagged.set_equipid(8589934593);
+    centre.send(110001, &flagged, true, true);
+    centre.send(60011, &unflagged, true, false);
     fakenet::ReceivedFrame first;
-    ASSERT_TRUE(server.waitForFrame(501, 5s, &first));
-    ASSERT_TRUE(server.waitForFrame(503, 5s));
+    ASSERT_TRUE(server.waitForFrame(110001, 5s, &first));
+    ASSERT_TRUE(server.waitForFrame(60011, 5s));
 
     server.closeCurrent();
     ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
@@ -136,14 +256,15 @@ TEST_F(NetE2E, ReconnectResendsFlagged)
     EXPECT_EQ(centre.getLoadingEntries(), 0u);
     EXPECT_FALSE(host.overlayVisible);
 
-    NetProbeMessage marker = probe(0);
-    centre.send(505, &marker, false, false);
-    ASSERT_TRUE(server.waitForFrame(505, 5s));
+    OPHeart marker;
+    marker.set_version(0);
+    centre.send(20009, &marker, false, false);
+    ASSERT_TRUE(server.waitForFrame(20009, 5s));
     auto second = server.framesOf(2);
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[0].commandId, 501);
+    EXPECT_EQ(second[0].commandId, 110001);
     EXPECT_EQ(second[0].rawHeader + second[0].body, first.rawHeader + first.body);
-    EXPECT_EQ(second[1].commandId, 505);
+    EXPECT_EQ(second[1].commandId, 20009);
     std::string wire1 = server.wireBytes(1);
     std::string wire2 = server.wireBytes(2);
     EXPECT_EQ(wire2.substr(0, wire1.size() / 2), wire1.substr(0, wire1.size() / 2)) << "same frame bytes";
@@ -161,7 +282,7 @@ TEST_F(NetE2E, ReconnectResendsFlagged)
     clock.advance(1);
     frames(1);
     EXPECT_EQ(host.toasts.size(), 2u);
-    EXPECT_TRUE(reply504.failed.empty());
+    EXPECT_TRUE(strengthenReplies.failed.empty());
 }
 
 TEST_F(NetE2E, DisconnectWhileConnectingBlackHole)

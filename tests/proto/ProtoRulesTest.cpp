@@ -6,11 +6,18 @@
 
 namespace {
 
-constexpr RuleColor3B kWhite{255, 255, 255};
-constexpr RuleColor3B kMagenta{255, 0, 255};
-constexpr RuleColor3B kPurple{218, 15, 211};
-constexpr RuleColor3B kOrange{255, 127, 0};
-constexpr RuleColor3B kYellow{255, 255, 0};
+using engine::ccColor3B;
+constexpr ccColor3B kWhite = engine::ccWHITE;
+constexpr ccColor3B kMagenta = engine::ccMAGENTA;
+constexpr ccColor3B kPurple{218, 15, 211};
+constexpr ccColor3B kOrange = engine::ccORANGE;
+constexpr ccColor3B kYellow = engine::ccYELLOW;
+constexpr ccColor3B kRuleGreen = engine::ccGREEN;
+
+bool sameColour(const ccColor3B& a, const ccColor3B& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // Tiny tables standing in for the configuration tables.
 RuleLookups testLookups()
@@ -27,7 +34,7 @@ RuleLookups testLookups()
         auto it = equipment.find(id);
         return it == equipment.end() ? std::nullopt : std::optional<RuleEquipmentRecord>(it->second);
     };
-    lookups.equipChipColor = [](int id, RuleColor3B& colour) {
+    lookups.equipChipColor = [](int id, ccColor3B& colour) {
         if (id == 9001)
             colour = kWhite;
         else if (id == 9002)
@@ -58,7 +65,7 @@ TEST(ProtoRules, RewardNotation)
         const char* notation;
         bool shown;
         const char* text;
-        RuleColor3B colour;
+        ccColor3B colour;
     };
     const Case cases[] = {
         {"10000_1002_500", true, "获得 500金币", kRuleGreen},
@@ -95,7 +102,7 @@ TEST(ProtoRules, RewardNotation)
         ASSERT_EQ(line.has_value(), c.shown);
         if (line) {
             EXPECT_EQ(line->text, c.text);
-            EXPECT_TRUE(line->colour == c.colour);
+            EXPECT_TRUE(sameColour(line->colour, c.colour));
         }
     }
 }
@@ -150,7 +157,7 @@ TEST(ProtoRules, RewardDisplayLinesInFieldOrder)
     ASSERT_EQ(lines.size(), expected.size());
     for (size_t i = 0; i < lines.size(); i++) {
         EXPECT_EQ(lines[i].text, expected[i].text) << i;
-        EXPECT_TRUE(lines[i].colour == expected[i].colour) << i;
+        EXPECT_TRUE(sameColour(lines[i].colour, expected[i].colour)) << i;
     }
 }
 

@@ -1,12 +1,22 @@
-// Frames and unframes game-server messages, and exchanges one frame with a local server.
+// Frames and unframes game-server messages, reads and writes bodies as text by command id,
+// lists the compiled schema files, and exchanges one frame with a local server.
+#include "CommandCatalogue.h"
 #include "NetworkFrame.h"
 #include "Socket.h"
+#include "pb/ProtocolSchemas.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -16,9 +26,12 @@ void usage()
     std::printf("usage:\n"
                 "  wire_tool frame CMD HEXBODY       print the header, scrambler byte, scrambled body and frame\n"
                 "  wire_tool unframe HEXFRAMES       print every frame in the bytes: cmd, length, plain body\n"
+                "  wire_tool encode CMD TYPE TEXT    the message TYPE written in text format, framed as CMD\n"
+                "  wire_tool decode HEXFRAMES        every frame's body as text, by the command's message type\n"
+                "  wire_tool files                   every schema file: messages, enums, descriptor size, imports\n"
                 "  wire_tool send [--host H] --port P [--wait MS] CMD HEXBODY\n"
                 "                                    send one frame, print the frames that come back\n"
-                "A body of \"-\" is empty.\n");
+                "A body of \"-\" is empty. Bodies of commands the catalogue does not know print as hex.\n");
 }
 
 std::string toHex(const char* data, size_t size)
@@ -65,11 +78,82 @@ bool parseLong(const char* text, long lo, long hi, long& out)
     return true;
 }
 
-// Prints each completed frame; false when the stream is unusable.
-bool feedAndPrint(NetworkStreamParser& parser, const char* data, int size, const char* prefix)
+const google::protobuf::Descriptor* findMessageType(const std::string& name)
 {
-    ParseResult r = parser.feed(data, size, [prefix](int cmd, const std::string& plain) {
-        std::printf("%scmd %d len %zu body %s\n", prefix, cmd, plain.size(), toHex(plain.data(), plain.size()).c_str());
+    // Names every schema file, so all of them are in the generated pool.
+    protocolSchemaFiles();
+    return google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(name);
+}
+
+std::unique_ptr<google::protobuf::Message> newMessage(const google::protobuf::Descriptor* type)
+{
+    const google::protobuf::Message* prototype =
+        google::protobuf::MessageFactory::generated_factory()->GetPrototype(type);
+    return std::unique_ptr<google::protobuf::Message>(prototype ? prototype->New() : nullptr);
+}
+
+std::string oneLineText(const google::protobuf::Message& message)
+{
+    google::protobuf::TextFormat::Printer printer;
+    printer.SetSingleLineMode(true);
+    printer.SetUseUtf8StringEscaping(true);
+    std::string text;
+    printer.PrintToString(message, &text);
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+struct NamedBody {
+    std::string text; // "Type { fields }" with the required fields it lacks, or "Type unreadable body"
+    bool readable = false;
+};
+
+// A body as text by the command's message type; empty text when the catalogue does not know
+// the command.
+NamedBody namedBody(int cmd, const std::string& plain)
+{
+    std::string typeName = testsupport::messageTypeForCommand(cmd);
+    const google::protobuf::Descriptor* type = typeName.empty() ? nullptr : findMessageType(typeName);
+    std::unique_ptr<google::protobuf::Message> message = type ? newMessage(type) : nullptr;
+    if (!message) {
+        return NamedBody();
+    }
+    // Partial parse: a missing required field is reported here, not as a library error.
+    if (!message->ParsePartialFromString(plain)) {
+        return NamedBody{typeName + " unreadable body", false};
+    }
+    std::string text = oneLineText(*message);
+    NamedBody named{typeName + (text.empty() ? " { }" : " { " + text + " }"), true};
+    if (!message->IsInitialized()) {
+        named.text += " missing " + message->InitializationErrorString();
+    }
+    return named;
+}
+
+enum class BodyStyle {
+    Hex,      // cmd, length, plain body in hex
+    Named,    // cmd and the message as text; hex when the type is unknown or the body unreadable
+    HexNamed, // the hex line, then the message as text on a line of its own
+};
+
+// Prints each completed frame; false when the stream is unusable.
+bool feedAndPrint(NetworkStreamParser& parser, const char* data, int size, const char* prefix, BodyStyle style)
+{
+    ParseResult r = parser.feed(data, size, [prefix, style](int cmd, const std::string& plain) {
+        const NamedBody named = style == BodyStyle::Hex ? NamedBody() : namedBody(cmd, plain);
+        const std::string& text = named.text;
+        const bool readable = named.readable;
+        if (style == BodyStyle::Named && readable) {
+            std::printf("%scmd %d %s\n", prefix, cmd, text.c_str());
+            return true;
+        }
+        std::printf("%scmd %d %s%slen %zu body %s\n", prefix, cmd, readable ? "" : text.c_str(),
+                    readable || text.empty() ? "" : " ", plain.size(), toHex(plain.data(), plain.size()).c_str());
+        if (readable) {
+            std::printf("%s  %s\n", prefix, text.c_str());
+        }
         return true;
     });
     if (r == ParseResult::BadLength) {
@@ -77,6 +161,15 @@ bool feedAndPrint(NetworkStreamParser& parser, const char* data, int size, const
         return false;
     }
     return true;
+}
+
+void printFrame(int cmd, const std::string& body)
+{
+    NetworkPackagePtr frame = buildNetworkFrame(cmd, body);
+    std::printf("header %s\n", toHex(frame->getData(), kFrameHeaderSize).c_str());
+    std::printf("scramble %02x\n", kBodyScrambleByte);
+    std::printf("body %s\n", toHex(frame->getData() + kFrameHeaderSize, body.size()).c_str());
+    std::printf("frame %s\n", toHex(frame->getData(), static_cast<size_t>(frame->getDataSize())).c_str());
 }
 
 int doFrame(int argc, char** argv)
@@ -87,15 +180,47 @@ int doFrame(int argc, char** argv)
         usage();
         return 2;
     }
-    NetworkPackagePtr frame = buildNetworkFrame(static_cast<int>(cmd), body);
-    std::printf("header %s\n", toHex(frame->getData(), kFrameHeaderSize).c_str());
-    std::printf("scramble %02x\n", kBodyScrambleByte);
-    std::printf("body %s\n", toHex(frame->getData() + kFrameHeaderSize, body.size()).c_str());
-    std::printf("frame %s\n", toHex(frame->getData(), static_cast<size_t>(frame->getDataSize())).c_str());
+    printFrame(static_cast<int>(cmd), body);
     return 0;
 }
 
-int doUnframe(int argc, char** argv)
+int doEncode(int argc, char** argv)
+{
+    long cmd = 0;
+    if (argc != 5 || !parseLong(argv[2], 0, 0x7FFFFFFF, cmd)) {
+        usage();
+        return 2;
+    }
+    const std::string typeName = argv[3];
+    const google::protobuf::Descriptor* type = findMessageType(typeName);
+    if (!type) {
+        std::printf("unknown message type %s\n", typeName.c_str());
+        return 1;
+    }
+    std::unique_ptr<google::protobuf::Message> message = newMessage(type);
+    // Missing required fields are reported below, in the client's terms.
+    google::protobuf::TextFormat::Parser parser;
+    parser.AllowPartialMessage(true);
+    if (!parser.ParseFromString(argv[4], message.get())) {
+        std::printf("cannot read the text as %s\n", typeName.c_str());
+        return 1;
+    }
+    // The client refuses to send an incomplete request, so the tool does too.
+    if (!message->IsInitialized()) {
+        std::printf("incomplete %s: missing %s\n", typeName.c_str(), message->InitializationErrorString().c_str());
+        return 1;
+    }
+    std::string listed = testsupport::messageTypeForCommand(static_cast<int>(cmd));
+    if (!listed.empty() && listed != typeName) {
+        std::printf("note: command %ld carries %s\n", cmd, listed.c_str());
+    }
+    std::string body = message->SerializeAsString();
+    printFrame(static_cast<int>(cmd), body);
+    std::printf("body.plain %s\n", toHex(body.data(), body.size()).c_str());
+    return 0;
+}
+
+int doUnframe(int argc, char** argv, BodyStyle style)
 {
     std::string bytes;
     if (argc != 3 || !fromHex(argv[2], bytes)) {
@@ -103,7 +228,7 @@ int doUnframe(int argc, char** argv)
         return 2;
     }
     NetworkStreamParser parser;
-    if (!feedAndPrint(parser, bytes.data(), static_cast<int>(bytes.size()), "")) {
+    if (!feedAndPrint(parser, bytes.data(), static_cast<int>(bytes.size()), "", style)) {
         return 1;
     }
     if (parser.missing() > 0) {
@@ -180,11 +305,58 @@ int doSend(int argc, char** argv)
             std::printf("connection closed\n");
             break;
         }
-        if (!feedAndPrint(parser, buffer, n, "frame ")) {
+        if (!feedAndPrint(parser, buffer, n, "frame ", BodyStyle::HexNamed)) {
             return 1;
         }
     }
     return 0;
+}
+
+// Serialised file descriptor sizes given with the schemas, for a transcription check.
+const std::map<std::string, size_t>& referenceDescriptorSizes()
+{
+    static const std::map<std::string, size_t> sizes = {
+        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883}, {"Battle.proto", 2840}};
+    return sizes;
+}
+
+int doFiles(int argc)
+{
+    if (argc != 2) {
+        usage();
+        return 2;
+    }
+    const google::protobuf::DescriptorPool* pool = google::protobuf::DescriptorPool::generated_pool();
+    int missing = 0;
+    for (const std::string& name : protocolSchemaFiles()) {
+        const google::protobuf::FileDescriptor* file = pool->FindFileByName(name);
+        if (!file) {
+            std::printf("%s not in the generated pool\n", name.c_str());
+            ++missing;
+            continue;
+        }
+        int nested = 0;
+        for (int i = 0; i < file->message_type_count(); ++i) {
+            nested += file->message_type(i)->nested_type_count();
+        }
+        // The same bytes the generated code embeds (without the closing zero it adds).
+        google::protobuf::FileDescriptorProto proto;
+        file->CopyTo(&proto);
+        const size_t size = proto.SerializeAsString().size();
+        std::string imports;
+        for (int i = 0; i < file->dependency_count(); ++i) {
+            imports += " " + file->dependency(i)->name();
+        }
+        std::printf("%s messages %d nested %d enums %d descriptor %zu imports%s\n", name.c_str(),
+                    file->message_type_count(), nested, file->enum_type_count(), size,
+                    imports.empty() ? " none" : imports.c_str());
+        auto reference = referenceDescriptorSizes().find(name);
+        if (reference != referenceDescriptorSizes().end() && reference->second != size) {
+            std::printf("note: %s descriptor is %zu bytes, the reference gives %zu; check the transcription\n",
+                        name.c_str(), size, reference->second);
+        }
+    }
+    return missing == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -200,7 +372,16 @@ int main(int argc, char** argv)
         return doFrame(argc, argv);
     }
     if (what == "unframe") {
-        return doUnframe(argc, argv);
+        return doUnframe(argc, argv, BodyStyle::Hex);
+    }
+    if (what == "decode") {
+        return doUnframe(argc, argv, BodyStyle::Named);
+    }
+    if (what == "encode") {
+        return doEncode(argc, argv);
+    }
+    if (what == "files") {
+        return doFiles(argc);
     }
     if (what == "send") {
         return doSend(argc, argv);

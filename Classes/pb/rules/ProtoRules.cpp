@@ -118,7 +118,7 @@ std::optional<RewardLine> readRewardNotation(const std::string& notation, const 
 std::vector<RewardLine> rewardDisplayLines(const RewardInfo& reward, const RuleLookups& lookups)
 {
     std::vector<RewardLine> lines;
-    auto add = [&lines](std::string text) { lines.push_back(RewardLine{std::move(text), kRuleGreen}); };
+    auto add = [&lines](std::string text) { lines.push_back(RewardLine{std::move(text), engine::ccGREEN}); };
 
     if (reward.has_golden())
         add(formatText("获得钻石 %d", reward.golden()));
@@ -149,7 +149,7 @@ std::vector<RewardLine> rewardDisplayLines(const RewardInfo& reward, const RuleL
                 add(formatText("获得道具 %s*%d", record->name.c_str(), item.itemcount()));
         } else if (item.itemtype() == kKindEquip && lookups.equipment) {
             if (const std::optional<RuleEquipmentRecord> record = lookups.equipment(item.baseid())) {
-                RewardLine line{formatText("获得装备 %s", record->name.c_str()), kRuleGreen};
+                RewardLine line{formatText("获得装备 %s", record->name.c_str()), engine::ccGREEN};
                 if (lookups.equipmentColor)
                     line.colour = lookups.equipmentColor(record->quality);
                 lines.push_back(std::move(line));

@@ -3,6 +3,7 @@
 
 #include "Reward.pb.h"
 #include "Task.pb.h"
+#include "ccTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,16 +11,6 @@
 #include <string>
 #include <vector>
 
-// Display colour of a text line (red, green, blue; 0 to 255 each).
-struct RuleColor3B {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    bool operator==(const RuleColor3B& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const RuleColor3B& o) const { return !(*this == o); }
-};
-
-constexpr RuleColor3B kRuleGreen{0, 255, 0};
 
 // The columns of the item table these rules read.
 struct RuleItemRecord {
@@ -41,16 +32,16 @@ struct RuleLookups {
     // Equipment table record by id; nothing when the table has none.
     std::function<std::optional<RuleEquipmentRecord>(int id)> equipment;
     // Colour of an equipment-chip item; leaves the colour unchanged for other ids.
-    std::function<void(int id, RuleColor3B& colour)> equipChipColor;
+    std::function<void(int id, engine::ccColor3B& colour)> equipChipColor;
     // Display colour of an equipment quality.
-    std::function<RuleColor3B(int quality)> equipmentColor;
+    std::function<engine::ccColor3B(int quality)> equipmentColor;
 };
 
 // One line of floating text.
 struct RewardLine {
     std::string text;
-    RuleColor3B colour = kRuleGreen;
-    bool operator==(const RewardLine& o) const { return text == o.text && colour == o.colour; }
+    engine::ccColor3B colour = engine::ccGREEN;
+    bool operator==(const RewardLine& o) const { return text == o.text && colour.r == o.colour.r && colour.g == o.colour.g && colour.b == o.colour.b; }
 };
 
 // Reads a reward in the notation "kind_id_count": nothing when the text holds no number,

@@ -47,7 +47,7 @@ private:
 struct RecordedToast {
     std::string text;
     float seconds;
-    NetToastColor color;
+    engine::ccColor3B color;
     int frame;
 };
 
@@ -66,7 +66,7 @@ public:
         ++hideCalls;
         events.push_back("hide");
     }
-    void toast(const std::string& text, float seconds, const NetToastColor& color) override
+    void toast(const std::string& text, float seconds, const engine::ccColor3B& color) override
     {
         toasts.push_back(RecordedToast{text, seconds, color, frame});
         events.push_back("toast:" + text);
