@@ -61,7 +61,7 @@ bool CCConfiguration::checkForGLExtension(const std::string& searchName) const
     return m_pGlExtensions != nullptr && std::strstr(m_pGlExtensions, searchName.c_str()) != nullptr;
 }
 
-const char* CCConfiguration::getCString(const char* key, const char* defaultValue) const
+const char* CCConfiguration::getCString(const char* key, const char* defaultValue)
 {
     CCObject* ret = m_pValueDict->objectForKey(key);
     if (auto* str = dynamic_cast<CCString*>(ret)) {
@@ -70,7 +70,7 @@ const char* CCConfiguration::getCString(const char* key, const char* defaultValu
     return defaultValue;
 }
 
-bool CCConfiguration::getBool(const char* key, bool defaultValue) const
+bool CCConfiguration::getBool(const char* key, bool defaultValue)
 {
     CCObject* ret = m_pValueDict->objectForKey(key);
     if (auto* boolObj = dynamic_cast<CCBool*>(ret)) {
@@ -82,7 +82,7 @@ bool CCConfiguration::getBool(const char* key, bool defaultValue) const
     return defaultValue;
 }
 
-double CCConfiguration::getNumber(const char* key, double defaultValue) const
+double CCConfiguration::getNumber(const char* key, double defaultValue)
 {
     CCObject* ret = m_pValueDict->objectForKey(key);
     if (auto* doubleObj = dynamic_cast<CCDouble*>(ret)) {

@@ -37,9 +37,9 @@ public:
     bool checkForGLExtension(const std::string& searchName) const;
 
     // Typed lookups: a missing key or a value of another kind gives the default.
-    const char* getCString(const char* key, const char* defaultValue = nullptr) const;
-    bool getBool(const char* key, bool defaultValue = false) const;
-    double getNumber(const char* key, double defaultValue = 0.0) const;
+    const char* getCString(const char* key, const char* defaultValue = nullptr);
+    bool getBool(const char* key, bool defaultValue = false);
+    double getNumber(const char* key, double defaultValue = 0.0);
 
 private:
     CCConfiguration();

@@ -4,10 +4,10 @@
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
 #include "cocoa/CCAutoreleasePool.h"
-#include "touch_dispatcher/CCTouchDispatcher.h"
+//TOUCH#include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <cstring>
-#include <typeinfo>
+
 
 namespace engine {
 
@@ -64,8 +64,8 @@ bool CCDirector::init()
     // Actions advance before any other per-frame work.
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
 
-    m_pTouchDispatcher = new CCTouchDispatcher();
-    m_pTouchDispatcher->init();
+    //TOUCH m_pTouchDispatcher = new CCTouchDispatcher();
+    //TOUCH m_pTouchDispatcher->init();
 
     CCPoolManager::sharedPoolManager()->push();
     return true;
@@ -75,7 +75,7 @@ CCDirector::~CCDirector()
 {
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pActionManager);
-    CC_SAFE_RELEASE(m_pTouchDispatcher);
+    //TOUCH CC_SAFE_RELEASE(m_pTouchDispatcher);
 
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::purgePoolManager();
@@ -83,10 +83,9 @@ CCDirector::~CCDirector()
     s_SharedDirector = nullptr;
 }
 
-long CCDirector::getClassTypeInfo()
+unsigned int CCDirector::getClassTypeInfo()
 {
-    static const long id = getHashCodeByString(typeid(CCDirector).name());
-    return id;
+    return ccTypeInfoHash<CCDirector>();
 }
 
 CCSize CCDirector::getWinSize() const
@@ -136,8 +135,8 @@ CCTouchDispatcher* CCDirector::getTouchDispatcher()
 void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
 {
     if (m_pTouchDispatcher != pTouchDispatcher) {
-        CC_SAFE_RETAIN(pTouchDispatcher);
-        CC_SAFE_RELEASE(m_pTouchDispatcher);
+//TOUCH        CC_SAFE_RETAIN(pTouchDispatcher);
+        //TOUCH CC_SAFE_RELEASE(m_pTouchDispatcher);
         m_pTouchDispatcher = pTouchDispatcher;
     }
 }

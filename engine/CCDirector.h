@@ -1,7 +1,7 @@
 #ifndef ENGINE_CCDIRECTOR_H
 #define ENGINE_CCDIRECTOR_H
 
-#include "CCProtocols.h"
+#include "ccTypeInfo.h"
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
 
@@ -31,7 +31,7 @@ public:
     ~CCDirector() override;
 
     virtual bool init();
-    long getClassTypeInfo() override;
+    unsigned int getClassTypeInfo() override;
 
     double getAnimationInterval() const { return m_dAnimationInterval; }
     bool isDisplayStats() const { return m_bDisplayStats; }

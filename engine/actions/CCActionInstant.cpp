@@ -3,7 +3,7 @@
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCZone.h"
 
-#include <typeinfo>
+
 
 namespace engine {
 
@@ -26,6 +26,13 @@ T* createAutoreleased()
     T* pRet = new T();
     pRet->autorelease();
     return pRet;
+}
+
+// Out of line: GCC 12 warns falsely about the bound call inside the classes with two bases.
+template <typename Selector, typename... Args>
+void invoke(CCObject* target, Selector selector, Args... args)
+{
+    (target->*selector)(args...);
 }
 
 } // namespace
@@ -195,10 +202,9 @@ CCCallFuncN* CCCallFuncN::create(CCObject* pSelectorTarget, SEL_CallFuncN select
     return pRet;
 }
 
-long CCCallFuncN::getClassTypeInfo()
+unsigned int CCCallFuncN::getClassTypeInfo()
 {
-    static const long id = getHashCodeByString(typeid(CCCallFunc).name());
-    return id;
+    return ccTypeInfoHash<CCCallFunc>();
 }
 
 bool CCCallFuncN::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncN selector)
@@ -213,7 +219,7 @@ bool CCCallFuncN::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncN select
 void CCCallFuncN::execute()
 {
     if (m_pCallFuncN != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+        invoke(m_pSelectorTarget, m_pCallFuncN, m_pTarget);
     }
 }
 
@@ -256,7 +262,7 @@ bool CCCallFuncND::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncND sele
 void CCCallFuncND::execute()
 {
     if (m_pCallFuncND != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+        invoke(m_pSelectorTarget, m_pCallFuncND, m_pTarget, m_pData);
     }
 }
 

@@ -2,7 +2,7 @@
 #define ENGINE_ACTIONS_CCACTIONINSTANT_H
 
 #include "actions/CCAction.h"
-#include "CCProtocols.h"
+#include "ccTypeInfo.h"
 
 namespace engine {
 
@@ -67,7 +67,7 @@ public:
     static CCCallFuncN* create(CCObject* pSelectorTarget, SEL_CallFuncN selector);
 
     // Both call-function kinds with a node answer the id of CCCallFunc's own type name.
-    long getClassTypeInfo() override;
+    unsigned int getClassTypeInfo() override;
 
     virtual bool initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncN selector);
     using CCCallFunc::initWithTarget;

@@ -1023,21 +1023,21 @@ bool CCNodeRGBA::init()
     return false;
 }
 
-GLubyte CCNodeRGBA::getOpacity()
+unsigned char CCNodeRGBA::getOpacity()
 {
     return _realOpacity;
 }
 
-GLubyte CCNodeRGBA::getDisplayedOpacity()
+unsigned char CCNodeRGBA::getDisplayedOpacity()
 {
     return _displayedOpacity;
 }
 
-void CCNodeRGBA::setOpacity(GLubyte opacity)
+void CCNodeRGBA::setOpacity(unsigned char opacity)
 {
     _displayedOpacity = _realOpacity = opacity;
     if (_cascadeOpacityEnabled) {
-        GLubyte parentOpacity = 255;
+        unsigned char parentOpacity = 255;
         auto* pParent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
         if (pParent != nullptr && pParent->isCascadeOpacityEnabled()) {
             parentOpacity = pParent->getDisplayedOpacity();
@@ -1046,9 +1046,9 @@ void CCNodeRGBA::setOpacity(GLubyte opacity)
     }
 }
 
-void CCNodeRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
+void CCNodeRGBA::updateDisplayedOpacity(unsigned char parentOpacity)
 {
-    _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+    _displayedOpacity = static_cast<unsigned char>(_realOpacity * parentOpacity / 255.0);
     if (_cascadeOpacityEnabled && m_pChildren != nullptr) {
         for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
             auto* item = dynamic_cast<CCRGBAProtocol*>(m_pChildren->data->arr[i]);
@@ -1094,9 +1094,9 @@ void CCNodeRGBA::setColor(const ccColor3B& color)
 
 void CCNodeRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+    _displayedColor.r = static_cast<unsigned char>(_realColor.r * parentColor.r / 255.0);
+    _displayedColor.g = static_cast<unsigned char>(_realColor.g * parentColor.g / 255.0);
+    _displayedColor.b = static_cast<unsigned char>(_realColor.b * parentColor.b / 255.0);
     if (_cascadeColorEnabled && m_pChildren != nullptr) {
         for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
             auto* item = dynamic_cast<CCRGBAProtocol*>(m_pChildren->data->arr[i]);

@@ -233,10 +233,10 @@ public:
     static CCNodeRGBA* create();
     bool init() override;
 
-    GLubyte getOpacity() override;
-    GLubyte getDisplayedOpacity() override;
-    void setOpacity(GLubyte opacity) override;
-    void updateDisplayedOpacity(GLubyte parentOpacity) override;
+    unsigned char getOpacity() override;
+    unsigned char getDisplayedOpacity() override;
+    void setOpacity(unsigned char opacity) override;
+    void updateDisplayedOpacity(unsigned char parentOpacity) override;
     bool isCascadeOpacityEnabled() override;
     void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) override;
 
@@ -252,8 +252,8 @@ public:
     bool isOpacityModifyRGB() override;
 
 protected:
-    GLubyte _displayedOpacity;
-    GLubyte _realOpacity;
+    unsigned char _displayedOpacity;
+    unsigned char _realOpacity;
     ccColor3B _displayedColor;
     ccColor3B _realColor;
     bool _cascadeColorEnabled;
