@@ -7,6 +7,11 @@ RecordingNode::RecordingNode(std::shared_ptr<EventLog> log, std::string name)
 {
 }
 
+RecordingNode::~RecordingNode()
+{
+    m_log->add(m_uID, m_name + ":destroyed");
+}
+
 RecordingNode* RecordingNode::create(std::shared_ptr<EventLog> log, const std::string& name)
 {
     auto* node = new RecordingNode(std::move(log), name);

@@ -12,10 +12,12 @@
 namespace testsupport {
 
 // A node that logs "<name>:onEnter", ":onEnterDone", ":onExitStart", ":onExit", ":cleanup",
-// ":draw", ":visit", ":tick" (its timer selector) and ":update", then does the base work.
+// ":draw", ":visit", ":tick" (its timer selector), ":update" and ":destroyed", then does the
+// base work.
 class RecordingNode : public engine::CCNodeRGBA {
 public:
     RecordingNode(std::shared_ptr<EventLog> log, std::string name);
+    ~RecordingNode() override;
 
     static RecordingNode* create(std::shared_ptr<EventLog> log, const std::string& name);
 
