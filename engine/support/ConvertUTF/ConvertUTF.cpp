@@ -1,5 +1,7 @@
 #include "support/ConvertUTF/ConvertUTF.h"
 
+#include <cstddef>
+
 namespace engine {
 
 namespace {
@@ -61,6 +63,67 @@ ConversionResult readSequence(const UTF8** source, const UTF8* sourceEnd, UTF32*
     *ch = c - offsetsFromUTF8[extraBytes];
     *source = p;
     return conversionOK;
+}
+
+// Units one code point takes: UTF-16 needs a surrogate pair above the basic plane.
+std::ptrdiff_t unitsFor(UTF32 ch, const UTF16*)
+{
+    return ch > UNI_MAX_BMP ? 2 : 1;
+}
+
+std::ptrdiff_t unitsFor(UTF32, const UTF32*)
+{
+    return 1;
+}
+
+void emit(UTF32 ch, UTF16*& target)
+{
+    if (ch <= UNI_MAX_BMP) {
+        *target++ = static_cast<UTF16>(ch);
+        return;
+    }
+    ch -= halfBase;
+    *target++ = static_cast<UTF16>((ch >> halfShift) + UNI_SUR_HIGH_START);
+    *target++ = static_cast<UTF16>((ch & halfMask) + UNI_SUR_LOW_START);
+}
+
+void emit(UTF32 ch, UTF32*& target)
+{
+    *target++ = ch;
+}
+
+template <typename Unit>
+ConversionResult convertFromUTF8(const UTF8** sourceStart, const UTF8* sourceEnd, Unit** targetStart,
+                                 Unit* targetEnd, ConversionFlags flags)
+{
+    ConversionResult result = conversionOK;
+    const UTF8* source = *sourceStart;
+    Unit* target = *targetStart;
+    while (source < sourceEnd) {
+        const UTF8* sequenceStart = source;
+        UTF32 ch = 0;
+        result = readSequence(&source, sourceEnd, &ch);
+        if (result != conversionOK) {
+            break;
+        }
+        if ((ch >= UNI_SUR_HIGH_START && ch <= UNI_SUR_LOW_END) || ch > UNI_MAX_LEGAL_UTF32) {
+            if (flags == strictConversion) {
+                source = sequenceStart;
+                result = sourceIllegal;
+                break;
+            }
+            ch = UNI_REPLACEMENT_CHAR;
+        }
+        if (targetEnd - target < unitsFor(ch, target)) {
+            source = sequenceStart;
+            result = targetExhausted;
+            break;
+        }
+        emit(ch, target);
+    }
+    *sourceStart = source;
+    *targetStart = target;
+    return result;
 }
 
 } // namespace
@@ -138,96 +201,13 @@ bool isLegalUTF8String(const UTF8** source, const UTF8* sourceEnd)
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart,
                                     UTF16* targetEnd, ConversionFlags flags)
 {
-    ConversionResult result = conversionOK;
-    const UTF8* source = *sourceStart;
-    UTF16* target = *targetStart;
-    while (source < sourceEnd) {
-        const UTF8* sequenceStart = source;
-        UTF32 ch = 0;
-        result = readSequence(&source, sourceEnd, &ch);
-        if (result != conversionOK) {
-            break;
-        }
-        if (target >= targetEnd) {
-            source = sequenceStart;
-            result = targetExhausted;
-            break;
-        }
-        if (ch <= UNI_MAX_BMP) {
-            if (ch >= UNI_SUR_HIGH_START && ch <= UNI_SUR_LOW_END) {
-                if (flags == strictConversion) {
-                    source = sequenceStart;
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = static_cast<UTF16>(UNI_REPLACEMENT_CHAR);
-            } else {
-                *target++ = static_cast<UTF16>(ch);
-            }
-        } else if (ch > UNI_MAX_LEGAL_UTF32) {
-            if (flags == strictConversion) {
-                source = sequenceStart;
-                result = sourceIllegal;
-                break;
-            }
-            *target++ = static_cast<UTF16>(UNI_REPLACEMENT_CHAR);
-        } else {
-            if (target + 1 >= targetEnd) {
-                source = sequenceStart;
-                result = targetExhausted;
-                break;
-            }
-            ch -= halfBase;
-            *target++ = static_cast<UTF16>((ch >> halfShift) + UNI_SUR_HIGH_START);
-            *target++ = static_cast<UTF16>((ch & halfMask) + UNI_SUR_LOW_START);
-        }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd, flags);
 }
 
 ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* sourceEnd, UTF32** targetStart,
                                     UTF32* targetEnd, ConversionFlags flags)
 {
-    ConversionResult result = conversionOK;
-    const UTF8* source = *sourceStart;
-    UTF32* target = *targetStart;
-    while (source < sourceEnd) {
-        const UTF8* sequenceStart = source;
-        UTF32 ch = 0;
-        result = readSequence(&source, sourceEnd, &ch);
-        if (result != conversionOK) {
-            break;
-        }
-        if (target >= targetEnd) {
-            source = sequenceStart;
-            result = targetExhausted;
-            break;
-        }
-        if (ch <= UNI_MAX_LEGAL_UTF32) {
-            if (ch >= UNI_SUR_HIGH_START && ch <= UNI_SUR_LOW_END) {
-                if (flags == strictConversion) {
-                    source = sequenceStart;
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = UNI_REPLACEMENT_CHAR;
-            } else {
-                *target++ = ch;
-            }
-        } else {
-            if (flags == strictConversion) {
-                source = sequenceStart;
-                result = sourceIllegal;
-                break;
-            }
-            *target++ = UNI_REPLACEMENT_CHAR;
-        }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd, flags);
 }
 
 } // namespace engine
