@@ -7,6 +7,7 @@
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <typeinfo>
 
@@ -36,6 +37,8 @@ TEST_F(DirectorTest, DirectorDefaults)
     EXPECT_TRUE(director->getWinSizeInPixels().equals(CCSizeZero));
     EXPECT_NE(director->getScheduler(), nullptr);
     EXPECT_NE(director->getActionManager(), nullptr);
+    ASSERT_NE(director->getTouchDispatcher(), nullptr);
+    EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
     EXPECT_EQ(director->getClassTypeInfo(), getHashCodeByString(typeid(CCDirector).name()));
     // The first pool is the director's.
     EXPECT_NE(CCPoolManager::sharedPoolManager()->currentPool(), nullptr);
