@@ -31,14 +31,14 @@ CCNode* childAt(CCArray* children, unsigned int i)
 } // namespace
 
 CCNode::CCNode()
-    : m_fRotationX(0.0f), m_fRotationY(0.0f), m_fScaleX(1.0f), m_fScaleY(1.0f), m_fVertexZ(0.0f),
-      m_fSkewX(0.0f), m_fSkewY(0.0f), m_sAdditionalTransform(CCAffineTransformIdentity),
-      m_sTransform(CCAffineTransformIdentity), m_sInverse(CCAffineTransformIdentity), m_pCamera(nullptr),
-      m_nZOrder(0), m_pChildren(nullptr), m_pParent(nullptr), m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr),
-      m_pUserObject(nullptr), m_eGLServerState(ccGLServerState(0)), m_uOrderOfArrival(0), m_pScheduler(nullptr),
-      m_pActionManager(nullptr), m_bRunning(false), m_bTransformDirty(true), m_bInverseDirty(true),
-      m_bAdditionalTransformDirty(false), m_bVisible(true), m_bIgnoreAnchorPointForPosition(false),
-      m_bReorderChildDirty(false), m_nScriptHandler(0), m_nUpdateScriptHandler(0), m_eScriptType(kScriptTypeNone),
+    : m_pChildren(nullptr), m_nZOrder(0), m_uOrderOfArrival(0), m_sTransform(CCAffineTransformIdentity),
+      m_fVertexZ(0.0f), m_bVisible(true), m_bReorderChildDirty(false), m_bTransformDirty(true),
+      m_bInverseDirty(true), m_pCamera(nullptr), m_bRunning(false), m_bAdditionalTransformDirty(false),
+      m_bIgnoreAnchorPointForPosition(false), m_fRotationX(0.0f), m_fRotationY(0.0f), m_fScaleX(1.0f),
+      m_fScaleY(1.0f), m_fSkewX(0.0f), m_fSkewY(0.0f), m_sAdditionalTransform(CCAffineTransformIdentity),
+      m_sInverse(CCAffineTransformIdentity), m_pParent(nullptr), m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr),
+      m_pUserObject(nullptr), m_eGLServerState(ccGLServerState(0)), m_pScheduler(nullptr),
+      m_pActionManager(nullptr), m_nScriptHandler(0), m_nUpdateScriptHandler(0), m_eScriptType(kScriptTypeNone),
       m_pComponentContainer(nullptr)
 {
     CCDirector* director = CCDirector::sharedDirector();

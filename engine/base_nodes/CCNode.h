@@ -185,39 +185,41 @@ protected:
     void childrenAlloc();
     void markTransformDirty();
 
+    // What every visit reads comes first, so a frame touches few cache lines per node.
+    CCArray* m_pChildren;
+    int m_nZOrder;
+    unsigned int m_uOrderOfArrival;
+    CCAffineTransform m_sTransform;
+    float m_fVertexZ;
+    bool m_bVisible;
+    bool m_bReorderChildDirty;
+    bool m_bTransformDirty;
+    bool m_bInverseDirty;
+    CCCamera* m_pCamera;
+    CCPoint m_obAnchorPointInPoints;
+    bool m_bRunning;
+    // Set by setAdditionalTransform; the additional transform then stays in every recomputation.
+    bool m_bAdditionalTransformDirty;
+    bool m_bIgnoreAnchorPointForPosition;
+
     float m_fRotationX;
     float m_fRotationY;
     float m_fScaleX;
     float m_fScaleY;
-    float m_fVertexZ;
     CCPoint m_obPosition;
     float m_fSkewX;
     float m_fSkewY;
-    CCPoint m_obAnchorPointInPoints;
     CCPoint m_obAnchorPoint;
     CCSize m_obContentSize;
     CCAffineTransform m_sAdditionalTransform;
-    CCAffineTransform m_sTransform;
     CCAffineTransform m_sInverse;
-    CCCamera* m_pCamera;
-    int m_nZOrder;
-    CCArray* m_pChildren;
     CCNode* m_pParent;
     int m_nTag;
     void* m_pUserData;
     CCObject* m_pUserObject;
     ccGLServerState m_eGLServerState;
-    unsigned int m_uOrderOfArrival;
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;
-    bool m_bRunning;
-    bool m_bTransformDirty;
-    bool m_bInverseDirty;
-    // Set by setAdditionalTransform; the additional transform then stays in every recomputation.
-    bool m_bAdditionalTransformDirty;
-    bool m_bVisible;
-    bool m_bIgnoreAnchorPointForPosition;
-    bool m_bReorderChildDirty;
     int m_nScriptHandler;
     int m_nUpdateScriptHandler;
     int m_eScriptType;
