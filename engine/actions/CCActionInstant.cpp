@@ -1,24 +1,11 @@
 #include "actions/CCActionInstant.h"
 
+#include "actions/CCActionCopy.h"
 #include "base_nodes/CCNode.h"
-#include "cocoa/CCZone.h"
-
-
 
 namespace engine {
 
 namespace {
-
-template <typename T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone != nullptr && pZone->m_pCopyObject != nullptr) {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pCopy = new T();
-    pZone = pNewZone = new CCZone(pCopy);
-    return pCopy;
-}
 
 template <typename T>
 T* createAutoreleased()
@@ -43,7 +30,7 @@ void invoke(CCObject* target, Selector selector, Args... args)
 CCObject* CCActionInstant::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    CCActionInstant* pCopy = copyTarget<CCActionInstant>(pZone, pNewZone);
+    CCActionInstant* pCopy = actionCopyTarget<CCActionInstant>(pZone, pNewZone);
     CCFiniteTimeAction::copyWithZone(pZone);
     delete pNewZone;
     return pCopy;
@@ -92,7 +79,7 @@ CCFiniteTimeAction* CCShow::reverse()
 CCObject* CCShow::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    CCShow* pCopy = copyTarget<CCShow>(pZone, pNewZone);
+    CCShow* pCopy = actionCopyTarget<CCShow>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     delete pNewZone;
     return pCopy;
@@ -117,7 +104,7 @@ CCFiniteTimeAction* CCHide::reverse()
 CCObject* CCHide::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    CCHide* pCopy = copyTarget<CCHide>(pZone, pNewZone);
+    CCHide* pCopy = actionCopyTarget<CCHide>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     delete pNewZone;
     return pCopy;
@@ -180,7 +167,7 @@ void CCCallFunc::execute()
 CCObject* CCCallFunc::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    CCCallFunc* pCopy = copyTarget<CCCallFunc>(pZone, pNewZone);
+    CCCallFunc* pCopy = actionCopyTarget<CCCallFunc>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pCopy->initWithTarget(m_pSelectorTarget);
     pCopy->m_pCallFunc = m_pCallFunc;
@@ -226,7 +213,7 @@ void CCCallFuncN::execute()
 CCObject* CCCallFuncN::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    CCCallFuncN* pCopy = copyTarget<CCCallFuncN>(pZone, pNewZone);
+    CCCallFuncN* pCopy = actionCopyTarget<CCCallFuncN>(pZone, pNewZone);
     CCCallFunc::copyWithZone(pZone);
     pCopy->initWithTarget(m_pSelectorTarget, m_pCallFuncN);
     delete pNewZone;
@@ -269,7 +256,7 @@ void CCCallFuncND::execute()
 CCObject* CCCallFuncND::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    CCCallFuncND* pCopy = copyTarget<CCCallFuncND>(pZone, pNewZone);
+    CCCallFuncND* pCopy = actionCopyTarget<CCCallFuncND>(pZone, pNewZone);
     CCCallFunc::copyWithZone(pZone);
     pCopy->initWithTarget(m_pSelectorTarget, m_pCallFuncND, m_pData);
     delete pNewZone;

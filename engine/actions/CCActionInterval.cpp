@@ -1,8 +1,8 @@
 #include "actions/CCActionInterval.h"
 
+#include "actions/CCActionCopy.h"
 #include "actions/CCActionInstant.h"
 #include "cocoa/CCArray.h"
-#include "cocoa/CCZone.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,18 +11,6 @@
 namespace engine {
 
 namespace {
-
-// Fills the zone's object, or makes a new T and a zone for it; the caller deletes pNewZone.
-template <typename T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone != nullptr && pZone->m_pCopyObject != nullptr) {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pCopy = new T();
-    pZone = pNewZone = new CCZone(pCopy);
-    return pCopy;
-}
 
 // Copies of inner actions belong to the copy: init retains them, this drops the copy's own reference.
 template <typename T>
@@ -104,7 +92,7 @@ bool CCActionInterval::isDone()
 CCObject* CCActionInterval::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    auto* pCopy = copyTarget<CCActionInterval>(pZone, pNewZone);
+    auto* pCopy = actionCopyTarget<CCActionInterval>(pZone, pNewZone);
     CCFiniteTimeAction::copyWithZone(pZone);
     delete pNewZone;
     pCopy->initWithDuration(m_fDuration);
@@ -198,7 +186,7 @@ bool CCSequence::initWithTwoActions(CCFiniteTimeAction* pActionOne, CCFiniteTime
 CCObject* CCSequence::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    auto* pCopy = copyTarget<CCSequence>(pZone, pNewZone);
+    auto* pCopy = actionCopyTarget<CCSequence>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithTwoActions(innerCopy(m_pActions[0]), innerCopy(m_pActions[1]));
     delete pNewZone;
@@ -328,7 +316,7 @@ bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeActio
 CCObject* CCSpawn::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    auto* pCopy = copyTarget<CCSpawn>(pZone, pNewZone);
+    auto* pCopy = actionCopyTarget<CCSpawn>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithTwoActions(innerCopy(m_pOne), innerCopy(m_pTwo));
     delete pNewZone;
@@ -420,7 +408,7 @@ unsigned int CCRepeat::requestedTimes() const
 CCObject* CCRepeat::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    auto* pCopy = copyTarget<CCRepeat>(pZone, pNewZone);
+    auto* pCopy = actionCopyTarget<CCRepeat>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithAction(innerCopy(m_pInnerAction), requestedTimes());
     delete pNewZone;
@@ -516,7 +504,7 @@ void CCRepeatForever::setInnerAction(CCActionInterval* pAction)
 CCObject* CCRepeatForever::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    auto* pCopy = copyTarget<CCRepeatForever>(pZone, pNewZone);
+    auto* pCopy = actionCopyTarget<CCRepeatForever>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithAction(innerCopy(m_pInnerAction));
     delete pNewZone;
@@ -575,7 +563,7 @@ CCActionInterval* CCDelayTime::reverse()
 CCObject* CCDelayTime::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = nullptr;
-    copyTarget<CCDelayTime>(pZone, pNewZone);
+    actionCopyTarget<CCDelayTime>(pZone, pNewZone);
     CCObject* pCopy = CCActionInterval::copyWithZone(pZone);
     delete pNewZone;
     return pCopy;
