@@ -450,6 +450,9 @@ void CCScheduler::update(float dt)
             removeHashElement(element);
         }
     });
+    // No timer entry is being run from here on: a target destroyed below may unschedule the
+    // last walked entry's timers, and that entry must then go at once, not wait as salvaged.
+    m_pCurrentTarget = nullptr;
 
     for (_listEntry** head : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
         _listEntry* next = nullptr;
