@@ -409,6 +409,21 @@ TEST_F(SchedulerTest, TargetDestroyedAtTheEndOfTheTickUnschedulesTheLastTimerTar
     EXPECT_EQ(timed->retainCount(), 1u);
 }
 
+TEST_F(SchedulerTest, UnscheduleAllSurvivesADestructorThatUnschedulesTheNextUpdate)
+{
+    auto* dying = new Farewell(log, "dying", frame);
+    Ticker* next = make("next");
+    sched->scheduleUpdateForTarget(dying, 0, false);
+    sched->scheduleUpdateForTarget(next, 0, false);
+    dying->onDestroy = [&] { sched->unscheduleUpdateForTarget(next); };
+    dying->release();
+    sched->unscheduleAll();
+    EXPECT_EQ(log->joined(), "dying");
+    EXPECT_EQ(next->retainCount(), 1u);
+    run(1);
+    EXPECT_EQ(log->joined(), "dying");
+}
+
 TEST_F(SchedulerTest, NullArgumentsDoNothing)
 {
     Ticker* t = make("a");
