@@ -1,6 +1,7 @@
 #include "CCScheduler.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace engine {
 
@@ -362,27 +363,29 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
         unscheduleAllForTarget(element.target);
     });
 
-    _listEntry* entry = nullptr;
-    _listEntry* next = nullptr;
-    if (nMinPriority < 0) {
-        for (entry = m_pUpdatesNegList; entry != nullptr; entry = next) {
-            next = entry->next;
-            if (entry->priority >= nMinPriority) {
-                unscheduleUpdateForTarget(entry->target);
+    // Chosen first and held meanwhile: a target released here may unschedule another target's
+    // update from its destructor, which would free an entry a list walk still stands on.
+    std::vector<CCObject*> chosen;
+    const auto choose = [&chosen](_listEntry* head, bool all, int minimum) {
+        for (_listEntry* entry = head; entry != nullptr; entry = entry->next) {
+            if (all || entry->priority >= minimum) {
+                entry->target->retain();
+                chosen.push_back(entry->target);
             }
         }
+    };
+    if (nMinPriority < 0) {
+        choose(m_pUpdatesNegList, false, nMinPriority);
     }
     if (nMinPriority <= 0) {
-        for (entry = m_pUpdates0List; entry != nullptr; entry = next) {
-            next = entry->next;
-            unscheduleUpdateForTarget(entry->target);
-        }
+        choose(m_pUpdates0List, true, nMinPriority);
     }
-    for (entry = m_pUpdatesPosList; entry != nullptr; entry = next) {
-        next = entry->next;
-        if (entry->priority >= nMinPriority) {
-            unscheduleUpdateForTarget(entry->target);
-        }
+    choose(m_pUpdatesPosList, false, nMinPriority);
+    for (CCObject* target : chosen) {
+        unscheduleUpdateForTarget(target);
+    }
+    for (CCObject* target : chosen) {
+        target->release();
     }
 }
 
@@ -450,6 +453,9 @@ void CCScheduler::update(float dt)
             removeHashElement(element);
         }
     });
+    // No timer entry is being run from here on: a target destroyed below may unschedule the
+    // last walked entry's timers, and that entry must then go at once, not wait as salvaged.
+    m_pCurrentTarget = nullptr;
 
     for (_listEntry** head : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
         _listEntry* next = nullptr;

@@ -174,6 +174,9 @@ void CCActionManager::update(float dt)
         }
         // Deleted only now; actions added after it was emptied keep it.
         if (m_bCurrentTargetSalvaged && element->actions->num == 0) {
+            // Not current any more: the target's destructor may add and remove actions, and a
+            // new entry could reuse this one's address.
+            m_pCurrentTarget = nullptr;
             deleteHashElement(element);
         }
     });

@@ -377,6 +377,53 @@ TEST_F(SchedulerTest, DestroyingTheSchedulerReleasesEveryTarget)
     EXPECT_EQ(log->joined(), "a,b");
 }
 
+// A target whose destructor still talks to the scheduler, as service objects do.
+class Farewell : public Ticker {
+public:
+    using Ticker::Ticker;
+    ~Farewell() override
+    {
+        if (onDestroy) {
+            onDestroy();
+        }
+    }
+    std::function<void()> onDestroy;
+};
+
+TEST_F(SchedulerTest, TargetDestroyedAtTheEndOfTheTickUnschedulesTheLastTimerTarget)
+{
+    Ticker* timed = make("timed");
+    sched->scheduleSelector(schedule_selector(Ticker::tick), timed, 0.0f, false);
+    auto* dying = new Farewell(log, "dying", frame);
+    sched->scheduleUpdateForTarget(dying, 0, false);
+    dying->onUpdate = [&](float) { sched->unscheduleUpdateForTarget(dying); };
+    dying->onDestroy = [&] { sched->unscheduleSelector(schedule_selector(Ticker::tick), timed); };
+    // The scheduler holds the only reference: the update entry removed after the timers ends it.
+    dying->release();
+    run(1);
+    EXPECT_EQ(log->joined(), "dying.update,dying");
+    // No timer was running then, so the emptied entry went at once with its reference.
+    EXPECT_EQ(timed->retainCount(), 1u);
+    run(3);
+    EXPECT_TRUE(timed->calls.empty());
+    EXPECT_EQ(timed->retainCount(), 1u);
+}
+
+TEST_F(SchedulerTest, UnscheduleAllSurvivesADestructorThatUnschedulesTheNextUpdate)
+{
+    auto* dying = new Farewell(log, "dying", frame);
+    Ticker* next = make("next");
+    sched->scheduleUpdateForTarget(dying, 0, false);
+    sched->scheduleUpdateForTarget(next, 0, false);
+    dying->onDestroy = [&] { sched->unscheduleUpdateForTarget(next); };
+    dying->release();
+    sched->unscheduleAll();
+    EXPECT_EQ(log->joined(), "dying");
+    EXPECT_EQ(next->retainCount(), 1u);
+    run(1);
+    EXPECT_EQ(log->joined(), "dying");
+}
+
 TEST_F(SchedulerTest, NullArgumentsDoNothing)
 {
     Ticker* t = make("a");

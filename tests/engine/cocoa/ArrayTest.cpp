@@ -150,6 +150,29 @@ TEST_F(ArrayTest, RemoveAllReleasesFromTheLastToTheFirst)
     EXPECT_EQ(array->lastObject(), nullptr);
 }
 
+TEST_F(ArrayTest, WalksInBothDirections)
+{
+    const struct {
+        int count;
+        std::string forward;
+        std::string backward;
+    } cases[] = {{0, "", ""}, {1, "a", "a"}, {3, "abc", "cba"}};
+    for (const auto& c : cases) {
+        CCArray* array = CCArray::create();
+        for (Recorder* r : makeRecorders(c.count)) {
+            array->addObject(r);
+        }
+        std::string backward;
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH_REVERSE(array, obj)
+        {
+            backward += static_cast<Recorder*>(obj)->name();
+        }
+        EXPECT_EQ(names(array), c.forward) << c.count;
+        EXPECT_EQ(backward, c.backward) << c.count;
+    }
+}
+
 TEST_F(ArrayTest, CreateWithNullFirstIsNull)
 {
     auto r = makeRecorders(2);
