@@ -31,6 +31,25 @@ void CNetworkComunication::_setStatus(NETWORK_STATUS status)
     m_status.store(status);
 }
 
+// A thread ending by itself must not write over the status of the reconnect or disconnect
+// that is stopping it.
+void CNetworkComunication::_setStatusAndStop(NETWORK_STATUS status)
+{
+    std::lock_guard<std::mutex> lock(m_statusMutex);
+    _setStatus(status);
+    m_exitRequested = true;
+}
+
+bool CNetworkComunication::_setStatusUnlessStopped(NETWORK_STATUS status)
+{
+    std::lock_guard<std::mutex> lock(m_statusMutex);
+    if (m_exitRequested) {
+        return false;
+    }
+    _setStatus(status);
+    return true;
+}
+
 void CNetworkComunication::_clearLists()
 {
     NetworkPackageList sendGone;
@@ -82,7 +101,7 @@ bool CNetworkComunication::reconnect()
     if (status != NETWORK_STATUS_LOST && status != NETWORK_STATUS_CONNECTED) {
         return false;
     }
-    _setStatus(NETWORK_STATUS_RECONNECTING);
+    _setStatusAndStop(NETWORK_STATUS_RECONNECTING);
     _networkThreadExit();
     // Frames not yet written belong to the old link.
     _clearLists();
@@ -95,7 +114,7 @@ void CNetworkComunication::disconnect()
     if (!m_bInit) {
         return;
     }
-    _setStatus(NETWORK_STATUS_DISCONNECTING);
+    _setStatusAndStop(NETWORK_STATUS_DISCONNECTING);
     _networkThreadExit();
     _setStatus(NETWORK_STATUS_CLOSED);
     m_bInit = false;
@@ -156,20 +175,16 @@ void CNetworkComunication::_networkThread()
     m_socket.setConnectTimeoutMs(m_connectTimeoutMs);
     bool opened = m_socket.open(m_host, m_port, &m_exitRequested);
     if (!opened) {
-        if (!m_exitRequested) {
-            _setStatus(NETWORK_STATUS_LOST);
-        }
+        _setStatusUnlessStopped(NETWORK_STATUS_LOST);
         m_networkRunning = false;
         return;
     }
-    if (m_exitRequested) {
+    m_socket.setSelectTimeout(1);
+    if (!_setStatusUnlessStopped(NETWORK_STATUS_CONNECTED)) {
         m_socket.close();
         m_networkRunning = false;
         return;
     }
-
-    m_socket.setSelectTimeout(1);
-    _setStatus(NETWORK_STATUS_CONNECTED);
     m_sendStop = false;
     m_sendRunning = true;
     m_sendThreadHandle = std::thread(&CNetworkComunication::_SEND_THREAD, this);
@@ -201,9 +216,7 @@ void CNetworkComunication::_networkThread()
     }
     m_socket.close();
 
-    if (!m_exitRequested) {
-        _setStatus(NETWORK_STATUS_LOST);
-    }
+    _setStatusUnlessStopped(NETWORK_STATUS_LOST);
     m_networkRunning = false;
 }
 

@@ -62,6 +62,8 @@ private:
     void _networkThreadExit();
     void _startNetworkThread();
     void _setStatus(NETWORK_STATUS status);
+    void _setStatusAndStop(NETWORK_STATUS status);
+    bool _setStatusUnlessStopped(NETWORK_STATUS status);
     void _clearLists();
 
     std::atomic<int> m_status{NETWORK_STATUS_CLOSED};
@@ -73,6 +75,8 @@ private:
     std::atomic<bool> m_networkRunning{false};
     std::atomic<bool> m_sendRunning{false};
     std::atomic<bool> m_sendStop{false};
+    // Makes a stop request and the status written with it one step for the network thread.
+    std::mutex m_statusMutex;
     std::mutex m_sendMutex;
     std::mutex m_recvMutex;
     std::condition_variable m_sendCondition;

@@ -229,3 +229,32 @@ TEST(NetConnection, DisconnectLeavesNoDescriptorBehind)
     }
     EXPECT_EQ(openDescriptorCount(), before);
 }
+
+TEST(NetConnection, LinkDyingDuringReconnectLeavesTheReconnectStatus)
+{
+    fakenet::FakeGameServer server;
+    CNetworkComunication connection;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> lostReported{false};
+    std::atomic<bool> reconnectStarted{false};
+    // Holds the dying network thread between reporting LOST and storing it, until the main
+    // thread has begun its reconnect.
+    connection.setStatusObserver([&](NETWORK_STATUS status) {
+        if (status == NETWORK_STATUS_LOST && std::this_thread::get_id() != mainThread &&
+            !lostReported.exchange(true)) {
+            waitUntil([&] { return reconnectStarted.load(); }, 2s);
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    ASSERT_TRUE(connection.connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    server.closeCurrent();
+    ASSERT_TRUE(waitUntil([&] { return lostReported.load(); }, 5s));
+    reconnectStarted = true;
+    ASSERT_TRUE(connection.reconnect());
+    // The old thread's LOST came first; it must not land on top of the restart.
+    EXPECT_NE(connection.getNetworkStatus(), NETWORK_STATUS_LOST);
+    EXPECT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    EXPECT_TRUE(server.waitForConnections(2, 5s));
+    connection.disconnect();
+}
