@@ -81,7 +81,10 @@ public:
     static CCDictionary* create();
     // The copy of srcDict, autoreleased.
     static CCDictionary* createWithDictionary(CCDictionary* srcDict);
-    // The file-based creators come with the file utilities.
+    // A property-list file read through the file utilities; null when it cannot be read.
+    // The ThreadSafe form is owned by the caller, the other is autoreleased.
+    static CCDictionary* createWithContentsOfFile(const char* pFileName);
+    static CCDictionary* createWithContentsOfFileThreadSafe(const char* pFileName);
 
     unsigned int count();
 

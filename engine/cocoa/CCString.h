@@ -41,7 +41,8 @@ public:
     static CCString* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // The bytes up to length, cut at the first zero byte; null data gives null.
     static CCString* createWithData(const unsigned char* pData, unsigned long nLen);
-    // createWithContentsOfFile(path) comes with the file utilities.
+    // The whole file (cut at its first zero byte), autoreleased; null when it cannot be read.
+    static CCString* createWithContentsOfFile(const char* pszFileName);
 
     std::string m_sString;
 };

@@ -1,0 +1,88 @@
+#ifndef CLASSES_PB_RULES_PROTORULES_H
+#define CLASSES_PB_RULES_PROTORULES_H
+
+#include "Reward.pb.h"
+#include "Task.pb.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Display colour of a text line (red, green, blue; 0 to 255 each).
+struct RuleColor3B {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    bool operator==(const RuleColor3B& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const RuleColor3B& o) const { return !(*this == o); }
+};
+
+constexpr RuleColor3B kRuleGreen{0, 255, 0};
+
+// The columns of the item table these rules read.
+struct RuleItemRecord {
+    std::string name;
+    int type = 0;
+};
+
+// The fields of an equipment table record these rules read.
+struct RuleEquipmentRecord {
+    int level = 0;
+    std::string name;
+    int quality = 0;
+};
+
+// Table lookups and colour helpers, supplied by the caller (the configuration tables).
+struct RuleLookups {
+    // Item table row by id; nothing when the table has none.
+    std::function<std::optional<RuleItemRecord>(int id)> item;
+    // Equipment table record by id; nothing when the table has none.
+    std::function<std::optional<RuleEquipmentRecord>(int id)> equipment;
+    // Colour of an equipment-chip item; leaves the colour unchanged for other ids.
+    std::function<void(int id, RuleColor3B& colour)> equipChipColor;
+    // Display colour of an equipment quality.
+    std::function<RuleColor3B(int quality)> equipmentColor;
+};
+
+// One line of floating text.
+struct RewardLine {
+    std::string text;
+    RuleColor3B colour = kRuleGreen;
+    bool operator==(const RewardLine& o) const { return text == o.text && colour == o.colour; }
+};
+
+// Reads a reward in the notation "kind_id_count": nothing when the text holds no number,
+// otherwise one line, whose text is empty when the reward is not shown (unknown kind,
+// attribute, item or equipment, or fewer numbers than the kind needs).
+std::optional<RewardLine> readRewardNotation(const std::string& notation, const RuleLookups& lookups);
+
+// The display lines of a reward: one per set amount field, then one per shown item.
+std::vector<RewardLine> rewardDisplayLines(const RewardInfo& reward, const RuleLookups& lookups);
+
+// Wall-clock time as seconds and microseconds since 1970-01-01 00:00 UTC.
+struct OrderClock {
+    int64_t seconds = 0;
+    int64_t microseconds = 0;
+};
+
+// The client-made order id: the time in milliseconds, then the player id, both in decimal.
+std::string makeAppOrderId(const OrderClock& now, int64_t playerId);
+
+// The payment verification token: the MD5 hex digest of the order's key bytes.
+std::string paymentToken(const std::string& key);
+
+// The gift task list rebuilt from a list or claim reply.
+struct TaskListRebuild {
+    // Every task, stably sorted by status, higher values first.
+    std::vector<TaskInfo> tasks;
+    // Ids of the tasks with status 1, in arrival order, for the gift badge.
+    std::vector<int> claimableIds;
+    // No task had status 1: the caller clears a showing gift badge.
+    bool noneReached = true;
+};
+
+TaskListRebuild rebuildTaskList(const google::protobuf::RepeatedPtrField<TaskInfo>& taskInfos);
+
+#endif

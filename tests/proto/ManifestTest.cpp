@@ -1,0 +1,232 @@
+// Walks the generated descriptors against the conformance manifest, which was written from
+// the message tables independently of the schema files.
+#include "ProtoTestSupport.h"
+
+#include "pb/ProtocolSchemas.h"
+
+#include <google/protobuf/descriptor.pb.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using google::protobuf::Descriptor;
+using google::protobuf::DescriptorPool;
+using google::protobuf::EnumDescriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::FileDescriptor;
+
+namespace {
+
+const FileDescriptor* findFile(const std::string& name)
+{
+    protocolSchemaFiles();
+    return DescriptorPool::generated_pool()->FindFileByName(name);
+}
+
+std::string labelName(const FieldDescriptor* field)
+{
+    switch (field->label()) {
+    case FieldDescriptor::LABEL_REQUIRED:
+        return "required";
+    case FieldDescriptor::LABEL_OPTIONAL:
+        return "optional";
+    case FieldDescriptor::LABEL_REPEATED:
+        return "repeated";
+    }
+    return "?";
+}
+
+std::string typeName(const FieldDescriptor* field)
+{
+    if (field->type() == FieldDescriptor::TYPE_MESSAGE)
+        return field->message_type()->full_name();
+    return field->type_name();
+}
+
+std::string declaredDefault(const FieldDescriptor* field)
+{
+    if (!field->has_default_value())
+        return "-";
+    switch (field->cpp_type()) {
+    case FieldDescriptor::CPPTYPE_INT32:
+        return std::to_string(field->default_value_int32());
+    case FieldDescriptor::CPPTYPE_INT64:
+        return std::to_string(field->default_value_int64());
+    case FieldDescriptor::CPPTYPE_STRING:
+        return field->default_value_string();
+    case FieldDescriptor::CPPTYPE_BOOL:
+        return field->default_value_bool() ? "true" : "false";
+    default:
+        return "?";
+    }
+}
+
+struct Manifest {
+    std::vector<std::vector<std::string>> rows;
+    Manifest() : rows(prototest::readTable("manifest.tsv")) {}
+    std::vector<std::vector<std::string>> kind(const std::string& k) const
+    {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& row : rows)
+            if (!row.empty() && row[0] == k)
+                out.push_back(row);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(ProtoManifest, FilesImportsAndOptions)
+{
+    Manifest manifest;
+    const auto files = manifest.kind("file");
+    ASSERT_EQ(files.size(), 17u);
+    for (const auto& row : files) {
+        SCOPED_TRACE(row[1]);
+        const FileDescriptor* file = findFile(row[1]);
+        ASSERT_NE(file, nullptr);
+        std::string imports;
+        for (int i = 0; i < file->dependency_count(); i++)
+            imports += (i ? "," : "") + file->dependency(i)->name();
+        EXPECT_EQ(imports.empty() ? "-" : imports, row[2]);
+        EXPECT_EQ(file->package(), "");
+        EXPECT_EQ(file->syntax(), FileDescriptor::SYNTAX_PROTO2);
+        // Exactly one option: java_package.
+        google::protobuf::FileOptions only;
+        only.set_java_package("com.vorn.game.protocol");
+        EXPECT_EQ(file->options().SerializeAsString(), only.SerializeAsString());
+        EXPECT_EQ(file->service_count(), 0);
+        EXPECT_EQ(file->extension_count(), 0);
+    }
+    EXPECT_EQ(protocolSchemaFiles().size(), files.size());
+}
+
+TEST(ProtoManifest, MessagesEnumsAndCountsInOrder)
+{
+    Manifest manifest;
+    std::map<std::string, std::vector<std::string>> expectedTop, expectedEnums;
+    for (const auto& row : manifest.kind("message"))
+        expectedTop[row[1]].push_back(row[3]);
+    for (const auto& row : manifest.kind("enum"))
+        expectedEnums[row[1]].push_back(row[3]);
+
+    for (const auto& row : manifest.kind("file")) {
+        SCOPED_TRACE(row[1]);
+        const FileDescriptor* file = findFile(row[1]);
+        ASSERT_NE(file, nullptr);
+        std::vector<std::string> top, enums;
+        for (int i = 0; i < file->message_type_count(); i++)
+            top.push_back(file->message_type(i)->name());
+        for (int i = 0; i < file->enum_type_count(); i++)
+            enums.push_back(file->enum_type(i)->name());
+        EXPECT_EQ(top, expectedTop[row[1]]);
+        EXPECT_EQ(enums, expectedEnums[row[1]]);
+    }
+
+    for (const auto& row : manifest.kind("nested")) {
+        const std::string parentName = row[3].substr(0, row[3].find('.'));
+        const Descriptor* parent = DescriptorPool::generated_pool()->FindMessageTypeByName(parentName);
+        ASSERT_NE(parent, nullptr) << row[3];
+        const int index = std::stoi(row[2]);
+        ASSERT_LT(index, parent->nested_type_count()) << row[3];
+        EXPECT_EQ(parent->nested_type(index)->full_name(), row[3]);
+    }
+
+    // The counts as the schema table states them.
+    const std::pair<const char*, int> counts[] = {
+        {"Player.proto", 27}, {"Attribute.proto", 2}, {"Const.proto", 0}, {"ErrorCode.proto", 0},
+        {"CommonProto.proto", 4}, {"Role.proto", 3}, {"Item.proto", 2}, {"Props.proto", 6},
+        {"Reward.proto", 4}, {"Consume.proto", 3}, {"CdkReward.proto", 2}, {"Pay.proto", 5},
+        {"Task.proto", 5}, {"Equip.proto", 40}, {"Skill.proto", 7}, {"Pet.proto", 13}, {"Battle.proto", 21}};
+    for (const auto& c : counts)
+        EXPECT_EQ(findFile(c.first)->message_type_count(), c.second) << c.first;
+    EXPECT_EQ(findFile("Const.proto")->enum_type_count(), 36);
+    const FileDescriptor* battle = findFile("Battle.proto");
+    int nested = 0;
+    for (int i = 0; i < battle->message_type_count(); i++)
+        nested += battle->message_type(i)->nested_type_count();
+    EXPECT_EQ(nested, 8);
+    EXPECT_EQ(battle->enum_type_count(), 6);
+    EXPECT_EQ(DescriptorPool::generated_pool()->FindEnumTypeByName("OPErrorCode")->value_count(), 94);
+}
+
+TEST(ProtoManifest, FieldsInDeclaredOrder)
+{
+    Manifest manifest;
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const auto& row : manifest.kind("field"))
+        expected[row[1]].push_back(row[2] + " " + row[3] + " " + row[4] + " " + row[5] + " " + row[6]);
+
+    size_t typesSeen = 0;
+    for (const Descriptor* type : prototest::allMessageTypes()) {
+        SCOPED_TRACE(type->full_name());
+        std::vector<std::string> actual;
+        for (int i = 0; i < type->field_count(); i++) {
+            const FieldDescriptor* field = type->field(i);
+            actual.push_back(std::to_string(field->number()) + " " + labelName(field) + " " + typeName(field) + " " +
+                             field->name() + " " + declaredDefault(field));
+            EXPECT_FALSE(field->is_packed()) << field->name();
+            EXPECT_NE(field->type(), FieldDescriptor::TYPE_ENUM) << field->name();
+            EXPECT_EQ(field->options().ByteSizeLong(), 0u) << field->name();
+        }
+        EXPECT_EQ(actual, expected[type->full_name()]);
+        typesSeen++;
+    }
+    // Every message of the manifest exists (none is left unwalked).
+    EXPECT_EQ(typesSeen, expected.size());
+}
+
+TEST(ProtoManifest, EnumValuesInDeclaredOrder)
+{
+    Manifest manifest;
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const auto& row : manifest.kind("value"))
+        expected[row[1]].push_back(row[3] + "=" + row[4]);
+    ASSERT_EQ(expected.size(), 43u); // 36 + 1 + 6
+    for (const auto& entry : expected) {
+        const EnumDescriptor* e = DescriptorPool::generated_pool()->FindEnumTypeByName(entry.first);
+        ASSERT_NE(e, nullptr) << entry.first;
+        std::vector<std::string> actual;
+        for (int i = 0; i < e->value_count(); i++)
+            actual.push_back(e->value(i)->name() + "=" + std::to_string(e->value(i)->number()));
+        EXPECT_EQ(actual, entry.second) << entry.first;
+    }
+    // Orders that are not ascending stay as declared.
+    const EnumDescriptor* tools = DescriptorPool::generated_pool()->FindEnumTypeByName("propsToolType");
+    EXPECT_EQ(tools->value(0)->number(), 5001);
+    EXPECT_EQ(tools->value(1)->number(), 2001);
+    const EnumDescriptor* errors = DescriptorPool::generated_pool()->FindEnumTypeByName("OPErrorCode");
+    EXPECT_EQ(errors->value(53)->number(), -70013);
+    EXPECT_EQ(errors->value(54)->number(), -30017);
+}
+
+TEST(ProtoManifest, PetRegistersItsImportsInOrder)
+{
+    const FileDescriptor* pet = findFile("Pet.proto");
+    ASSERT_NE(pet, nullptr);
+    ASSERT_EQ(pet->dependency_count(), 3);
+    EXPECT_EQ(pet->dependency(0)->name(), "Attribute.proto");
+    EXPECT_EQ(pet->dependency(1)->name(), "Equip.proto");
+    EXPECT_EQ(pet->dependency(2)->name(), "Skill.proto");
+}
+
+TEST(ProtoManifest, EmbeddedDescriptorSizesAgreeUpToTheOptionText)
+{
+    // The older generator embedded these sizes. A difference is printed as a note; the four
+    // files must differ by one common amount (a longer or shorter option text), otherwise one
+    // file's own content differs from its tables.
+    const std::pair<const char*, long> reference[] = {
+        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883}, {"Battle.proto", 2840}};
+    std::vector<long> differences;
+    for (const auto& r : reference) {
+        google::protobuf::FileDescriptorProto proto;
+        findFile(r.first)->CopyTo(&proto);
+        const long size = static_cast<long>(proto.SerializeAsString().size());
+        if (size != r.second)
+            std::printf("note: %s descriptor is %ld bytes, reference %ld\n", r.first, size, r.second);
+        differences.push_back(size - r.second);
+    }
+    for (long d : differences)
+        EXPECT_EQ(d, differences.front());
+}

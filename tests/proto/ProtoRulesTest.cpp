@@ -1,0 +1,229 @@
+#include "pb/rules/ProtoRules.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr RuleColor3B kWhite{255, 255, 255};
+constexpr RuleColor3B kMagenta{255, 0, 255};
+constexpr RuleColor3B kPurple{218, 15, 211};
+constexpr RuleColor3B kOrange{255, 127, 0};
+constexpr RuleColor3B kYellow{255, 255, 0};
+
+// Tiny tables standing in for the configuration tables.
+RuleLookups testLookups()
+{
+    RuleLookups lookups;
+    lookups.item = [](int id) -> std::optional<RuleItemRecord> {
+        static const std::map<int, RuleItemRecord> items = {
+            {9002, {"高级碎片", 11}}, {500001, {"红宝石", 2}}, {1501, {"经验药水", 12}}};
+        auto it = items.find(id);
+        return it == items.end() ? std::nullopt : std::optional<RuleItemRecord>(it->second);
+    };
+    lookups.equipment = [](int id) -> std::optional<RuleEquipmentRecord> {
+        static const std::map<int, RuleEquipmentRecord> equipment = {{123, {20, "屠龙刀", 5}}, {124, {9, "布甲", 4}}};
+        auto it = equipment.find(id);
+        return it == equipment.end() ? std::nullopt : std::optional<RuleEquipmentRecord>(it->second);
+    };
+    lookups.equipChipColor = [](int id, RuleColor3B& colour) {
+        if (id == 9001)
+            colour = kWhite;
+        else if (id == 9002)
+            colour = kMagenta;
+    };
+    lookups.equipmentColor = [](int quality) {
+        switch (quality) {
+        case 1:
+            return kWhite;
+        case 2:
+            return kRuleGreen;
+        case 4:
+            return kPurple;
+        case 5:
+            return kOrange;
+        default:
+            return kYellow;
+        }
+    };
+    return lookups;
+}
+
+} // namespace
+
+TEST(ProtoRules, RewardNotation)
+{
+    struct Case {
+        const char* notation;
+        bool shown;
+        const char* text;
+        RuleColor3B colour;
+    };
+    const Case cases[] = {
+        {"10000_1002_500", true, "获得 500金币", kRuleGreen},
+        {"19999_1004_7", true, "获得 7经验", kRuleGreen},
+        {"10000_1001_3", true, "获得 3钻石", kRuleGreen},
+        {"10000_1009_2", true, "获得 2次挑战Boss", kRuleGreen},
+        {"10000_1003_5", true, "", kRuleGreen},  // an attribute without a text
+        {"20000_1001_5", true, "", kRuleGreen},  // kind 2 is not shown
+        {"30000_9002_4", true, "获得 高级碎片*4", kMagenta},
+        {"30000_500001_2", true, "获得 红宝石*2", kRuleGreen},
+        {"30000_777_1", true, "", kRuleGreen},   // no such item
+        {"40000_123_9", true, "获得 Lv.20 屠龙刀", kOrange},
+        {"40000_123", true, "获得 Lv.20 屠龙刀", kOrange}, // equipment reads no count
+        {"40000_999_1", true, "", kRuleGreen},   // no such equipment
+        {"10000_1002_500_", true, "获得 500金币", kRuleGreen}, // a trailing separator adds no piece
+        {" 10000_1002_12abc", true, "获得 12金币", kRuleGreen}, // leading digits only
+        {"10000_1002_-5", true, "获得 -5金币", kRuleGreen},
+        {"10000_1002_99999999999999999999", true, "获得 2147483647金币", kRuleGreen},
+        {"-10000_1002_5", true, "", kRuleGreen},
+        {"abc_1002_5", true, "", kRuleGreen},
+        {"10000__5", true, "", kRuleGreen},      // an empty piece reads 0
+        // Fewer numbers than the kind needs: an empty line, never a read past the end.
+        {"10000", true, "", kRuleGreen},
+        {"10000_1002", true, "", kRuleGreen},
+        {"30000_9002", true, "", kRuleGreen},
+        {"40000", true, "", kRuleGreen},
+        {"_", true, "", kRuleGreen},
+        {"", false, "", kRuleGreen},
+    };
+    const RuleLookups lookups = testLookups();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notation);
+        const std::optional<RewardLine> line = readRewardNotation(c.notation, lookups);
+        ASSERT_EQ(line.has_value(), c.shown);
+        if (line) {
+            EXPECT_EQ(line->text, c.text);
+            EXPECT_TRUE(line->colour == c.colour);
+        }
+    }
+}
+
+TEST(ProtoRules, RewardNotationWithoutLookupsShowsEmptyLines)
+{
+    const RuleLookups none;
+    EXPECT_EQ(readRewardNotation("30000_9002_4", none)->text, "");
+    EXPECT_EQ(readRewardNotation("40000_123_1", none)->text, "");
+    EXPECT_EQ(readRewardNotation("10000_1002_1", none)->text, "获得 1金币");
+}
+
+TEST(ProtoRules, RewardDisplayLinesInFieldOrder)
+{
+    RewardInfo reward;
+    // Set in an order other than the display order.
+    reward.set_honor(-3);
+    reward.set_elite(6);
+    reward.set_jobpoint(2);
+    reward.set_bossfighttimes(1);
+    reward.set_contribution(40);
+    reward.set_smeltvalue(30);
+    reward.set_viplevel(4);
+    reward.set_exp(700);
+    reward.set_level(12);
+    reward.set_silver(5000000000LL);
+    reward.set_golden(0);
+    reward.set_upexp(9999);            // never shown
+    reward.add_jobtype()->set_job(3);  // never shown
+    auto* prop = reward.add_showitems();
+    prop->set_itemtype(3);
+    prop->set_baseid(1501);
+    prop->set_itemcount(2);
+    auto* piece = reward.add_showitems();
+    piece->set_itemtype(4);
+    piece->set_baseid(124);
+    auto* unknownProp = reward.add_showitems();
+    unknownProp->set_itemtype(3);
+    unknownProp->set_baseid(42);
+    auto* skill = reward.add_showitems();
+    skill->set_itemtype(5);
+    skill->set_baseid(1501);
+
+    const std::vector<RewardLine> expected = {
+        {"获得钻石 0", kRuleGreen},        {"获得金币 5000000000", kRuleGreen}, {"级别提升到 Lv.12", kRuleGreen},
+        {"获得经验 700", kRuleGreen},      {"VIP级别提升到 Lv.4", kRuleGreen},  {"获得熔炼值 30", kRuleGreen},
+        {"获得公会贡献值 40", kRuleGreen}, {"获得BOSS挑战次数 1", kRuleGreen},  {"获得职业点数 2", kRuleGreen},
+        {"获得强化精华 6", kRuleGreen},    {"获得荣誉值 -3", kRuleGreen},       {"获得道具 经验药水*2", kRuleGreen},
+        {"获得装备 布甲", kPurple},
+    };
+    const std::vector<RewardLine> lines = rewardDisplayLines(reward, testLookups());
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); i++) {
+        EXPECT_EQ(lines[i].text, expected[i].text) << i;
+        EXPECT_TRUE(lines[i].colour == expected[i].colour) << i;
+    }
+}
+
+TEST(ProtoRules, RewardDisplayOfAnEmptyRewardIsEmpty)
+{
+    EXPECT_TRUE(rewardDisplayLines(RewardInfo(), testLookups()).empty());
+    RewardInfo diamondsAndProp;
+    diamondsAndProp.set_golden(100);
+    auto* prop = diamondsAndProp.add_showitems();
+    prop->set_itemtype(3);
+    prop->set_baseid(500001);
+    prop->set_itemcount(1);
+    const auto lines = rewardDisplayLines(diamondsAndProp, testLookups());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "获得钻石 100");
+    EXPECT_EQ(lines[1].text, "获得道具 红宝石*1");
+}
+
+TEST(ProtoRules, AppOrderId)
+{
+    struct Case {
+        OrderClock clock;
+        int64_t playerId;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{1700000000, 123456}, 0, "17000000001230"},
+        {{1700000000, 999999}, 123456789012LL, "1700000000999123456789012"},
+        {{1700000000, 999}, 7, "17000000000007"}, // under a millisecond adds nothing
+        {{1, 1000}, 5, "10015"},
+        {{4102444800LL, 0}, 9007199254740993LL, "41024448000009007199254740993"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(makeAppOrderId(c.clock, c.playerId), c.expected);
+    // The same millisecond and player give the same id.
+    EXPECT_EQ(makeAppOrderId({1700000000, 123000}, 9), makeAppOrderId({1700000000, 123999}, 9));
+}
+
+TEST(ProtoRules, PaymentToken)
+{
+    EXPECT_EQ(paymentToken(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(paymentToken("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(paymentToken(std::string("k\0y", 3)).size(), 32u);
+    EXPECT_NE(paymentToken(std::string("k\0y", 3)), paymentToken("k"));
+}
+
+TEST(ProtoRules, RebuildTaskList)
+{
+    struct Case {
+        std::vector<std::pair<int, int>> arrived; // task id, status
+        std::vector<int> shownOrder;
+        std::vector<int> claimable;
+        bool noneReached;
+    };
+    const Case cases[] = {
+        {{{11, 0}, {12, 1}, {13, 0}, {14, 1}}, {12, 14, 11, 13}, {12, 14}, false},
+        {{{21, 1}, {22, 2}}, {22, 21}, {21}, false}, // 2 sorts before 1, yet is not claimable
+        {{{31, 0}, {32, 0}, {33, 3}}, {33, 31, 32}, {}, true},
+        {{}, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        OPTaskListRet reply;
+        for (const auto& task : c.arrived) {
+            TaskInfo* info = reply.add_taskinfos();
+            info->set_taskid(task.first);
+            info->set_status(task.second);
+        }
+        const TaskListRebuild rebuilt = rebuildTaskList(reply.taskinfos());
+        std::vector<int> order;
+        for (const TaskInfo& task : rebuilt.tasks)
+            order.push_back(task.taskid());
+        EXPECT_EQ(order, c.shownOrder);
+        EXPECT_EQ(rebuilt.claimableIds, c.claimable);
+        EXPECT_EQ(rebuilt.noneReached, c.noneReached);
+    }
+}

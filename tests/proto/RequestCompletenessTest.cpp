@@ -1,0 +1,139 @@
+// Every request shape the senders build is complete; the same shape without any one of its
+// required fields is not. Also checks the command catalogue against the generated pool.
+#include "ProtoTestSupport.h"
+
+#include "CommandCatalogue.h"
+
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+struct RequestShape {
+    int commandId;
+    const char* type;
+    const char* text;
+};
+
+const RequestShape kRequests[] = {
+    {20001, "OPLogin", "puid: \"qx_1\" deviceId: \"dev\" platform: \"10007\" version: \"1.0.0\" model: \"pc\""},
+    {20003, "OPPlayerCreate",
+     "puid: \"qx_1\" name: \"勇者\" race: 2 sex: 2 deviceId: \"dev\" platform: \"10007\" version: \"1.0.0\" model: \"pc\""},
+    {20005, "OPSign", "sign: \"你好\""},
+    {20007, "OPPlayerGetInfo", "playerId: 8589934593"},
+    {20009, "OPHeart", "version: 0"},
+    {20011, "OPGetJobPointInfo", "version: 0"},
+    {20013, "OPAddJobPoint", "jobPoint { job: 4 point: 3 }"},
+    {20015, "OPPropsUse", "id: 0 count: 0"},
+    {20017, "OPMsg", "msg: \"建议\" telphone: \"\""},
+    {20019, "OPOnlineReward", "onlineStep: 30"},
+    {20021, "OPPlayerChangeName", "name: \"新名\""},
+    {30001, "OPFightBoss", "mapId: 3"},
+    {30003, "OPBuyBossFightCount", "version: 0"},
+    {30005, "OPFastFight", "version: 0"},
+    {30007, "OPFightInfoSetUp", "value: 6 value: 7"},
+    {30011, "OPChangeMapId", "mapId: 4"},
+    {30013, "OPFightSign", "version: 0"},
+    {30015, "OPFightSetInfo", "version: 0"},
+    {30017, "OPSweepBoss", "mapId: 2"},
+    {40001, "OPPropsInfo", "version: 1"},
+    {40003, "OPPropsUse", "id: 77 count: 1 type: 1"},
+    {50001, "OPPetInfo", "petId: 5"},
+    {50005, "OPPetFight", "petId: 5 type: 2"},
+    {50007, "OPPetCultivate", "petId: 5 type: 2"},
+    {50009, "OPPetCultivateSave", "petId: 5 constitution: 0 strength: -3 dexerity: 2 endurance: 1"},
+    {50011, "OPGetPetCultivateInfo", "petId: 5"},
+    {50013, "OPPetCultivateCancle", "petId: 5"},
+    {60001, "OPEquipInfoSync", "version: 1"},
+    {60003, "PetWearEquip", "petId: 7 equipId: 12345"},
+    {60005, "PetUnwearEquip", "petId: 7 equipId: 12345"},
+    {60007, "WearEquip", "equipId: 12345"},
+    {60009, "UnWearEquip", "equipId: 12345"},
+    {60011, "StrengthenEquip", "equipId: 12345"},
+    {60013, "WashEquip", "equipId: 12345"},
+    {60015, "OpeningGem", "equipId: 12345"},
+    {60017, "WearGem", "type: 1 equipId: 12345 pos: 2 gemItemId: 99"},
+    {60019, "SellEquip", "equipIds: 5 equipIds: 300"},
+    {60021, "OPGodlySmriti", "equipId: 1 targetEquipId: 2"},
+    {60023, "OPGodlyDevour", "equipId: 1 targetEquipIds: 2 targetEquipIds: 3"},
+    {60025, "SmeltEquip", "equipIds: 5"},
+    {60027, "SmeltMakeEquipShow", "version: 0"},
+    {60029, "SmeltReflush", "reflushType: 1"},
+    {60031, "SmeltMakeEquip", "baseId: 3001"},
+    {60033, "BuyPocket", "version: 0"},
+    {80001, "OPSkillList", "version: 0 type: 3"},
+    {80003, "OPChangeSkill", "skillIds: 5 skillIds: 9 type: 1"},
+    {80005, "OPSetMainSkill", "skillId: 5 type: 1"},
+    {110001, "OPTaskList", "version: 1"},
+    {110003, "OPTaskReward", "taskId: 1001"},
+    {160001, "OPCdkReward", "cdk: \"ABC-123\""},
+    {170001, "OPCreatePayment", "appOrderId: \"17000000001230\" productId: 60"},
+    {170003, "OPPaymentResult",
+     "appOrderId: \"17000000001230\" productId: 60 orderId: \"\" token: \"d41d8cd98f00b204e9800998ecf8427e\""},
+};
+
+} // namespace
+
+TEST(ProtoRequests, EveryRequestShapeIsComplete)
+{
+    for (const RequestShape& shape : kRequests) {
+        SCOPED_TRACE(shape.type);
+        auto request = prototest::newMessage(shape.type);
+        ASSERT_NE(request, nullptr);
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(shape.text, request.get()));
+        EXPECT_TRUE(request->IsInitialized()) << request->InitializationErrorString();
+        EXPECT_EQ(testsupport::messageTypeForCommand(shape.commandId), shape.type);
+
+        // Without any one of its required fields the same request is incomplete.
+        const google::protobuf::Descriptor* type = request->GetDescriptor();
+        for (int i = 0; i < type->field_count(); i++) {
+            if (!type->field(i)->is_required())
+                continue;
+            auto partial = prototest::newMessage(shape.type);
+            partial->CopyFrom(*request);
+            partial->GetReflection()->ClearField(partial.get(), type->field(i));
+            EXPECT_FALSE(partial->IsInitialized()) << type->field(i)->name();
+        }
+    }
+}
+
+TEST(ProtoRequests, RequestsWithoutRequiredFieldsAreCompleteWhenEmpty)
+{
+    for (const char* type : {"SellEquip", "SmeltEquip", "OPFightInfoSetUp", "OPPetInfo", "OPAddJobPoint"}) {
+        auto empty = prototest::newMessage(type);
+        EXPECT_TRUE(empty->IsInitialized()) << type;
+        EXPECT_EQ(empty->SerializeAsString(), "") << type;
+    }
+    // A default declared on the only field does not make the request complete.
+    for (const char* type : {"OPHeart", "OPGetJobPointInfo", "OPTaskList", "OPFastFight", "OPFightSign", "WearEquip"})
+        EXPECT_FALSE(prototest::newMessage(type)->IsInitialized()) << type;
+}
+
+TEST(ProtoCommandCatalogue, NamesResolveAndRequestsHaveShapes)
+{
+    std::set<int> ids;
+    std::set<int> shaped;
+    for (const RequestShape& shape : kRequests)
+        shaped.insert(shape.commandId);
+    for (const auto& entry : testsupport::commandCatalogue()) {
+        SCOPED_TRACE(entry.commandId);
+        EXPECT_TRUE(ids.insert(entry.commandId).second) << "listed twice";
+        EXPECT_NE(prototest::newMessage(entry.messageType), nullptr) << entry.messageType;
+        const bool push = entry.commandId < 20000 || entry.commandId == 30010;
+        if (!push && entry.commandId % 2 == 1) {
+            EXPECT_TRUE(shaped.count(entry.commandId)) << "request without a tested shape";
+        }
+    }
+    // Every reply answers a listed request one below it.
+    for (int id : ids) {
+        const bool push = id < 20000 || id == 30010;
+        if (!push && id % 2 == 0) {
+            EXPECT_TRUE(ids.count(id - 1)) << id;
+        }
+    }
+    EXPECT_EQ(testsupport::messageTypeForCommand(20009), "OPHeart");
+    EXPECT_EQ(testsupport::messageTypeForCommand(60001), "OPEquipInfoSync");
+    EXPECT_EQ(testsupport::messageTypeForCommand(12345), "");
+}

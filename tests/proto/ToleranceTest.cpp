@@ -1,0 +1,130 @@
+// What a parser does with bodies that do not match the schema exactly.
+#include "ProtoTestSupport.h"
+
+#include "Battle.pb.h"
+#include "Equip.pb.h"
+#include "Pet.pb.h"
+#include "Player.pb.h"
+#include "Skill.pb.h"
+#include "pb/ProtobufLog.h"
+
+#include <google/protobuf/unknown_field_set.h>
+#include <gtest/gtest.h>
+
+using prototest::bytesToHex;
+using prototest::hexToBytes;
+
+TEST(ProtoTolerance, UnknownFieldIsKeptAndWrittenBack)
+{
+    const std::string body = hexToBytes("080710ac02" "1805" "2001");
+    SkillInfo skill;
+    ASSERT_TRUE(skill.ParseFromString(body));
+    EXPECT_EQ(skill.id(), 7);
+    EXPECT_EQ(skill.baseid(), 300);
+    EXPECT_TRUE(skill.ismain());
+    ASSERT_EQ(skill.GetReflection()->GetUnknownFields(skill).field_count(), 1);
+    // Known fields first, then the kept unknown one.
+    EXPECT_EQ(bytesToHex(skill.SerializeAsString()), "080710ac0220011805");
+}
+
+TEST(ProtoTolerance, PackedFormAcceptedForUnpackedFields)
+{
+    SellEquip sell;
+    ASSERT_TRUE(sell.ParseFromString(hexToBytes("0a0305ac02")));
+    ASSERT_EQ(sell.equipids_size(), 2);
+    EXPECT_EQ(sell.equipids(0), 5);
+    EXPECT_EQ(sell.equipids(1), 300);
+    // Written back one tag per element.
+    EXPECT_EQ(bytesToHex(sell.SerializeAsString()), "080508ac02");
+
+    OPFightSetInfoRet settings;
+    ASSERT_TRUE(settings.ParseFromString(hexToBytes("0a020103" "0807")));
+    ASSERT_EQ(settings.value_size(), 3);
+    EXPECT_EQ(settings.value(0), 1);
+    EXPECT_EQ(settings.value(1), 3);
+    EXPECT_EQ(settings.value(2), 7);
+}
+
+TEST(ProtoTolerance, WrongWireTypeIsKeptAsUnknown)
+{
+    CProtobufLog::install();
+    // times written under field 1 as a varint: field 1 of this reply is a list of records.
+    SmeltReflushRet refresh;
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(refresh.ParseFromString(hexToBytes("0803")));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1); // times is required and absent
+    EXPECT_EQ(refresh.smeltequipinfo_size(), 0);
+    EXPECT_FALSE(refresh.has_times());
+    EXPECT_EQ(refresh.times(), 0);
+    EXPECT_EQ(refresh.GetReflection()->GetUnknownFields(refresh).field_count(), 1);
+    EXPECT_EQ(bytesToHex(refresh.SerializePartialAsString()), "0803");
+
+    // Attribute entries under field 1 instead of 5 give no values.
+    OPGetPetCultivateInfoRet info;
+    EXPECT_TRUE(info.ParseFromString(hexToBytes("0a0408011014")));
+    EXPECT_EQ(info.attribute_size(), 0);
+}
+
+TEST(ProtoTolerance, EmptyBodyIntoRequiredFieldsFailsWithDefaults)
+{
+    CProtobufLog::install();
+    OPLoginRet login;
+    login.set_status(4);
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(login.ParseFromString(std::string()));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1);
+    EXPECT_FALSE(login.has_status());
+    EXPECT_EQ(login.status(), 0);
+    EXPECT_FALSE(login.has_playerinfo());
+    EXPECT_EQ(login.version(), "0.0.1"); // declared default, still absent
+    EXPECT_FALSE(login.has_version());
+}
+
+TEST(ProtoTolerance, MalformedBodyKeepsWhatWasReadBeforeTheFault)
+{
+    OPPetFight fight;
+    // petId 5, then a length-delimited field 2 whose length runs past the end.
+    EXPECT_FALSE(fight.ParseFromString(hexToBytes("0805" "1205" "01")));
+    EXPECT_EQ(fight.petid(), 5);
+    EXPECT_FALSE(fight.has_type());
+}
+
+TEST(ProtoTolerance, UnsetSubMessageReadsAsDefaultInstance)
+{
+    OPLoginRet login;
+    EXPECT_EQ(&login.playerinfo(), &PlayerInfo::default_instance());
+    EXPECT_EQ(login.playerinfo().playerid(), 0);
+    EXPECT_FALSE(login.playerinfo().payinfo().has_remainmonthcardtime());
+
+    BattleInfo::Action action;
+    EXPECT_FALSE(action.has_active());
+    EXPECT_EQ(action.active().pos(), 0);
+    EXPECT_EQ(action.active().status(), 0);
+    EXPECT_FALSE(action.active().has_effect());
+    EXPECT_EQ(action.active().buffinfo_size(), 0);
+
+    BattleInfo battle;
+    EXPECT_EQ(battle.battledata().roleinfo_size(), 0);
+    EXPECT_EQ(battle.award().coin(), 0);
+    EXPECT_EQ(battle.award().drop().item_size(), 0);
+}
+
+TEST(ProtoTolerance, DeclaredDefaultDoesNotMarkFieldSet)
+{
+    OPHeart heart;
+    EXPECT_EQ(heart.version(), 0);
+    EXPECT_FALSE(heart.has_version());
+    EXPECT_FALSE(heart.IsInitialized());
+    heart.set_version(0);
+    EXPECT_TRUE(heart.IsInitialized());
+    EXPECT_EQ(bytesToHex(heart.SerializeAsString()), "0800");
+
+    OPLogin login;
+    EXPECT_EQ(login.deviceid(), "0");
+    EXPECT_EQ(login.version(), "0.0.1");
+    login.set_puid("qx_1");
+    login.set_deviceid("d");
+    login.set_platform("10007");
+    // Unset optional fields with declared defaults stay out of the body.
+    EXPECT_EQ(bytesToHex(login.SerializeAsString()), "0a0471785f311201641a053130303037");
+}
