@@ -3,6 +3,7 @@
 
 #include "cocoa/CCObject.h"
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
