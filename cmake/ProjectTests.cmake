@@ -17,8 +17,6 @@ function(project_add_test target)
   set(timeout 60)
   if(ARG_LABEL STREQUAL "gl")
     list(APPEND env "LP_NUM_THREADS=2")
-    # Mesa's own leaks, by library name only.
-    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_mesa.supp")
   elseif(ARG_LABEL STREQUAL "audio")
     list(APPEND env "ALSOFT_DRIVERS=null")
   elseif(ARG_LABEL STREQUAL "slow")
