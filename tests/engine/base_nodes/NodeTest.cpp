@@ -361,6 +361,21 @@ TEST_F(NodeTest, NodeAddToRunningParentEntersAtOnce)
     EXPECT_FALSE(p->isRunning());
 }
 
+using NodeDeathTest = NodeTest;
+
+TEST_F(NodeDeathTest, NodeAddChildRefusesANullOrParentedChild)
+{
+    CCNode* p = CCNode::create();
+    CCNode* other = CCNode::create();
+    CCNode* c = CCNode::create();
+    p->addChild(c);
+    // A node in two child lists would be released twice.
+    EXPECT_DEATH(p->addChild(c), "child already added");
+    EXPECT_DEATH(other->addChild(c, 1, 2), "child already added");
+    EXPECT_DEATH(p->addChild(nullptr), "must be non-nil");
+    EXPECT_EQ(p->getChildrenCount(), 1u);
+}
+
 TEST_F(NodeTest, NodeDestructionClearsTheChildrensParent)
 {
     CCNode* p = new CCNode();
