@@ -12,6 +12,7 @@
 #include "kazmath/GL/matrix.h"
 #include "support/component/CCComponent.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,46 @@ TEST_F(NodeTest, NodeSettersMarkTheTransformDirtyOnlyOnChange)
     n->setOrderOfArrival(9);
     EXPECT_FALSE(n->transformDirty());
     n->release();
+}
+
+TEST_F(NodeTest, NodeEveryTransformSetterRefreshesTheInverse)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CCNode*)> set;
+    };
+    const std::vector<Case> cases = {
+        {"scaleX", [](CCNode* n) { n->setScaleX(2); }},
+        {"scaleY", [](CCNode* n) { n->setScaleY(3); }},
+        {"scale", [](CCNode* n) { n->setScale(2); }},
+        {"scaleXY", [](CCNode* n) { n->setScale(2, 3); }},
+        {"rotation", [](CCNode* n) { n->setRotation(30); }},
+        {"rotationX", [](CCNode* n) { n->setRotationX(30); }},
+        {"rotationY", [](CCNode* n) { n->setRotationY(30); }},
+        {"skewX", [](CCNode* n) { n->setSkewX(20); }},
+        {"skewY", [](CCNode* n) { n->setSkewY(20); }},
+        {"position", [](CCNode* n) { n->setPosition(CCPoint(5, 6)); }},
+        {"positionXY", [](CCNode* n) { n->setPosition(5, 6); }},
+        {"positionX", [](CCNode* n) { n->setPositionX(5); }},
+        {"positionY", [](CCNode* n) { n->setPositionY(6); }},
+        {"anchor", [](CCNode* n) { n->setAnchorPoint(CCPoint(1, 1)); }},
+        {"contentSize", [](CCNode* n) { n->setContentSize(CCSize(10, 10)); }},
+        {"ignoreAnchor", [](CCNode* n) { n->ignoreAnchorPointForPosition(true); }},
+        {"additional", [](CCNode* n) { n->setAdditionalTransform(__CCAffineTransformMake(1, 0, 0, 1, 5, 0)); }},
+    };
+    for (const Case& c : cases) {
+        auto* n = new NodeProbe();
+        n->setContentSize(CCSize(100, 50));
+        n->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        n->clean();
+        c.set(n);
+        EXPECT_TRUE(n->transformDirty()) << c.name;
+        EXPECT_TRUE(n->inverseDirty()) << c.name;
+        // Parent to node undoes node to parent, so nothing stale is left from before the change.
+        CCPoint inParent = apply(n, 3, 4);
+        EXPECT_POINT(__CCPointApplyAffineTransform(inParent, n->parentToNodeTransform()), 3.0f, 4.0f);
+        n->release();
+    }
 }
 
 TEST_F(NodeTest, NodeChildrenVisitByZOrderThenArrival)
@@ -318,6 +359,21 @@ TEST_F(NodeTest, NodeAddToRunningParentEntersAtOnce)
     EXPECT_EQ(log->joined(), "p:onEnterDone,idle:onEnterDone,late:onEnterDone,p:onExitStart,idle:onExitStart,"
                              "late:onExitStart,p:onExit,idle:onExit,late:onExit");
     EXPECT_FALSE(p->isRunning());
+}
+
+using NodeDeathTest = NodeTest;
+
+TEST_F(NodeDeathTest, NodeAddChildRefusesANullOrParentedChild)
+{
+    CCNode* p = CCNode::create();
+    CCNode* other = CCNode::create();
+    CCNode* c = CCNode::create();
+    p->addChild(c);
+    // A node in two child lists would be released twice.
+    EXPECT_DEATH(p->addChild(c), "child already added");
+    EXPECT_DEATH(other->addChild(c, 1, 2), "child already added");
+    EXPECT_DEATH(p->addChild(nullptr), "must be non-nil");
+    EXPECT_EQ(p->getChildrenCount(), 1u);
 }
 
 TEST_F(NodeTest, NodeDestructionClearsTheChildrensParent)
