@@ -29,10 +29,12 @@ CCArray* CCArray::create()
 
 CCArray* CCArray::create(CCObject* pObject, ...)
 {
+    CCArray* array = create();
     if (pObject == nullptr) {
+        // Not an empty array: callers test the result for null.
+        delete array;
         return nullptr;
     }
-    CCArray* array = create();
     array->addObject(pObject);
     va_list args;
     va_start(args, pObject);
@@ -255,9 +257,12 @@ CCObject* CCArray::copyWithZone(CCZone* pZone)
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
     // The walk stops at a null element.
     for (unsigned int i = 0; i < data->num && data->arr[i] != nullptr; ++i) {
+        // An element that cannot be copied gives null, which an array cannot hold.
         CCObject* pTmpObj = data->arr[i]->copy();
-        pArray->addObject(pTmpObj);
-        pTmpObj->release();
+        if (pTmpObj != nullptr) {
+            pArray->addObject(pTmpObj);
+            pTmpObj->release();
+        }
     }
     return pArray;
 }

@@ -33,6 +33,36 @@ public:
     virtual void visit(const CCSet* p);
 };
 
+// Turns a tree of value objects into indented text: one tab per level, containers
+// opened and closed by tags, each element printed by a printer one level deeper.
+class CCPrettyPrinter : public CCDataVisitor {
+public:
+    explicit CCPrettyPrinter(int indentLevel = 0);
+
+    virtual void clear();
+    virtual std::string getResult();
+    // Stores the level and makes the indent that many tabs.
+    void setIndentLevel(int indentLevel);
+
+    void visitObject(const CCObject* p) override;
+    void visit(const CCBool* p) override;
+    void visit(const CCInteger* p) override;
+    void visit(const CCFloat* p) override;
+    void visit(const CCDouble* p) override;
+    void visit(const CCString* p) override;
+    void visit(const CCArray* p) override;
+    void visit(const CCDictionary* p) override;
+    void visit(const CCSet* p) override;
+
+private:
+    // The result of a printer one level deeper visiting obj.
+    std::string nested(CCObject* obj) const;
+
+    int _indentLevel;
+    std::string _indentStr;
+    std::string _result;
+};
+
 } // namespace engine
 
 #endif

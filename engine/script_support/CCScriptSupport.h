@@ -32,6 +32,43 @@ public:
     virtual void executeAccelerometerEvent(CCLayer* pLayer, CCAcceleration* pAccelerationValue) = 0;
 };
 
+// Ties a script-side handler id (0: none) to an engine object.
+class CCScriptHandlerEntry : public CCObject {
+public:
+    ~CCScriptHandlerEntry() override;
+
+    int getHandler() const { return m_nHandler; }
+    // Unique per entry; the first entry gets 1.
+    int getEntryId() const { return m_nEntryId; }
+
+protected:
+    explicit CCScriptHandlerEntry(int nHandler);
+
+    int m_nHandler;
+    int m_nEntryId;
+};
+
+// The touch registration of a layer with a script handler.
+class CCTouchScriptHandlerEntry : public CCScriptHandlerEntry {
+public:
+    static CCTouchScriptHandlerEntry* create(int nHandler, bool bIsMultiTouches, int nPriority,
+                                             bool bSwallowsTouches);
+    ~CCTouchScriptHandlerEntry() override;
+
+    // True: a standard (all-at-once) delegate; false: a targeted one.
+    bool isMultiTouches() const { return m_bIsMultiTouches; }
+    int getPriority() const { return m_nPriority; }
+    bool getSwallowsTouches() const { return m_bSwallowsTouches; }
+
+private:
+    explicit CCTouchScriptHandlerEntry(int nHandler);
+    bool init(bool bIsMultiTouches, int nPriority, bool bSwallowsTouches);
+
+    bool m_bIsMultiTouches;
+    int m_nPriority;
+    bool m_bSwallowsTouches;
+};
+
 // Holder of the script engine; it starts (and here stays) without one.
 class CCScriptEngineManager {
 public:

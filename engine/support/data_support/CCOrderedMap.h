@@ -87,20 +87,47 @@ public:
         }
     }
 
+    // A step-by-step walk in insertion order, for loops that break or live in a macro:
+    //   for (Map::Walk w(map); w.next();) use(w.key(), w.value());
+    // Entries may be erased meanwhile, as in forEach. Keep it on the stack.
+    class Walk {
+    public:
+        explicit Walk(CCOrderedMap& map) : m_map(map) { ++m_map.m_walkDepth; }
+        ~Walk()
+        {
+            if (--m_map.m_walkDepth == 0) {
+                m_map.flushGraveyard();
+            }
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+        // Moves to the next live entry; false at the end.
+        bool next()
+        {
+            if (!m_started) {
+                m_started = true;
+                m_node = m_map.m_head;
+            } else if (m_node != nullptr) {
+                m_node = nextAfter(m_node);
+            }
+            return m_node != nullptr;
+        }
+        const Key& key() const { return m_node->key; }
+        Value& value() const { return m_node->value; }
+
+    private:
+        CCOrderedMap& m_map;
+        Node* m_node = nullptr;
+        bool m_started = false;
+    };
+
     // Visits live entries in insertion order: fn(const Key&, Value&).
     template <typename Fn>
     void forEach(Fn&& fn)
     {
-        ++m_walkDepth;
-        Node* node = m_head;
-        while (node != nullptr) {
-            if (!node->dead) {
-                fn(static_cast<const Key&>(node->key), node->value);
-            }
-            node = nextAfter(node);
-        }
-        if (--m_walkDepth == 0) {
-            flushGraveyard();
+        for (Walk w(*this); w.next();) {
+            fn(w.key(), w.value());
         }
     }
 

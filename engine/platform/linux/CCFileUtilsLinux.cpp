@@ -1,0 +1,242 @@
+#include "CCFileUtilsLinux.h"
+
+#include "CCAtomicFile.h"
+#include "CCPlist.h"
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCDictionary.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+#ifndef ENGINE_APP_FOLDER
+#error "ENGINE_APP_FOLDER names the application's folder under the XDG data and cache homes"
+#endif
+
+namespace engine {
+
+namespace {
+
+// The folders are process-wide; a purge of the singleton keeps them.
+struct Folders {
+    std::mutex lock;
+    std::string resourceRoot;
+    std::string writable;
+    std::string caches;
+};
+
+// Never destroyed: other static destructors may still ask for the folders at exit.
+Folders& folders()
+{
+    static Folders* f = new Folders();
+    return *f;
+}
+
+std::string withSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/') {
+        folder += "/";
+    }
+    return folder;
+}
+
+// Folders given relative to the working folder are pinned when set: search paths treat
+// relative entries as resource folders.
+std::string pinnedFolder(const std::string& folder)
+{
+    if (folder.empty() || folder[0] == '/' || folder[0] == '~') {
+        return withSlash(folder);
+    }
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof(cwd)) == nullptr) {
+        return withSlash(folder);
+    }
+    return withSlash(std::string(cwd) + "/" + folder);
+}
+
+std::string executableFolder()
+{
+    char buffer[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0) {
+        return "./";
+    }
+    std::string path(buffer, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// $VAR/<app>/ when VAR holds an absolute path, else $HOME/fallback/<app>/.
+std::string xdgFolder(const char* variable, const char* homeFallback)
+{
+    const char* base = std::getenv(variable);
+    std::string folder;
+    if (base != nullptr && base[0] == '/') {
+        folder = withSlash(base);
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = withSlash(home != nullptr && home[0] != '\0' ? home : "/tmp");
+        folder += homeFallback;
+    }
+    return folder + ENGINE_APP_FOLDER "/";
+}
+
+bool hasEntry(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+CCFileUtils* CCFileUtils::sharedFileUtils()
+{
+    if (s_sharedFileUtils == nullptr) {
+        s_sharedFileUtils = new CCFileUtilsLinux();
+        s_sharedFileUtils->init();
+    }
+    return s_sharedFileUtils;
+}
+
+CCFileUtilsLinux::CCFileUtilsLinux() = default;
+
+CCFileUtilsLinux::~CCFileUtilsLinux() = default;
+
+void CCFileUtilsLinux::setResourceRoot(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(folders().lock);
+    folders().resourceRoot = pinnedFolder(folder);
+}
+
+std::string CCFileUtilsLinux::getResourceRoot()
+{
+    std::lock_guard<std::mutex> guard(folders().lock);
+    if (folders().resourceRoot.empty()) {
+        folders().resourceRoot = executableFolder();
+    }
+    return folders().resourceRoot;
+}
+
+void CCFileUtilsLinux::setWritableFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(folders().lock);
+    folders().writable = pinnedFolder(folder);
+}
+
+void CCFileUtilsLinux::setCachesFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(folders().lock);
+    folders().caches = pinnedFolder(folder);
+}
+
+std::string CCFileUtilsLinux::getCachesPath()
+{
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> guard(folders().lock);
+        if (folders().caches.empty()) {
+            folders().caches = xdgFolder("XDG_CACHE_HOME", ".cache/");
+        }
+        folder = folders().caches;
+    }
+    ccMakeFolders(expandHome(folder));
+    return folder;
+}
+
+std::string CCFileUtilsLinux::getWritablePath()
+{
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> guard(folders().lock);
+        if (folders().writable.empty()) {
+            folders().writable = xdgFolder("XDG_DATA_HOME", ".local/share/");
+        }
+        folder = folders().writable;
+    }
+    ccMakeFolders(expandHome(folder));
+    return folder;
+}
+
+std::string CCFileUtilsLinux::expandHome(const std::string& path)
+{
+    if (path.empty() || path[0] != '~') {
+        return path;
+    }
+    const char* home = std::getenv("HOME");
+    std::string expanded = home != nullptr ? home : "";
+    return expanded + path.substr(1);
+}
+
+bool CCFileUtilsLinux::isAbsolutePath(const std::string& strPath)
+{
+    return !strPath.empty() && (strPath[0] == '/' || strPath[0] == '~');
+}
+
+bool CCFileUtilsLinux::isFileExist(const std::string& strFilePath)
+{
+    if (strFilePath.empty()) {
+        return false;
+    }
+    if (isAbsolutePath(strFilePath)) {
+        // A file or a folder.
+        return hasEntry(expandHome(strFilePath));
+    }
+    // Relative: a regular file under the resource root, folder part and name kept apart.
+    return isRegularFile(getResourceRoot() + strFilePath);
+}
+
+std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                                 const std::string& strFilename)
+{
+    if (isAbsolutePath(strDirectory)) {
+        std::string path = strDirectory + strFilename;
+        return hasEntry(expandHome(path)) ? path : std::string();
+    }
+    std::string path = getResourceRoot() + strDirectory + strFilename;
+    return isRegularFile(path) ? path : std::string();
+}
+
+std::string CCFileUtilsLinux::getPathForOpening(const std::string& path)
+{
+    if (isAbsolutePath(path)) {
+        return expandHome(path);
+    }
+    // Relative names never open from the working folder: the resource root stands for it.
+    return getResourceRoot() + path;
+}
+
+CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::string& filename)
+{
+    std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename.c_str());
+    unsigned long size = 0;
+    unsigned char* data = getFileData(fullPath.c_str(), "rb", &size);
+    CCDictionary* dict = data != nullptr ? ccPlistReadDictionary(data, size) : nullptr;
+    delete[] data;
+    return dict;
+}
+
+CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& filename)
+{
+    std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename.c_str());
+    unsigned long size = 0;
+    unsigned char* data = getFileData(fullPath.c_str(), "rb", &size);
+    CCArray* array = data != nullptr ? ccPlistReadArray(data, size) : nullptr;
+    delete[] data;
+    return array != nullptr ? array : new CCArray();
+}
+
+bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPath)
+{
+    return ccWriteFileAtomically(expandHome(fullPath), ccPlistWriteDictionary(dict), 0644);
+}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#ifndef ENGINE_SUPPORT_USER_DEFAULT_CCUSERDEFAULT_H
+#define ENGINE_SUPPORT_USER_DEFAULT_CCUSERDEFAULT_H
+
+#include "platform/CCPlatformMacros.h"
+
+#include <string>
+
+namespace engine {
+
+// Persistent settings over the platform store. Values still in the old "UserDefault.xml"
+// file move into the store when first read; the file goes once it holds no values.
+class CCUserDefault {
+public:
+    ~CCUserDefault();
+
+    bool getBoolForKey(const char* pKey);
+    bool getBoolForKey(const char* pKey, bool defaultValue);
+    int getIntegerForKey(const char* pKey);
+    int getIntegerForKey(const char* pKey, int defaultValue);
+    std::string getStringForKey(const char* pKey);
+    std::string getStringForKey(const char* pKey, const std::string& defaultValue);
+
+    // Memory only until flush().
+    void setBoolForKey(const char* pKey, bool value);
+    void setIntegerForKey(const char* pKey, int value);
+    void setStringForKey(const char* pKey, const std::string& value);
+
+    void flush();
+
+    static CCUserDefault* sharedUserDefault();
+    static void purgeSharedUserDefault();
+    static const std::string& getXMLFilePath();
+    static bool isXMLFileExist();
+
+private:
+    CCUserDefault();
+    static void initXMLFilePath();
+
+    static CCUserDefault* m_spUserDefault;
+    static std::string m_sFilePath;
+    static bool m_sbIsFilePathInitialized;
+};
+
+} // namespace engine
+
+#endif
