@@ -44,6 +44,9 @@ public:
 private:
     CCConfiguration();
 
+    // Tests set values that the engine itself never sets.
+    friend struct ConfigurationTestAccess;
+
     int m_nMaxTextureSize;
     bool m_bSupportsPVRTC;
     bool m_bSupportsNPOT;

@@ -4,7 +4,7 @@
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
 #include "cocoa/CCAutoreleasePool.h"
-//TOUCH#include "touch_dispatcher/CCTouchDispatcher.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <cstring>
 
@@ -64,8 +64,8 @@ bool CCDirector::init()
     // Actions advance before any other per-frame work.
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
 
-    //TOUCH m_pTouchDispatcher = new CCTouchDispatcher();
-    //TOUCH m_pTouchDispatcher->init();
+    m_pTouchDispatcher = new CCTouchDispatcher();
+    m_pTouchDispatcher->init();
 
     CCPoolManager::sharedPoolManager()->push();
     return true;
@@ -75,7 +75,7 @@ CCDirector::~CCDirector()
 {
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pActionManager);
-    //TOUCH CC_SAFE_RELEASE(m_pTouchDispatcher);
+    CC_SAFE_RELEASE(m_pTouchDispatcher);
 
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::purgePoolManager();
@@ -135,8 +135,8 @@ CCTouchDispatcher* CCDirector::getTouchDispatcher()
 void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
 {
     if (m_pTouchDispatcher != pTouchDispatcher) {
-//TOUCH        CC_SAFE_RETAIN(pTouchDispatcher);
-        //TOUCH CC_SAFE_RELEASE(m_pTouchDispatcher);
+        CC_SAFE_RETAIN(pTouchDispatcher);
+        CC_SAFE_RELEASE(m_pTouchDispatcher);
         m_pTouchDispatcher = pTouchDispatcher;
     }
 }

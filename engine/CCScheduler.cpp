@@ -15,16 +15,6 @@ struct _listEntry {
     bool markedForDeletion;
 };
 
-// The timers of one target.
-struct _hashSelectorEntry {
-    ccArray* timers;
-    CCObject* target;
-    unsigned int timerIndex;
-    CCTimer* currentTimer;
-    bool currentTimerSalvaged;
-    bool paused;
-};
-
 namespace {
 
 void listAppend(_listEntry*& head, _listEntry* e)
@@ -185,7 +175,6 @@ void CCScheduler::removeHashElement(_hashSelectorEntry* pElement)
     CCObject* target = pElement->target;
     ccArrayFree(pElement->timers);
     m_hashForTimers.erase(target);
-    delete pElement;
     // Last: the target's destructor may call back into the scheduler.
     target->release();
 }
@@ -201,13 +190,10 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
     if (pfnSelector == nullptr || pTarget == nullptr) {
         return;
     }
-    _hashSelectorEntry* element = nullptr;
-    if (auto* found = m_hashForTimers.find(pTarget)) {
-        element = *found;
-    } else {
-        element = new _hashSelectorEntry{nullptr, pTarget, 0, nullptr, false, bPaused};
+    _hashSelectorEntry* element = m_hashForTimers.find(pTarget);
+    if (element == nullptr) {
+        element = m_hashForTimers.insert(pTarget, _hashSelectorEntry{nullptr, pTarget, 0, nullptr, false, bPaused}).first;
         pTarget->retain();
-        m_hashForTimers.insert(pTarget, element);
     }
 
     if (element->timers == nullptr) {
@@ -235,11 +221,10 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
     if (pTarget == nullptr || pfnSelector == nullptr) {
         return;
     }
-    auto* found = m_hashForTimers.find(pTarget);
-    if (found == nullptr) {
+    _hashSelectorEntry* element = m_hashForTimers.find(pTarget);
+    if (element == nullptr) {
         return;
     }
-    _hashSelectorEntry* element = *found;
     for (unsigned int i = 0; i < element->timers->num; ++i) {
         auto* timer = static_cast<CCTimer*>(element->timers->arr[i]);
         if (timer->getSelector() != pfnSelector) {
@@ -270,7 +255,9 @@ void CCScheduler::priorityIn(_listEntry** ppList, CCObject* pTarget, int nPriori
 {
     auto* listElement = new _listEntry{nullptr, nullptr, pTarget, nPriority, bPaused, false};
     _listEntry* before = nullptr;
-    for (_listEntry* e = *ppList; e != nullptr; e = e->next) {
+    // Usually the new entry goes last: check the tail first, so scheduling stays linear.
+    const bool goesLast = *ppList == nullptr || nPriority >= (*ppList)->prev->priority;
+    for (_listEntry* e = goesLast ? nullptr : *ppList; e != nullptr; e = e->next) {
         if (nPriority < e->priority) {
             before = e;
             break;
@@ -347,8 +334,7 @@ void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
     if (pTarget == nullptr) {
         return;
     }
-    if (auto* found = m_hashForTimers.find(pTarget)) {
-        _hashSelectorEntry* element = *found;
+    if (_hashSelectorEntry* element = m_hashForTimers.find(pTarget)) {
         if (element->currentTimer != nullptr && ccArrayContainsObject(element->timers, element->currentTimer) &&
             !element->currentTimerSalvaged) {
             element->currentTimer->retain();
@@ -372,8 +358,8 @@ void CCScheduler::unscheduleAll()
 void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 {
     // Timers go whatever their target's priority.
-    m_hashForTimers.forEach([this](const CCObject* const&, _hashSelectorEntry*& element) {
-        unscheduleAllForTarget(element->target);
+    m_hashForTimers.forEach([this](const CCObject* const&, _hashSelectorEntry& element) {
+        unscheduleAllForTarget(element.target);
     });
 
     _listEntry* entry = nullptr;
@@ -406,7 +392,7 @@ void CCScheduler::pauseTarget(CCObject* pTarget)
         return;
     }
     if (auto* found = m_hashForTimers.find(pTarget)) {
-        (*found)->paused = true;
+        found->paused = true;
     }
     if (auto* found = m_hashForUpdates.find(pTarget)) {
         found->entry->paused = true;
@@ -419,7 +405,7 @@ void CCScheduler::resumeTarget(CCObject* pTarget)
         return;
     }
     if (auto* found = m_hashForTimers.find(pTarget)) {
-        (*found)->paused = false;
+        found->paused = false;
     }
     if (auto* found = m_hashForUpdates.find(pTarget)) {
         found->entry->paused = false;
@@ -444,7 +430,8 @@ void CCScheduler::update(float dt)
         }
     }
 
-    m_hashForTimers.forEach([this, dt](const CCObject* const&, _hashSelectorEntry*& element) {
+    m_hashForTimers.forEach([this, dt](const CCObject* const&, _hashSelectorEntry& entry) {
+        _hashSelectorEntry* element = &entry;
         m_pCurrentTarget = element;
         m_bCurrentTargetSalvaged = false;
         if (!element->paused) {

@@ -57,7 +57,16 @@ protected:
 };
 
 struct _listEntry;
-struct _hashSelectorEntry;
+
+// The timers of one target.
+struct _hashSelectorEntry {
+    ccArray* timers;
+    CCObject* target;
+    unsigned int timerIndex;
+    CCTimer* currentTimer;
+    bool currentTimerSalvaged;
+    bool paused;
+};
 
 // Per-frame updates by priority and selector timers per target. Targets and selectors may be
 // added and removed from inside callbacks: removals during a tick are deferred.
@@ -103,7 +112,7 @@ private:
     _listEntry* m_pUpdates0List;
     _listEntry* m_pUpdatesPosList;
     CCOrderedMap<const CCObject*, UpdateHashEntry> m_hashForUpdates;
-    CCOrderedMap<const CCObject*, _hashSelectorEntry*> m_hashForTimers;
+    CCOrderedMap<const CCObject*, _hashSelectorEntry> m_hashForTimers;
     _hashSelectorEntry* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
     bool m_bUpdateHashLocked;

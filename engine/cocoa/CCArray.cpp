@@ -255,7 +255,7 @@ CCObject* CCArray::copyWithZone(CCZone* pZone)
     CC_UNUSED_PARAM(pZone);
     CCArray* pArray = new CCArray();
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
-    // The walk stops at a null element.
+    // The walk stops at a null element, as CCARRAY_FOREACH does.
     for (unsigned int i = 0; i < data->num && data->arr[i] != nullptr; ++i) {
         // An element that cannot be copied gives null, which an array cannot hold.
         CCObject* pTmpObj = data->arr[i]->copy();

@@ -10,6 +10,8 @@
 #include "cocoa/CCString.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -100,58 +102,57 @@ void CCPrettyPrinter::visit(const CCString* p)
     _result += p->getCString();
 }
 
-void CCPrettyPrinter::visit(const CCArray* p)
+void CCPrettyPrinter::visitContainer(const char* tag, const std::vector<std::pair<std::string, CCObject*>>& items,
+                                     bool newlineAfterClose)
 {
     const int level = _indentLevel;
-    _result += "\n" + _indentStr + "<array>\n";
+    _result += "\n" + _indentStr + "<" + tag + ">\n";
     setIndentLevel(level + 1);
-    const ccArray* data = p->data;
-    for (unsigned int i = 0; i < data->num; ++i) {
+    for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) {
             _result += "\n";
         }
-        _result += format("%s%02d: ", _indentStr.c_str(), static_cast<int>(i));
-        _result += nested(data->arr[i]);
+        _result += _indentStr + items[i].first;
+        _result += nested(items[i].second);
     }
     setIndentLevel(level);
-    _result += "\n" + _indentStr + "</array>";
+    _result += "\n" + _indentStr + "</" + tag + ">";
+    if (newlineAfterClose) {
+        _result += "\n";
+    }
+}
+
+void CCPrettyPrinter::visit(const CCArray* p)
+{
+    std::vector<std::pair<std::string, CCObject*>> items;
+    const ccArray* data = p->data;
+    for (unsigned int i = 0; i < data->num; ++i) {
+        items.emplace_back(format("%02d: ", static_cast<int>(i)), data->arr[i]);
+    }
+    visitContainer("array", items, false);
 }
 
 void CCPrettyPrinter::visit(const CCDictionary* p)
 {
-    const int level = _indentLevel;
-    _result += "\n" + _indentStr + "<dict>\n";
-    setIndentLevel(level + 1);
-    bool first = true;
+    std::vector<std::pair<std::string, CCObject*>> items;
     CCDictElement* el = nullptr;
     CCDICT_FOREACH(const_cast<CCDictionary*>(p), el)
     {
-        if (!first) {
-            _result += "\n";
-        }
-        first = false;
-        _result += _indentStr + el->getStrKey() + ": ";
-        _result += nested(el->getObject());
+        // Integer-keyed entries print an empty key.
+        items.emplace_back(std::string(el->getStrKey()) + ": ", el->getObject());
     }
-    setIndentLevel(level);
-    _result += "\n" + _indentStr + "</dict>";
+    visitContainer("dict", items, false);
 }
 
 void CCPrettyPrinter::visit(const CCSet* p)
 {
-    const int level = _indentLevel;
-    _result += "\n" + _indentStr + "<set>\n";
-    setIndentLevel(level + 1);
+    std::vector<std::pair<std::string, CCObject*>> items;
     CCSet* set = const_cast<CCSet*>(p);
     for (CCSetIterator it = set->begin(); it != set->end(); ++it) {
-        if (it != set->begin()) {
-            _result += "\n";
-        }
-        _result += _indentStr;
-        _result += nested(*it);
+        items.emplace_back(std::string(), *it);
     }
-    setIndentLevel(level);
-    _result += "\n" + _indentStr + "</set>\n";
+    // Unlike the array's and the dictionary's, the set's closing tag ends the line.
+    visitContainer("set", items, true);
 }
 
 } // namespace engine

@@ -4,6 +4,8 @@
 #include "platform/CCPlatformMacros.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -57,6 +59,9 @@ public:
 private:
     // The result of a printer one level deeper visiting obj.
     std::string nested(CCObject* obj) const;
+    // Open tag, one line per item (prefix, then the nested print), close tag.
+    void visitContainer(const char* tag, const std::vector<std::pair<std::string, CCObject*>>& items,
+                        bool newlineAfterClose);
 
     int _indentLevel;
     std::string _indentStr;

@@ -8,13 +8,20 @@ namespace engine {
 
 namespace {
 // Keys are cut the same way wherever they are used, so a long key still finds its entry.
-std::string cutKey(const std::string& key)
-{
-    if (key.size() > CCDictElement::kMaxKeyLen) {
-        return key.substr(key.size() - CCDictElement::kMaxKeyLen);
+// The common short key is used as it is, without a copy.
+struct CutKey {
+    explicit CutKey(const std::string& key)
+        : m_cut(key.size() > CCDictElement::kMaxKeyLen ? key.substr(key.size() - CCDictElement::kMaxKeyLen)
+                                                       : std::string())
+        , m_key(key.size() > CCDictElement::kMaxKeyLen ? m_cut : key)
+    {
     }
-    return key;
-}
+    const std::string& str() const { return m_key; }
+
+private:
+    std::string m_cut;
+    const std::string& m_key;
+};
 } // namespace
 
 CCDictionary::CCDictionary() : m_eDictType(kCCDictUnknown) {}
@@ -38,19 +45,9 @@ CCDictionary* CCDictionary::createWithDictionary(CCDictionary* srcDict)
     return ret;
 }
 
-CCDictionary::Key CCDictionary::strKey(const std::string& key)
-{
-    return Key{false, 0, cutKey(key)};
-}
-
-CCDictionary::Key CCDictionary::intKey(long key)
-{
-    return Key{true, key, std::string()};
-}
-
 unsigned int CCDictionary::count()
 {
-    return static_cast<unsigned int>(m_table.size());
+    return static_cast<unsigned int>(m_strTable.size() + m_intTable.size());
 }
 
 CCObject* CCDictionary::objectForKey(const std::string& key)
@@ -58,7 +55,7 @@ CCObject* CCDictionary::objectForKey(const std::string& key)
     if (m_eDictType == kCCDictUnknown) {
         return nullptr;
     }
-    const CCDictElement* el = m_table.find(strKey(key));
+    const CCDictElement* el = m_strTable.find(CutKey(key).str());
     return el != nullptr ? el->m_pObject : nullptr;
 }
 
@@ -67,7 +64,7 @@ CCObject* CCDictionary::objectForKey(long key)
     if (m_eDictType == kCCDictUnknown) {
         return nullptr;
     }
-    const CCDictElement* el = m_table.find(intKey(key));
+    const CCDictElement* el = m_intTable.find(key);
     return el != nullptr ? el->m_pObject : nullptr;
 }
 
@@ -83,7 +80,8 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key)
     if (m_eDictType == kCCDictUnknown) {
         m_eDictType = kCCDictStr;
     }
-    setObjectUnSafe(pObject, strKey(key));
+    CutKey cut(key);
+    setObjectIn(m_strTable, pObject, cut.str(), CCDictElement(false, 0, cut.str(), pObject));
 }
 
 void CCDictionary::setObject(CCObject* pObject, long key)
@@ -91,16 +89,17 @@ void CCDictionary::setObject(CCObject* pObject, long key)
     if (m_eDictType == kCCDictUnknown) {
         m_eDictType = kCCDictInt;
     }
-    setObjectUnSafe(pObject, intKey(key));
+    setObjectIn(m_intTable, pObject, key, CCDictElement(true, key, std::string(), pObject));
 }
 
-void CCDictionary::setObjectUnSafe(CCObject* pObject, const Key& key)
+template <typename Table, typename K>
+void CCDictionary::setObjectIn(Table& table, CCObject* pObject, const K& key, CCDictElement element)
 {
     // A null object cannot be held (it is what a copy of an uncopyable value gives).
     if (pObject == nullptr) {
         return;
     }
-    CCDictElement* el = m_table.find(key);
+    CCDictElement* el = table.find(key);
     if (el != nullptr && el->m_pObject == pObject) {
         return;
     }
@@ -108,21 +107,22 @@ void CCDictionary::setObjectUnSafe(CCObject* pObject, const Key& key)
     CCObject* pOld = el != nullptr ? el->m_pObject : nullptr;
     CC_SAFE_RETAIN(pOld);
     if (el != nullptr) {
-        removeKey(key);
+        removeFrom(table, key);
     }
     pObject->retain();
-    m_table.insert(key, CCDictElement(key.isInt, key.intKey, key.strKey, pObject));
+    table.insert(key, std::move(element));
     CC_SAFE_RELEASE(pOld);
 }
 
-void CCDictionary::removeKey(const Key& key)
+template <typename Table, typename K>
+void CCDictionary::removeFrom(Table& table, const K& key)
 {
-    CCDictElement* el = m_table.find(key);
+    CCDictElement* el = table.find(key);
     if (el == nullptr) {
         return;
     }
     CCObject* pObject = el->m_pObject;
-    m_table.erase(key);
+    table.erase(key);
     // Released after the entry is gone, so its destructor sees a consistent dictionary.
     pObject->release();
 }
@@ -130,14 +130,14 @@ void CCDictionary::removeKey(const Key& key)
 void CCDictionary::removeObjectForKey(const std::string& key)
 {
     if (m_eDictType != kCCDictUnknown) {
-        removeKey(strKey(key));
+        removeFrom(m_strTable, CutKey(key).str());
     }
 }
 
 void CCDictionary::removeObjectForKey(long key)
 {
     if (m_eDictType != kCCDictUnknown) {
-        removeKey(intKey(key));
+        removeFrom(m_intTable, key);
     }
 }
 
@@ -158,20 +158,27 @@ void CCDictionary::removeObjectForElememt(CCDictElement* pElement)
     if (pElement == nullptr) {
         return;
     }
-    // The element lives inside the table: take its key before it goes. An element of
-    // another dictionary removes nothing here.
-    Key key = keyOf(*pElement);
-    if (m_table.find(key) == pElement) {
-        removeKey(key);
+    // An element of another dictionary removes nothing here. The key is copied first:
+    // the element dies with its entry.
+    if (pElement->m_bIntKey) {
+        const long key = pElement->m_iKey;
+        if (m_intTable.find(key) == pElement) {
+            removeFrom(m_intTable, key);
+        }
+    } else {
+        const std::string key = pElement->m_strKey;
+        if (m_strTable.find(key) == pElement) {
+            removeFrom(m_strTable, key);
+        }
     }
 }
 
 void CCDictionary::removeAllObjects()
 {
-    for (Table::Walk w(m_table); w.next();) {
-        CCObject* pObject = w.value().m_pObject;
-        m_table.erase(w.key());
-        pObject->release();
+    CCDictElement* el = nullptr;
+    CCDICT_FOREACH(this, el)
+    {
+        removeObjectForElememt(el);
     }
 }
 
@@ -179,9 +186,15 @@ CCObject* CCDictionary::copyWithZone(CCZone* pZone)
 {
     CC_UNUSED_PARAM(pZone);
     CCDictionary* pNewDict = new CCDictionary();
-    for (Table::Walk w(m_table); w.next();) {
-        CCObject* pTmpObj = w.value().m_pObject->copy();
-        pNewDict->setObjectUnSafe(pTmpObj, w.key());
+    CCDictElement* el = nullptr;
+    CCDICT_FOREACH(this, el)
+    {
+        CCObject* pTmpObj = el->m_pObject->copy();
+        if (el->m_bIntKey) {
+            pNewDict->setObject(pTmpObj, el->m_iKey);
+        } else {
+            pNewDict->setObject(pTmpObj, el->m_strKey);
+        }
         CC_SAFE_RELEASE(pTmpObj);
     }
     pNewDict->m_eDictType = m_eDictType;
@@ -196,14 +209,19 @@ void CCDictionary::acceptVisitor(CCDataVisitor& visitor)
 CCDictionary::Walk::Walk(CCDictionary* dict)
 {
     if (dict != nullptr) {
-        m_walk.emplace(dict->m_table);
+        m_strWalk.emplace(dict->m_strTable);
+        m_intWalk.emplace(dict->m_intTable);
     }
 }
 
 bool CCDictionary::Walk::next(CCDictElement*& pElement)
 {
-    if (m_walk && m_walk->next()) {
-        pElement = &m_walk->value();
+    if (m_strWalk && m_strWalk->next()) {
+        pElement = &m_strWalk->value();
+        return true;
+    }
+    if (m_intWalk && m_intWalk->next()) {
+        pElement = &m_intWalk->value();
         return true;
     }
     pElement = nullptr;

@@ -48,25 +48,8 @@ private:
 // Keyed container of retained objects, keyed by strings or by integers; walks follow
 // insertion order and a key given a new object moves to the end. Main thread only.
 class CCDictionary : public CCObject {
-    // String and integer keys share one table; the flag keeps "" apart from 0.
-    struct Key {
-        bool isInt;
-        long intKey;
-        std::string strKey;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return k.isInt ? std::hash<long>()(k.intKey) : std::hash<std::string>()(k.strKey);
-        }
-    };
-    struct KeyEq {
-        bool operator()(const Key& a, const Key& b) const
-        {
-            return a.isInt == b.isInt && a.intKey == b.intKey && a.strKey == b.strKey;
-        }
-    };
-    typedef CCOrderedMap<Key, CCDictElement, KeyHash, KeyEq> Table;
+    typedef CCOrderedMap<std::string, CCDictElement> StrTable;
+    typedef CCOrderedMap<long, CCDictElement> IntTable;
 
 public:
     enum CCDictType {
@@ -117,17 +100,20 @@ public:
         bool next(CCDictElement*& pElement);
 
     private:
-        std::optional<Table::Walk> m_walk;
+        // A dictionary holds one kind of key; a mixed one walks its string keys first.
+        std::optional<StrTable::Walk> m_strWalk;
+        std::optional<IntTable::Walk> m_intWalk;
     };
 
 private:
-    void setObjectUnSafe(CCObject* pObject, const Key& key);
-    void removeKey(const Key& key);
-    static Key strKey(const std::string& key);
-    static Key intKey(long key);
-    static Key keyOf(const CCDictElement& el) { return Key{el.m_bIntKey, el.m_iKey, el.m_strKey}; }
+    template <typename Table, typename K>
+    void setObjectIn(Table& table, CCObject* pObject, const K& key, CCDictElement element);
+    template <typename Table, typename K>
+    void removeFrom(Table& table, const K& key);
 
-    Table m_table;
+    // Each kind of key in its own table.
+    StrTable m_strTable;
+    IntTable m_intTable;
     CCDictType m_eDictType;
 };
 

@@ -46,23 +46,6 @@ CCObject* CCObject::copy()
     return copyWithZone(nullptr);
 }
 
-void CCObject::release()
-{
-    CCAssert(m_uReference.load(std::memory_order_relaxed) > 0, "reference count should greater than 0");
-    // Release ordering publishes this thread's writes; the acquire fence makes them
-    // visible to whichever thread ends up deleting.
-    if (m_uReference.fetch_sub(1, std::memory_order_release) == 1) {
-        std::atomic_thread_fence(std::memory_order_acquire);
-        delete this;
-    }
-}
-
-void CCObject::retain()
-{
-    CCAssert(m_uReference.load(std::memory_order_relaxed) > 0, "reference count should greater than 0");
-    m_uReference.fetch_add(1, std::memory_order_relaxed);
-}
-
 CCObject* CCObject::autorelease()
 {
     CCPoolManager::sharedPoolManager()->addObject(this);

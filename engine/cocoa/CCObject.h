@@ -37,8 +37,24 @@ public:
     CCObject();
     ~CCObject() override;
 
-    void release();
-    void retain();
+    // Inline, and checked on the value the atomic operation returns: a retain/release pair
+    // is on every hot path, and a separate load would cost as much as the operation.
+    void release()
+    {
+        // Release ordering publishes this thread's writes; the acquire fence makes them
+        // visible to whichever thread ends up deleting.
+        const unsigned int before = m_uReference.fetch_sub(1, std::memory_order_release);
+        CCAssert(before > 0, "reference count should greater than 0");
+        if (before == 1) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            delete this;
+        }
+    }
+    void retain()
+    {
+        const unsigned int before = m_uReference.fetch_add(1, std::memory_order_relaxed);
+        CCAssert(before > 0, "reference count should greater than 0");
+    }
     CCObject* autorelease();
     CCObject* copy();
     bool isSingleReference() const;

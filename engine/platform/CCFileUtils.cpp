@@ -32,7 +32,7 @@ bool isPlainRelativeName(const std::string& name, CCFileUtils* utils)
         if (end == std::string::npos) {
             end = name.size();
         }
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) {
+        if (name.compare(start, end - start, "..") == 0) {
             return false;
         }
         start = end + 1;

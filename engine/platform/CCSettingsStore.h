@@ -27,6 +27,9 @@ public:
     // The folder of the legacy settings file, ending in "/".
     static std::string legacyFolder();
 
+    // The leading decimal number of a text (0 when none), kept within int.
+    static int leadingInteger(const std::string& text);
+
     bool has(const std::string& key) const;
     // Reads across kinds: a bool reads as 1 or 0; a string gives its leading number and is
     // true when it starts with 1-9, Y or T.

@@ -84,6 +84,21 @@ std::string xdgFolder(const char* variable, const char* homeFallback)
     return folder + ENGINE_APP_FOLDER "/";
 }
 
+// The set folder, else the XDG default; made on first use.
+std::string folderInUse(std::string& slot, const char* variable, const char* homeFallback)
+{
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> guard(folders().lock);
+        if (slot.empty()) {
+            slot = xdgFolder(variable, homeFallback);
+        }
+        folder = slot;
+    }
+    ccMakeFolders(CCFileUtilsLinux::expandHome(folder));
+    return folder;
+}
+
 bool hasEntry(const std::string& path)
 {
     struct stat st;
@@ -140,30 +155,12 @@ void CCFileUtilsLinux::setCachesFolder(const std::string& folder)
 
 std::string CCFileUtilsLinux::getCachesPath()
 {
-    std::string folder;
-    {
-        std::lock_guard<std::mutex> guard(folders().lock);
-        if (folders().caches.empty()) {
-            folders().caches = xdgFolder("XDG_CACHE_HOME", ".cache/");
-        }
-        folder = folders().caches;
-    }
-    ccMakeFolders(expandHome(folder));
-    return folder;
+    return folderInUse(folders().caches, "XDG_CACHE_HOME", ".cache/");
 }
 
 std::string CCFileUtilsLinux::getWritablePath()
 {
-    std::string folder;
-    {
-        std::lock_guard<std::mutex> guard(folders().lock);
-        if (folders().writable.empty()) {
-            folders().writable = xdgFolder("XDG_DATA_HOME", ".local/share/");
-        }
-        folder = folders().writable;
-    }
-    ccMakeFolders(expandHome(folder));
-    return folder;
+    return folderInUse(folders().writable, "XDG_DATA_HOME", ".local/share/");
 }
 
 std::string CCFileUtilsLinux::expandHome(const std::string& path)
@@ -214,23 +211,26 @@ std::string CCFileUtilsLinux::getPathForOpening(const std::string& path)
     return getResourceRoot() + path;
 }
 
-CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::string& filename)
+// Reads a property list found through the shared search paths; null when unreadable.
+template <typename T>
+T* readPlist(CCFileUtils* files, const std::string& filename, T* (*reader)(const unsigned char*, size_t))
 {
     std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename.c_str());
     unsigned long size = 0;
-    unsigned char* data = getFileData(fullPath.c_str(), "rb", &size);
-    CCDictionary* dict = data != nullptr ? ccPlistReadDictionary(data, size) : nullptr;
+    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
+    T* result = data != nullptr ? reader(data, size) : nullptr;
     delete[] data;
-    return dict;
+    return result;
+}
+
+CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::string& filename)
+{
+    return readPlist(this, filename, ccPlistReadDictionary);
 }
 
 CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& filename)
 {
-    std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename.c_str());
-    unsigned long size = 0;
-    unsigned char* data = getFileData(fullPath.c_str(), "rb", &size);
-    CCArray* array = data != nullptr ? ccPlistReadArray(data, size) : nullptr;
-    delete[] data;
+    CCArray* array = readPlist(this, filename, ccPlistReadArray);
     return array != nullptr ? array : new CCArray();
 }
 

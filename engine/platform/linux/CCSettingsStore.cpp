@@ -6,7 +6,6 @@
 #include <tinyxml2.h>
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +18,6 @@ namespace {
 CCSettingsStore* s_store = nullptr;
 
 const char* const kStoreFileName = "settings.plist";
-
-// Leading number as the C library reads it, kept within int.
-int leadingInteger(const std::string& text)
-{
-    errno = 0;
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
 
 // True for texts that start (after blanks, a sign and zeros) with 1-9, Y or T.
 bool leadingTruth(const std::string& text)
@@ -108,6 +93,15 @@ std::string CCSettingsStore::storePath()
 std::string CCSettingsStore::legacyFolder()
 {
     return CCFileUtilsLinux::expandHome(CCFileUtilsLinux::getCachesPath());
+}
+
+int CCSettingsStore::leadingInteger(const std::string& text)
+{
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 CCSettingsStore::CCSettingsStore() = default;

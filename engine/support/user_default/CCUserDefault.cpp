@@ -6,7 +6,6 @@
 
 #include <tinyxml2.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,16 +89,6 @@ bool takeLegacyText(const char* pKey, std::string& text)
     }
     deleteNode(legacy);
     return hasValue;
-}
-
-// The leading decimal number, 0 when none, kept within int.
-int leadingInteger(const std::string& text)
-{
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 void dropLegacyValue(const char* pKey)
@@ -188,7 +177,7 @@ int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue)
     }
     std::string text;
     if (takeLegacyText(pKey, text)) {
-        int value = leadingInteger(text);
+        int value = CCSettingsStore::leadingInteger(text);
         CCSettingsStore::shared()->setInteger(pKey, value);
         CCSettingsStore::shared()->synchronize();
         return value;

@@ -203,7 +203,9 @@ TEST_F(FileUtilsTest, LookupDictionaryFile)
                                   "<key>filenames</key><dict><key>old.png</key><string>new.png</string>"
                                   "<key>up.png</key><string>../outside.png</string>"
                                   "<key>abs.png</key><string>/etc/passwd</string>"
-                                  "<key>home.png</key><string>~/x.png</string></dict></dict>"));
+                                  "<key>home.png</key><string>~/x.png</string>"
+                                  "<key>mid.png</key><string>x/../new.png</string>"
+                                  "<key>dots.png</key><string>x/new..png</string></dict></dict>"));
     roots.write("v2.plist", plist("<dict><key>metadata</key><dict><key>version</key><integer>2</integer></dict>"
                                   "<key>filenames</key><dict><key>old.png</key><string>v2.png</string>"
                                   "</dict></dict>"));
@@ -217,6 +219,8 @@ TEST_F(FileUtilsTest, LookupDictionaryFile)
     EXPECT_EQ(fu->getNewFilename("up.png"), "up.png");
     EXPECT_EQ(fu->getNewFilename("abs.png"), "abs.png");
     EXPECT_EQ(fu->getNewFilename("home.png"), "home.png");
+    EXPECT_EQ(fu->getNewFilename("mid.png"), "mid.png");
+    EXPECT_EQ(fu->getNewFilename("dots.png"), "x/new..png");
     EXPECT_STREQ(fu->fullPathFromRelativeFile("old.png", "dir/sub/file.plist"), "dir/sub/new.png");
 
     fu->loadFilenameLookupDictionaryFromFile("v2.plist");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using engine::CCOrderedMap;
@@ -79,6 +82,45 @@ TEST(OrderedMap, NestedWalksAndAppendDuringWalk)
     EXPECT_EQ(visits, 2);
     EXPECT_EQ(m.size(), 2u);
     EXPECT_NE(m.find(3), nullptr);
+}
+
+// Many inserts and erases (with collisions and wrapped probe runs) against a plain model
+// of the same table: a key list in order plus a hash map.
+TEST(OrderedMap, AgreesWithAModelUnderChurn)
+{
+    CCOrderedMap<long, long> m;
+    std::list<long> order;
+    std::unordered_map<long, long> values;
+    std::mt19937 rng(7);
+    for (int step = 0; step < 20000; ++step) {
+        const long key = static_cast<long>(rng() % 512) * 4096; // shared low bits
+        if (rng() % 3 == 0) {
+            EXPECT_EQ(m.erase(key), values.erase(key) == 1);
+            order.remove(key);
+        } else {
+            const bool fresh = values.emplace(key, step).second;
+            EXPECT_EQ(m.insert(key, step).second, fresh);
+            if (fresh) {
+                order.push_back(key);
+            }
+        }
+        if (step % 1000 == 0) {
+            std::vector<long> walked;
+            m.forEach([&](const long& k, long& v) {
+                walked.push_back(k);
+                EXPECT_EQ(v, values[k]);
+            });
+            EXPECT_EQ(walked, std::vector<long>(order.begin(), order.end()));
+        }
+    }
+    ASSERT_EQ(m.size(), values.size());
+    for (const auto& kv : values) {
+        ASSERT_NE(m.find(kv.first), nullptr);
+        EXPECT_EQ(*m.find(kv.first), kv.second);
+    }
+    for (long k = 1; k < 512; k += 2) {
+        EXPECT_FALSE(m.contains(k));
+    }
 }
 
 } // namespace
