@@ -3,7 +3,8 @@
 
 // The one road from engine code to GL. Engine code includes this header and calls the GL
 // entry points unqualified from inside namespace engine; the functions below shadow the
-// global ones, so every call can be counted. The OES extension entry points are resolved
+// global ones, so every call can be counted. Code outside the namespace (tests, tools) names
+// them engine::glUseProgram and so on: with `using namespace engine` a bare name is ambiguous. The OES extension entry points are resolved
 // at their first call through the platform.
 
 #include <GLES2/gl2.h>
