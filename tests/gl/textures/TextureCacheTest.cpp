@@ -33,17 +33,17 @@ protected:
 
 TEST_F(TextureCacheTest, OneTexturePerFullPath)
 {
-    CCFileUtils::sharedFileUtils()->addSearchPath("alpha");
-    CCTexture2D* a = cache->addImage("alpha/a.png");
+    CCFileUtils::sharedFileUtils()->addSearchPath("cache");
+    CCTexture2D* a = cache->addImage("cache/A.PNG");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(cache->addImage("a.png"), a);
-    EXPECT_EQ(cache->textureForKey("a.png"), a);
+    EXPECT_EQ(cache->addImage("A.PNG"), a);
+    EXPECT_EQ(cache->textureForKey("A.PNG"), a);
     EXPECT_EQ(a->retainCount(), 1u); // the cache's one reference
 
     a->retain();
-    cache->removeTextureForKey("alpha/a.png");
-    EXPECT_EQ(cache->textureForKey("alpha/a.png"), nullptr);
-    CCTexture2D* again = cache->addImage("alpha/a.png");
+    cache->removeTextureForKey("cache/A.PNG");
+    EXPECT_EQ(cache->textureForKey("cache/A.PNG"), nullptr);
+    CCTexture2D* again = cache->addImage("A.PNG");
     EXPECT_NE(again, nullptr);
     EXPECT_NE(again, a);
     a->release();

@@ -63,10 +63,10 @@ TEST_F(TextureTest, DecodedFormatsDrawAlikeOverBlue)
         RGBA expected;
         int tolerance;
     } cases[] = {
-        {"alpha/a.png", true, {128, 0, 127, 255}, 1},
-        {"alpha/a.webp", false, {128, 0, 127, 255}, 1},
-        {"alpha/a.tiff", true, {128, 0, 127, 255}, 1},
-        {"alpha/a.jpg", false, {255, 0, 0, 255}, 2},
+        {"a.png", true, {128, 0, 127, 255}, 1},
+        {"a.webp", false, {128, 0, 127, 255}, 1},
+        {"a.tiff", true, {128, 0, 127, 255}, 1},
+        {"a.jpg", false, {255, 0, 0, 255}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

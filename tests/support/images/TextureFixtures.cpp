@@ -132,10 +132,10 @@ std::vector<FixtureFile> textureFixtureFiles()
     const std::string png = encodePng(half);
     const std::string quadrants = encodePng(quadrantImage(128, 128));
     return {
-        {"alpha/a.png", png},
-        {"alpha/a.webp", encodeWebp(half, true)},
-        {"alpha/a.tiff", encodeTiff(half, TiffAlpha::Associated)},
-        {"alpha/a.jpg", encodeJpeg(red)},
+        {"a.png", png},
+        {"a.webp", encodeWebp(half, true)},
+        {"a.tiff", encodeTiff(half, TiffAlpha::Associated)},
+        {"a.jpg", encodeJpeg(red)},
         {"formats/patch.png", encodePng(solidImage(16, 16, 255, 128, 16))},
         {"quadrants.png", encodePng(quadrantImage(64, 64))},
         {"cache/A.PNG", png},

@@ -12,8 +12,8 @@ struct FixtureFile {
 };
 
 // The generated images, sprite sheets and animation files of the texture checks:
-//  alpha/a.png, a.webp (lossless), a.tiff (associated alpha): 16 × 16 red at alpha 128;
-//  alpha/a.jpg: opaque red; formats/patch.png: opaque (255, 128, 16); quadrants.png;
+//  a.png, a.webp (lossless), a.tiff (associated alpha): 16 × 16 red at alpha 128;
+//  a.jpg: opaque red; formats/patch.png: opaque (255, 128, 16); quadrants.png;
 //  cache/: A.PNG, photo.jpg (a PNG named .jpg), pic.png.jpg, truncated.png, huge_header.png,
 //  tex.pkm; sheets/: sheet.png (quadrants 128 × 128), sheet0.png, sheet0..3.plist,
 //  bad_texture.plist ("../x.png"), abs_texture.plist (an absolute path), anims1.plist,
