@@ -17,8 +17,12 @@
 #include "platform/linux/CCEGLView.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
+#include "sprite_nodes/CCAnimationCache.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
 #include "support/CCNotificationCenter.h"
 #include "support/user_default/CCUserDefault.h"
+#include "textures/CCTexture2D.h"
+#include "textures/CCTextureCache.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <cstring>
@@ -72,6 +76,16 @@ bool CCDirector::init()
     } else {
         m_eProjection = kCCDirectorProjection3D;
     }
+
+    const char* pixelFormat = conf->getCString("engine.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pixelFormat, "rgba4444") == 0) {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+    } else if (std::strcmp(pixelFormat, "rgba5551") == 0) {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB5A1);
+    } else {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA8888);
+    }
+    CCTexture2D::PVRImagesHavePremultipliedAlpha(conf->getBool("engine.texture.pvrv2_has_alpha_premultiplied", false));
 
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
@@ -495,6 +509,9 @@ void CCDirector::purgeDirector()
 
     stopAnimation();
 
+    CCAnimationCache::purgeSharedAnimationCache();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCTextureCache::purgeSharedTextureCache();
     CCShaderCache::purgeSharedShaderCache();
     CCFileUtils::purgeFileUtils();
     CCConfiguration::purgeConfiguration();
