@@ -956,7 +956,7 @@ void CCNode::transform()
     CCAffineTransform tmpAffine = nodeToParentTransform();
     CGAffineToGL(&tmpAffine, transform4x4.mat);
     transform4x4.mat[14] = m_fVertexZ;
-    kmGLMultMatrix(&transform4x4);
+    kmGLMultAffineMatrix(&transform4x4);
 
     if (m_pCamera != nullptr) {
         bool translate = !m_obAnchorPointInPoints.equals(CCPointZero);

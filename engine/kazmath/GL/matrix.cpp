@@ -3,6 +3,8 @@
 #include "kazmath/GL/mat4stack.h"
 #include "platform/CCPlatformMacros.h"
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -76,6 +78,22 @@ void kmGLMultMatrix(const kmMat4* pIn)
 {
     lazyInitialize();
     kmMat4Multiply(current_stack->top, current_stack->top, pIn);
+}
+
+void kmGLMultAffineMatrix(const kmMat4* pIn)
+{
+    lazyInitialize();
+    float* m = current_stack->top->mat;
+    const float* t = pIn->mat;
+    const float a = t[0], b = t[1], c = t[4], d = t[5], tx = t[12], ty = t[13], tz = t[14];
+    float out[16];
+    for (int r = 0; r < 4; ++r) {
+        out[r] = m[r] * a + m[4 + r] * b;
+        out[4 + r] = m[r] * c + m[4 + r] * d;
+        out[8 + r] = m[8 + r];
+        out[12 + r] = m[r] * tx + m[4 + r] * ty + m[8 + r] * tz + m[12 + r];
+    }
+    std::memcpy(m, out, sizeof(out));
 }
 
 void kmGLTranslatef(float x, float y, float z)

@@ -19,6 +19,9 @@ void kmGLPushMatrix();
 void kmGLPopMatrix();
 void kmGLLoadIdentity();
 void kmGLMultMatrix(const kmMat4* pIn);
+// The same product for a node transform: pIn's third column is (0, 0, 1, 0) and its first two
+// rows' z and w entries are 0, so the product skips the terms those zeros would add.
+void kmGLMultAffineMatrix(const kmMat4* pIn);
 void kmGLTranslatef(float x, float y, float z);
 // Any mode other than the three writes nothing.
 void kmGLGetMatrix(kmGLEnum mode, kmMat4* pOut);

@@ -158,6 +158,41 @@ TEST_F(MatrixTest, MultiplyOrderAndAliasing)
     expectMatrixNear(copy, st, 0.0f);
 }
 
+// The node transform's shortcut must give what the full product gives.
+TEST_F(MatrixTest, AffineStackProductMatchesFullProduct)
+{
+    kmMat4 base;
+    for (int i = 0; i < 16; ++i) {
+        base.mat[i] = 0.37f * static_cast<float>(i) - 1.5f + (i % 5 == 0 ? 2.0f : 0.0f);
+    }
+    const CCAffineTransform cases[] = {
+        __CCAffineTransformMake(1, 0, 0, 1, 0, 0),
+        __CCAffineTransformMake(0.5f, -0.866f, 0.866f, 0.5f, 12.25f, -7.5f),
+        __CCAffineTransformMake(2, 0.25f, -0.125f, 3, -100, 640),
+    };
+    for (const CCAffineTransform& t : cases) {
+        kmMat4 node;
+        CGAffineToGL(&t, node.mat);
+        node.mat[14] = 4.5f;
+
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        kmGLMultMatrix(&base);
+        kmGLMultMatrix(&node);
+        kmMat4 full;
+        kmGLGetMatrix(KM_GL_MODELVIEW, &full);
+
+        kmGLLoadIdentity();
+        kmGLMultMatrix(&base);
+        kmGLMultAffineMatrix(&node);
+        kmMat4 affine;
+        kmGLGetMatrix(KM_GL_MODELVIEW, &affine);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(full.mat[i], affine.mat[i]) << "element " << i;
+        }
+    }
+}
+
 TEST_F(MatrixTest, InverseByFullPivoting)
 {
     kmMat4 m;
