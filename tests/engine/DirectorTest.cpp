@@ -6,10 +6,12 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
+#include "platform/CCAccelerometer.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <typeinfo>
+#include <vector>
 
 using namespace engine;
 using testsupport::EngineTest;
@@ -117,4 +119,41 @@ TEST_F(DirectorTest, DirectorTeardownReleasesWhatItOwnsAndDrainsThePool)
     CCDirector* fresh = CCDirector::sharedDirector();
     EXPECT_NE(fresh->getScheduler(), nullptr);
     EXPECT_DOUBLE_EQ(fresh->getAnimationInterval(), 1.0 / 60);
+}
+
+TEST_F(DirectorTest, DirectorAccelerometerServesTheLastDelegateOnly)
+{
+    struct Delegate : CCAccelerometerDelegate {
+        std::vector<CCAcceleration> samples;
+        std::vector<const CCAcceleration*> records;
+        void didAccelerate(CCAcceleration* value) override
+        {
+            samples.push_back(*value);
+            records.push_back(value);
+        }
+    };
+    CCAccelerometer* accelerometer = CCDirector::sharedDirector()->getAccelerometer();
+    ASSERT_NE(accelerometer, nullptr);
+    EXPECT_EQ(accelerometer, CCDirector::sharedDirector()->getAccelerometer());
+
+    Delegate first;
+    Delegate second;
+    accelerometer->didAccelerate(9, 9, 9, 9);
+    accelerometer->setDelegate(&first);
+    accelerometer->setDelegate(&second);
+    accelerometer->didAccelerate(1, 2, 3, 0.5);
+    accelerometer->didAccelerate(-1, 0, 4, 0.75);
+    accelerometer->setDelegate(nullptr);
+    accelerometer->didAccelerate(7, 7, 7, 1.0);
+
+    EXPECT_TRUE(first.samples.empty());
+    ASSERT_EQ(second.samples.size(), 2u);
+    const double expected[2][4] = {{1, 2, 3, 0.5}, {-1, 0, 4, 0.75}};
+    for (size_t i = 0; i < 2; ++i) {
+        const CCAcceleration& a = second.samples[i];
+        EXPECT_EQ((std::vector<double>{a.x, a.y, a.z, a.timestamp}),
+                  (std::vector<double>(expected[i], expected[i] + 4)));
+    }
+    // One record serves every sample: the delegate copies what it keeps.
+    EXPECT_EQ(second.records[0], second.records[1]);
 }

@@ -12,6 +12,7 @@
 #include "platform/CCGL.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
+#include "shaders/ccGLStateCache.h"
 
 #include <string>
 #include <vector>
@@ -169,6 +170,14 @@ TEST_F(DirectorFrameTest, EndPurgesOnTheNextMainLoopInOrder)
 
     EXPECT_EQ(log->joined(), "child:onExitStart,child:onExit,child:cleanup,child:destroyed");
     EXPECT_FALSE(CCDirectorCaller::exists()) << "the view's end stops the frame driver";
+    // The configuration was purged: a fresh one has gathered nothing yet.
+    EXPECT_EQ(CCConfiguration::sharedConfiguration()->getMaxTextureSize(), 0);
+    // The state cache was invalidated: the blend the director set reaches GL again.
+    ccGLResetCallCounts();
+    ccGLSetCallCounting(true);
+    ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    ccGLSetCallCounting(false);
+    EXPECT_EQ(ccGLCallCount("glBlendFunc"), 1u);
     EXPECT_NE(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor), programBefore);
     programBefore->release();
     // The view survives the purge; the next director takes it again.
@@ -204,4 +213,39 @@ TEST_F(DirectorFrameTest, GPUFactsAreGatheredWhenTheViewIsSet)
     EXPECT_NE(std::string(conf->getCString("gl.renderer", "")), "");
     EXPECT_TRUE(conf->getBool("engine.compiled_with_gl_state_cache", false));
     EXPECT_STREQ(conf->getCString("engine.version", ""), "engine 2.2.5");
+}
+
+TEST_F(DirectorFrameTest, NotificationNodeIsVisitedAfterTheSceneAndBeforeTheFrameCounts)
+{
+    CCScene* scene = CCScene::create();
+    scene->addChild(RecordingNode::create(log, "scene"));
+    director()->runWithScene(scene);
+    RecordingNode* overlay = RecordingNode::create(log, "overlay");
+    director()->setNotificationNode(overlay);
+    log->clear();
+
+    const unsigned int frames = director()->getTotalFrames();
+    director()->mainLoop();
+    EXPECT_EQ(log->joined(), "scene:onEnter,scene:onEnterDone,scene:visit,scene:draw,overlay:visit,overlay:draw");
+    EXPECT_EQ(director()->getTotalFrames(), frames + 1);
+}
+
+TEST_F(DirectorFrameTest, CustomProjectionIsLeftToTheDelegate)
+{
+    struct Delegate : CCDirectorDelegate {
+        int calls = 0;
+        void updateProjection() override { ++calls; }
+    } delegate;
+
+    // Without a delegate the custom projection is only recorded.
+    director()->setProjection(kCCDirectorProjectionCustom);
+    EXPECT_EQ(director()->getProjection(), kCCDirectorProjectionCustom);
+
+    director()->setDelegate(&delegate);
+    director()->setProjection(kCCDirectorProjectionCustom);
+    EXPECT_EQ(delegate.calls, 1);
+    director()->setProjection(kCCDirectorProjection2D);
+    EXPECT_EQ(delegate.calls, 1);
+    EXPECT_EQ(director()->getProjection(), kCCDirectorProjection2D);
+    director()->setDelegate(nullptr);
 }

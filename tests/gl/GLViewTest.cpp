@@ -4,6 +4,8 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "platform/CCGL.h"
+#include "base_nodes/CCNode.h"
+#include "touch_dispatcher/CCTouch.h"
 
 #include <cmath>
 #include <string>
@@ -199,5 +201,32 @@ TEST_F(GLViewTest, TouchLocationThroughALetterbox)
         EXPECT_NEAR(moved.gl.y - t.gl.y, 10.0f, tolerance);
         phase("end", {7}, 110, 190);
         used.clear();
+    }
+}
+
+TEST_F(GLViewTest, TouchDeltaAndNodeSpaceGoThroughTheProjection)
+{
+    view->setFrameSize(640, 1136);
+    view->setDesignResolutionSize(640, 960, kResolutionFitInside);
+    CCNode* node = CCNode::create();
+    node->setPosition(CCPoint(100, 200));
+    node->setScale(2.0f);
+
+    for (ccDirectorProjection projection : {kCCDirectorProjection2D, kCCDirectorProjection3D}) {
+        SCOPED_TRACE(projection == kCCDirectorProjection2D ? "2d" : "3d");
+        CCDirector::sharedDirector()->setProjection(projection);
+        const float tolerance = projection == kCCDirectorProjection2D ? 1e-3f : 1.0f;
+
+        CCTouch* touch = new CCTouch();
+        // View points, y down: (300, 560) is GL (300, 400).
+        touch->setTouchInfo(0, 290, 580);
+        touch->setTouchInfo(0, 300, 560);
+        const CCPoint delta = touch->getDelta();
+        EXPECT_NEAR(delta.x, 10.0f, tolerance);
+        EXPECT_NEAR(delta.y, 20.0f, tolerance);
+        const CCPoint inNode = node->convertTouchToNodeSpace(touch);
+        EXPECT_NEAR(inNode.x, 100.0f, tolerance);
+        EXPECT_NEAR(inNode.y, 100.0f, tolerance);
+        touch->release();
     }
 }
