@@ -278,3 +278,42 @@ TEST_F(ImageTest, FilesAreReadThroughTheFileUtilities)
     CCImage null;
     EXPECT_FALSE(null.initWithImageFile(nullptr, kImageFormatPng));
 }
+
+TEST_F(ImageTest, ProgressiveJpegsDecodeUpToFiveHundredScans)
+{
+    const RgbaImage src = testsupport::gradientNoiseImage(32, 32);
+    const std::string progressive = testsupport::encodeJpeg(src, 90, testsupport::JpegKind::Progressive);
+    // The last scan (a refinement) repeated: the decoder only warns about the progression, but
+    // every scan walks the whole image again.
+    const std::size_t lastScan = progressive.rfind("\xFF\xDA");
+    const std::size_t end = progressive.rfind("\xFF\xD9");
+    ASSERT_NE(lastScan, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_LT(lastScan, end);
+    const std::string scan = progressive.substr(lastScan, end - lastScan);
+    auto withExtraScans = [&](int extra) {
+        std::string bytes = progressive.substr(0, end);
+        for (int i = 0; i < extra; ++i) {
+            bytes += scan;
+        }
+        return bytes + progressive.substr(end);
+    };
+    std::size_t scans = 0;
+    for (std::size_t at = progressive.find("\xFF\xDA"); at != std::string::npos;
+         at = progressive.find("\xFF\xDA", at + 2)) {
+        ++scans;
+    }
+    const struct {
+        int extra;
+        bool ok;
+    } cases[] = {{0, true}, {static_cast<int>(500 - scans), true}, {static_cast<int>(501 - scans), false}, {2000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << scans + static_cast<std::size_t>(c.extra) << " scans");
+        ImagePtr image = decode(withExtraScans(c.extra), kImageFormatJpg);
+        EXPECT_EQ(image != nullptr, c.ok);
+        if (image != nullptr) {
+            EXPECT_EQ(image->getWidth(), 32);
+            EXPECT_NEAR(image->getData()[0], src.pixels[0], 8);
+        }
+    }
+}
