@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using testsupport::RgbaImage;
@@ -315,5 +316,47 @@ TEST_F(ImageTest, ProgressiveJpegsDecodeUpToFiveHundredScans)
             EXPECT_EQ(image->getWidth(), 32);
             EXPECT_NEAR(image->getData()[0], src.pixels[0], 8);
         }
+    }
+}
+
+// Every cut and every flipped byte of small files: a decoder either fails with no data or gives
+// a whole image; the sanitizers catch any read past the input or block left behind.
+TEST_F(ImageTest, EveryCutAndFlippedByteFailsCleanlyOrDecodes)
+{
+    const RgbaImage src = testsupport::gradientNoiseImage(16, 12);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        EImageFormat kind;
+    } cases[] = {
+        {"png", testsupport::encodePng(src), kImageFormatPng},
+        {"png palette", testsupport::encodePng(alphaSampler(), testsupport::PngKind::PaletteTrns), kImageFormatPng},
+        {"png 16 bit", testsupport::encodePng(alphaSampler(), testsupport::PngKind::Rgba16), kImageFormatPng},
+        {"jpeg", testsupport::encodeJpeg(src), kImageFormatJpg},
+        {"jpeg progressive", testsupport::encodeJpeg(src, 90, testsupport::JpegKind::Progressive), kImageFormatJpg},
+        {"tiff", testsupport::encodeTiff(src, testsupport::TiffAlpha::Unassociated), kImageFormatTiff},
+        {"webp lossy", testsupport::encodeWebp(src, false), kImageFormatWebp},
+        {"webp lossless", testsupport::encodeWebp(src, true), kImageFormatWebp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> damaged;
+        for (std::size_t i = 1; i < c.bytes.size(); ++i) {
+            damaged.push_back(c.bytes.substr(0, i));
+            for (char mask : {'\x01', '\xFF'}) {
+                std::string flipped = c.bytes;
+                flipped[i] = static_cast<char>(flipped[i] ^ mask);
+                damaged.push_back(flipped);
+            }
+        }
+        for (const std::string& bytes : damaged) {
+            ImagePtr image = decode(bytes, c.kind);
+            if (image != nullptr) {
+                ASSERT_NE(image->getData(), nullptr);
+                ASSERT_TRUE(CCImage::isAcceptableSize(image->getWidth(), image->getHeight()));
+            }
+        }
+        // Cut anywhere before the image data ends, no format hands back an image.
+        EXPECT_EQ(decode(c.bytes.substr(0, c.bytes.size() * 3 / 4), c.kind), nullptr);
     }
 }
