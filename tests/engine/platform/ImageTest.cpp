@@ -179,22 +179,35 @@ TEST_F(ImageTest, RowZeroIsTheTop)
     }
 }
 
-TEST_F(ImageTest, DamagedDataFailsWithoutData)
+namespace {
+
+struct EncodedCase {
+    const char* name;
+    std::string bytes;
+    EImageFormat kind;
+};
+
+// One file of each decoder's kinds, made from src.
+std::vector<EncodedCase> encodedSamples(const RgbaImage& src)
 {
-    const RgbaImage src = testsupport::gradientNoiseImage(64, 64);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        EImageFormat kind;
-    } cases[] = {
+    return {
         {"png", testsupport::encodePng(src), kImageFormatPng},
         {"png palette", testsupport::encodePng(alphaSampler(), testsupport::PngKind::PaletteTrns), kImageFormatPng},
+        {"png 16 bit", testsupport::encodePng(alphaSampler(), testsupport::PngKind::Rgba16), kImageFormatPng},
         {"jpeg", testsupport::encodeJpeg(src), kImageFormatJpg},
+        {"jpeg progressive", testsupport::encodeJpeg(src, 90, testsupport::JpegKind::Progressive), kImageFormatJpg},
         {"tiff", testsupport::encodeTiff(src, testsupport::TiffAlpha::Unassociated), kImageFormatTiff},
         {"webp lossy", testsupport::encodeWebp(src, false), kImageFormatWebp},
         {"webp lossless", testsupport::encodeWebp(src, true), kImageFormatWebp},
     };
-    for (const Case& c : cases) {
+}
+
+} // namespace
+
+TEST_F(ImageTest, DamagedDataFailsWithoutData)
+{
+    const RgbaImage src = testsupport::gradientNoiseImage(64, 64);
+    for (const EncodedCase& c : encodedSamples(src)) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(decode(c.bytes, c.kind), nullptr);
         EXPECT_EQ(decode(testsupport::truncated(c.bytes), c.kind), nullptr);
@@ -324,21 +337,7 @@ TEST_F(ImageTest, ProgressiveJpegsDecodeUpToFiveHundredScans)
 TEST_F(ImageTest, EveryCutAndFlippedByteFailsCleanlyOrDecodes)
 {
     const RgbaImage src = testsupport::gradientNoiseImage(16, 12);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        EImageFormat kind;
-    } cases[] = {
-        {"png", testsupport::encodePng(src), kImageFormatPng},
-        {"png palette", testsupport::encodePng(alphaSampler(), testsupport::PngKind::PaletteTrns), kImageFormatPng},
-        {"png 16 bit", testsupport::encodePng(alphaSampler(), testsupport::PngKind::Rgba16), kImageFormatPng},
-        {"jpeg", testsupport::encodeJpeg(src), kImageFormatJpg},
-        {"jpeg progressive", testsupport::encodeJpeg(src, 90, testsupport::JpegKind::Progressive), kImageFormatJpg},
-        {"tiff", testsupport::encodeTiff(src, testsupport::TiffAlpha::Unassociated), kImageFormatTiff},
-        {"webp lossy", testsupport::encodeWebp(src, false), kImageFormatWebp},
-        {"webp lossless", testsupport::encodeWebp(src, true), kImageFormatWebp},
-    };
-    for (const Case& c : cases) {
+    for (const EncodedCase& c : encodedSamples(src)) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> damaged;
         for (std::size_t i = 1; i < c.bytes.size(); ++i) {
