@@ -38,9 +38,21 @@ void noteMessage(j_common_ptr cinfo, int level)
 
 void printNothing(j_common_ptr) {}
 
+// Each scan walks the whole image again; a file of a few kilobytes can hold thousands of empty
+// scans and keep the decoder busy for minutes. Real progressive files have about ten.
+constexpr int kMaxScans = 500;
+
+void limitScans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        failByJump(cinfo);
+    }
+}
+
 struct JpegDecode {
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
+    jpeg_progress_mgr progress;
     bool created = false;
     unsigned char* pixels = nullptr;
     unsigned width = 0;
@@ -55,6 +67,8 @@ bool decodeInto(JpegDecode& st, const unsigned char* data, std::size_t length)
     }
     jpeg_create_decompress(&st.cinfo);
     st.created = true;
+    st.progress.progress_monitor = limitScans;
+    st.cinfo.progress = &st.progress;
     jpeg_mem_src(&st.cinfo, data, static_cast<unsigned long>(length));
     if (jpeg_read_header(&st.cinfo, TRUE) != JPEG_HEADER_OK) {
         return false;

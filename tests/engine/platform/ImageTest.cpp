@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using testsupport::RgbaImage;
@@ -178,22 +179,35 @@ TEST_F(ImageTest, RowZeroIsTheTop)
     }
 }
 
-TEST_F(ImageTest, DamagedDataFailsWithoutData)
+namespace {
+
+struct EncodedCase {
+    const char* name;
+    std::string bytes;
+    EImageFormat kind;
+};
+
+// One file of each decoder's kinds, made from src.
+std::vector<EncodedCase> encodedSamples(const RgbaImage& src)
 {
-    const RgbaImage src = testsupport::gradientNoiseImage(64, 64);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        EImageFormat kind;
-    } cases[] = {
+    return {
         {"png", testsupport::encodePng(src), kImageFormatPng},
         {"png palette", testsupport::encodePng(alphaSampler(), testsupport::PngKind::PaletteTrns), kImageFormatPng},
+        {"png 16 bit", testsupport::encodePng(alphaSampler(), testsupport::PngKind::Rgba16), kImageFormatPng},
         {"jpeg", testsupport::encodeJpeg(src), kImageFormatJpg},
+        {"jpeg progressive", testsupport::encodeJpeg(src, 90, testsupport::JpegKind::Progressive), kImageFormatJpg},
         {"tiff", testsupport::encodeTiff(src, testsupport::TiffAlpha::Unassociated), kImageFormatTiff},
         {"webp lossy", testsupport::encodeWebp(src, false), kImageFormatWebp},
         {"webp lossless", testsupport::encodeWebp(src, true), kImageFormatWebp},
     };
-    for (const Case& c : cases) {
+}
+
+} // namespace
+
+TEST_F(ImageTest, DamagedDataFailsWithoutData)
+{
+    const RgbaImage src = testsupport::gradientNoiseImage(64, 64);
+    for (const EncodedCase& c : encodedSamples(src)) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(decode(c.bytes, c.kind), nullptr);
         EXPECT_EQ(decode(testsupport::truncated(c.bytes), c.kind), nullptr);
@@ -277,4 +291,71 @@ TEST_F(ImageTest, FilesAreReadThroughTheFileUtilities)
     EXPECT_EQ(empty.getData(), nullptr);
     CCImage null;
     EXPECT_FALSE(null.initWithImageFile(nullptr, kImageFormatPng));
+}
+
+TEST_F(ImageTest, ProgressiveJpegsDecodeUpToFiveHundredScans)
+{
+    const RgbaImage src = testsupport::gradientNoiseImage(32, 32);
+    const std::string progressive = testsupport::encodeJpeg(src, 90, testsupport::JpegKind::Progressive);
+    // The last scan (a refinement) repeated: the decoder only warns about the progression, but
+    // every scan walks the whole image again.
+    const std::size_t lastScan = progressive.rfind("\xFF\xDA");
+    const std::size_t end = progressive.rfind("\xFF\xD9");
+    ASSERT_NE(lastScan, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_LT(lastScan, end);
+    const std::string scan = progressive.substr(lastScan, end - lastScan);
+    auto withExtraScans = [&](int extra) {
+        std::string bytes = progressive.substr(0, end);
+        for (int i = 0; i < extra; ++i) {
+            bytes += scan;
+        }
+        return bytes + progressive.substr(end);
+    };
+    std::size_t scans = 0;
+    for (std::size_t at = progressive.find("\xFF\xDA"); at != std::string::npos;
+         at = progressive.find("\xFF\xDA", at + 2)) {
+        ++scans;
+    }
+    const struct {
+        int extra;
+        bool ok;
+    } cases[] = {{0, true}, {static_cast<int>(500 - scans), true}, {static_cast<int>(501 - scans), false}, {2000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << scans + static_cast<std::size_t>(c.extra) << " scans");
+        ImagePtr image = decode(withExtraScans(c.extra), kImageFormatJpg);
+        EXPECT_EQ(image != nullptr, c.ok);
+        if (image != nullptr) {
+            EXPECT_EQ(image->getWidth(), 32);
+            EXPECT_NEAR(image->getData()[0], src.pixels[0], 8);
+        }
+    }
+}
+
+// Every cut and every flipped byte of small files: a decoder either fails with no data or gives
+// a whole image; the sanitizers catch any read past the input or block left behind.
+TEST_F(ImageTest, EveryCutAndFlippedByteFailsCleanlyOrDecodes)
+{
+    const RgbaImage src = testsupport::gradientNoiseImage(16, 12);
+    for (const EncodedCase& c : encodedSamples(src)) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> damaged;
+        for (std::size_t i = 1; i < c.bytes.size(); ++i) {
+            damaged.push_back(c.bytes.substr(0, i));
+            for (char mask : {'\x01', '\xFF'}) {
+                std::string flipped = c.bytes;
+                flipped[i] = static_cast<char>(flipped[i] ^ mask);
+                damaged.push_back(flipped);
+            }
+        }
+        for (const std::string& bytes : damaged) {
+            ImagePtr image = decode(bytes, c.kind);
+            if (image != nullptr) {
+                ASSERT_NE(image->getData(), nullptr);
+                ASSERT_TRUE(CCImage::isAcceptableSize(image->getWidth(), image->getHeight()));
+            }
+        }
+        // Cut anywhere before the image data ends, no format hands back an image.
+        EXPECT_EQ(decode(c.bytes.substr(0, c.bytes.size() * 3 / 4), c.kind), nullptr);
+    }
 }

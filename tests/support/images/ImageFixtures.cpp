@@ -204,6 +204,9 @@ std::string encodeJpeg(const RgbaImage& image, int quality, JpegKind kind)
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : (kind == JpegKind::Cmyk ? JCS_CMYK : JCS_EXT_RGBA);
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (kind == JpegKind::Progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> greyRow(image.width);
     while (cinfo.next_scanline < cinfo.image_height) {

@@ -33,7 +33,7 @@ std::string encodePng(const RgbaImage& image, PngKind kind = PngKind::Rgba);
 // A valid PNG signature and header that claim the given size, followed by no image data.
 std::string pngHeaderOnly(unsigned width, unsigned height);
 // Grey keeps the red channel; CMYK takes the four bytes of each pixel as C, M, Y, K.
-enum class JpegKind { Rgb, Grey, Cmyk };
+enum class JpegKind { Rgb, Grey, Cmyk, Progressive };
 std::string encodeJpeg(const RgbaImage& image, int quality = 95, JpegKind kind = JpegKind::Rgb);
 enum class TiffAlpha { None, Associated, Unassociated };
 std::string encodeTiff(const RgbaImage& image, TiffAlpha alpha);
