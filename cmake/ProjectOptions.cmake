@@ -14,7 +14,7 @@ if(PROJECT_SANITIZE)
   # member-function pointers formed inside derived classes.
   set(PROJECT_SANITIZER_FLAGS
       -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  string(JOIN " " _san "${PROJECT_SANITIZER_FLAGS}")
+  string(JOIN " " _san ${PROJECT_SANITIZER_FLAGS})
   message(STATUS "Sanitizer flags: ${_san}")
   add_compile_options(${PROJECT_SANITIZER_FLAGS} -O1 -g)
   add_link_options(-fsanitize=address,undefined)
