@@ -1,15 +1,13 @@
 #include "EngineTest.h"
 
-#include "cocoa/CCAutoreleasePool.h"
-#include "kazmath/GL/matrix.h"
+#include "FramePump.h"
 
 namespace testsupport {
 
 void EngineTest::TearDown()
 {
-    engine::CCPoolManager::purgePoolManager();
-    // The matrix stacks are process-wide: every test starts without them.
-    engine::kmGLFreeAll();
+    // No director, pool or matrix-stack state is carried into the next test.
+    tearDownEngine();
 }
 
 } // namespace testsupport

@@ -9,7 +9,8 @@
 
 namespace testsupport {
 
-// Base fixture: a fresh event log per test, and no pool or matrix-stack state carried into the next test.
+// Base fixture: a fresh event log per test, and no director, pool or matrix-stack state carried
+// into the next test.
 class EngineTest : public ::testing::Test {
 protected:
     void TearDown() override;
