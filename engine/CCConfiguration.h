@@ -33,6 +33,14 @@ public:
     bool supportsDiscardFramebuffer() const { return m_bSupportsDiscardFramebuffer; }
     bool supportsShareableVAO() const { return m_bSupportsShareableVAO; }
 
+    // Reads the GL's strings, limits and extensions into the fields and the "gl.*" keys.
+    // Needs a current GL context.
+    void gatherGPUInfo();
+    // Renders the values with the pretty printer and discards the text.
+    void dumpInfo();
+    // The values dictionary (tools list it).
+    CCDictionary* getValues() const;
+
     // False while no extension string was recorded.
     bool checkForGLExtension(const std::string& searchName) const;
 

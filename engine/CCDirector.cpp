@@ -3,36 +3,57 @@
 #include "CCConfiguration.h"
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
+#include "base_nodes/CCNode.h"
+#include "cocoa/CCArray.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "kazmath/GL/matrix.h"
+#include "kazmath/mat4.h"
+#include "kazmath/vec3.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCAccelerometer.h"
+#include "platform/CCApplication.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGL.h"
+#include "platform/linux/CCEGLView.h"
+#include "shaders/CCShaderCache.h"
+#include "shaders/ccGLStateCache.h"
+#include "support/CCNotificationCenter.h"
+#include "support/user_default/CCUserDefault.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <cstring>
 
-
 namespace engine {
+
+unsigned long g_uNumberOfDraws = 0;
 
 namespace {
 
 CCDirector* s_SharedDirector = nullptr;
 
 constexpr double kDefaultFPS = 60.0;
+// While paused the frames go on at 4 a second.
+constexpr double kPausedAnimationInterval = 1.0 / 4.0;
 
 } // namespace
 
 CCDirector* CCDirector::sharedDirector()
 {
     if (s_SharedDirector == nullptr) {
-        s_SharedDirector = new CCDirector();
+        s_SharedDirector = new CCDisplayLinkDirector();
         s_SharedDirector->init();
     }
     return s_SharedDirector;
 }
 
 CCDirector::CCDirector()
-    : m_pScheduler(nullptr), m_pActionManager(nullptr), m_pTouchDispatcher(nullptr), m_fDeltaTime(0.0f),
-      m_dAnimationInterval(0.0), m_dOldAnimationInterval(0.0), m_bDisplayStats(false), m_bPaused(false),
-      m_uTotalFrames(0), m_bSendCleanupToScene(false), m_eProjection(kCCDirectorProjectionDefault),
-      m_fContentScaleFactor(1.0f)
+    : m_pScheduler(nullptr), m_pActionManager(nullptr), m_pTouchDispatcher(nullptr), m_pAccelerometer(nullptr),
+      m_fDeltaTime(0.0f), m_bPurgeDirecotorInNextLoop(false), m_pobOpenGLView(nullptr), m_dAnimationInterval(0.0),
+      m_dOldAnimationInterval(0.0), m_bDisplayStats(false), m_fAccumDt(0.0f), m_fFrameRate(0.0f), m_bPaused(false),
+      m_uTotalFrames(0), m_uFrames(0), m_fSecondsPerFrame(0.0f), m_pRunningScene(nullptr), m_pNextScene(nullptr),
+      m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_pLastUpdate(nullptr),
+      m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f), m_pNotificationNode(nullptr),
+      m_pProjectionDelegate(nullptr), m_pEdgeBatch(nullptr), m_fEdgeScaleX(0.0f), m_fEdgeScaleY(0.0f)
 {
 }
 
@@ -52,12 +73,28 @@ bool CCDirector::init()
         m_eProjection = kCCDirectorProjection3D;
     }
 
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pNotificationNode = nullptr;
+    m_pobScenesStack = new CCArray();
+    m_pobScenesStack->init();
+
+    m_pLastUpdate = new cc_timeval();
+    m_pLastUpdate->tv_sec = 0;
+    m_pLastUpdate->tv_usec = 0;
+
     m_fDeltaTime = 0.0f;
+    m_bPurgeDirecotorInNextLoop = false;
     m_bPaused = false;
     m_uTotalFrames = 0;
+    m_uFrames = 0;
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
+    m_fSecondsPerFrame = 0.0f;
     m_bSendCleanupToScene = false;
     m_obWinSizeInPoints = CCSizeZero;
     m_fContentScaleFactor = 1.0f;
+    m_pobOpenGLView = nullptr;
 
     m_pScheduler = new CCScheduler();
     m_pActionManager = new CCActionManager();
@@ -67,18 +104,27 @@ bool CCDirector::init()
     m_pTouchDispatcher = new CCTouchDispatcher();
     m_pTouchDispatcher->init();
 
+    m_pAccelerometer = new CCAccelerometer();
+
     CCPoolManager::sharedPoolManager()->push();
     return true;
 }
 
 CCDirector::~CCDirector()
 {
+    CC_SAFE_RELEASE(m_pRunningScene);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    CC_SAFE_RELEASE(m_pobScenesStack);
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pTouchDispatcher);
+    CC_SAFE_DELETE(m_pAccelerometer);
 
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::purgePoolManager();
+
+    CC_SAFE_DELETE(m_pLastUpdate);
+    CC_SAFE_RELEASE(m_pEdgeBatch);
 
     s_SharedDirector = nullptr;
 }
@@ -86,6 +132,124 @@ CCDirector::~CCDirector()
 unsigned int CCDirector::getClassTypeInfo()
 {
     return ccTypeInfoHash<CCDirector>();
+}
+
+void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
+{
+    if (m_pobOpenGLView == pobOpenGLView) {
+        return;
+    }
+    CCConfiguration* conf = CCConfiguration::sharedConfiguration();
+    conf->gatherGPUInfo();
+    conf->dumpInfo();
+
+    delete m_pobOpenGLView;
+    m_pobOpenGLView = pobOpenGLView;
+
+    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    createStatsLabel();
+    if (m_pobOpenGLView != nullptr) {
+        setGLDefaultValues();
+    }
+    m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+    m_pTouchDispatcher->setDispatchEvents(true);
+}
+
+void CCDirector::updateWinSizeFromView(const CCSize& designSize)
+{
+    m_obWinSizeInPoints = designSize;
+    createStatsLabel();
+    setGLDefaultValues();
+}
+
+void CCDirector::setGLDefaultValues()
+{
+    setAlphaBlending(true);
+    setDepthTest(false);
+    setProjection(m_eProjection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CCDirector::setAlphaBlending(bool bOn)
+{
+    if (bOn) {
+        ccGLBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    } else {
+        ccGLBlendFunc(GL_ONE, GL_ZERO);
+    }
+}
+
+void CCDirector::setDepthTest(bool bOn)
+{
+    if (bOn) {
+        glClearDepthf(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+float CCDirector::getZEye() const
+{
+    return m_obWinSizeInPoints.height / 1.1566f;
+}
+
+void CCDirector::setProjection(ccDirectorProjection kProjection)
+{
+    const CCSize size = m_obWinSizeInPoints;
+
+    setViewport();
+
+    switch (kProjection) {
+    case kCCDirectorProjection2D: {
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmMat4 orthoMatrix;
+        kmMat4OrthographicProjection(&orthoMatrix, 0, size.width, 0, size.height, -1024, 1024);
+        kmGLMultMatrix(&orthoMatrix);
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        break;
+    }
+    case kCCDirectorProjection3D: {
+        const float zeye = getZEye();
+        kmMat4 matrixPerspective;
+        kmMat4 matrixLookup;
+
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmMat4PerspectiveProjection(&matrixPerspective, 60, size.width / size.height, 0.1f, zeye * 2);
+        kmGLMultMatrix(&matrixPerspective);
+
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        kmVec3 eye;
+        kmVec3 center;
+        kmVec3 up;
+        kmVec3Fill(&eye, size.width / 2, size.height / 2, zeye);
+        kmVec3Fill(&center, size.width / 2, size.height / 2, 0.0f);
+        kmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+        kmMat4LookAt(&matrixLookup, &eye, &center, &up);
+        kmGLMultMatrix(&matrixLookup);
+        break;
+    }
+    case kCCDirectorProjectionCustom:
+        if (m_pProjectionDelegate != nullptr) {
+            m_pProjectionDelegate->updateProjection();
+        }
+        break;
+    }
+
+    m_eProjection = kProjection;
+    ccSetProjectionMatrixDirty();
+}
+
+void CCDirector::setViewport()
+{
+    if (m_pobOpenGLView != nullptr) {
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    }
 }
 
 CCSize CCDirector::getWinSize() const
@@ -97,6 +261,250 @@ CCSize CCDirector::getWinSizeInPixels() const
 {
     return CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
                   m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+CCSize CCDirector::getVisibleSize() const
+{
+    if (m_pobOpenGLView != nullptr) {
+        return m_pobOpenGLView->getVisibleSize();
+    }
+    return CCSizeZero;
+}
+
+CCPoint CCDirector::getVisibleOrigin() const
+{
+    if (m_pobOpenGLView != nullptr) {
+        return m_pobOpenGLView->getVisibleOrigin();
+    }
+    return CCPointZero;
+}
+
+void CCDirector::setContentScaleFactor(float scaleFactor)
+{
+    if (scaleFactor != m_fContentScaleFactor) {
+        m_fContentScaleFactor = scaleFactor;
+        createStatsLabel();
+    }
+}
+
+CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
+{
+    kmMat4 transform;
+    kmMat4 projection;
+    kmMat4 modelview;
+    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &modelview);
+    kmMat4Multiply(&transform, &projection, &modelview);
+
+    kmMat4 transformInv;
+    kmMat4Inverse(&transformInv, &transform);
+
+    // The depth of the plane z = 0 in clip space.
+    const kmScalar zClip = transform.mat[14] / transform.mat[15];
+
+    const CCSize glSize = m_pobOpenGLView != nullptr ? m_pobOpenGLView->getDesignResolutionSize() : m_obWinSizeInPoints;
+    kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
+
+    kmVec3 glCoord;
+    kmVec3TransformCoord(&glCoord, &clipCoord, &transformInv);
+    return CCPoint(glCoord.x, glCoord.y);
+}
+
+CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
+{
+    kmMat4 transform;
+    kmMat4 projection;
+    kmMat4 modelview;
+    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &modelview);
+    kmMat4Multiply(&transform, &projection, &modelview);
+
+    kmVec3 clipCoord;
+    kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
+    kmVec3TransformCoord(&clipCoord, &glCoord, &transform);
+
+    const CCSize glSize = m_pobOpenGLView != nullptr ? m_pobOpenGLView->getDesignResolutionSize() : m_obWinSizeInPoints;
+    return CCPoint(glSize.width * (clipCoord.x * 0.5f + 0.5f), glSize.height * (-clipCoord.y * 0.5f + 0.5f));
+}
+
+void CCDirector::runWithScene(CCScene* pScene)
+{
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(pScene);
+    m_pNextScene = pScene;
+    startAnimation();
+}
+
+void CCDirector::end()
+{
+    m_bPurgeDirecotorInNextLoop = true;
+}
+
+void CCDirector::pause()
+{
+    if (m_bPaused) {
+        return;
+    }
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    m_bPaused = true;
+}
+
+void CCDirector::resume()
+{
+    if (!m_bPaused) {
+        return;
+    }
+    setAnimationInterval(m_dOldAnimationInterval);
+    CCTime::getTimeOfDay(m_pLastUpdate, nullptr);
+    m_bPaused = false;
+    m_fDeltaTime = 0.0f;
+}
+
+void CCDirector::calculateDeltaTime()
+{
+    cc_timeval now;
+    CCTime::getTimeOfDay(&now, nullptr);
+
+    m_fDeltaTime = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec)
+                   + static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+    // A clock that went back gives no negative time; a long stall is passed on whole.
+    if (m_fDeltaTime < 0.0f) {
+        m_fDeltaTime = 0.0f;
+    }
+    *m_pLastUpdate = now;
+}
+
+void CCDirector::drawScene()
+{
+    calculateDeltaTime();
+
+    if (!m_bPaused) {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // After the clear and after the update, so a new scene enters once the timers have run.
+    if (m_pNextScene != nullptr) {
+        setNextScene();
+    }
+
+    kmGLPushMatrix();
+
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->visit();
+    }
+    if (m_pNotificationNode != nullptr) {
+        m_pNotificationNode->visit();
+    }
+    if (m_bDisplayStats) {
+        showStats();
+    }
+    if (m_pEdgeBatch != nullptr && m_pobOpenGLView != nullptr) {
+        // The whole frame is the viewport of the border; then the view's letterboxed one returns.
+        glViewport(0, 0, static_cast<GLsizei>(m_obDesignSize.width * m_fEdgeScaleX),
+                   static_cast<GLsizei>(m_obDesignSize.height * m_fEdgeScaleY));
+        m_pEdgeBatch->visit();
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obDesignSize.width, m_obDesignSize.height);
+    }
+
+    kmGLPopMatrix();
+
+    m_uTotalFrames++;
+
+    if (m_pobOpenGLView != nullptr) {
+        m_pobOpenGLView->swapBuffers();
+    }
+    if (m_bDisplayStats) {
+        calculateMPF();
+    }
+}
+
+void CCDirector::setNextScene()
+{
+    // No transition scenes exist in this engine: every switch is a plain one.
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene) {
+            m_pRunningScene->cleanup();
+        }
+    }
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = nullptr;
+
+    m_pRunningScene->onEnter();
+    m_pRunningScene->onEnterTransitionDidFinish();
+}
+
+void CCDirector::showStats()
+{
+    m_uFrames++;
+    m_fAccumDt += m_fDeltaTime;
+    if (m_fAccumDt > 0.5f) {
+        m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
+        m_uFrames = 0;
+        m_fAccumDt = 0.0f;
+    }
+    g_uNumberOfDraws = 0;
+}
+
+void CCDirector::createStatsLabel()
+{
+    // The statistics labels are built by the label code; until then nothing is drawn for them.
+}
+
+void CCDirector::calculateMPF()
+{
+    cc_timeval now;
+    CCTime::getTimeOfDay(&now, nullptr);
+    m_fSecondsPerFrame = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec)
+                         + static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+}
+
+void CCDirector::setNotificationNode(CCNode* node)
+{
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+}
+
+void CCDirector::purgeDirector()
+{
+    m_pScheduler->unscheduleAll();
+    m_pTouchDispatcher->removeAllDelegates();
+
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    CCShaderCache::purgeSharedShaderCache();
+    CCFileUtils::purgeFileUtils();
+    CCConfiguration::purgeConfiguration();
+    CCUserDefault::purgeSharedUserDefault();
+    CCNotificationCenter::purgeNotificationCenter();
+
+    ccGLInvalidateStateCache();
+
+    if (m_pobOpenGLView != nullptr) {
+        m_pobOpenGLView->end();
+    }
+    m_pobOpenGLView = nullptr;
+
+    release();
 }
 
 CCScheduler* CCDirector::getScheduler()
@@ -141,9 +549,54 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
     }
 }
 
+CCAccelerometer* CCDirector::getAccelerometer()
+{
+    return m_pAccelerometer;
+}
+
+void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
+{
+    if (m_pAccelerometer != pAccelerometer) {
+        CC_SAFE_DELETE(m_pAccelerometer);
+        m_pAccelerometer = pAccelerometer;
+    }
+}
+
 float CCDirector::getDeltaTime()
 {
     return m_fDeltaTime;
+}
+
+void CCDisplayLinkDirector::startAnimation()
+{
+    CCTime::getTimeOfDay(m_pLastUpdate, nullptr);
+    m_bInvalid = false;
+    CCApplication::sharedApplication()->setAnimationInterval(m_dAnimationInterval);
+}
+
+void CCDisplayLinkDirector::stopAnimation()
+{
+    m_bInvalid = true;
+}
+
+void CCDisplayLinkDirector::setAnimationInterval(double dValue)
+{
+    m_dAnimationInterval = dValue;
+    if (!m_bInvalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void CCDisplayLinkDirector::mainLoop()
+{
+    if (m_bPurgeDirecotorInNextLoop) {
+        m_bPurgeDirecotorInNextLoop = false;
+        purgeDirector();
+    } else if (!m_bInvalid) {
+        drawScene();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 } // namespace engine

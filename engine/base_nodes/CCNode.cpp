@@ -2,6 +2,8 @@
 
 #include "CCCamera.h"
 #include "CCDirector.h"
+#include "shaders/CCGLProgram.h"
+#include "touch_dispatcher/CCTouch.h"
 #include "CCScheduler.h"
 #include "actions/CCAction.h"
 #include "actions/CCActionManager.h"
@@ -37,7 +39,7 @@ CCNode::CCNode()
       m_bIgnoreAnchorPointForPosition(false), m_fRotationX(0.0f), m_fRotationY(0.0f), m_fScaleX(1.0f),
       m_fScaleY(1.0f), m_fSkewX(0.0f), m_fSkewY(0.0f), m_sAdditionalTransform(CCAffineTransformIdentity),
       m_sInverse(CCAffineTransformIdentity), m_pParent(nullptr), m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr),
-      m_pUserObject(nullptr), m_eGLServerState(ccGLServerState(0)), m_pScheduler(nullptr),
+      m_pUserObject(nullptr), m_pShaderProgram(nullptr), m_eGLServerState(ccGLServerState(0)), m_pScheduler(nullptr),
       m_pActionManager(nullptr), m_nScriptHandler(0), m_nUpdateScriptHandler(0), m_eScriptType(kScriptTypeNone),
       m_pComponentContainer(nullptr)
 {
@@ -74,6 +76,7 @@ CCNode::~CCNode()
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pCamera);
     CC_SAFE_RELEASE(m_pUserObject);
+    CC_SAFE_RELEASE(m_pShaderProgram);
 
     if (m_pChildren != nullptr) {
         CCObject* child = nullptr;
@@ -383,6 +386,18 @@ void CCNode::setUserObject(CCObject* pUserObject)
     CC_SAFE_RETAIN(pUserObject);
     CC_SAFE_RELEASE(m_pUserObject);
     m_pUserObject = pUserObject;
+}
+
+CCGLProgram* CCNode::getShaderProgram()
+{
+    return m_pShaderProgram;
+}
+
+void CCNode::setShaderProgram(CCGLProgram* pShaderProgram)
+{
+    CC_SAFE_RETAIN(pShaderProgram);
+    CC_SAFE_RELEASE(m_pShaderProgram);
+    m_pShaderProgram = pShaderProgram;
 }
 
 CCCamera* CCNode::getCamera()
@@ -910,6 +925,11 @@ CCAffineTransform CCNode::nodeToWorldTransform()
 CCAffineTransform CCNode::worldToNodeTransform()
 {
     return CCAffineTransformInvert(nodeToWorldTransform());
+}
+
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch)
+{
+    return convertToNodeSpace(touch->getLocation());
 }
 
 CCPoint CCNode::convertToNodeSpace(const CCPoint& worldPoint)

@@ -10,6 +10,8 @@
 namespace engine {
 
 class CCCamera;
+class CCGLProgram;
+class CCTouch;
 class CCScheduler;
 class CCActionManager;
 class CCAction;
@@ -117,6 +119,9 @@ public:
     virtual void setUserObject(CCObject* pUserObject);
 
     // Created on first use; owned by the node.
+    // The program the node draws with; retained.
+    virtual CCGLProgram* getShaderProgram();
+    virtual void setShaderProgram(CCGLProgram* pShaderProgram);
     virtual CCCamera* getCamera();
     virtual bool isRunning();
 
@@ -171,6 +176,8 @@ public:
     virtual CCAffineTransform worldToNodeTransform();
     CCPoint convertToNodeSpace(const CCPoint& worldPoint);
     CCPoint convertToWorldSpace(const CCPoint& nodePoint);
+    // A touch's GL location in this node's space.
+    CCPoint convertTouchToNodeSpace(CCTouch* touch);
     // Concatenated after the node's own transform in every recomputation until replaced.
     void setAdditionalTransform(const CCAffineTransform& additionalTransform);
 
@@ -217,6 +224,7 @@ protected:
     int m_nTag;
     void* m_pUserData;
     CCObject* m_pUserObject;
+    CCGLProgram* m_pShaderProgram;
     ccGLServerState m_eGLServerState;
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;

@@ -15,6 +15,11 @@ class CCTime {
 public:
     // Fills tv with the current time of day when tv is not null; tz is ignored. Always 0.
     static int getTimeOfDay(cc_timeval* tv, void* tz);
+
+    // Replaces the clock behind getTimeOfDay (tests and tools drive time themselves); null
+    // restores the system clock.
+    typedef void (*Clock)(cc_timeval* tv);
+    static void setClock(Clock clock);
 };
 
 } // namespace engine

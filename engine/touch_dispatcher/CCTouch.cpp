@@ -1,5 +1,7 @@
 #include "touch_dispatcher/CCTouch.h"
 
+#include "CCDirector.h"
+
 namespace engine {
 
 CCTouch::CCTouch()
@@ -20,6 +22,28 @@ void CCTouch::setTouchInfo(int id, float x, float y)
         m_startPoint = m_point;
         m_startPointCaptured = true;
     }
+}
+
+CCPoint CCTouch::getLocation() const
+{
+    return CCDirector::sharedDirector()->convertToGL(m_point);
+}
+
+CCPoint CCTouch::getPreviousLocation() const
+{
+    return CCDirector::sharedDirector()->convertToGL(m_prevPoint);
+}
+
+CCPoint CCTouch::getStartLocation() const
+{
+    return CCDirector::sharedDirector()->convertToGL(m_startPoint);
+}
+
+CCPoint CCTouch::getDelta() const
+{
+    const CCPoint location = getLocation();
+    const CCPoint previous = getPreviousLocation();
+    return CCPoint(location.x - previous.x, location.y - previous.y);
 }
 
 } // namespace engine

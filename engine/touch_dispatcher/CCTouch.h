@@ -19,6 +19,12 @@ public:
     CCPoint getLocationInView() const { return m_point; }
     CCPoint getPreviousLocationInView() const { return m_prevPoint; }
     CCPoint getStartLocationInView() const { return m_startPoint; }
+    // The same in GL space, through the director's current projection.
+    CCPoint getLocation() const;
+    CCPoint getPreviousLocation() const;
+    CCPoint getStartLocation() const;
+    // The last move in GL space.
+    CCPoint getDelta() const;
 
 private:
     int m_nId;

@@ -58,9 +58,20 @@ void ccAssertFailed(const char* cond, const char* msg, const char* file, int lin
     std::abort();
 }
 
+namespace {
+CCTime::Clock s_clock = nullptr;
+} // namespace
+
+void CCTime::setClock(Clock clock)
+{
+    s_clock = clock;
+}
+
 int CCTime::getTimeOfDay(cc_timeval* tv, void* /*tz*/)
 {
-    if (tv != nullptr) {
+    if (tv != nullptr && s_clock != nullptr) {
+        s_clock(tv);
+    } else if (tv != nullptr) {
         struct timeval now;
         gettimeofday(&now, nullptr);
         tv->tv_sec = static_cast<int64_t>(now.tv_sec);

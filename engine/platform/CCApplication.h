@@ -1,0 +1,44 @@
+#ifndef ENGINE_PLATFORM_CCAPPLICATION_H
+#define ENGINE_PLATFORM_CCAPPLICATION_H
+
+#include "platform/CCApplicationProtocol.h"
+
+namespace engine {
+
+// The one application object. The game's delegate derives from it; run() lets the delegate
+// set up the engine, then arms the frame driver.
+class CCApplication {
+public:
+    // A second application object stops the process.
+    CCApplication();
+    virtual ~CCApplication();
+
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // The rate of the frame driver: seconds per frame, in whole display refreshes.
+    virtual void setAnimationInterval(double interval);
+    virtual ccLanguageType getCurrentLanguage();
+    virtual TargetPlatform getTargetPlatform();
+    // Ends the process with status 0.
+    virtual void applicationExit();
+
+    // Calls applicationDidFinishLaunching and, when it answers true, arms the frame driver.
+    // Returns 0 once the driver is armed (or was not started).
+    int run();
+
+    // Stops the process when there is no application object.
+    static CCApplication* sharedApplication();
+
+protected:
+    static CCApplication* sm_pSharedApplication;
+};
+
+// The language code of a locale value ("zh_CN.UTF-8" -> zh) mapped to a ccLanguageType;
+// anything unknown, empty or not made of letters gives English.
+ccLanguageType ccLanguageFromLocale(const char* locale);
+
+} // namespace engine
+
+#endif

@@ -1,0 +1,55 @@
+#ifndef ENGINE_PLATFORM_LINUX_CCEGLVIEW_H
+#define ENGINE_PLATFORM_LINUX_CCEGLVIEW_H
+
+#include "platform/CCEGLViewProtocol.h"
+
+#include <EGL/egl.h>
+
+namespace engine {
+
+// The headless GL view: a pbuffer of the frame size (RGBA8888, depth 24, stencil 8) drawn
+// with the process's EGL context. Framebuffer 0 is the screen; pixels are read back after
+// drawScene. The context belongs to whoever made it (the test harness or the tool): ending
+// the view leaves it alone.
+class CCEGLView : public CCEGLViewProtocol {
+public:
+    // Frame size until setFrameSize: 640 x 960 pixels.
+    static constexpr int kDefaultWidth = 640;
+    static constexpr int kDefaultHeight = 960;
+
+    CCEGLView();
+    ~CCEGLView() override;
+
+    // The view of the process, created on first use.
+    static CCEGLView* sharedOpenGLView();
+
+    bool isOpenGLReady() override;
+    // Stops the frame driver; the pbuffer and the context stay.
+    void end() override;
+    void swapBuffers() override;
+    // There is no keyboard here.
+    void setIMEKeyboardState(bool bOpen) override;
+    // A new size recreates the pbuffer, then sets frame and design size.
+    void setFrameSize(float width, float height) override;
+
+    // Only while no design resolution was set: the assertion
+    // "m_eResolutionPolicy == kResolutionUnKnown" stops the process otherwise.
+    bool setContentScaleFactor(float contentScaleFactor);
+
+    // Makes the context current on this view's pbuffer.
+    bool makeCurrent();
+    EGLSurface surface() const { return m_surface; }
+    int getWidth() const { return m_width; }
+    int getHeight() const { return m_height; }
+
+private:
+    bool createSurface(int width, int height);
+
+    EGLSurface m_surface;
+    int m_width;
+    int m_height;
+};
+
+} // namespace engine
+
+#endif
