@@ -17,13 +17,11 @@ namespace engine {
 CCFileUtils* CCFileUtils::s_sharedFileUtils = nullptr;
 bool CCFileUtils::s_bPopupNotify = true;
 
-namespace {
-
-// Replacement names may come from a downloaded file: only relative names that stay below
-// the search folder are taken.
-bool isPlainRelativeName(const std::string& name, CCFileUtils* utils)
+// Names from downloaded files (lookup replacements, texture and sheet names) are taken only
+// when relative and staying below the search folder.
+bool CCFileUtils::isPlainRelativeName(const std::string& name)
 {
-    if (name.empty() || utils->isAbsolutePath(name)) {
+    if (name.empty() || isAbsolutePath(name)) {
         return false;
     }
     size_t start = 0;
@@ -39,8 +37,6 @@ bool isPlainRelativeName(const std::string& name, CCFileUtils* utils)
     }
     return true;
 }
-
-} // namespace
 
 void CCFileUtils::purgeFileUtils()
 {
@@ -190,7 +186,7 @@ std::string CCFileUtils::getNewFilename(const char* pszFileName)
     if (m_pNameLookup != nullptr && pszFileName != nullptr) {
         CCString* replacement = dynamic_cast<CCString*>(m_pNameLookup->objectForKey(std::string(pszFileName)));
         if (replacement != nullptr && replacement->length() > 0 &&
-            isPlainRelativeName(replacement->getCString(), this)) {
+            isPlainRelativeName(replacement->getCString())) {
             newName = replacement->getCString();
         }
     }

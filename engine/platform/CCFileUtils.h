@@ -51,6 +51,8 @@ public:
     virtual std::string getWritablePath() = 0;
     virtual bool isFileExist(const std::string& strFilePath) = 0;
     virtual bool isAbsolutePath(const std::string& strPath);
+    // Not empty, not absolute and without a ".." segment.
+    bool isPlainRelativeName(const std::string& name);
 
     virtual void setPopupNotify(bool bNotify);
     virtual bool isPopupNotify();

@@ -1,0 +1,96 @@
+#ifndef ENGINE_TEXTURES_CCTEXTURE2D_H
+#define ENGINE_TEXTURES_CCTEXTURE2D_H
+
+#include "cocoa/CCGeometry.h"
+#include "cocoa/CCObject.h"
+
+namespace engine {
+
+class CCImage;
+class CCGLProgram;
+
+typedef enum {
+    kCCTexture2DPixelFormat_RGBA8888 = 0,
+    kCCTexture2DPixelFormat_RGB888 = 1,
+    kCCTexture2DPixelFormat_RGB565 = 2,
+    kCCTexture2DPixelFormat_A8 = 3,
+    kCCTexture2DPixelFormat_I8 = 4,
+    kCCTexture2DPixelFormat_AI88 = 5,
+    kCCTexture2DPixelFormat_RGBA4444 = 6,
+    kCCTexture2DPixelFormat_RGB5A1 = 7,
+    kCCTexture2DPixelFormat_PVRTC4 = 8,
+    kCCTexture2DPixelFormat_PVRTC2 = 9,
+
+    kCCTexture2DPixelFormat_Default = kCCTexture2DPixelFormat_RGBA8888,
+} CCTexture2DPixelFormat;
+
+// One GL 2D texture and what the engine needs to draw from it.
+class CCTexture2D : public CCObject {
+public:
+    CCTexture2D();
+    ~CCTexture2D() override;
+
+    // Bits per texel of a format: 32 for RGB888 (24 is used for upload rows), all ones above 9.
+    static unsigned int bitsPerPixelForFormat(CCTexture2DPixelFormat format);
+
+    // Uploads `data` (null: an empty texture of that size) as level 0. Always true.
+    bool initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                      unsigned int pixelsHigh, const CCSize& contentSize);
+    // False for a null image or one larger than the GL maximum texture size.
+    bool initWithImage(CCImage* uiImage);
+    bool initPremultipliedATextureWithImage(CCImage* image, unsigned int width, unsigned int height);
+
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    virtual CCTexture2DPixelFormat getPixelFormat() { return m_ePixelFormat; }
+    virtual unsigned int getPixelsWide() { return m_uPixelsWide; }
+    virtual unsigned int getPixelsHigh() { return m_uPixelsHigh; }
+    virtual unsigned int getName() { return m_uName; }
+    virtual float getMaxS() { return m_fMaxS; }
+    virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
+    virtual float getMaxT() { return m_fMaxT; }
+    virtual void setMaxT(float maxT) { m_fMaxT = maxT; }
+    // In points: pixels divided by the director's content scale factor.
+    virtual CCSize getContentSize();
+    virtual CCGLProgram* getShaderProgram() { return m_pShaderProgram; }
+    virtual void setShaderProgram(CCGLProgram* program);
+
+    const CCSize& getContentSizeInPixels() { return m_tContentSize; }
+    bool hasPremultipliedAlpha() { return m_bHasPremultipliedAlpha; }
+    bool hasMipmaps() { return m_bHasMipmaps; }
+
+    // The format given to textures made from images with alpha; the director sets it at start-up.
+    static void setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format);
+    static CCTexture2DPixelFormat defaultAlphaPixelFormat();
+    // Textures made from PVR files take their premultiplied state from this.
+    static void PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
+    static bool PVRImagesHavePremultipliedAlphaSetting();
+
+    // The GL unpack alignment for rows of that many bytes: 8, 4, 2 or 1.
+    static int unpackAlignmentForRowBytes(unsigned int bytesPerRow);
+    // The buffer initPremultipliedATextureWithImage uploads for `format`, or null when the
+    // image's own data goes up unchanged. Owned by the caller (delete[]).
+    static unsigned char* convertImagePixels(const unsigned char* data, unsigned int width, unsigned int height,
+                                             bool hasAlpha, CCTexture2DPixelFormat format);
+
+protected:
+    CCTexture2DPixelFormat m_ePixelFormat;
+    unsigned int m_uPixelsWide;
+    unsigned int m_uPixelsHigh;
+    unsigned int m_uName;
+    float m_fMaxS;
+    float m_fMaxT;
+    CCSize m_tContentSize;
+    bool m_bHasPremultipliedAlpha;
+    bool m_bHasMipmaps;
+    CCGLProgram* m_pShaderProgram;
+
+private:
+    CCTexture2D(const CCTexture2D&) = delete;
+    CCTexture2D& operator=(const CCTexture2D&) = delete;
+};
+
+} // namespace engine
+
+#endif

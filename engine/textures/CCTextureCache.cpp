@@ -1,0 +1,155 @@
+#include "textures/CCTextureCache.h"
+
+#include "CCConfiguration.h"
+#include "cocoa/CCDictionary.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
+#include "textures/CCTexture2D.h"
+
+#include <cctype>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+CCTextureCache* s_pSharedTextureCache = nullptr;
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+CCTextureCache::CCTextureCache() : m_pTextures(new CCDictionary()) {}
+
+CCTextureCache::~CCTextureCache()
+{
+    CC_SAFE_RELEASE(m_pTextures);
+}
+
+CCTextureCache* CCTextureCache::sharedTextureCache()
+{
+    if (s_pSharedTextureCache == nullptr) {
+        s_pSharedTextureCache = new CCTextureCache();
+    }
+    return s_pSharedTextureCache;
+}
+
+void CCTextureCache::purgeSharedTextureCache()
+{
+    CC_SAFE_RELEASE_NULL(s_pSharedTextureCache);
+}
+
+CCTexture2D* CCTextureCache::addImage(const char* path)
+{
+    if (path == nullptr) {
+        return nullptr;
+    }
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
+    if (fullPath.empty()) {
+        return nullptr;
+    }
+    if (CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(fullPath))) {
+        return cached;
+    }
+
+    std::string lower = fullPath;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (contains(lower, ".pvr")) {
+        return addPVRImage(fullPath.c_str());
+    }
+    if (contains(lower, ".pkm")) {
+        return addETCImage(fullPath.c_str());
+    }
+
+    EImageFormat kind = kImageFormatUnknown;
+    if (contains(lower, ".png")) {
+        kind = kImageFormatPng;
+    } else if (contains(lower, ".jpg") || contains(lower, ".jpeg")) {
+        kind = kImageFormatJpg;
+    } else if (contains(lower, ".tif") || contains(lower, ".tiff")) {
+        kind = kImageFormatTiff;
+    } else if (contains(lower, ".webp")) {
+        kind = kImageFormatWebp;
+    }
+
+    CCImage* image = new CCImage();
+    if (!image->initWithImageFile(fullPath.c_str(), kind)) {
+        image->release();
+        return nullptr;
+    }
+    CCTexture2D* texture = new CCTexture2D();
+    CCTexture2D* result = nullptr;
+    if (texture->initWithImage(image)) {
+        m_pTextures->setObject(texture, fullPath);
+        result = texture;
+    } else {
+        // An empty texture would pass for a loaded one; callers already handle null.
+        CCLog("texture cache: %s is %u x %u, over the GL maximum of %d; not loaded", fullPath.c_str(),
+              static_cast<unsigned>(image->getWidth()), static_cast<unsigned>(image->getHeight()),
+              CCConfiguration::sharedConfiguration()->getMaxTextureSize());
+    }
+    texture->release();
+    image->release();
+    return result;
+}
+
+CCTexture2D* CCTextureCache::addPVRImage(const char* path)
+{
+    if (path == nullptr) {
+        return nullptr;
+    }
+    // PVR containers have no loader yet: only what is already cached under the name.
+    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
+}
+
+CCTexture2D* CCTextureCache::addETCImage(const char* path)
+{
+    if (path == nullptr) {
+        return nullptr;
+    }
+    // ETC files never load on this platform: only what is already cached under the name.
+    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
+}
+
+CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
+{
+    if (key == nullptr) {
+        CCTexture2D* texture = new CCTexture2D();
+        texture->initWithImage(image);
+        return texture;
+    }
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(key);
+    if (CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(fullPath))) {
+        return cached;
+    }
+    CCTexture2D* texture = new CCTexture2D();
+    texture->initWithImage(image);
+    m_pTextures->setObject(texture, fullPath);
+    texture->autorelease();
+    return texture;
+}
+
+CCTexture2D* CCTextureCache::textureForKey(const char* key)
+{
+    if (key == nullptr) {
+        return nullptr;
+    }
+    return static_cast<CCTexture2D*>(
+        m_pTextures->objectForKey(CCFileUtils::sharedFileUtils()->fullPathForFilename(key)));
+}
+
+void CCTextureCache::removeTextureForKey(const char* key)
+{
+    if (key == nullptr) {
+        return;
+    }
+    m_pTextures->removeObjectForKey(CCFileUtils::sharedFileUtils()->fullPathForFilename(key));
+}
+
+} // namespace engine

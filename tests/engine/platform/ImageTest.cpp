@@ -1,0 +1,280 @@
+#include "EngineTest.h"
+#include "ImageFixtures.h"
+#include "TempRoots.h"
+
+#include "platform/CCImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace engine;
+using testsupport::RgbaImage;
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(CCImage* image) const { image->release(); }
+};
+using ImagePtr = std::unique_ptr<CCImage, ImageDeleter>;
+
+ImagePtr decode(const std::string& bytes, EImageFormat kind = kImageFormatUnknown)
+{
+    ImagePtr image(new CCImage());
+    std::string copy = bytes;
+    if (!image->initWithImageData(copy.empty() ? nullptr : &copy[0], static_cast<int>(copy.size()), kind)) {
+        EXPECT_EQ(image->getData(), nullptr);
+        return nullptr;
+    }
+    return image;
+}
+
+// Alpha 255, 128 and 0 in one small picture, with colours that survive a palette.
+RgbaImage alphaSampler()
+{
+    RgbaImage image = testsupport::solidImage(4, 2, 0, 0, 0);
+    const std::uint8_t values[8][4] = {{255, 0, 0, 255},   {0, 255, 0, 128}, {0, 0, 255, 0},     {200, 100, 50, 128},
+                                       {10, 20, 30, 255}, {255, 255, 255, 128}, {90, 60, 30, 255}, {1, 2, 3, 0}};
+    for (unsigned i = 0; i < 8; ++i) {
+        std::copy(values[i], values[i] + 4, image.at(i % 4, i / 4));
+    }
+    return image;
+}
+
+int premultiplied(int c, int a)
+{
+    return (c * a + 127) / 255;
+}
+
+struct LosslessCase {
+    const char* name;
+    std::string bytes;
+    EImageFormat kind;
+    bool sourceAlpha;   // the source's alpha reaches the output
+    bool premultiplied; // colours come back multiplied by it
+    bool greyFromRed;   // grey sources keep the red channel only
+};
+
+} // namespace
+
+class ImageTest : public testsupport::EngineTest {};
+
+TEST_F(ImageTest, LosslessFormatsDecodeToTheSamePixelsAndFlags)
+{
+    const RgbaImage src = alphaSampler();
+    using testsupport::PngKind;
+    using testsupport::TiffAlpha;
+    const LosslessCase cases[] = {
+        {"png rgba", testsupport::encodePng(src, PngKind::Rgba), kImageFormatPng, true, true, false},
+        {"png rgb", testsupport::encodePng(src, PngKind::Rgb), kImageFormatPng, false, false, false},
+        {"png palette trns", testsupport::encodePng(src, PngKind::PaletteTrns), kImageFormatPng, true, true, false},
+        {"png grey", testsupport::encodePng(src, PngKind::Grey), kImageFormatPng, false, false, true},
+        {"png 16 bit", testsupport::encodePng(src, PngKind::Rgba16), kImageFormatPng, true, true, false},
+        {"tiff associated", testsupport::encodeTiff(src, TiffAlpha::Associated), kImageFormatTiff, true, true, false},
+        {"tiff unassociated", testsupport::encodeTiff(src, TiffAlpha::Unassociated), kImageFormatTiff, true, true,
+         false},
+        {"tiff opaque", testsupport::encodeTiff(src, TiffAlpha::None), kImageFormatTiff, false, false, false},
+        {"webp lossless", testsupport::encodeWebp(src, true), kImageFormatWebp, true, false, false},
+    };
+    for (const LosslessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr image = decode(c.bytes, c.kind);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getWidth(), 4);
+        EXPECT_EQ(image->getHeight(), 2);
+        EXPECT_EQ(image->getBitsPerComponent(), 8);
+        EXPECT_TRUE(image->hasAlpha());
+        EXPECT_EQ(image->isPremultipliedAlpha(), c.premultiplied);
+        for (unsigned i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const std::uint8_t* want = src.at(i % 4, i / 4);
+            const unsigned char* got = image->getData() + i * 4;
+            const int alpha = c.sourceAlpha ? want[3] : 255;
+            EXPECT_EQ(got[3], alpha);
+            if (alpha == 0 && !c.premultiplied) {
+                continue; // straight colour under zero alpha carries nothing
+            }
+            for (int ch = 0; ch < 3; ++ch) {
+                int colour = c.greyFromRed ? want[0] : want[ch];
+                int expected = c.premultiplied ? premultiplied(colour, alpha) : colour;
+                // libtiff rounds its own premultiplication.
+                EXPECT_NEAR(got[ch], expected, c.kind == kImageFormatTiff ? 1 : 0) << "channel " << ch;
+            }
+        }
+    }
+}
+
+TEST_F(ImageTest, LossyFormatsDecodeCloseToTheSource)
+{
+    const RgbaImage red = testsupport::solidImage(16, 16, 255, 0, 0);
+    const RgbaImage half = testsupport::solidImage(16, 16, 255, 0, 0, 128);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        EImageFormat kind;
+        int r, g, b, a;
+    } cases[] = {
+        {"jpeg", testsupport::encodeJpeg(red), kImageFormatJpg, 254, 0, 0, 255},
+        {"jpeg grey", testsupport::encodeJpeg(testsupport::solidImage(8, 8, 77, 0, 0), 95, testsupport::JpegKind::Grey),
+         kImageFormatJpg, 77, 77, 77, 255},
+        {"webp lossy", testsupport::encodeWebp(half, false), kImageFormatWebp, 255, 0, 0, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr image = decode(c.bytes, c.kind);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->hasAlpha());
+        // JPEG's fourth byte is an opaque filler; WebP output is straight.
+        EXPECT_FALSE(image->isPremultipliedAlpha());
+        const unsigned char* p = image->getData() + (8 * image->getWidth() / 2 + 3) * 4;
+        EXPECT_NEAR(p[0], c.r, 3);
+        EXPECT_NEAR(p[1], c.g, 3);
+        EXPECT_NEAR(p[2], c.b, 3);
+        EXPECT_EQ(p[3], c.a);
+    }
+}
+
+TEST_F(ImageTest, ContentDecidesTheDecoderExceptForWebpAndRaw)
+{
+    const std::string png = testsupport::encodePng(testsupport::quadrantImage(8, 8));
+    // Every hint other than WebP and raw reaches the sniffing decoder.
+    for (EImageFormat hint : {kImageFormatJpg, kImageFormatPng, kImageFormatTiff, kImageFormatUnknown}) {
+        SCOPED_TRACE(hint);
+        EXPECT_NE(decode(png, hint), nullptr);
+    }
+    EXPECT_EQ(decode(png, kImageFormatWebp), nullptr);
+    EXPECT_EQ(decode("not an image at all", kImageFormatPng), nullptr);
+    EXPECT_EQ(decode("", kImageFormatPng), nullptr);
+    EXPECT_EQ(decode(std::string("\x89PNG\r\n\x1a\n", 8) + "garbage garbage garbage", kImageFormatPng), nullptr);
+}
+
+TEST_F(ImageTest, RowZeroIsTheTop)
+{
+    const RgbaImage quad = testsupport::quadrantImage(8, 8);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        EImageFormat kind;
+    } cases[] = {
+        {"png", testsupport::encodePng(quad), kImageFormatPng},
+        {"tiff", testsupport::encodeTiff(quad, testsupport::TiffAlpha::None), kImageFormatTiff},
+        {"webp", testsupport::encodeWebp(quad, true), kImageFormatWebp},
+        {"jpeg", testsupport::encodeJpeg(quad, 100), kImageFormatJpg},
+    };
+    const int corners[4][2] = {{1, 1}, {6, 1}, {1, 6}, {6, 6}};
+    const int colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr image = decode(c.bytes, c.kind);
+        ASSERT_NE(image, nullptr);
+        for (int k = 0; k < 4; ++k) {
+            const unsigned char* p = image->getData() + (corners[k][1] * 8 + corners[k][0]) * 4;
+            for (int ch = 0; ch < 3; ++ch) {
+                EXPECT_NEAR(p[ch], colours[k][ch], 12) << "corner " << k << " channel " << ch;
+            }
+        }
+    }
+}
+
+TEST_F(ImageTest, DamagedDataFailsWithoutData)
+{
+    const RgbaImage src = testsupport::gradientNoiseImage(64, 64);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        EImageFormat kind;
+    } cases[] = {
+        {"png", testsupport::encodePng(src), kImageFormatPng},
+        {"png palette", testsupport::encodePng(alphaSampler(), testsupport::PngKind::PaletteTrns), kImageFormatPng},
+        {"jpeg", testsupport::encodeJpeg(src), kImageFormatJpg},
+        {"tiff", testsupport::encodeTiff(src, testsupport::TiffAlpha::Unassociated), kImageFormatTiff},
+        {"webp lossy", testsupport::encodeWebp(src, false), kImageFormatWebp},
+        {"webp lossless", testsupport::encodeWebp(src, true), kImageFormatWebp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(decode(c.bytes, c.kind), nullptr);
+        EXPECT_EQ(decode(testsupport::truncated(c.bytes), c.kind), nullptr);
+        EXPECT_EQ(decode(c.bytes.substr(0, 8), c.kind), nullptr);
+    }
+    // Strip data overwritten while the directory stays readable.
+    std::string tiff = testsupport::encodeTiff(src, testsupport::TiffAlpha::None);
+    std::fill(tiff.begin() + 16, tiff.begin() + static_cast<long>(tiff.size() / 2), '\xFF');
+    EXPECT_EQ(decode(tiff), nullptr);
+    // A CMYK JPEG is refused rather than shown in wrong colours.
+    EXPECT_EQ(decode(testsupport::encodeJpeg(src, 90, testsupport::JpegKind::Cmyk)), nullptr);
+}
+
+TEST_F(ImageTest, HeadersClaimingHugeSizesAreRefusedBeforeAllocating)
+{
+    // Over 16 bits a side; within 16 bits but over the pixel budget.
+    EXPECT_EQ(decode(testsupport::pngHeaderOnly(100000, 100000)), nullptr);
+    EXPECT_EQ(decode(testsupport::pngHeaderOnly(65535, 65535)), nullptr);
+    EXPECT_EQ(decode(testsupport::pngHeaderOnly(70000, 1)), nullptr);
+
+    EXPECT_TRUE(CCImage::isAcceptableSize(65535, 1024));
+    EXPECT_FALSE(CCImage::isAcceptableSize(65535, 1025));
+    EXPECT_FALSE(CCImage::isAcceptableSize(65536, 1));
+    EXPECT_FALSE(CCImage::isAcceptableSize(0, 5));
+    EXPECT_TRUE(CCImage::isAcceptableSize(8192, 8192));
+}
+
+TEST_F(ImageTest, RawPixelsAreCopiedWhenTheLengthCoversThem)
+{
+    std::string pixels(2 * 3 * 4, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<char>(i);
+    }
+    struct Case {
+        int width, height;
+        std::size_t length;
+        bool ok;
+    } cases[] = {
+        {2, 3, 24, true},   {2, 3, 23, false}, {0, 3, 24, false},      {2, 0, 24, false},
+        {-2, 3, 24, false}, {2, -3, 24, false}, {70000, 1, 24, false}, {2, 3, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " length " << c.length);
+        CCImage image;
+        bool ok = image.initWithImageData(&pixels[0], static_cast<int>(c.length), kImageFormatRawData, c.width,
+                                          c.height, 5);
+        EXPECT_EQ(ok, c.ok);
+        if (!ok) {
+            EXPECT_EQ(image.getData(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(image.getWidth(), 2);
+        EXPECT_EQ(image.getHeight(), 3);
+        EXPECT_EQ(image.getBitsPerComponent(), 5);
+        EXPECT_TRUE(image.hasAlpha());
+        EXPECT_FALSE(image.isPremultipliedAlpha());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.getData()), 24), pixels);
+    }
+    CCImage image;
+    EXPECT_FALSE(image.initWithImageData(nullptr, 24, kImageFormatRawData, 2, 3, 8));
+    EXPECT_FALSE(image.initWithImageData(&pixels[0], 0, kImageFormatRawData, 2, 3, 8));
+}
+
+TEST_F(ImageTest, FilesAreReadThroughTheFileUtilities)
+{
+    testsupport::TempRoots roots;
+    const std::string png = testsupport::encodePng(testsupport::solidImage(3, 2, 255, 0, 0, 128));
+    roots.write("img/named.jpg", png);
+    roots.write("img/empty.png", "");
+
+    CCImage named;
+    ASSERT_TRUE(named.initWithImageFile("img/named.jpg", kImageFormatJpg));
+    EXPECT_EQ(named.getWidth(), 3);
+    EXPECT_TRUE(named.isPremultipliedAlpha());
+    EXPECT_EQ(named.getData()[0], 128);
+
+    CCImage missing;
+    EXPECT_FALSE(missing.initWithImageFile("img/missing.png", kImageFormatPng));
+    CCImage empty;
+    EXPECT_FALSE(empty.initWithImageFile("img/empty.png", kImageFormatPng));
+    EXPECT_EQ(empty.getData(), nullptr);
+    CCImage null;
+    EXPECT_FALSE(null.initWithImageFile(nullptr, kImageFormatPng));
+}
