@@ -319,7 +319,9 @@ void CCDirector::setContentScaleFactor(float scaleFactor)
     }
 }
 
-CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
+namespace {
+// Projection x model-view from the top of the matrix stacks.
+kmMat4 currentTransform()
 {
     kmMat4 transform;
     kmMat4 projection;
@@ -327,6 +329,13 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
     kmGLGetMatrix(KM_GL_PROJECTION, &projection);
     kmGLGetMatrix(KM_GL_MODELVIEW, &modelview);
     kmMat4Multiply(&transform, &projection, &modelview);
+    return transform;
+}
+} // namespace
+
+CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
+{
+    const kmMat4 transform = currentTransform();
 
     kmMat4 transformInv;
     kmMat4Inverse(&transformInv, &transform);
@@ -344,12 +353,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
 
 CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
 {
-    kmMat4 transform;
-    kmMat4 projection;
-    kmMat4 modelview;
-    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
-    kmGLGetMatrix(KM_GL_MODELVIEW, &modelview);
-    kmMat4Multiply(&transform, &projection, &modelview);
+    const kmMat4 transform = currentTransform();
 
     kmVec3 clipCoord;
     kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};

@@ -6,4 +6,6 @@ cd "$ROOT"
 bash scripts/install-deps.sh
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j "$JOBS"
+# Until the client exists the main program is the engine probe: every scene, one PNG each.
+if [[ $# -eq 0 ]]; then set -- all; fi
 exec ./build/normal/tools/engine_probe/engine_probe "$@"

@@ -29,30 +29,29 @@ constexpr const char* kBuiltinUniformNames[kCCUniform_MAX] = {
     kCCUniformSinTime_s,  kCCUniformCosTime_s,  kCCUniformRandom01_s,  kCCUniformSampler_s,
 };
 
-std::string shaderInfoLog(GLuint shader)
+// The info log of a shader or a program, through the matching pair of GL queries.
+std::string infoLog(GLuint object, void (*getiv)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*))
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getiv(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0) {
         return std::string();
     }
     std::string log(static_cast<size_t>(length), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, &log[0]);
+    getLog(object, length, nullptr, &log[0]);
     log.resize(std::strlen(log.c_str()));
     return log;
 }
 
+std::string shaderInfoLog(GLuint shader)
+{
+    return infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
 std::string programInfoLog(GLuint program)
 {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) {
-        return std::string();
-    }
-    std::string log(static_cast<size_t>(length), '\0');
-    glGetProgramInfoLog(program, length, nullptr, &log[0]);
-    log.resize(std::strlen(log.c_str()));
-    return log;
+    return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
 // rand() scaled by 2^-31. Values next to RAND_MAX round up to 2^31 as floats, which would give

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -71,12 +72,18 @@ TEST_F(HarnessTest, FailedColourCheckWritesTheFrameAsPng)
 {
     engine::glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     engine::glClear(GL_COLOR_BUFFER_BIT);
-    const std::set<std::string> before = artifactFiles();
+    const std::string prefix = "HarnessTest.FailedColourCheckWritesTheFrameAsPng";
+    // Frames of earlier runs carry the same name.
+    for (const std::string& name : artifactFiles()) {
+        if (name.rfind(prefix, 0) == 0) {
+            std::remove((testArtifactsDir() + "/" + name).c_str());
+        }
+    }
     EXPECT_NONFATAL_FAILURE(checkRedAtOrigin(), "expected 255,0,0,255");
 
     std::string added;
     for (const std::string& name : artifactFiles()) {
-        if (before.count(name) == 0) {
+        if (name.rfind(prefix, 0) == 0) {
             added = name;
         }
     }

@@ -5,6 +5,7 @@
 #include "CCEGLView.h"
 #include "EGLHeadlessContext.h"
 #include "shaders/CCShaderCache.h"
+#include "platform/CCGL.h"
 #include "shaders/ccGLStateCache.h"
 
 #include <cstdio>
@@ -41,7 +42,8 @@ public:
         CCShaderCache::purgeSharedShaderCache();
         ccGLInvalidateStateCache();
         delete CCEGLView::sharedOpenGLView();
-        EGLHeadlessContext::destroy();
+        // The context stays until the process ends: terminating EGL unloads Mesa's driver, and
+        // its leak reports could then no longer be told apart from ours by library name.
         FakeClock::uninstall();
     }
 };
@@ -108,6 +110,11 @@ void GLTest::SetUp()
     EngineTest::SetUp();
     restoreHarnessApplication();
     ccGLInvalidateStateCache();
+    // GL itself back to what a fresh cache assumes: no VAO, no attribute array enabled.
+    engine::glBindVertexArrayOES(0);
+    for (GLuint slot = 0; slot < kCCVertexAttrib_MAX; ++slot) {
+        engine::glDisableVertexAttribArray(slot);
+    }
     view = freshView(CCEGLView::kDefaultWidth, CCEGLView::kDefaultHeight);
     CCDirector::sharedDirector()->setOpenGLView(view);
 }

@@ -1,0 +1,207 @@
+#include "GLTest.h"
+#include "LoopScenario.h"
+#include "RecordingNode.h"
+#include "SolidRect.h"
+
+#include "CCConfiguration.h"
+#include "CCDirector.h"
+#include "CCDirectorCaller.h"
+#include "CCEGLView.h"
+#include "CCScheduler.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCGL.h"
+#include "shaders/CCGLProgram.h"
+#include "shaders/CCShaderCache.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace testsupport;
+
+namespace {
+
+CCDirector* director()
+{
+    return CCDirector::sharedDirector();
+}
+
+std::vector<std::string> without(const std::vector<std::string>& lines, const std::string& suffix)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (line.size() < suffix.size() || line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+using DirectorFrameTest = GLTest;
+
+TEST_F(DirectorFrameTest, DeltaTimeFollowsTheClock)
+{
+    struct Case {
+        const char* what;
+        double step;
+        float delta;
+    };
+    const Case cases[] = {
+        {"one refresh", 0.016667, 0.016667f},
+        {"a clock that went back", -0.5, 0.0f},
+        {"a long stall is passed on whole", 10.0, 10.0f},
+        {"no time at all", 0.0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        director()->startAnimation();
+        FakeClock::advance(c.step);
+        director()->drawScene();
+        EXPECT_NEAR(director()->getDeltaTime(), c.delta, 1e-6f) << c.what;
+    }
+}
+
+TEST_F(DirectorFrameTest, PauseSlowsTheDriverAndStopsTheSchedulerResumeMeasuresFromResume)
+{
+    director()->startAnimation();
+    const double interval = director()->getAnimationInterval();
+    EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), 1);
+
+    RecordingNode* ticker = RecordingNode::create(log, "ticker");
+    director()->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
+
+    director()->pause();
+    director()->pause();
+    EXPECT_TRUE(director()->isPaused());
+    EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 0.25);
+    EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), 15);
+
+    const unsigned int framesBefore = director()->getTotalFrames();
+    EXPECT_EQ(refresh(60), 4);
+    EXPECT_EQ(director()->getTotalFrames(), framesBefore + 4);
+    EXPECT_TRUE(log->lines().empty()) << log->joined();
+
+    FakeClock::advance(10.0);
+    director()->resume();
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), interval);
+    EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), 1);
+    EXPECT_EQ(director()->getDeltaTime(), 0.0f);
+
+    EXPECT_TRUE(refreshOnce(0.02));
+    EXPECT_NEAR(director()->getDeltaTime(), 0.02f, 1e-6f);
+    EXPECT_EQ(log->joined(), "ticker:update");
+    director()->getScheduler()->unscheduleUpdateForTarget(ticker);
+}
+
+TEST_F(DirectorFrameTest, LoopThroughTheHeadlessDriver)
+{
+    const LoopResult r = runLoopScenario(0.015625, 200);
+    EXPECT_EQ(r.timerDirectFrames, (std::vector<unsigned int>{65, 129, 193}));
+    EXPECT_FLOAT_EQ(r.timerDirectArg, 1.0f);
+    EXPECT_EQ(r.timerNodeFrames, (std::vector<unsigned int>{66, 130, 194}));
+    EXPECT_EQ(r.sequenceCallFrame, 66u);
+    EXPECT_EQ(r.pausedInterval, 15);
+    EXPECT_EQ(r.framesIn60PausedTicks, 4);
+    EXPECT_EQ(r.resumedInterval, 1);
+    EXPECT_FLOAT_EQ(r.firstDeltaAfterResume, 0.015625f);
+}
+
+TEST_F(DirectorFrameTest, SceneEntersInTheFirstFrameAfterTheSchedulerAndSwitchesAfterTheClear)
+{
+    RecordingNode* ticker = RecordingNode::create(log, "ticker");
+    director()->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
+
+    CCScene* first = CCScene::create();
+    first->addChild(RecordingNode::create(log, "a"));
+    director()->runWithScene(first);
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_TRUE(log->lines().empty());
+
+    director()->mainLoop();
+    EXPECT_EQ(log->joined(), "ticker:update,a:onEnter,a:onEnterDone,a:visit,a:draw");
+    EXPECT_EQ(director()->getRunningScene(), first);
+
+    log->clear();
+    CCScene* second = CCScene::create();
+    second->addChild(RecordingNode::create(log, "b"));
+    director()->runWithScene(second);
+    director()->mainLoop();
+    // No cleanup for the scene replaced: it was run, not replaced with cleanup.
+    EXPECT_EQ(without(log->lines(), ":destroyed"),
+              (std::vector<std::string>{"ticker:update", "a:onExitStart", "a:onExit", "b:onEnter", "b:onEnterDone",
+                                        "b:visit", "b:draw"}));
+    director()->getScheduler()->unscheduleUpdateForTarget(ticker);
+}
+
+TEST_F(DirectorFrameTest, AutoreleasedObjectsLiveThroughTheFrameAndGoAfterIt)
+{
+    CCScene* scene = CCScene::create();
+    RecordingNode* node = RecordingNode::create(log, "node");
+    node->onDraw = [this](RecordingNode*) { Recorder::create(log, "temp"); };
+    scene->addChild(node);
+    director()->runWithScene(scene);
+    log->clear();
+
+    director()->mainLoop();
+    const std::vector<std::string>& lines = log->lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "temp") << log->joined();
+    EXPECT_EQ(lines[lines.size() - 2], "node:draw") << log->joined();
+}
+
+TEST_F(DirectorFrameTest, EndPurgesOnTheNextMainLoopInOrder)
+{
+    CCScene* scene = CCScene::create();
+    scene->addChild(RecordingNode::create(log, "child"));
+    director()->runWithScene(scene);
+    director()->mainLoop();
+    CCGLProgram* programBefore = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor);
+    programBefore->retain();
+    log->clear();
+
+    CCDirector* old = director();
+    old->end();
+    EXPECT_TRUE(old->isPurgeRequested());
+    EXPECT_EQ(log->joined(), "");
+    old->mainLoop();
+
+    EXPECT_EQ(log->joined(), "child:onExitStart,child:onExit,child:cleanup,child:destroyed");
+    EXPECT_FALSE(CCDirectorCaller::exists()) << "the view's end stops the frame driver";
+    EXPECT_NE(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor), programBefore);
+    programBefore->release();
+    // The view survives the purge; the next director takes it again.
+    EXPECT_TRUE(CCEGLView::sharedOpenGLView()->isOpenGLReady());
+    CCDirector::sharedDirector()->setOpenGLView(CCEGLView::sharedOpenGLView());
+    EXPECT_EQ(CCDirector::sharedDirector()->getOpenGLView(), CCEGLView::sharedOpenGLView());
+}
+
+TEST_F(DirectorFrameTest, StoppedAnimationDrawsNothingButTheDriverKeepsTicking)
+{
+    director()->runWithScene(CCScene::create());
+    CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    EXPECT_EQ(refresh(3), 3);
+    const unsigned int frames = director()->getTotalFrames();
+    director()->stopAnimation();
+    EXPECT_EQ(refresh(3), 3) << "the driver still calls the main loop";
+    EXPECT_EQ(director()->getTotalFrames(), frames);
+}
+
+TEST_F(DirectorFrameTest, GPUFactsAreGatheredWhenTheViewIsSet)
+{
+    CCConfiguration* conf = CCConfiguration::sharedConfiguration();
+    GLint maxTexture = 0;
+    engine::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    EXPECT_EQ(conf->getMaxTextureSize(), maxTexture);
+    EXPECT_EQ(conf->getNumber("gl.max_texture_size", -1), static_cast<double>(maxTexture));
+    EXPECT_STREQ(conf->getCString("gl.max_texture_size", "default"), "default");
+    EXPECT_TRUE(conf->supportsNPOT());
+    EXPECT_FALSE(conf->supportsPVRTC());
+    EXPECT_FALSE(conf->supportsBGRA8888());
+    EXPECT_TRUE(conf->getBool("gl.supports_vertex_array_object", false));
+    EXPECT_GT(conf->getNumber("gl.max_texture_units", 0), 0);
+    EXPECT_NE(std::string(conf->getCString("gl.renderer", "")), "");
+    EXPECT_TRUE(conf->getBool("engine.compiled_with_gl_state_cache", false));
+    EXPECT_STREQ(conf->getCString("engine.version", ""), "engine 2.2.5");
+}
