@@ -94,6 +94,16 @@ bool CCDirector::init()
         m_eProjection = kCCDirectorProjection3D;
     }
 
+    const char* pixelFormat = conf->getCString("engine.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pixelFormat, "rgba4444") == 0) {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+    } else if (std::strcmp(pixelFormat, "rgba5551") == 0) {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB5A1);
+    } else {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA8888);
+    }
+    CCTexture2D::PVRImagesHavePremultipliedAlpha(conf->getBool("engine.texture.pvrv2_has_alpha_premultiplied", false));
+
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
     m_pNotificationNode = nullptr;

@@ -54,15 +54,8 @@ bool CCSpriteFrame::initWithTexture(CCTexture2D* pobTexture, const CCRect& rect,
 bool CCSpriteFrame::initWithTextureFilename(const char* filename, const CCRect& rect, bool rotated,
                                             const CCPoint& offset, const CCSize& originalSize)
 {
-    setTexture(nullptr);
+    initWithTexture(nullptr, rect, rotated, offset, originalSize);
     m_strTextureFilename = filename != nullptr ? filename : "";
-    m_obRectInPixels = rect;
-    m_obRect = CC_RECT_PIXELS_TO_POINTS(rect);
-    m_obOffsetInPixels = offset;
-    m_obOffset = CC_POINT_PIXELS_TO_POINTS(m_obOffsetInPixels);
-    m_obOriginalSizeInPixels = originalSize;
-    m_obOriginalSize = CC_SIZE_PIXELS_TO_POINTS(m_obOriginalSizeInPixels);
-    m_bRotated = rotated;
     return true;
 }
 

@@ -56,25 +56,21 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
         return cached;
     }
 
-    std::string lower = fullPath;
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (contains(lower, ".pvr")) {
+    const std::string loader = loaderForPath(fullPath);
+    if (loader == "pvr") {
         return addPVRImage(fullPath.c_str());
     }
-    if (contains(lower, ".pkm")) {
+    if (loader == "pkm") {
         return addETCImage(fullPath.c_str());
     }
-
     EImageFormat kind = kImageFormatUnknown;
-    if (contains(lower, ".png")) {
+    if (loader == "png") {
         kind = kImageFormatPng;
-    } else if (contains(lower, ".jpg") || contains(lower, ".jpeg")) {
+    } else if (loader == "jpg") {
         kind = kImageFormatJpg;
-    } else if (contains(lower, ".tif") || contains(lower, ".tiff")) {
+    } else if (loader == "tiff") {
         kind = kImageFormatTiff;
-    } else if (contains(lower, ".webp")) {
+    } else if (loader == "webp") {
         kind = kImageFormatWebp;
     }
 
@@ -97,6 +93,34 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     texture->release();
     image->release();
     return result;
+}
+
+const char* CCTextureCache::loaderForPath(const std::string& fullPath)
+{
+    std::string lower = fullPath;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // Anywhere in the path, in this order: "x.png.jpg" is a PNG.
+    if (contains(lower, ".pvr")) {
+        return "pvr";
+    }
+    if (contains(lower, ".pkm")) {
+        return "pkm";
+    }
+    if (contains(lower, ".png")) {
+        return "png";
+    }
+    if (contains(lower, ".jpg") || contains(lower, ".jpeg")) {
+        return "jpg";
+    }
+    if (contains(lower, ".tif") || contains(lower, ".tiff")) {
+        return "tiff";
+    }
+    if (contains(lower, ".webp")) {
+        return "webp";
+    }
+    return "unknown";
 }
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* path)

@@ -3,6 +3,8 @@
 
 #include "cocoa/CCObject.h"
 
+#include <string>
+
 namespace engine {
 
 class CCDictionary;
@@ -27,6 +29,10 @@ public:
     CCTexture2D* addUIImage(CCImage* image, const char* key);
     CCTexture2D* textureForKey(const char* key);
     void removeTextureForKey(const char* key);
+
+    // The loader a full path goes to, from its lower-cased spelling: "pvr", "pkm", or the
+    // decoder kind "png", "jpg", "tiff", "webp", "unknown".
+    static const char* loaderForPath(const std::string& fullPath);
 
 private:
     CCDictionary* m_pTextures;

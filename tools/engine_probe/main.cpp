@@ -5,6 +5,7 @@
 #include "LoopScenario.h"
 #include "Pixels.h"
 #include "SolidRect.h"
+#include "TextureProbe.h"
 #include "TouchRecorder.h"
 
 #include "CCConfiguration.h"
@@ -50,6 +51,12 @@ void printUsage(FILE* out)
                  "  scene NAME             draw a scene: viewport, touch, loop, cache\n"
                  "  app                    an application object driven through the frame driver\n"
                  "  all                    every command with its defaults; one PNG per scene\n"
+                 "  fixtures --out DIR     write the generated images, sheets and animation files\n"
+                 "  textures --res R       texture cache facts\n"
+                 "  frames --res R --plist P [--scale S]   sprite frames of a sheet\n"
+                 "  anims --res R --plist P                animations of a file\n"
+                 "  scene alpha|formats|quadrants-atlas --res R [--png a.png]\n"
+                 "  scene atlas [--quads N] [--frames F] [--touch-quads K]\n"
                  "options:\n"
                  "  --frame WxH            frame size in pixels (default 640x960)\n"
                  "  --projection 2d|3d     the director's projection (default 3d)\n"
@@ -539,6 +546,12 @@ int main(int argc, char** argv)
         return args.empty() ? kExitUsage : 0;
     }
 
+    // The texture checks read their own options.
+    const int textureStatus = runTextureProbe(argc, argv);
+    if (textureStatus >= 0) {
+        return textureStatus;
+    }
+
     const std::string command = args[0];
     std::string sceneName;
     size_t i = 1;
@@ -664,5 +677,8 @@ int main(int argc, char** argv)
     delete g_app;
     CCShaderCache::purgeSharedShaderCache();
     delete CCEGLView::sharedOpenGLView();
+    if (command == "all" && runAllTextureChecks() != 0) {
+        status = 1;
+    }
     return status;
 }
