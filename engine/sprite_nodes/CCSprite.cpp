@@ -363,8 +363,9 @@ void CCSprite::setBatchNode(CCSpriteBatchNode* pobSpriteBatchNode)
 void CCSprite::updateTransform()
 {
     if (isDirty()) {
-        auto* parentSprite = static_cast<CCSprite*>(m_pParent);
         const bool parentIsBatch = m_pParent == nullptr || m_pParent == static_cast<CCNode*>(m_pobBatchNode);
+        // Below the batch node every node is a sprite: additions of anything else are refused.
+        auto* parentSprite = parentIsBatch ? nullptr : static_cast<CCSprite*>(m_pParent);
         if (!m_bVisible || (!parentIsBatch && parentSprite->m_bShouldBeHidden)) {
             m_sQuad.br.vertices = m_sQuad.tl.vertices = m_sQuad.tr.vertices = m_sQuad.bl.vertices = vertex3(0, 0, 0);
             m_bShouldBeHidden = true;
