@@ -413,14 +413,12 @@ int sceneLetterbox(const Options& o)
         int x;
         int y;
     };
-    std::vector<Probe> probes;
-    if (!vertical) {
-        probes = {{"bottom", 44, 50}, {"bottom", 132, 50}, {"bottom", 44, 10},
-                  {"top", 44, o.frameH - 56}, {"top", 132, o.frameH - 56}, {"top", 44, o.frameH - 11}};
-    } else {
-        probes = {{"left", 3, 5}, {"left", 30, 5}, {"left", 30, 60}, {"right", o.frameW - 4, 5},
-                  {"right", o.frameW - 28, 5}};
-    }
+    const std::vector<Probe> probes =
+        vertical ? std::vector<Probe>{{"left", 3, 5}, {"left", 30, 5}, {"left", 30, 60}, {"right", o.frameW - 4, 5},
+                                      {"right", o.frameW - 28, 5}}
+                 : std::vector<Probe>{{"bottom", 44, 50}, {"bottom", 132, 50}, {"bottom", 44, 10},
+                                      {"top", 44, o.frameH - 56}, {"top", 132, o.frameH - 56},
+                                      {"top", 44, o.frameH - 11}};
     for (const Probe& p : probes) {
         std::printf("%s %d,%d=%s\n", p.where, p.x, p.y, rgb(readPixel(p.x, p.y)).c_str());
     }
