@@ -7,17 +7,22 @@
 #include "cocoa/CCArray.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/GL/matrix.h"
+#include "label_nodes/CCLabelAtlas.h"
 #include "kazmath/mat4.h"
 #include "kazmath/vec3.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCAccelerometer.h"
 #include "platform/CCApplication.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCCommon.h"
 #include "platform/CCGL.h"
+#include "platform/CCImage.h"
 #include "platform/linux/CCEGLView.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCAnimationCache.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "support/CCNotificationCenter.h"
 #include "support/user_default/CCUserDefault.h"
@@ -25,13 +30,24 @@
 #include "textures/CCTextureCache.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
 
 unsigned long g_uNumberOfDraws = 0;
 
+// The embedded statistics digits, drawn at build time.
+extern const unsigned char cc_fps_images_png[];
+extern const unsigned int cc_fps_images_len;
+
 namespace {
+
+constexpr const char* kFPSImagesKey = "cc_fps_images";
+// The statistics texts are formatted into a buffer of this many characters.
+constexpr std::size_t kFPSBufferSize = 10;
 
 CCDirector* s_SharedDirector = nullptr;
 
@@ -56,7 +72,8 @@ CCDirector::CCDirector()
       m_dOldAnimationInterval(0.0), m_bDisplayStats(false), m_fAccumDt(0.0f), m_fFrameRate(0.0f), m_bPaused(false),
       m_uTotalFrames(0), m_uFrames(0), m_fSecondsPerFrame(0.0f), m_pRunningScene(nullptr), m_pNextScene(nullptr),
       m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_pLastUpdate(nullptr),
-      m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f), m_pNotificationNode(nullptr),
+      m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f), m_pszFPS(nullptr),
+      m_pFPSLabel(nullptr), m_pSPFLabel(nullptr), m_pDrawsLabel(nullptr), m_pNotificationNode(nullptr),
       m_pProjectionDelegate(nullptr), m_pEdgeBatch(nullptr), m_fEdgeScaleX(0.0f), m_fEdgeScaleY(0.0f)
 {
 }
@@ -93,6 +110,12 @@ bool CCDirector::init()
     m_pobScenesStack = new CCArray();
     m_pobScenesStack->init();
 
+    m_pszFPS = new char[kFPSBufferSize];
+    m_pszFPS[0] = '\0';
+    m_pFPSLabel = nullptr;
+    m_pSPFLabel = nullptr;
+    m_pDrawsLabel = nullptr;
+
     m_pLastUpdate = new cc_timeval();
     m_pLastUpdate->tv_sec = 0;
     m_pLastUpdate->tv_usec = 0;
@@ -126,6 +149,9 @@ bool CCDirector::init()
 
 CCDirector::~CCDirector()
 {
+    CC_SAFE_RELEASE(m_pFPSLabel);
+    CC_SAFE_RELEASE(m_pSPFLabel);
+    CC_SAFE_RELEASE(m_pDrawsLabel);
     CC_SAFE_RELEASE(m_pRunningScene);
     CC_SAFE_RELEASE(m_pNotificationNode);
     CC_SAFE_RELEASE(m_pobScenesStack);
@@ -138,6 +164,8 @@ CCDirector::~CCDirector()
     CCPoolManager::purgePoolManager();
 
     CC_SAFE_DELETE(m_pLastUpdate);
+    delete[] m_pszFPS;
+    m_pszFPS = nullptr;
     CC_SAFE_RELEASE(m_pEdgeBatch);
 
     s_SharedDirector = nullptr;
@@ -464,17 +492,66 @@ void CCDirector::showStats()
 {
     m_uFrames++;
     m_fAccumDt += m_fDeltaTime;
-    if (m_fAccumDt > 0.5f) {
-        m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
-        m_uFrames = 0;
-        m_fAccumDt = 0.0f;
+    if (m_pFPSLabel != nullptr && m_pSPFLabel != nullptr && m_pDrawsLabel != nullptr) {
+        if (m_fAccumDt > 0.5f) {
+            // Bounded by the buffer: a long stall or a huge draw count gives a cut text.
+            std::snprintf(m_pszFPS, kFPSBufferSize, "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(m_pszFPS);
+
+            m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0.0f;
+            std::snprintf(m_pszFPS, kFPSBufferSize, "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(m_pszFPS);
+
+            std::snprintf(m_pszFPS, kFPSBufferSize, "%4lu", g_uNumberOfDraws);
+            m_pDrawsLabel->setString(m_pszFPS);
+        }
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
     }
     g_uNumberOfDraws = 0;
 }
 
 void CCDirector::createStatsLabel()
 {
-    // The statistics labels are built by the label code; until then nothing is drawn for them.
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    if (m_pFPSLabel != nullptr && m_pSPFLabel != nullptr && m_pDrawsLabel != nullptr) {
+        CC_SAFE_RELEASE_NULL(m_pFPSLabel);
+        CC_SAFE_RELEASE_NULL(m_pSPFLabel);
+        CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
+        cache->removeTextureForKey(kFPSImagesKey);
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+
+    const CCTexture2DPixelFormat currentFormat = CCTexture2D::defaultAlphaPixelFormat();
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+    auto* image = new CCImage();
+    CCTexture2D* texture = nullptr;
+    if (image->initWithImageData(const_cast<unsigned char*>(cc_fps_images_png), static_cast<int>(cc_fps_images_len))) {
+        texture = cache->addUIImage(image, kFPSImagesKey);
+    }
+    image->release();
+
+    if (texture != nullptr) {
+        const float designHeight =
+            m_pobOpenGLView != nullptr ? m_pobOpenGLView->getDesignResolutionSize().height : m_obWinSizeInPoints.height;
+        const float factor = designHeight / 320.0f;
+        const CCPoint origin = getVisibleOrigin();
+        auto makeLabel = [texture, factor](const char* text, float lift, const CCPoint& at) {
+            auto* label = new CCLabelAtlas();
+            label->setIgnoreContentScaleFactor(true);
+            label->initWithString(text, texture, 12, 32, '.');
+            label->setScale(factor);
+            label->setPosition(CCPoint(at.x, at.y + lift * factor));
+            return label;
+        };
+        m_pFPSLabel = makeLabel("00.0", 0.0f, origin);
+        m_pSPFLabel = makeLabel("0.000", 17.0f, origin);
+        m_pDrawsLabel = makeLabel("000", 34.0f, origin);
+    }
+    CCTexture2D::setDefaultAlphaPixelFormat(currentFormat);
 }
 
 void CCDirector::calculateMPF()
@@ -490,6 +567,102 @@ void CCDirector::setNotificationNode(CCNode* node)
     CC_SAFE_RETAIN(node);
     CC_SAFE_RELEASE(m_pNotificationNode);
     m_pNotificationNode = node;
+}
+
+void CCDirector::setEdgeSp(CCSpriteBatchNode* batch, int edgeType, bool horizontalStrip)
+{
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    if (view == nullptr || batch == nullptr) {
+        return;
+    }
+    const CCRect viewport = view->getViewPortRect();
+    const int oX = static_cast<int>(viewport.origin.x);
+    const int oY = static_cast<int>(viewport.origin.y);
+    if (oX == 0 && oY == 0) {
+        return;
+    }
+
+    m_obFrameSize = view->getFrameSize();
+    m_obDesignSize = view->getDesignResolutionSize();
+    m_fEdgeScaleX = m_fEdgeScaleY = std::max(m_obFrameSize.width / m_obDesignSize.width,
+                                             m_obFrameSize.height / m_obDesignSize.height);
+
+    batch->retain();
+    CC_SAFE_RELEASE(m_pEdgeBatch);
+    m_pEdgeBatch = batch;
+
+    // A batch whose image did not load has nothing to tile with and draws nothing.
+    CCTexture2D* texture = batch->getTexture();
+    if (texture == nullptr) {
+        return;
+    }
+    const CCSize tileSize = CCSprite::createWithTexture(texture)->getContentSize();
+    const int tileW = static_cast<int>(tileSize.width);
+    const int tileH = static_cast<int>(tileSize.height);
+    if (tileW <= 0 || tileH <= 0) {
+        return;
+    }
+    // From screen points to the border's drawing space.
+    const float inv = std::min(m_obDesignSize.width / m_obFrameSize.width,
+                               m_obDesignSize.height / m_obFrameSize.height);
+
+    const bool vertical = oX != 0;
+    const bool rotated = vertical ? horizontalStrip : !horizontalStrip;
+    float k = 0.0f;
+    float n = 0.0f;
+    if (vertical) {
+        k = static_cast<float>(oX) / static_cast<float>(rotated ? tileH : tileW);
+        n = std::ceil(m_obFrameSize.height / ((rotated ? tileW : tileH) * k));
+    } else {
+        k = static_cast<float>(oY) / static_cast<float>(rotated ? tileW : tileH);
+        n = std::ceil(m_obFrameSize.width / ((rotated ? tileH : tileW) * k));
+    }
+    const int count = static_cast<int>(n);
+
+    for (int side = 0; side < 2 && count >= 1; ++side) {
+        const float x = side == 0 ? static_cast<float>(oX) : oX + viewport.size.width;
+        const float y = side == 0 ? static_cast<float>(oY) : oY + viewport.size.height;
+        float a = 0.0f;
+        float b = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            CCSprite* tile = CCSprite::createWithTexture(texture);
+            tile->setScale(inv * k);
+            bool flipX = false;
+            bool flipY = false;
+            if (vertical && !rotated) {
+                tile->setAnchorPoint(side == 0 ? CCPoint(1.0f, 0.0f) : CCPoint(0.0f, 0.0f));
+                tile->setPosition(CCPoint(inv * x, inv * k * a));
+                flipX = (edgeType == 3 && side == 0) || (edgeType == 4 && side == 1);
+            } else if (vertical) {
+                tile->setAnchorPoint(side == 0 ? CCPoint(1.0f, 0.0f) : CCPoint(0.0f, 0.0f));
+                tile->setRotation(-90.0f);
+                tile->setPosition(side == 0 ? CCPoint(inv * x, inv * k * (b + tileW))
+                                            : CCPoint(inv * x + inv * k * tileH, inv * k * b));
+                flipY = (edgeType == 1 && side == 0) || (edgeType == 2 && side == 1);
+            } else if (!rotated) {
+                tile->setAnchorPoint(side == 0 ? CCPoint(0.0f, 1.0f) : CCPoint(0.0f, 0.0f));
+                tile->setPosition(CCPoint(inv * k * b, inv * y));
+                flipY = (edgeType == 1 && side == 1) || (edgeType == 2 && side == 0);
+                flipX = edgeType == 2 && side == 0;
+            } else {
+                tile->setAnchorPoint(side == 0 ? CCPoint(0.0f, 1.0f) : CCPoint(0.0f, 0.0f));
+                tile->setRotation(90.0f);
+                tile->setPosition(side == 0 ? CCPoint(inv * k * (tileH + a), inv * y)
+                                            : CCPoint(inv * k * a, inv * y + inv * k * tileW));
+                flipX = (edgeType == 3 && side == 1) || (edgeType == 4 && side == 0);
+            }
+            tile->setFlipX(flipX);
+            tile->setFlipY(flipY);
+            batch->addChild(tile);
+            a += static_cast<float>(tileH);
+            b += static_cast<float>(tileW);
+        }
+    }
+}
+
+void CCDirector::setEdgeSpEmpty()
+{
+    CC_SAFE_RELEASE_NULL(m_pEdgeBatch);
 }
 
 void CCDirector::purgeDirector()
@@ -508,6 +681,10 @@ void CCDirector::purgeDirector()
     m_pobScenesStack->removeAllObjects();
 
     stopAnimation();
+
+    CC_SAFE_RELEASE_NULL(m_pFPSLabel);
+    CC_SAFE_RELEASE_NULL(m_pSPFLabel);
+    CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();

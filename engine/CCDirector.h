@@ -16,6 +16,8 @@ class CCArray;
 class CCEGLView;
 class CCNode;
 class CCScene;
+class CCLabelAtlas;
+class CCSpriteBatchNode;
 
 typedef enum {
     // Orthographic over the window, z from -1024 to 1024.
@@ -111,8 +113,18 @@ public:
     CCDirectorDelegate* getDelegate() const { return m_pProjectionDelegate; }
     void setDelegate(CCDirectorDelegate* pDelegate) { m_pProjectionDelegate = pDelegate; }
 
-    // The letterbox border drawn after the scene; the tiles are built elsewhere.
-    CCNode* getEdgeBatch() const { return m_pEdgeBatch; }
+    // The letterbox border: tiles of the batch's image fill the bars around the design area,
+    // drawn after the scene. Nothing when the view has no bars.
+    void setEdgeSp(CCSpriteBatchNode* batch, int edgeType, bool horizontalStrip);
+    void setEdgeSpEmpty();
+    CCSpriteBatchNode* getEdgeBatch() const { return m_pEdgeBatch; }
+    float getEdgeScaleX() const { return m_fEdgeScaleX; }
+    float getEdgeScaleY() const { return m_fEdgeScaleY; }
+
+    // The statistics labels: frames per second, seconds per frame, draw calls.
+    CCLabelAtlas* getFPSLabel() const { return m_pFPSLabel; }
+    CCLabelAtlas* getSPFLabel() const { return m_pSPFLabel; }
+    CCLabelAtlas* getDrawsLabel() const { return m_pDrawsLabel; }
 
     virtual CCScheduler* getScheduler();
     virtual void setScheduler(CCScheduler* pScheduler);
@@ -157,9 +169,13 @@ protected:
     ccDirectorProjection m_eProjection;
     CCSize m_obWinSizeInPoints;
     float m_fContentScaleFactor;
+    char* m_pszFPS;
+    CCLabelAtlas* m_pFPSLabel;
+    CCLabelAtlas* m_pSPFLabel;
+    CCLabelAtlas* m_pDrawsLabel;
     CCNode* m_pNotificationNode;
     CCDirectorDelegate* m_pProjectionDelegate;
-    CCNode* m_pEdgeBatch;
+    CCSpriteBatchNode* m_pEdgeBatch;
     CCSize m_obFrameSize;
     CCSize m_obDesignSize;
     float m_fEdgeScaleX;

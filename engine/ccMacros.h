@@ -3,6 +3,8 @@
 
 #include "CCDirector.h"
 #include "cocoa/CCGeometry.h"
+#include "shaders/CCGLProgram.h"
+#include "shaders/ccGLStateCache.h"
 
 // Points × the director's content scale factor = pixels.
 #define CC_CONTENT_SCALE_FACTOR() (::engine::CCDirector::sharedDirector()->getContentScaleFactor())
@@ -32,5 +34,13 @@
 #define CC_SIZE_POINTS_TO_PIXELS(__size_in_points__)                                                                \
     ::engine::CCSize((__size_in_points__).width * CC_CONTENT_SCALE_FACTOR(),                                       \
                      (__size_in_points__).height * CC_CONTENT_SCALE_FACTOR())
+
+// The common start of a node's draw: its GL server state, its program and the built-in uniforms.
+#define CC_NODE_DRAW_SETUP()                                                                                       \
+    do {                                                                                                           \
+        ::engine::ccGLEnable(m_eGLServerState);                                                                    \
+        getShaderProgram()->use();                                                                                 \
+        getShaderProgram()->setUniformsForBuiltins();                                                              \
+    } while (false)
 
 #endif

@@ -5,6 +5,7 @@
 #include "LoopScenario.h"
 #include "Pixels.h"
 #include "SolidRect.h"
+#include "SpriteProbe.h"
 #include "TextureProbe.h"
 #include "TouchRecorder.h"
 
@@ -546,7 +547,11 @@ int main(int argc, char** argv)
         return args.empty() ? kExitUsage : 0;
     }
 
-    // The texture checks read their own options.
+    // The sprite and texture checks read their own options.
+    const int spriteStatus = runSpriteProbe(argc, argv);
+    if (spriteStatus >= 0) {
+        return spriteStatus;
+    }
     const int textureStatus = runTextureProbe(argc, argv);
     if (textureStatus >= 0) {
         return textureStatus;
@@ -678,6 +683,9 @@ int main(int argc, char** argv)
     CCShaderCache::purgeSharedShaderCache();
     delete CCEGLView::sharedOpenGLView();
     if (command == "all" && runAllTextureChecks() != 0) {
+        status = 1;
+    }
+    if (command == "all" && runAllSpriteChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
     }
     return status;
