@@ -92,6 +92,10 @@ public:
         if (!m_ok) {
             return;
         }
+        // The director owns the view; end it before the next stage makes a fresh one.
+        CCDirector* director = CCDirector::sharedDirector();
+        director->end();
+        director->mainLoop();
         CCAnimationCache::purgeSharedAnimationCache();
         CCSpriteFrameCache::purgeSharedSpriteFrameCache();
         CCTextureCache::purgeSharedTextureCache();
