@@ -236,7 +236,9 @@ TEST(ProtoManifest, KeptSpellingsStandInThePool)
     // Checked against the pool directly, not through the manifest, so a regenerated schema
     // and manifest cannot both lose one of these names unnoticed.
     const DescriptorPool* pool = DescriptorPool::generated_pool();
-    protocolSchemaFiles();
+    // The pool builds a file on first lookup of the file or a type, not of an enum value.
+    for (const std::string& name : protocolSchemaFiles())
+        ASSERT_NE(findFile(name), nullptr) << name;
     const std::pair<const char*, int> values[] = {
         {"STRENGHT", 1},        {"DEXERITY", 2},         {"RESTTING", 2},
         {"LOGIN_FORBIDEN", 3},  {"FINGT_BOSS", 1004},    {"TOOL_GEM_BULE", 500002},
