@@ -230,3 +230,28 @@ TEST(ProtoManifest, EmbeddedDescriptorSizesAgreeUpToTheOptionText)
     for (long d : differences)
         EXPECT_EQ(d, differences.front());
 }
+
+TEST(ProtoManifest, KeptSpellingsStandInThePool)
+{
+    // Checked against the pool directly, not through the manifest, so a regenerated schema
+    // and manifest cannot both lose one of these names unnoticed.
+    const DescriptorPool* pool = DescriptorPool::generated_pool();
+    // The pool builds a file on first lookup of the file or a type, not of an enum value.
+    for (const std::string& name : protocolSchemaFiles())
+        ASSERT_NE(findFile(name), nullptr) << name;
+    const std::pair<const char*, int> values[] = {
+        {"STRENGHT", 1},        {"DEXERITY", 2},         {"RESTTING", 2},
+        {"LOGIN_FORBIDEN", 3},  {"FINGT_BOSS", 1004},    {"TOOL_GEM_BULE", 500002},
+        {"ACTIVITY_TURN_BATLE", 10}, {"NOT_ENOUGH_SIVLER", -10001}, {"RANK_XIULUO", 12}};
+    for (const auto& v : values) {
+        const auto* value = pool->FindEnumValueByName(v.first);
+        ASSERT_NE(value, nullptr) << v.first;
+        EXPECT_EQ(value->number(), v.second) << v.first;
+    }
+    EXPECT_EQ(pool->FindEnumValueByName("RANK_JIMIE"), nullptr);
+    EXPECT_NE(pool->FindFieldByName("PlayerInfo.baseAtrr"), nullptr);
+    EXPECT_NE(pool->FindFieldByName("OPMsg.telphone"), nullptr);
+    EXPECT_NE(pool->FindFieldByName("OPPetCultivateSave.dexerity"), nullptr);
+    for (const char* name : {"OPPetCultivateCancle", "OPPetCultivateCancleRet", "PetUnwearEquip", "UnWearEquip"})
+        EXPECT_NE(pool->FindMessageTypeByName(name), nullptr) << name;
+}
