@@ -189,11 +189,12 @@ TEST_F(LayerRegistrationTest, LayerRgbaTruncatesTheProductOverTwoHundredFiftyFiv
         layer->setOpacity(c.own);
         layer->updateDisplayedOpacity(c.parent);
         EXPECT_EQ(layer->getDisplayedOpacity(), c.displayed);
-        layer->setColor(ccc3(c.own, c.own, c.own));
-        layer->updateDisplayedColor(ccc3(c.parent, 0, 255));
+        // Colour takes the operands the other way round, so both orders are covered.
+        layer->setColor(ccc3(c.parent, c.parent, c.parent));
+        layer->updateDisplayedColor(ccc3(c.own, 0, 255));
         EXPECT_EQ(layer->getDisplayedColor().r, c.displayed);
         EXPECT_EQ(layer->getDisplayedColor().g, 0);
-        EXPECT_EQ(layer->getDisplayedColor().b, c.own);
+        EXPECT_EQ(layer->getDisplayedColor().b, c.parent);
     }
 }
 
