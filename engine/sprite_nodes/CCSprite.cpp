@@ -125,6 +125,8 @@ bool CCSprite::initWithTexture(CCTexture2D* pTexture, const CCRect& rect, bool r
 
     setAnchorPoint(CCPoint(0.5f, 0.5f));
     m_obOffsetPosition = CCPointZero;
+    // A re-initialised sprite that showed a trimmed frame would keep drawing at that frame's offset.
+    m_obUnflippedOffsetPositionFromCenter = CCPointZero;
     // Children kept by a re-initialised sprite still count.
     m_bHasChildren = m_pChildren != nullptr && m_pChildren->count() > 0;
 
