@@ -448,9 +448,9 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
     if (m_pobBatchNode != nullptr) {
         // Layout files from the network build these trees: anything but a sprite would be
         // written into the atlas as one.
-        auto* childSprite = dynamic_cast<CCSprite*>(pChild);
+        CCSprite* childSprite = CCSpriteBatchNode::spriteTree(pChild);
         if (childSprite == nullptr) {
-            CCLog("sprite: refused a child that is not a sprite under a batched sprite");
+            CCLog("sprite: refused a child that is not a sprite, or holds one, under a batched sprite");
             return;
         }
         m_pobBatchNode->appendChild(childSprite);
