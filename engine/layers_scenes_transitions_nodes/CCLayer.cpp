@@ -381,7 +381,7 @@ void CCLayerRGBA::setOpacity(unsigned char opacity)
 
 void CCLayerRGBA::updateDisplayedOpacity(unsigned char parentOpacity)
 {
-    _displayedOpacity = static_cast<unsigned char>(parentOpacity * (_realOpacity / 255.0));
+    _displayedOpacity = static_cast<unsigned char>(parentOpacity * _realOpacity / 255.0);
     if (_cascadeOpacityEnabled && m_pChildren != nullptr) {
         CCObject* obj = nullptr;
         CCARRAY_FOREACH(m_pChildren, obj)
@@ -428,9 +428,9 @@ void CCLayerRGBA::setColor(const ccColor3B& color)
 
 void CCLayerRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor.r = static_cast<unsigned char>(_realColor.r * (parentColor.r / 255.0));
-    _displayedColor.g = static_cast<unsigned char>(_realColor.g * (parentColor.g / 255.0));
-    _displayedColor.b = static_cast<unsigned char>(_realColor.b * (parentColor.b / 255.0));
+    _displayedColor.r = static_cast<unsigned char>(_realColor.r * parentColor.r / 255.0);
+    _displayedColor.g = static_cast<unsigned char>(_realColor.g * parentColor.g / 255.0);
+    _displayedColor.b = static_cast<unsigned char>(_realColor.b * parentColor.b / 255.0);
     if (_cascadeColorEnabled && m_pChildren != nullptr) {
         CCObject* obj = nullptr;
         CCARRAY_FOREACH(m_pChildren, obj)

@@ -125,6 +125,8 @@ bool CCSprite::initWithTexture(CCTexture2D* pTexture, const CCRect& rect, bool r
 
     setAnchorPoint(CCPoint(0.5f, 0.5f));
     m_obOffsetPosition = CCPointZero;
+    // A re-initialised sprite that showed a trimmed frame would keep drawing at that frame's offset.
+    m_obUnflippedOffsetPositionFromCenter = CCPointZero;
     // Children kept by a re-initialised sprite still count.
     m_bHasChildren = m_pChildren != nullptr && m_pChildren->count() > 0;
 
@@ -446,9 +448,9 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
     if (m_pobBatchNode != nullptr) {
         // Layout files from the network build these trees: anything but a sprite would be
         // written into the atlas as one.
-        auto* childSprite = dynamic_cast<CCSprite*>(pChild);
+        CCSprite* childSprite = CCSpriteBatchNode::spriteTree(pChild);
         if (childSprite == nullptr) {
-            CCLog("sprite: refused a child that is not a sprite under a batched sprite");
+            CCLog("sprite: refused a child that is not a sprite, or holds one, under a batched sprite");
             return;
         }
         m_pobBatchNode->appendChild(childSprite);

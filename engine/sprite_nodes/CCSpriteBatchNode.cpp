@@ -102,6 +102,22 @@ bool CCSpriteBatchNode::growAtlas()
 // ---------------------------------------------------------------------------------------------
 // Children
 
+CCSprite* CCSpriteBatchNode::spriteTree(CCNode* node)
+{
+    auto* sprite = dynamic_cast<CCSprite*>(node);
+    if (sprite == nullptr) {
+        return nullptr;
+    }
+    CCObject* pObject = nullptr;
+    CCARRAY_FOREACH(sprite->getChildren(), pObject)
+    {
+        if (spriteTree(static_cast<CCNode*>(pObject)) == nullptr) {
+            return nullptr;
+        }
+    }
+    return sprite;
+}
+
 void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag)
 {
     if (child == nullptr) {
@@ -109,9 +125,10 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag)
     }
     // Layout files from the network build these trees: anything but a sprite would be
     // written into the atlas as one.
-    auto* sprite = dynamic_cast<CCSprite*>(child);
+    // A self-rendered sprite may already hold a node that is not a sprite.
+    CCSprite* sprite = spriteTree(child);
     if (sprite == nullptr) {
-        CCLog("sprite batch node: refused a child that is not a sprite");
+        CCLog("sprite batch node: refused a child that is not a sprite or holds one that is not");
         return;
     }
     CCNode::addChild(child, zOrder, tag);

@@ -47,6 +47,10 @@ public:
     void setBlendFunc(ccBlendFunc blendFunc) override;
     ccBlendFunc getBlendFunc() override;
 
+    // The node as a sprite when it and everything below it are sprites, else null: only such a
+    // subtree can go into an atlas.
+    static CCSprite* spriteTree(CCNode* node);
+
     // Puts the sprite and its subtree into the atlas. False (nothing changes in the atlas, the
     // sprite stays out of it and is not drawn) when the atlas cannot grow.
     bool appendChild(CCSprite* sprite);

@@ -151,6 +151,17 @@ TEST_F(SpriteBatchNodeTest, NonSpriteChildrenAreRefusedAndTheTreeStaysUnchanged)
     CCSprite* free = CCSprite::create();
     free->addChild(CCNode::create());
     EXPECT_EQ(free->getChildrenCount(), 1u);
+    // ... but then it, or a sprite holding it, does not go below a batch node.
+    batch->addChild(free);
+    CCSprite* holder = CCSprite::createWithTexture(batch->getTexture());
+    holder->addChild(free);
+    sprite->addChild(holder);
+    EXPECT_EQ(free->getParent(), holder);
+    EXPECT_EQ(holder->getParent(), nullptr);
+    EXPECT_EQ(batch->getChildrenCount(), 1u);
+    EXPECT_EQ(sprite->getChildrenCount(), 0u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 1u);
+    EXPECT_EQ(batch->getDescendants()->count(), 1u);
 }
 
 TEST_F(SpriteBatchNodeTest, BlendFollowsTheTextureAndAMissingImageDrawsNothing)

@@ -268,6 +268,17 @@ TEST_F(SpriteTest, ReinitialisingKeepsParentPositionAndChildrenAndFailedFileChan
     EXPECT_TRUE(sprite->getContentSize().equals(CCSize(64, 32)));
     drawFrame(scene);
     EXPECT_COLOR(30, 50, kRed, 1);
+
+    // A file shown after a trimmed frame sits centred, not at the frame's offset.
+    EXPECT_TRUE(sprite->initWithSpriteFrameName("quad_trim.png"));
+    EXPECT_FALSE(sprite->getUnflippedOffsetPositionFromCenter().equals(CCPointZero));
+    EXPECT_TRUE(sprite->initWithFile("quadrants.png"));
+    EXPECT_TRUE(sprite->getUnflippedOffsetPositionFromCenter().equals(CCPointZero));
+    EXPECT_TRUE(sprite->getOffsetPosition().equals(CCPointZero));
+    drawFrame(scene);
+    // The 64 x 64 box spans 18..82 by 28..92.
+    EXPECT_COLOR(20, 30, kBlue, 1);
+    EXPECT_COLOR(80, 90, kGreen, 1);
 }
 
 TEST_F(SpriteTest, FramesOfAnimationsAndDisplayedFrameChecks)

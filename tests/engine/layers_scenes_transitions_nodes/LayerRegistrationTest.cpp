@@ -174,6 +174,30 @@ TEST_F(LayerRegistrationTest, LayerRgbaCascadesOnlyWhenAsked)
     EXPECT_EQ(child->getDisplayedColor().b, 0);
 }
 
+TEST_F(LayerRegistrationTest, LayerRgbaTruncatesTheProductOverTwoHundredFiftyFive)
+{
+    // Multiplying by a pre-divided fraction lands one below on these pairs.
+    struct Case {
+        unsigned char parent;
+        unsigned char own;
+        unsigned char displayed;
+    };
+    const Case cases[] = {{51, 155, 31}, {75, 187, 55}, {85, 147, 49}, {153, 195, 117}, {255, 255, 255}, {128, 200, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.parent) << " x " << int(c.own));
+        CCLayerRGBA* layer = CCLayerRGBA::create();
+        layer->setOpacity(c.own);
+        layer->updateDisplayedOpacity(c.parent);
+        EXPECT_EQ(layer->getDisplayedOpacity(), c.displayed);
+        // Colour takes the operands the other way round, so both orders are covered.
+        layer->setColor(ccc3(c.parent, c.parent, c.parent));
+        layer->updateDisplayedColor(ccc3(c.own, 0, 255));
+        EXPECT_EQ(layer->getDisplayedColor().r, c.displayed);
+        EXPECT_EQ(layer->getDisplayedColor().g, 0);
+        EXPECT_EQ(layer->getDisplayedColor().b, c.parent);
+    }
+}
+
 TEST(SpriteBatchGrowth, CapacityGrowsByAThirdRoundingDown)
 {
     unsigned int capacity = 29;
