@@ -1013,11 +1013,7 @@ void CCNode::removeAllComponents()
 // ---------------------------------------------------------------------------------------------
 // CCNodeRGBA
 
-CCNodeRGBA::CCNodeRGBA()
-    : _displayedOpacity(255), _realOpacity(255), _displayedColor(ccWHITE), _realColor(ccWHITE),
-      _cascadeColorEnabled(false), _cascadeOpacityEnabled(false)
-{
-}
+CCNodeRGBA::CCNodeRGBA() = default;
 
 CCNodeRGBA::~CCNodeRGBA() = default;
 
@@ -1055,28 +1051,12 @@ unsigned char CCNodeRGBA::getDisplayedOpacity()
 
 void CCNodeRGBA::setOpacity(unsigned char opacity)
 {
-    _displayedOpacity = _realOpacity = opacity;
-    if (_cascadeOpacityEnabled) {
-        unsigned char parentOpacity = 255;
-        auto* pParent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (pParent != nullptr && pParent->isCascadeOpacityEnabled()) {
-            parentOpacity = pParent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
-    }
+    storeOpacity(this, m_pParent, opacity);
 }
 
 void CCNodeRGBA::updateDisplayedOpacity(unsigned char parentOpacity)
 {
-    _displayedOpacity = static_cast<unsigned char>(_realOpacity * parentOpacity / 255.0);
-    if (_cascadeOpacityEnabled && m_pChildren != nullptr) {
-        for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
-            auto* item = dynamic_cast<CCRGBAProtocol*>(m_pChildren->data->arr[i]);
-            if (item != nullptr) {
-                item->updateDisplayedOpacity(_displayedOpacity);
-            }
-        }
-    }
+    cascadeOpacity(parentOpacity, m_pChildren);
 }
 
 bool CCNodeRGBA::isCascadeOpacityEnabled()
@@ -1101,30 +1081,12 @@ const ccColor3B& CCNodeRGBA::getDisplayedColor()
 
 void CCNodeRGBA::setColor(const ccColor3B& color)
 {
-    _displayedColor = _realColor = color;
-    if (_cascadeColorEnabled) {
-        ccColor3B parentColor = ccWHITE;
-        auto* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (parent != nullptr && parent->isCascadeColorEnabled()) {
-            parentColor = parent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
-    }
+    storeColor(this, m_pParent, color);
 }
 
 void CCNodeRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor.r = static_cast<unsigned char>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<unsigned char>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<unsigned char>(_realColor.b * parentColor.b / 255.0);
-    if (_cascadeColorEnabled && m_pChildren != nullptr) {
-        for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
-            auto* item = dynamic_cast<CCRGBAProtocol*>(m_pChildren->data->arr[i]);
-            if (item != nullptr) {
-                item->updateDisplayedColor(_displayedColor);
-            }
-        }
-    }
+    cascadeColor(parentColor, m_pChildren);
 }
 
 bool CCNodeRGBA::isCascadeColorEnabled()

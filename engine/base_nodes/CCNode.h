@@ -2,6 +2,7 @@
 #define ENGINE_BASE_NODES_CCNODE_H
 
 #include "CCProtocols.h"
+#include "base_nodes/CCRGBAState.h"
 #include "ccTypes.h"
 #include "cocoa/CCAffineTransform.h"
 #include "cocoa/CCArray.h"
@@ -235,7 +236,7 @@ protected:
 };
 
 // A node with a colour and an opacity that can cascade to its children.
-class CCNodeRGBA : public CCNode, public CCRGBAProtocol {
+class CCNodeRGBA : public CCNode, public CCRGBAProtocol, protected CCRGBAState {
 public:
     CCNodeRGBA();
     ~CCNodeRGBA() override;
@@ -260,14 +261,6 @@ public:
     // Plain nodes do not keep the flag.
     void setOpacityModifyRGB(bool bValue) override;
     bool isOpacityModifyRGB() override;
-
-protected:
-    unsigned char _displayedOpacity;
-    unsigned char _realOpacity;
-    ccColor3B _displayedColor;
-    ccColor3B _realColor;
-    bool _cascadeColorEnabled;
-    bool _cascadeOpacityEnabled;
 };
 
 } // namespace engine

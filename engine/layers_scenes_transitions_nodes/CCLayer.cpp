@@ -325,11 +325,7 @@ void CCLayer::ccTouchesCancelled(CCSet* pTouches, CCEvent* pEvent)
 // ---------------------------------------------------------------------------------------------
 // CCLayerRGBA
 
-CCLayerRGBA::CCLayerRGBA()
-    : _displayedOpacity(255), _realOpacity(255), _displayedColor(ccWHITE), _realColor(ccWHITE),
-      _cascadeOpacityEnabled(false), _cascadeColorEnabled(false)
-{
-}
+CCLayerRGBA::CCLayerRGBA() = default;
 
 CCLayerRGBA::~CCLayerRGBA() = default;
 
@@ -368,29 +364,12 @@ unsigned char CCLayerRGBA::getDisplayedOpacity()
 
 void CCLayerRGBA::setOpacity(unsigned char opacity)
 {
-    _displayedOpacity = _realOpacity = opacity;
-    if (_cascadeOpacityEnabled) {
-        unsigned char parentOpacity = 255;
-        auto* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (parent != nullptr && parent->isCascadeOpacityEnabled()) {
-            parentOpacity = parent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
-    }
+    storeOpacity(this, m_pParent, opacity);
 }
 
 void CCLayerRGBA::updateDisplayedOpacity(unsigned char parentOpacity)
 {
-    _displayedOpacity = static_cast<unsigned char>(parentOpacity * _realOpacity / 255.0);
-    if (_cascadeOpacityEnabled && m_pChildren != nullptr) {
-        CCObject* obj = nullptr;
-        CCARRAY_FOREACH(m_pChildren, obj)
-        {
-            if (auto* item = dynamic_cast<CCRGBAProtocol*>(obj)) {
-                item->updateDisplayedOpacity(_displayedOpacity);
-            }
-        }
-    }
+    cascadeOpacity(parentOpacity, m_pChildren);
 }
 
 bool CCLayerRGBA::isCascadeOpacityEnabled()
@@ -415,31 +394,12 @@ const ccColor3B& CCLayerRGBA::getDisplayedColor()
 
 void CCLayerRGBA::setColor(const ccColor3B& color)
 {
-    _displayedColor = _realColor = color;
-    if (_cascadeColorEnabled) {
-        ccColor3B parentColor = ccWHITE;
-        auto* parent = dynamic_cast<CCRGBAProtocol*>(m_pParent);
-        if (parent != nullptr && parent->isCascadeColorEnabled()) {
-            parentColor = parent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
-    }
+    storeColor(this, m_pParent, color);
 }
 
 void CCLayerRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor.r = static_cast<unsigned char>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<unsigned char>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<unsigned char>(_realColor.b * parentColor.b / 255.0);
-    if (_cascadeColorEnabled && m_pChildren != nullptr) {
-        CCObject* obj = nullptr;
-        CCARRAY_FOREACH(m_pChildren, obj)
-        {
-            if (auto* item = dynamic_cast<CCRGBAProtocol*>(obj)) {
-                item->updateDisplayedColor(_displayedColor);
-            }
-        }
-    }
+    cascadeColor(parentColor, m_pChildren);
 }
 
 bool CCLayerRGBA::isCascadeColorEnabled()

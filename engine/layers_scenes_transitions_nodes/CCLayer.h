@@ -80,7 +80,7 @@ private:
 };
 
 // A layer with its own colour and opacity, cascading to its children when asked.
-class CCLayerRGBA : public CCLayer, public CCRGBAProtocol {
+class CCLayerRGBA : public CCLayer, public CCRGBAProtocol, protected CCRGBAState {
 public:
     CCLayerRGBA();
     ~CCLayerRGBA() override;
@@ -104,14 +104,6 @@ public:
 
     void setOpacityModifyRGB(bool bValue) override;
     bool isOpacityModifyRGB() override;
-
-protected:
-    unsigned char _displayedOpacity;
-    unsigned char _realOpacity;
-    ccColor3B _displayedColor;
-    ccColor3B _realColor;
-    bool _cascadeOpacityEnabled;
-    bool _cascadeColorEnabled;
 };
 
 // Fills its content rectangle with one colour.
