@@ -3,27 +3,23 @@
 #include "FakeClock.h"
 #include "Headless.h"
 #include "Pixels.h"
+#include "ProbeStage.h"
 #include "SpriteFixtures.h"
 
 #include "CCDirector.h"
 #include "CCDirectorCaller.h"
 #include "CCEGLView.h"
-#include "CCFileUtilsLinux.h"
 #include "label_nodes/CCLabelAtlas.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "menu_nodes/CCMenu.h"
 #include "menu_nodes/CCMenuItem.h"
-#include "platform/CCFileUtils.h"
 #include "platform/CCGL.h"
-#include "shaders/CCShaderCache.h"
-#include "sprite_nodes/CCAnimationCache.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAtlas.h"
-#include "textures/CCTextureCache.h"
 #include "touch_dispatcher/CCTouch.h"
 
 #include <algorithm>
@@ -185,33 +181,19 @@ bool parseOptions(int argc, char** argv, int first, Options& o)
     return true;
 }
 
-std::string rgb(const RGBA& c)
-{
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 // A headless frame of the given size with a 640 x 960 design shown whole, gone with the object.
 class Stage {
 public:
     Stage(const Options& o, bool projection2D)
     {
-        std::string error;
-        m_ok = startHeadlessGL(&error);
+        m_ok = startProbeGL();
         if (!m_ok) {
-            std::fprintf(stderr, "engine_probe: headless GL unavailable: %s\n", error.c_str());
             return;
         }
         if (!FakeClock::installed()) {
             FakeClock::install();
         }
-        if (!o.res.empty()) {
-            std::string root = o.res;
-            if (root.back() != '/') {
-                root += '/';
-            }
-            CCFileUtilsLinux::setResourceRoot(root + "sprites/");
-            CCFileUtils::purgeFileUtils();
-        }
+        useProbeResources(o.res, "sprites/");
         m_app = new HarnessApplication();
         CCEGLView* view = freshView(o.frameW, o.frameH);
         CCDirector* director = CCDirector::sharedDirector();
@@ -224,13 +206,7 @@ public:
         if (!m_ok) {
             return;
         }
-        CCDirector* director = CCDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        CCAnimationCache::purgeSharedAnimationCache();
-        CCSpriteFrameCache::purgeSharedSpriteFrameCache();
-        CCTextureCache::purgeSharedTextureCache();
-        CCShaderCache::purgeSharedShaderCache();
+        endProbeStage(true);
         delete m_app;
     }
     bool ok() const { return m_ok; }
@@ -248,20 +224,6 @@ private:
     bool m_ok = false;
     HarnessApplication* m_app = nullptr;
 };
-
-bool savePng(const std::string& path)
-{
-    if (path.empty()) {
-        return true;
-    }
-    std::string error;
-    if (!writePng(path, capture(), &error)) {
-        std::fprintf(stderr, "engine_probe: %s\n", error.c_str());
-        return false;
-    }
-    std::printf("png=%s\n", path.c_str());
-    return true;
-}
 
 // Quarters of an image of half extents (hx, hy) centred at (cx, cy).
 std::string quarters(int cx, int cy, int hx, int hy)

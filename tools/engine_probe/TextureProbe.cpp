@@ -4,13 +4,13 @@
 #include "Headless.h"
 #include "ImageFixtures.h"
 #include "Pixels.h"
+#include "ProbeStage.h"
 #include "TextureFixtures.h"
 #include "TextureStage.h"
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "CCEGLView.h"
-#include "CCFileUtilsLinux.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
@@ -60,30 +60,16 @@ std::string option(const std::map<std::string, std::string>& options, const char
     return it != options.end() ? it->second : fallback;
 }
 
-std::string rgb(const RGBA& c)
-{
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 // A headless view, an application object and a director drawing into it; gone with the object.
 class Stage {
 public:
     explicit Stage(const std::string& res)
     {
-        std::string error;
-        m_ok = startHeadlessGL(&error);
+        m_ok = startProbeGL();
         if (!m_ok) {
-            std::fprintf(stderr, "engine_probe: headless GL unavailable: %s\n", error.c_str());
             return;
         }
-        if (!res.empty()) {
-            std::string root = res;
-            if (root.back() != '/') {
-                root += '/';
-            }
-            CCFileUtilsLinux::setResourceRoot(root);
-            CCFileUtils::purgeFileUtils();
-        }
+        useProbeResources(res, "");
         m_app = new HarnessApplication();
         CCDirector::sharedDirector()->setOpenGLView(freshView(640, 960));
     }
@@ -92,13 +78,7 @@ public:
         if (!m_ok) {
             return;
         }
-        // The director owns the view; end it before the next stage makes a fresh one.
-        CCDirector* director = CCDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        CCAnimationCache::purgeSharedAnimationCache();
-        CCSpriteFrameCache::purgeSharedSpriteFrameCache();
-        CCTextureCache::purgeSharedTextureCache();
+        endProbeStage(false);
         delete m_app;
     }
     bool ok() const { return m_ok; }

@@ -4,6 +4,7 @@
 #include "Headless.h"
 #include "LoopScenario.h"
 #include "Pixels.h"
+#include "ProbeStage.h"
 #include "SolidRect.h"
 #include "SpriteProbe.h"
 #include "TextureProbe.h"
@@ -158,20 +159,6 @@ void probe(int x, int y, const RGBA& expected, const char* what)
                 ok ? "ok" : "FAIL");
 }
 
-bool savePng(const std::string& path)
-{
-    if (path.empty()) {
-        return true;
-    }
-    std::string error;
-    if (!writePng(path, capture(), &error)) {
-        std::fprintf(stderr, "engine_probe: %s\n", error.c_str());
-        return false;
-    }
-    std::printf("png=%s\n", path.c_str());
-    return true;
-}
-
 // A fresh director on a fresh view of the frame, with the design resolution and projection.
 CCDirector* stage(const Options& o)
 {
@@ -181,14 +168,6 @@ CCDirector* stage(const Options& o)
     view->setDesignResolutionSize(640, 960, o.policy);
     director->setProjection(o.projection);
     return director;
-}
-
-// Ends the director through its own purge, as the game does.
-void unstage()
-{
-    CCDirector* director = CCDirector::sharedDirector();
-    director->end();
-    director->mainLoop();
 }
 
 // The design area: red, with white 2-point markers at its bottom-left and top-right corners.
