@@ -1,3 +1,4 @@
+#include "LayerFixtures.h"
 #include "SpriteSupport.h"
 
 #include "cocoa/CCSet.h"
@@ -56,18 +57,7 @@ void touch(const char* phase, float x, float y)
 
 TEST_F(LayerDrawTest, ColourLayersAndGradientsFillTheirRectangles)
 {
-    CCScene* scene = CCScene::create();
-    CCLayerColor* solid = CCLayerColor::create(ccc4(200, 100, 50, 255), 100, 100);
-    CCLayerColor* faded = CCLayerColor::create(ccc4(200, 100, 50, 255), 100, 100);
-    faded->setOpacity(128);
-    faded->setPosition(CCPoint(100, 0));
-    CCLayerGradient* gradient = CCLayerGradient::create(ccc4(255, 0, 0, 255), ccc4(0, 0, 255, 255), CCPoint(0, -1));
-    gradient->setContentSize(CCSize(100, 960));
-    gradient->setPosition(CCPoint(300, 0));
-    scene->addChild(solid);
-    scene->addChild(faded);
-    scene->addChild(gradient);
-    drawFrame(scene);
+    drawFrame(colourLayersScene(100, 300));
     EXPECT_COLOR(50, 50, rgb(200, 100, 50), 1);
     // Blended over black; the frame's alpha channel is not of interest.
     RGBA faded50 = readPixel(150, 50);

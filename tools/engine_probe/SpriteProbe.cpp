@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 #include "Headless.h"
+#include "LayerFixtures.h"
 #include "Pixels.h"
 #include "ProbeStage.h"
 #include "SpriteFixtures.h"
@@ -458,18 +459,7 @@ RGBA opaque(RGBA c)
 
 int sceneLayers(const Options& o)
 {
-    CCScene* scene = CCScene::create();
-    CCLayerColor* solid = CCLayerColor::create(ccc4(200, 100, 50, 255), 200, 200);
-    CCLayerColor* faded = CCLayerColor::create(ccc4(200, 100, 50, 255), 200, 200);
-    faded->setOpacity(128);
-    faded->setPosition(CCPoint(200, 0));
-    CCLayerGradient* gradient = CCLayerGradient::create(ccc4(255, 0, 0, 255), ccc4(0, 0, 255, 255), CCPoint(0, -1));
-    gradient->setContentSize(CCSize(200, 960));
-    gradient->setPosition(CCPoint(420, 0));
-    scene->addChild(solid);
-    scene->addChild(faded);
-    scene->addChild(gradient);
-    Stage::draw(scene);
+    Stage::draw(colourLayersScene(200, 420));
     std::printf("colour=%s\n", rgb(readPixel(100, 100)).c_str());
     std::printf("opacity128=%s\n", rgb(opaque(readPixel(300, 100))).c_str());
     std::printf("gradient top=%s bottom=%s middle=%s\n", rgb(readPixel(520, 959)).c_str(),
