@@ -645,6 +645,9 @@ int main(int argc, char** argv)
         o.frameGiven = true;
     }
 
+    if (command == "all") {
+        std::printf("%s\n", ENGINE_VERSION_TEXT);
+    }
     FakeClock::install();
     // The director's animation start and the app command need the application object.
     g_app = new HarnessApplication();
@@ -666,6 +669,9 @@ int main(int argc, char** argv)
     }
     if (command == "all" && runAllSpriteChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
+    }
+    if (command == "all") {
+        std::printf("== all: %s\n", status == 0 ? "ok" : "failed");
     }
     return status;
 }
