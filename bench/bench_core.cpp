@@ -16,9 +16,9 @@ namespace {
 // Reports the time per element of a batch, in seconds (printed with an SI prefix).
 void perItem(benchmark::State& state, const char* name, int64_t itemsPerIteration)
 {
-    state.counters[name] = benchmark::Counter(static_cast<double>(itemsPerIteration),
-                                              benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(itemsPerIteration),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::vector<std::string> stringKeys(int n)

@@ -64,8 +64,8 @@ void setUpLookup()
 {
     roots().write("A/hd/cached.png", "x");
     CCFileUtils* fu = CCFileUtils::sharedFileUtils();
-    fu->setSearchPaths({"A", "B"});  // with the root: 3 search paths
-    fu->setSearchResolutionsOrder({"hd"});  // with the unadorned entry: 2 resolutions
+    fu->setSearchPaths({"A", "B"});        // with the root: 3 search paths
+    fu->setSearchResolutionsOrder({"hd"}); // with the unadorned entry: 2 resolutions
 }
 
 void BM_FullPathCached(benchmark::State& state)
@@ -104,10 +104,13 @@ BENCHMARK(BM_GetFileData8MiB)->Unit(benchmark::kMillisecond);
 
 void BM_SpriteSheetPlist2000Frames(benchmark::State& state)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
     for (int i = 0; i < 2000; ++i) {
-        text += "<key>frame_" + std::to_string(i) + ".png</key>\n<dict>\n"
-                "<key>frame</key><string>{{" + std::to_string(i % 32 * 32) + "," + std::to_string(i / 32 * 32) +
+        text += "<key>frame_" + std::to_string(i) +
+                ".png</key>\n<dict>\n"
+                "<key>frame</key><string>{{" +
+                std::to_string(i % 32 * 32) + "," + std::to_string(i / 32 * 32) +
                 "},{32,32}}</string>\n<key>offset</key><string>{0,0}</string>\n"
                 "<key>rotated</key><false/>\n<key>sourceColorRect</key><string>{{0,0},{32,32}}</string>\n"
                 "<key>sourceSize</key><string>{32,32}</string>\n</dict>\n";

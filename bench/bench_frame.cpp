@@ -79,7 +79,8 @@ void runCase(benchmark::State& state, Case which, bool scissor)
     }
     const char* names[] = {"quad.png", "quad_rot.png", "quad_trim.png"};
     CCScene* scene = CCScene::create();
-    CCNode* parent = which == kSelfMoving ? CCNode::create() : static_cast<CCNode*>(CCSpriteBatchNode::create("sheet.png"));
+    CCNode* parent =
+        which == kSelfMoving ? CCNode::create() : static_cast<CCNode*>(CCSpriteBatchNode::create("sheet.png"));
     scene->addChild(parent);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> xs(0, 640);

@@ -72,8 +72,8 @@ struct ConnectedCentre {
         centre.setHost(&host);
         centre.setFrameScheduler(&scheduler);
         centre.connect("127.0.0.1", server.port());
-        testsupport::pumpFrames(scheduler, [&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; },
-                                std::chrono::seconds(5));
+        testsupport::pumpFrames(
+            scheduler, [&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }, std::chrono::seconds(5));
     }
     ~ConnectedCentre() { centre.disconnect(); }
 };

@@ -33,8 +33,8 @@ void run(const char* name, bool paced, int rounds)
     centre.setFrameScheduler(&scheduler);
     centre.registerDataDelegate(20010, &counter);
     centre.connect("127.0.0.1", server.port());
-    testsupport::pumpFrames(scheduler, [&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; },
-                            std::chrono::seconds(5));
+    testsupport::pumpFrames(
+        scheduler, [&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }, std::chrono::seconds(5));
     NetProbeMessage heartbeat;
     heartbeat.set_value(0);
     const auto frame = std::chrono::microseconds(16667);

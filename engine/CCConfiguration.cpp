@@ -23,8 +23,7 @@ CCConfiguration::CCConfiguration()
     : m_nMaxTextureSize(0), m_bSupportsPVRTC(false), m_bSupportsNPOT(false), m_bSupportsBGRA8888(false),
       m_bSupportsDiscardFramebuffer(false), m_bSupportsShareableVAO(false), m_nMaxSamplesAllowed(0),
       m_nMaxTextureUnits(0), m_pGlExtensions(nullptr), m_pValueDict(nullptr)
-{
-}
+{}
 
 CCConfiguration::~CCConfiguration()
 {

@@ -72,11 +72,10 @@ CCDirector::CCDirector()
       m_dOldAnimationInterval(0.0), m_bDisplayStats(false), m_fAccumDt(0.0f), m_fFrameRate(0.0f), m_bPaused(false),
       m_uTotalFrames(0), m_uFrames(0), m_fSecondsPerFrame(0.0f), m_pRunningScene(nullptr), m_pNextScene(nullptr),
       m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_pLastUpdate(nullptr),
-      m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f), m_pszFPS(nullptr),
-      m_pFPSLabel(nullptr), m_pSPFLabel(nullptr), m_pDrawsLabel(nullptr), m_pNotificationNode(nullptr),
-      m_pProjectionDelegate(nullptr), m_pEdgeBatch(nullptr), m_fEdgeScaleX(0.0f), m_fEdgeScaleY(0.0f)
-{
-}
+      m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f), m_pszFPS(nullptr), m_pFPSLabel(nullptr),
+      m_pSPFLabel(nullptr), m_pDrawsLabel(nullptr), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
+      m_pEdgeBatch(nullptr), m_fEdgeScaleX(0.0f), m_fEdgeScaleY(0.0f)
+{}
 
 bool CCDirector::init()
 {
@@ -412,8 +411,8 @@ void CCDirector::calculateDeltaTime()
     cc_timeval now;
     CCTime::getTimeOfDay(&now, nullptr);
 
-    m_fDeltaTime = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec)
-                   + static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+    m_fDeltaTime = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec) +
+                   static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
     // A clock that went back gives no negative time; a long stall is passed on whole.
     if (m_fDeltaTime < 0.0f) {
         m_fDeltaTime = 0.0f;
@@ -558,8 +557,8 @@ void CCDirector::calculateMPF()
 {
     cc_timeval now;
     CCTime::getTimeOfDay(&now, nullptr);
-    m_fSecondsPerFrame = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec)
-                         + static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+    m_fSecondsPerFrame = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec) +
+                         static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
 }
 
 void CCDirector::setNotificationNode(CCNode* node)
@@ -584,8 +583,8 @@ void CCDirector::setEdgeSp(CCSpriteBatchNode* batch, int edgeType, bool horizont
 
     m_obFrameSize = view->getFrameSize();
     m_obDesignSize = view->getDesignResolutionSize();
-    m_fEdgeScaleX = m_fEdgeScaleY = std::max(m_obFrameSize.width / m_obDesignSize.width,
-                                             m_obFrameSize.height / m_obDesignSize.height);
+    m_fEdgeScaleX = m_fEdgeScaleY =
+        std::max(m_obFrameSize.width / m_obDesignSize.width, m_obFrameSize.height / m_obDesignSize.height);
 
     batch->retain();
     CC_SAFE_RELEASE(m_pEdgeBatch);
@@ -603,8 +602,8 @@ void CCDirector::setEdgeSp(CCSpriteBatchNode* batch, int edgeType, bool horizont
         return;
     }
     // From screen points to the border's drawing space.
-    const float inv = std::min(m_obDesignSize.width / m_obFrameSize.width,
-                               m_obDesignSize.height / m_obFrameSize.height);
+    const float inv =
+        std::min(m_obDesignSize.width / m_obFrameSize.width, m_obDesignSize.height / m_obFrameSize.height);
 
     const bool vertical = oX != 0;
     const bool rotated = vertical ? horizontalStrip : !horizontalStrip;

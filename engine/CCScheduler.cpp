@@ -65,18 +65,9 @@ void listDelete(_listEntry*& head, _listEntry* e)
 // ---- CCTimer ----
 
 CCTimer::CCTimer()
-    : m_pTarget(nullptr)
-    , m_fElapsed(-1)
-    , m_bRunForever(false)
-    , m_bUseDelay(false)
-    , m_uTimesExecuted(0)
-    , m_uRepeat(0)
-    , m_fDelay(0.0f)
-    , m_fInterval(0.0f)
-    , m_pfnSelector(nullptr)
-    , m_pScheduler(nullptr)
-{
-}
+    : m_pTarget(nullptr), m_fElapsed(-1), m_bRunForever(false), m_bUseDelay(false), m_uTimesExecuted(0), m_uRepeat(0),
+      m_fDelay(0.0f), m_fInterval(0.0f), m_pfnSelector(nullptr), m_pScheduler(nullptr)
+{}
 
 CCTimer::~CCTimer() = default;
 
@@ -156,15 +147,9 @@ void CCTimer::update(float dt)
 // ---- CCScheduler ----
 
 CCScheduler::CCScheduler()
-    : m_fTimeScale(1.0f)
-    , m_pUpdatesNegList(nullptr)
-    , m_pUpdates0List(nullptr)
-    , m_pUpdatesPosList(nullptr)
-    , m_pCurrentTarget(nullptr)
-    , m_bCurrentTargetSalvaged(false)
-    , m_bUpdateHashLocked(false)
-{
-}
+    : m_fTimeScale(1.0f), m_pUpdatesNegList(nullptr), m_pUpdates0List(nullptr), m_pUpdatesPosList(nullptr),
+      m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false), m_bUpdateHashLocked(false)
+{}
 
 CCScheduler::~CCScheduler()
 {
@@ -193,7 +178,8 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
     }
     _hashSelectorEntry* element = m_hashForTimers.find(pTarget);
     if (element == nullptr) {
-        element = m_hashForTimers.insert(pTarget, _hashSelectorEntry{nullptr, pTarget, 0, nullptr, false, bPaused}).first;
+        element =
+            m_hashForTimers.insert(pTarget, _hashSelectorEntry{nullptr, pTarget, 0, nullptr, false, bPaused}).first;
         pTarget->retain();
     }
 
@@ -359,9 +345,8 @@ void CCScheduler::unscheduleAll()
 void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 {
     // Timers go whatever their target's priority.
-    m_hashForTimers.forEach([this](const CCObject* const&, _hashSelectorEntry& element) {
-        unscheduleAllForTarget(element.target);
-    });
+    m_hashForTimers.forEach(
+        [this](const CCObject* const&, _hashSelectorEntry& element) { unscheduleAllForTarget(element.target); });
 
     // Chosen first and held meanwhile: a target released here may unschedule another target's
     // update from its destructor, which would free an entry a list walk still stands on.

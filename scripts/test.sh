@@ -20,6 +20,10 @@ cmake --build --preset sanitize -j "$JOBS"
 phase_end
 
 status=0
+phase format
+bash scripts/check-format.sh || status=$?
+phase_end
+
 # Network code also runs under ThreadSanitizer; its own build, before the main suite so that
 # ctest's summary closes the output.
 phase tsan

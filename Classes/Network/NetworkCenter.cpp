@@ -294,18 +294,16 @@ void CNetworkCenter::_getNetworkData(float dt)
     }
 }
 
-void CNetworkCenter::_parserNetworkData(PARSER_PACKAGE_STATUS& status, NetworkPackagePtr& chunk,
-                                        unsigned char* header, int& headerMissing, NetworkPackagePtr& body,
-                                        int& bodyMissing)
+void CNetworkCenter::_parserNetworkData(PARSER_PACKAGE_STATUS& status, NetworkPackagePtr& chunk, unsigned char* header,
+                                        int& headerMissing, NetworkPackagePtr& body, int& bodyMissing)
 {
     unsigned int generation = m_linkGeneration;
-    ParseResult result = parseNetworkChunk(
-        status, chunk->getData(), chunk->getDataSize(), header, headerMissing, body, bodyMissing,
-        [this, generation](int commandId, const std::string& plain) {
-            _notifyNetworkData(commandId, plain);
-            // A receiver that restarted or stopped the link ends this parse.
-            return generation == m_linkGeneration;
-        });
+    ParseResult result = parseNetworkChunk(status, chunk->getData(), chunk->getDataSize(), header, headerMissing, body,
+                                           bodyMissing, [this, generation](int commandId, const std::string& plain) {
+                                               _notifyNetworkData(commandId, plain);
+                                               // A receiver that restarted or stopped the link ends this parse.
+                                               return generation == m_linkGeneration;
+                                           });
     if (result == ParseResult::BadLength) {
         engine::CCLog("game server sent a frame longer than %u bytes; dropping the link", kMaxFrameBodyLength);
         m_bStreamBroken = true;

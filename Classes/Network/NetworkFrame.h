@@ -42,9 +42,8 @@ enum class ParseResult {
 // Two-state stream parser over arbitrary chunks. The sink gets (command id, plain body) of
 // every frame completed on the way and returns false to stop parsing at once.
 template <class Sink>
-ParseResult parseNetworkChunk(PARSER_PACKAGE_STATUS& status, const char* chunk, int chunkSize,
-                              unsigned char* header, int& headerMissing, NetworkPackagePtr& body,
-                              int& bodyMissing, Sink&& sink)
+ParseResult parseNetworkChunk(PARSER_PACKAGE_STATUS& status, const char* chunk, int chunkSize, unsigned char* header,
+                              int& headerMissing, NetworkPackagePtr& body, int& bodyMissing, Sink&& sink)
 {
     int remaining = chunkSize;
     const char* pos = chunk;

@@ -99,8 +99,9 @@ bool CSocket::open(const std::string& host, int port, const std::atomic<bool>* a
             if (abortFlag && abortFlag->load()) {
                 break;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
             if (left <= 0) {
                 break;
             }

@@ -4,12 +4,7 @@
 
 namespace engine {
 
-CCAction::CCAction()
-    : m_pOriginalTarget(nullptr)
-    , m_pTarget(nullptr)
-    , m_nTag(kCCActionTagInvalid)
-{
-}
+CCAction::CCAction() : m_pOriginalTarget(nullptr), m_pTarget(nullptr), m_nTag(kCCActionTagInvalid) {}
 
 CCAction::~CCAction() = default;
 

@@ -115,8 +115,7 @@ CCObject* CCHide::copyWithZone(CCZone* pZone)
 
 CCCallFunc::CCCallFunc()
     : m_pSelectorTarget(nullptr), m_pCallFunc(nullptr), m_pCallFuncN(nullptr), m_pCallFuncND(nullptr)
-{
-}
+{}
 
 CCCallFunc::~CCCallFunc()
 {

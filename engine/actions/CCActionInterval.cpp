@@ -355,10 +355,7 @@ CCActionInterval* CCSpawn::reverse()
 // ---------------------------------------------------------------------------------------------
 // CCRepeat
 
-CCRepeat::CCRepeat()
-    : m_uTimes(0), m_uTotal(0), m_fNextDt(0.0f), m_bActionInstant(false), m_pInnerAction(nullptr)
-{
-}
+CCRepeat::CCRepeat() : m_uTimes(0), m_uTotal(0), m_fNextDt(0.0f), m_bActionInstant(false), m_pInnerAction(nullptr) {}
 
 CCRepeat::~CCRepeat()
 {

@@ -4,17 +4,12 @@
 
 namespace engine {
 
-CCActionManager::CCActionManager()
-    : m_pCurrentTarget(nullptr)
-    , m_bCurrentTargetSalvaged(false)
-{
-}
+CCActionManager::CCActionManager() : m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false) {}
 
 CCActionManager::~CCActionManager()
 {
-    m_targets.forEach([this](const CCObject* const&, _hashElement*& element) {
-        removeAllActionsFromTarget(element->target);
-    });
+    m_targets.forEach(
+        [this](const CCObject* const&, _hashElement*& element) { removeAllActionsFromTarget(element->target); });
 }
 
 void CCActionManager::deleteHashElement(_hashElement* pElement)

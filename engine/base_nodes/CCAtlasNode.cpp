@@ -12,8 +12,7 @@ CCAtlasNode::CCAtlasNode()
     : m_uItemsPerRow(0), m_uItemsPerColumn(0), m_uItemWidth(0), m_uItemHeight(0), m_tColorUnmodified(ccWHITE),
       m_pTextureAtlas(nullptr), m_bIsOpacityModifyRGB(false), m_tBlendFunc{CC_BLEND_SRC, CC_BLEND_DST},
       m_uQuadsToDraw(0), m_nUniformColor(0), m_bIgnoreContentScaleFactor(false)
-{
-}
+{}
 
 CCAtlasNode::~CCAtlasNode()
 {

@@ -34,14 +34,13 @@ CCNode* childAt(CCArray* children, unsigned int i)
 
 CCNode::CCNode()
     : m_pChildren(nullptr), m_nZOrder(0), m_uOrderOfArrival(0), m_sTransform(CCAffineTransformIdentity),
-      m_fVertexZ(0.0f), m_bVisible(true), m_bReorderChildDirty(false), m_bTransformDirty(true),
-      m_bInverseDirty(true), m_pCamera(nullptr), m_bRunning(false), m_bAdditionalTransformDirty(false),
-      m_bIgnoreAnchorPointForPosition(false), m_fRotationX(0.0f), m_fRotationY(0.0f), m_fScaleX(1.0f),
-      m_fScaleY(1.0f), m_fSkewX(0.0f), m_fSkewY(0.0f), m_sAdditionalTransform(CCAffineTransformIdentity),
-      m_sInverse(CCAffineTransformIdentity), m_pParent(nullptr), m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr),
-      m_pUserObject(nullptr), m_pShaderProgram(nullptr), m_eGLServerState(ccGLServerState(0)), m_pScheduler(nullptr),
-      m_pActionManager(nullptr), m_nScriptHandler(0), m_nUpdateScriptHandler(0), m_eScriptType(kScriptTypeNone),
-      m_pComponentContainer(nullptr)
+      m_fVertexZ(0.0f), m_bVisible(true), m_bReorderChildDirty(false), m_bTransformDirty(true), m_bInverseDirty(true),
+      m_pCamera(nullptr), m_bRunning(false), m_bAdditionalTransformDirty(false), m_bIgnoreAnchorPointForPosition(false),
+      m_fRotationX(0.0f), m_fRotationY(0.0f), m_fScaleX(1.0f), m_fScaleY(1.0f), m_fSkewX(0.0f), m_fSkewY(0.0f),
+      m_sAdditionalTransform(CCAffineTransformIdentity), m_sInverse(CCAffineTransformIdentity), m_pParent(nullptr),
+      m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr), m_pUserObject(nullptr), m_pShaderProgram(nullptr),
+      m_eGLServerState(ccGLServerState(0)), m_pScheduler(nullptr), m_pActionManager(nullptr), m_nScriptHandler(0),
+      m_nUpdateScriptHandler(0), m_eScriptType(kScriptTypeNone), m_pComponentContainer(nullptr)
 {
     CCDirector* director = CCDirector::sharedDirector();
     m_pActionManager = director->getActionManager();
@@ -249,8 +248,8 @@ void CCNode::setAnchorPoint(const CCPoint& anchorPoint)
 {
     if (!anchorPoint.equals(m_obAnchorPoint)) {
         m_obAnchorPoint = anchorPoint;
-        m_obAnchorPointInPoints = CCPoint(m_obContentSize.width * m_obAnchorPoint.x,
-                                          m_obContentSize.height * m_obAnchorPoint.y);
+        m_obAnchorPointInPoints =
+            CCPoint(m_obContentSize.width * m_obAnchorPoint.x, m_obContentSize.height * m_obAnchorPoint.y);
         markTransformDirty();
     }
 }
@@ -269,8 +268,8 @@ void CCNode::setContentSize(const CCSize& contentSize)
 {
     if (!contentSize.equals(m_obContentSize)) {
         m_obContentSize = contentSize;
-        m_obAnchorPointInPoints = CCPoint(m_obContentSize.width * m_obAnchorPoint.x,
-                                          m_obContentSize.height * m_obAnchorPoint.y);
+        m_obAnchorPointInPoints =
+            CCPoint(m_obContentSize.width * m_obAnchorPoint.x, m_obContentSize.height * m_obAnchorPoint.y);
         markTransformDirty();
     }
 }
@@ -608,9 +607,9 @@ void CCNode::sortAllChildren()
         int j = i - 1;
         while (j >= 0) {
             auto* item = static_cast<CCNode*>(x[j]);
-            bool before = tempItem->m_nZOrder < item->m_nZOrder ||
-                          (tempItem->m_nZOrder == item->m_nZOrder &&
-                           tempItem->m_uOrderOfArrival < item->m_uOrderOfArrival);
+            bool before =
+                tempItem->m_nZOrder < item->m_nZOrder ||
+                (tempItem->m_nZOrder == item->m_nZOrder && tempItem->m_uOrderOfArrival < item->m_uOrderOfArrival);
             if (!before) {
                 break;
             }
@@ -885,13 +884,12 @@ CCAffineTransform CCNode::nodeToParentTransform()
     m_sTransform = __CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
 
     if (needsSkewMatrix) {
-        CCAffineTransform skewMatrix = __CCAffineTransformMake(1.0f, std::tan(m_fSkewY * kDegreesToRadians),
-                                                               std::tan(m_fSkewX * kDegreesToRadians), 1.0f,
-                                                               0.0f, 0.0f);
+        CCAffineTransform skewMatrix = __CCAffineTransformMake(
+            1.0f, std::tan(m_fSkewY * kDegreesToRadians), std::tan(m_fSkewX * kDegreesToRadians), 1.0f, 0.0f, 0.0f);
         m_sTransform = CCAffineTransformConcat(skewMatrix, m_sTransform);
         if (hasAnchor) {
-            m_sTransform = CCAffineTransformTranslate(m_sTransform, -m_obAnchorPointInPoints.x,
-                                                      -m_obAnchorPointInPoints.y);
+            m_sTransform =
+                CCAffineTransformTranslate(m_sTransform, -m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y);
         }
     }
 

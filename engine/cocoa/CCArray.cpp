@@ -105,9 +105,15 @@ bool CCArray::initWithArray(CCArray* otherArray)
     return true;
 }
 
-unsigned int CCArray::count() const { return data->num; }
+unsigned int CCArray::count() const
+{
+    return data->num;
+}
 
-unsigned int CCArray::capacity() const { return data->max; }
+unsigned int CCArray::capacity() const
+{
+    return data->max;
+}
 
 unsigned int CCArray::indexOfObject(CCObject* object) const
 {

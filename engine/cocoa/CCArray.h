@@ -6,20 +6,18 @@
 namespace engine {
 
 // Walks a CCArray; __array__ may be null.
-#define CCARRAY_FOREACH(__array__, __object__)                                                     \
-    if ((__array__) && (__array__)->data->num > 0)                                                \
-        for (::engine::CCObject **__arr__ = (__array__)->data->arr,                               \
-                                **__end__ = (__array__)->data->arr + (__array__)->data->num - 1; \
-             __arr__ <= __end__ && (((__object__) = *__arr__) != nullptr);                         \
-             __arr__++)
+#define CCARRAY_FOREACH(__array__, __object__)                                                                         \
+    if ((__array__) && (__array__)->data->num > 0)                                                                     \
+        for (::engine::CCObject** __arr__ = (__array__)->data->arr,                                                    \
+                                  ** __end__ = (__array__)->data->arr + (__array__)->data->num - 1;                    \
+             __arr__ <= __end__ && (((__object__) = *__arr__) != nullptr); __arr__++)
 
 // The cursor stands one past the element it reads: a pointer before the first slot is undefined.
-#define CCARRAY_FOREACH_REVERSE(__array__, __object__)                                             \
-    if ((__array__) && (__array__)->data->num > 0)                                                \
-        for (::engine::CCObject **__arr__ = (__array__)->data->arr + (__array__)->data->num,      \
-                                **__end__ = (__array__)->data->arr;                               \
-             __arr__ > __end__ && (((__object__) = *(__arr__ - 1)) != nullptr);                    \
-             __arr__--)
+#define CCARRAY_FOREACH_REVERSE(__array__, __object__)                                                                 \
+    if ((__array__) && (__array__)->data->num > 0)                                                                     \
+        for (::engine::CCObject** __arr__ = (__array__)->data->arr + (__array__)->data->num,                           \
+                                  ** __end__ = (__array__)->data->arr;                                                 \
+             __arr__ > __end__ && (((__object__) = *(__arr__ - 1)) != nullptr); __arr__--)
 
 class CCArray : public CCObject {
 public:

@@ -6,8 +6,7 @@ namespace {
 CCPoolManager* s_pPoolManager = nullptr;
 }
 
-CCAutoreleasePool::CCAutoreleasePool()
-    : m_pManagedObjectArray(new CCArray())
+CCAutoreleasePool::CCAutoreleasePool() : m_pManagedObjectArray(new CCArray())
 {
     m_pManagedObjectArray->initWithCapacity(1);
 }
@@ -59,9 +58,7 @@ void CCPoolManager::purgePoolManager()
     CC_SAFE_DELETE(s_pPoolManager);
 }
 
-CCPoolManager::CCPoolManager()
-    : m_pReleasePoolStack(new CCArray())
-    , m_pCurReleasePool(nullptr)
+CCPoolManager::CCPoolManager() : m_pReleasePoolStack(new CCArray()), m_pCurReleasePool(nullptr)
 {
     m_pReleasePoolStack->initWithCapacity(1);
 }

@@ -16,14 +16,38 @@
 namespace engine {
 
 // Types without their own handling fall back to the plain-object visit.
-void CCDataVisitor::visit(const CCBool* p) { visitObject(p); }
-void CCDataVisitor::visit(const CCInteger* p) { visitObject(p); }
-void CCDataVisitor::visit(const CCFloat* p) { visitObject(p); }
-void CCDataVisitor::visit(const CCDouble* p) { visitObject(p); }
-void CCDataVisitor::visit(const CCString* p) { visitObject(p); }
-void CCDataVisitor::visit(const CCArray* p) { visitObject(p); }
-void CCDataVisitor::visit(const CCDictionary* p) { visitObject(p); }
-void CCDataVisitor::visit(const CCSet* p) { visitObject(p); }
+void CCDataVisitor::visit(const CCBool* p)
+{
+    visitObject(p);
+}
+void CCDataVisitor::visit(const CCInteger* p)
+{
+    visitObject(p);
+}
+void CCDataVisitor::visit(const CCFloat* p)
+{
+    visitObject(p);
+}
+void CCDataVisitor::visit(const CCDouble* p)
+{
+    visitObject(p);
+}
+void CCDataVisitor::visit(const CCString* p)
+{
+    visitObject(p);
+}
+void CCDataVisitor::visit(const CCArray* p)
+{
+    visitObject(p);
+}
+void CCDataVisitor::visit(const CCDictionary* p)
+{
+    visitObject(p);
+}
+void CCDataVisitor::visit(const CCSet* p)
+{
+    visitObject(p);
+}
 
 namespace {
 template <typename... Args>

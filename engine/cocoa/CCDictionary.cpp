@@ -12,10 +12,9 @@ namespace {
 struct CutKey {
     explicit CutKey(const std::string& key)
         : m_cut(key.size() > CCDictElement::kMaxKeyLen ? key.substr(key.size() - CCDictElement::kMaxKeyLen)
-                                                       : std::string())
-        , m_key(key.size() > CCDictElement::kMaxKeyLen ? m_cut : key)
-    {
-    }
+                                                       : std::string()),
+          m_key(key.size() > CCDictElement::kMaxKeyLen ? m_cut : key)
+    {}
     const std::string& str() const { return m_key; }
 
 private:

@@ -29,8 +29,7 @@ public:
 private:
     CCDictElement(bool bIntKey, long iKey, std::string strKey, CCObject* pObject)
         : m_bIntKey(bIntKey), m_iKey(iKey), m_strKey(std::move(strKey)), m_pObject(pObject)
-    {
-    }
+    {}
 
     bool m_bIntKey;
     long m_iKey;
@@ -42,8 +41,7 @@ private:
 
 // Walks a dictionary's elements in insertion order; the element being visited (or any
 // other) may be removed inside the loop. __dict__ may be null.
-#define CCDICT_FOREACH(__dict__, __el__) \
-    for (::engine::CCDictionary::Walk __walk__(__dict__); __walk__.next(__el__);)
+#define CCDICT_FOREACH(__dict__, __el__) for (::engine::CCDictionary::Walk __walk__(__dict__); __walk__.next(__el__);)
 
 // Keyed container of retained objects, keyed by strings or by integers; walks follow
 // insertion order and a key given a new object moves to the end. Main thread only.
@@ -52,11 +50,7 @@ class CCDictionary : public CCObject {
     typedef CCOrderedMap<long, CCDictElement> IntTable;
 
 public:
-    enum CCDictType {
-        kCCDictUnknown = 0,
-        kCCDictStr,
-        kCCDictInt
-    };
+    enum CCDictType { kCCDictUnknown = 0, kCCDictStr, kCCDictInt };
 
     CCDictionary();
     ~CCDictionary() override;

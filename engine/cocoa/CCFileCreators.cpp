@@ -7,8 +7,7 @@ namespace engine {
 
 CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFileName)
 {
-    return CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(pFileName != nullptr ? pFileName
-                                                                                                     : "");
+    return CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(pFileName != nullptr ? pFileName : "");
 }
 
 CCDictionary* CCDictionary::createWithContentsOfFile(const char* pFileName)

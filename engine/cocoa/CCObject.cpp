@@ -17,12 +17,9 @@ CCObject* CCCopying::copyWithZone(CCZone* pZone)
 }
 
 CCObject::CCObject()
-    : m_uID(s_uObjectCount.fetch_add(1, std::memory_order_relaxed) + 1)
-    , m_nLuaID(0)
-    , m_uReference(1)
-    , m_uAutoReleaseCount(0)
-{
-}
+    : m_uID(s_uObjectCount.fetch_add(1, std::memory_order_relaxed) + 1), m_nLuaID(0), m_uReference(1),
+      m_uAutoReleaseCount(0)
+{}
 
 CCObject::~CCObject()
 {

@@ -42,8 +42,7 @@ bool CCLabelAtlas::initWithString(const char* string, CCTexture2D* texture, unsi
     if (string == nullptr) {
         string = "";
     }
-    if (!CCAtlasNode::initWithTexture(texture, itemWidth, itemHeight,
-                                      static_cast<unsigned int>(std::strlen(string)))) {
+    if (!CCAtlasNode::initWithTexture(texture, itemWidth, itemHeight, static_cast<unsigned int>(std::strlen(string)))) {
         return false;
     }
     m_uMapStartChar = startCharMap;

@@ -555,8 +555,7 @@ void CCLayerColor::setBlendFunc(ccBlendFunc blendFunc)
 CCLayerGradient::CCLayerGradient()
     : m_endColor(ccWHITE), m_cStartOpacity(255), m_cEndOpacity(255), m_AlongVector(0.0f, 0.0f),
       m_bCompressedInterpolation(false)
-{
-}
+{}
 
 CCLayerGradient::~CCLayerGradient() = default;
 
@@ -641,8 +640,7 @@ void CCLayerGradient::updateColor()
                          m_cEndOpacity * opacityf / 255.0f};
 
     const float twoC = 2.828427f;
-    const float f[4] = {(c + u.x + u.y) / twoC, (c - u.x + u.y) / twoC, (c + u.x - u.y) / twoC,
-                        (c - u.x - u.y) / twoC};
+    const float f[4] = {(c + u.x + u.y) / twoC, (c - u.x + u.y) / twoC, (c + u.x - u.y) / twoC, (c - u.x - u.y) / twoC};
     for (int i = 0; i < 4; ++i) {
         m_pSquareColors[i].r = E.r + (S.r - E.r) * f[i];
         m_pSquareColors[i].g = E.g + (S.g - E.g) * f[i];

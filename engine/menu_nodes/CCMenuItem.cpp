@@ -20,8 +20,7 @@ enum {
 
 CCMenuItem::CCMenuItem()
     : m_bSelected(false), m_bEnabled(false), m_pListener(nullptr), m_pfnSelector(nullptr), m_nScriptTapHandler(0)
-{
-}
+{}
 
 CCMenuItem::~CCMenuItem()
 {
@@ -100,9 +99,7 @@ void CCMenuItem::setTarget(CCObject* rec, SEL_MenuHandler selector)
 // ---------------------------------------------------------------------------------------------
 // CCMenuItemSprite
 
-CCMenuItemSprite::CCMenuItemSprite() : m_pNormalImage(nullptr), m_pSelectedImage(nullptr), m_pDisabledImage(nullptr)
-{
-}
+CCMenuItemSprite::CCMenuItemSprite() : m_pNormalImage(nullptr), m_pSelectedImage(nullptr), m_pDisabledImage(nullptr) {}
 
 bool CCMenuItemSprite::initWithNormalSprite(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
                                             CCObject* target, SEL_MenuHandler selector)

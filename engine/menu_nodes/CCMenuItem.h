@@ -41,8 +41,8 @@ class CCMenuItemSprite : public CCMenuItem {
 public:
     CCMenuItemSprite();
 
-    bool initWithNormalSprite(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
-                              CCObject* target, SEL_MenuHandler selector);
+    bool initWithNormalSprite(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite, CCObject* target,
+                              SEL_MenuHandler selector);
 
     void selected() override;
     void unselected() override;

@@ -52,8 +52,7 @@ void removeUsedIndexBit(int index)
 CCEGLViewProtocol::CCEGLViewProtocol()
     : m_pTouchTarget(nullptr), m_szName{}, m_fPointScaleX(1.0f), m_fPointScaleY(1.0f),
       m_eResolutionPolicy(kResolutionUnKnown)
-{
-}
+{}
 
 CCEGLViewProtocol::~CCEGLViewProtocol() = default;
 
@@ -82,8 +81,8 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     // The design area is centred: bars or crops split evenly.
     const float viewPortW = m_obDesignSize.width * m_fPointScaleX;
     const float viewPortH = m_obDesignSize.height * m_fPointScaleY;
-    m_obDesignArea.setRect((m_obScreenSize.width - viewPortW) / 2, (m_obScreenSize.height - viewPortH) / 2,
-                           viewPortW, viewPortH);
+    m_obDesignArea.setRect((m_obScreenSize.width - viewPortW) / 2, (m_obScreenSize.height - viewPortH) / 2, viewPortW,
+                           viewPortH);
 
     m_eResolutionPolicy = resolutionPolicy;
 

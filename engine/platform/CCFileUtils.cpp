@@ -133,8 +133,7 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         CC_BREAK_IF(unzLocateFile(zip, pszFileName, 1) != UNZ_OK);
         char entryName[260];
         unz_file_info info;
-        CC_BREAK_IF(unzGetCurrentFileInfo(zip, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) !=
-                    UNZ_OK);
+        CC_BREAK_IF(unzGetCurrentFileInfo(zip, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) != UNZ_OK);
         CC_BREAK_IF(unzOpenCurrentFile(zip) != UNZ_OK);
 
         // The declared size comes from the archive: bounded before it is allocated.
@@ -185,8 +184,7 @@ std::string CCFileUtils::getNewFilename(const char* pszFileName)
     std::string newName = pszFileName != nullptr ? pszFileName : "";
     if (m_pNameLookup != nullptr && pszFileName != nullptr) {
         CCString* replacement = dynamic_cast<CCString*>(m_pNameLookup->objectForKey(std::string(pszFileName)));
-        if (replacement != nullptr && replacement->length() > 0 &&
-            isPlainRelativeName(replacement->getCString())) {
+        if (replacement != nullptr && replacement->length() > 0 && isPlainRelativeName(replacement->getCString())) {
             newName = replacement->getCString();
         }
     }

@@ -222,7 +222,7 @@ void glBindVertexArrayOES(GLuint array)
     }
 }
 
-void glDeleteVertexArraysOES(GLsizei n, const GLuint *arrays)
+void glDeleteVertexArraysOES(GLsizei n, const GLuint* arrays)
 {
     static PFNGLDELETEVERTEXARRAYSOESPROC fn = nullptr;
     resolve(fn, "glDeleteVertexArraysOES");
@@ -232,7 +232,7 @@ void glDeleteVertexArraysOES(GLsizei n, const GLuint *arrays)
     }
 }
 
-void glGenVertexArraysOES(GLsizei n, GLuint *arrays)
+void glGenVertexArraysOES(GLsizei n, GLuint* arrays)
 {
     static PFNGLGENVERTEXARRAYSOESPROC fn = nullptr;
     resolve(fn, "glGenVertexArraysOES");
@@ -275,7 +275,7 @@ GLboolean glUnmapBufferOES(GLenum target)
     return fn(target);
 }
 
-void glGetBufferPointervOES(GLenum target, GLenum pname, void **params)
+void glGetBufferPointervOES(GLenum target, GLenum pname, void** params)
 {
     static PFNGLGETBUFFERPOINTERVOESPROC fn = nullptr;
     resolve(fn, "glGetBufferPointervOES");

@@ -181,7 +181,12 @@ unsigned long ccGLTotalCallCount();
 // Extension entry points come from the platform (eglGetProcAddress on Linux); null when absent.
 void* ccGLGetProcAddress(const char* name);
 
-#define CC_GL_COUNT_CALL(entry) do { if (g_bGLCallCounting) { ++g_uGLCallCounts[entry]; } } while (0)
+#define CC_GL_COUNT_CALL(entry)                                                                                        \
+    do {                                                                                                               \
+        if (g_bGLCallCounting) {                                                                                       \
+            ++g_uGLCallCounts[entry];                                                                                  \
+        }                                                                                                              \
+    } while (0)
 
 inline void glActiveTexture(GLenum texture)
 {
@@ -193,7 +198,7 @@ inline void glAttachShader(GLuint program, GLuint shader)
     CC_GL_COUNT_CALL(kCCGL_glAttachShader);
     ::glAttachShader(program, shader);
 }
-inline void glBindAttribLocation(GLuint program, GLuint index, const GLchar *name)
+inline void glBindAttribLocation(GLuint program, GLuint index, const GLchar* name)
 {
     CC_GL_COUNT_CALL(kCCGL_glBindAttribLocation);
     ::glBindAttribLocation(program, index, name);
@@ -243,12 +248,12 @@ inline void glBlendFuncSeparate(GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfa
     CC_GL_COUNT_CALL(kCCGL_glBlendFuncSeparate);
     ::glBlendFuncSeparate(sfactorRGB, dfactorRGB, sfactorAlpha, dfactorAlpha);
 }
-inline void glBufferData(GLenum target, GLsizeiptr size, const void *data, GLenum usage)
+inline void glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
 {
     CC_GL_COUNT_CALL(kCCGL_glBufferData);
     ::glBufferData(target, size, data, usage);
 }
-inline void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void *data)
+inline void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
 {
     CC_GL_COUNT_CALL(kCCGL_glBufferSubData);
     ::glBufferSubData(target, offset, size, data);
@@ -288,22 +293,26 @@ inline void glCompileShader(GLuint shader)
     CC_GL_COUNT_CALL(kCCGL_glCompileShader);
     ::glCompileShader(shader);
 }
-inline void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void *data)
+inline void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+                                   GLint border, GLsizei imageSize, const void* data)
 {
     CC_GL_COUNT_CALL(kCCGL_glCompressedTexImage2D);
     ::glCompressedTexImage2D(target, level, internalformat, width, height, border, imageSize, data);
 }
-inline void glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void *data)
+inline void glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                                      GLsizei height, GLenum format, GLsizei imageSize, const void* data)
 {
     CC_GL_COUNT_CALL(kCCGL_glCompressedTexSubImage2D);
     ::glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format, imageSize, data);
 }
-inline void glCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border)
+inline void glCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
+                             GLsizei height, GLint border)
 {
     CC_GL_COUNT_CALL(kCCGL_glCopyTexImage2D);
     ::glCopyTexImage2D(target, level, internalformat, x, y, width, height, border);
 }
-inline void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height)
+inline void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                                GLsizei width, GLsizei height)
 {
     CC_GL_COUNT_CALL(kCCGL_glCopyTexSubImage2D);
     ::glCopyTexSubImage2D(target, level, xoffset, yoffset, x, y, width, height);
@@ -323,12 +332,12 @@ inline void glCullFace(GLenum mode)
     CC_GL_COUNT_CALL(kCCGL_glCullFace);
     ::glCullFace(mode);
 }
-inline void glDeleteBuffers(GLsizei n, const GLuint *buffers)
+inline void glDeleteBuffers(GLsizei n, const GLuint* buffers)
 {
     CC_GL_COUNT_CALL(kCCGL_glDeleteBuffers);
     ::glDeleteBuffers(n, buffers);
 }
-inline void glDeleteFramebuffers(GLsizei n, const GLuint *framebuffers)
+inline void glDeleteFramebuffers(GLsizei n, const GLuint* framebuffers)
 {
     CC_GL_COUNT_CALL(kCCGL_glDeleteFramebuffers);
     ::glDeleteFramebuffers(n, framebuffers);
@@ -338,7 +347,7 @@ inline void glDeleteProgram(GLuint program)
     CC_GL_COUNT_CALL(kCCGL_glDeleteProgram);
     ::glDeleteProgram(program);
 }
-inline void glDeleteRenderbuffers(GLsizei n, const GLuint *renderbuffers)
+inline void glDeleteRenderbuffers(GLsizei n, const GLuint* renderbuffers)
 {
     CC_GL_COUNT_CALL(kCCGL_glDeleteRenderbuffers);
     ::glDeleteRenderbuffers(n, renderbuffers);
@@ -348,7 +357,7 @@ inline void glDeleteShader(GLuint shader)
     CC_GL_COUNT_CALL(kCCGL_glDeleteShader);
     ::glDeleteShader(shader);
 }
-inline void glDeleteTextures(GLsizei n, const GLuint *textures)
+inline void glDeleteTextures(GLsizei n, const GLuint* textures)
 {
     CC_GL_COUNT_CALL(kCCGL_glDeleteTextures);
     ::glDeleteTextures(n, textures);
@@ -388,7 +397,7 @@ inline void glDrawArrays(GLenum mode, GLint first, GLsizei count)
     CC_GL_COUNT_CALL(kCCGL_glDrawArrays);
     ::glDrawArrays(mode, first, count);
 }
-inline void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
+inline void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
 {
     CC_GL_COUNT_CALL(kCCGL_glDrawElements);
     ::glDrawElements(mode, count, type, indices);
@@ -428,7 +437,7 @@ inline void glFrontFace(GLenum mode)
     CC_GL_COUNT_CALL(kCCGL_glFrontFace);
     ::glFrontFace(mode);
 }
-inline void glGenBuffers(GLsizei n, GLuint *buffers)
+inline void glGenBuffers(GLsizei n, GLuint* buffers)
 {
     CC_GL_COUNT_CALL(kCCGL_glGenBuffers);
     ::glGenBuffers(n, buffers);
@@ -438,47 +447,49 @@ inline void glGenerateMipmap(GLenum target)
     CC_GL_COUNT_CALL(kCCGL_glGenerateMipmap);
     ::glGenerateMipmap(target);
 }
-inline void glGenFramebuffers(GLsizei n, GLuint *framebuffers)
+inline void glGenFramebuffers(GLsizei n, GLuint* framebuffers)
 {
     CC_GL_COUNT_CALL(kCCGL_glGenFramebuffers);
     ::glGenFramebuffers(n, framebuffers);
 }
-inline void glGenRenderbuffers(GLsizei n, GLuint *renderbuffers)
+inline void glGenRenderbuffers(GLsizei n, GLuint* renderbuffers)
 {
     CC_GL_COUNT_CALL(kCCGL_glGenRenderbuffers);
     ::glGenRenderbuffers(n, renderbuffers);
 }
-inline void glGenTextures(GLsizei n, GLuint *textures)
+inline void glGenTextures(GLsizei n, GLuint* textures)
 {
     CC_GL_COUNT_CALL(kCCGL_glGenTextures);
     ::glGenTextures(n, textures);
 }
-inline void glGetActiveAttrib(GLuint program, GLuint index, GLsizei bufSize, GLsizei *length, GLint *size, GLenum *type, GLchar *name)
+inline void glGetActiveAttrib(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type,
+                              GLchar* name)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetActiveAttrib);
     ::glGetActiveAttrib(program, index, bufSize, length, size, type, name);
 }
-inline void glGetActiveUniform(GLuint program, GLuint index, GLsizei bufSize, GLsizei *length, GLint *size, GLenum *type, GLchar *name)
+inline void glGetActiveUniform(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size,
+                               GLenum* type, GLchar* name)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetActiveUniform);
     ::glGetActiveUniform(program, index, bufSize, length, size, type, name);
 }
-inline void glGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei *count, GLuint *shaders)
+inline void glGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei* count, GLuint* shaders)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetAttachedShaders);
     ::glGetAttachedShaders(program, maxCount, count, shaders);
 }
-inline GLint glGetAttribLocation(GLuint program, const GLchar *name)
+inline GLint glGetAttribLocation(GLuint program, const GLchar* name)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetAttribLocation);
     return ::glGetAttribLocation(program, name);
 }
-inline void glGetBooleanv(GLenum pname, GLboolean *data)
+inline void glGetBooleanv(GLenum pname, GLboolean* data)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetBooleanv);
     ::glGetBooleanv(pname, data);
 }
-inline void glGetBufferParameteriv(GLenum target, GLenum pname, GLint *params)
+inline void glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetBufferParameteriv);
     ::glGetBufferParameteriv(target, pname, params);
@@ -488,92 +499,92 @@ inline GLenum glGetError()
     CC_GL_COUNT_CALL(kCCGL_glGetError);
     return ::glGetError();
 }
-inline void glGetFloatv(GLenum pname, GLfloat *data)
+inline void glGetFloatv(GLenum pname, GLfloat* data)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetFloatv);
     ::glGetFloatv(pname, data);
 }
-inline void glGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum pname, GLint *params)
+inline void glGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum pname, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetFramebufferAttachmentParameteriv);
     ::glGetFramebufferAttachmentParameteriv(target, attachment, pname, params);
 }
-inline void glGetIntegerv(GLenum pname, GLint *data)
+inline void glGetIntegerv(GLenum pname, GLint* data)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetIntegerv);
     ::glGetIntegerv(pname, data);
 }
-inline void glGetProgramiv(GLuint program, GLenum pname, GLint *params)
+inline void glGetProgramiv(GLuint program, GLenum pname, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetProgramiv);
     ::glGetProgramiv(program, pname, params);
 }
-inline void glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei *length, GLchar *infoLog)
+inline void glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetProgramInfoLog);
     ::glGetProgramInfoLog(program, bufSize, length, infoLog);
 }
-inline void glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint *params)
+inline void glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetRenderbufferParameteriv);
     ::glGetRenderbufferParameteriv(target, pname, params);
 }
-inline void glGetShaderiv(GLuint shader, GLenum pname, GLint *params)
+inline void glGetShaderiv(GLuint shader, GLenum pname, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetShaderiv);
     ::glGetShaderiv(shader, pname, params);
 }
-inline void glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei *length, GLchar *infoLog)
+inline void glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetShaderInfoLog);
     ::glGetShaderInfoLog(shader, bufSize, length, infoLog);
 }
-inline void glGetShaderPrecisionFormat(GLenum shadertype, GLenum precisiontype, GLint *range, GLint *precision)
+inline void glGetShaderPrecisionFormat(GLenum shadertype, GLenum precisiontype, GLint* range, GLint* precision)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetShaderPrecisionFormat);
     ::glGetShaderPrecisionFormat(shadertype, precisiontype, range, precision);
 }
-inline void glGetShaderSource(GLuint shader, GLsizei bufSize, GLsizei *length, GLchar *source)
+inline void glGetShaderSource(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetShaderSource);
     ::glGetShaderSource(shader, bufSize, length, source);
 }
-inline void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat *params)
+inline void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetTexParameterfv);
     ::glGetTexParameterfv(target, pname, params);
 }
-inline void glGetTexParameteriv(GLenum target, GLenum pname, GLint *params)
+inline void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetTexParameteriv);
     ::glGetTexParameteriv(target, pname, params);
 }
-inline void glGetUniformfv(GLuint program, GLint location, GLfloat *params)
+inline void glGetUniformfv(GLuint program, GLint location, GLfloat* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetUniformfv);
     ::glGetUniformfv(program, location, params);
 }
-inline void glGetUniformiv(GLuint program, GLint location, GLint *params)
+inline void glGetUniformiv(GLuint program, GLint location, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetUniformiv);
     ::glGetUniformiv(program, location, params);
 }
-inline GLint glGetUniformLocation(GLuint program, const GLchar *name)
+inline GLint glGetUniformLocation(GLuint program, const GLchar* name)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetUniformLocation);
     return ::glGetUniformLocation(program, name);
 }
-inline void glGetVertexAttribfv(GLuint index, GLenum pname, GLfloat *params)
+inline void glGetVertexAttribfv(GLuint index, GLenum pname, GLfloat* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetVertexAttribfv);
     ::glGetVertexAttribfv(index, pname, params);
 }
-inline void glGetVertexAttribiv(GLuint index, GLenum pname, GLint *params)
+inline void glGetVertexAttribiv(GLuint index, GLenum pname, GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetVertexAttribiv);
     ::glGetVertexAttribiv(index, pname, params);
 }
-inline void glGetVertexAttribPointerv(GLuint index, GLenum pname, void **pointer)
+inline void glGetVertexAttribPointerv(GLuint index, GLenum pname, void** pointer)
 {
     CC_GL_COUNT_CALL(kCCGL_glGetVertexAttribPointerv);
     ::glGetVertexAttribPointerv(index, pname, pointer);
@@ -638,7 +649,7 @@ inline void glPolygonOffset(GLfloat factor, GLfloat units)
     CC_GL_COUNT_CALL(kCCGL_glPolygonOffset);
     ::glPolygonOffset(factor, units);
 }
-inline void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels)
+inline void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)
 {
     CC_GL_COUNT_CALL(kCCGL_glReadPixels);
     ::glReadPixels(x, y, width, height, format, type, pixels);
@@ -663,12 +674,13 @@ inline void glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
     CC_GL_COUNT_CALL(kCCGL_glScissor);
     ::glScissor(x, y, width, height);
 }
-inline void glShaderBinary(GLsizei count, const GLuint *shaders, GLenum binaryFormat, const void *binary, GLsizei length)
+inline void glShaderBinary(GLsizei count, const GLuint* shaders, GLenum binaryFormat, const void* binary,
+                           GLsizei length)
 {
     CC_GL_COUNT_CALL(kCCGL_glShaderBinary);
     ::glShaderBinary(count, shaders, binaryFormat, binary, length);
 }
-inline void glShaderSource(GLuint shader, GLsizei count, const GLchar *const*string, const GLint *length)
+inline void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length)
 {
     CC_GL_COUNT_CALL(kCCGL_glShaderSource);
     ::glShaderSource(shader, count, string, length);
@@ -703,7 +715,8 @@ inline void glStencilOpSeparate(GLenum face, GLenum sfail, GLenum dpfail, GLenum
     CC_GL_COUNT_CALL(kCCGL_glStencilOpSeparate);
     ::glStencilOpSeparate(face, sfail, dpfail, dppass);
 }
-inline void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void *pixels)
+inline void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+                         GLenum format, GLenum type, const void* pixels)
 {
     CC_GL_COUNT_CALL(kCCGL_glTexImage2D);
     ::glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
@@ -713,7 +726,7 @@ inline void glTexParameterf(GLenum target, GLenum pname, GLfloat param)
     CC_GL_COUNT_CALL(kCCGL_glTexParameterf);
     ::glTexParameterf(target, pname, param);
 }
-inline void glTexParameterfv(GLenum target, GLenum pname, const GLfloat *params)
+inline void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glTexParameterfv);
     ::glTexParameterfv(target, pname, params);
@@ -723,12 +736,13 @@ inline void glTexParameteri(GLenum target, GLenum pname, GLint param)
     CC_GL_COUNT_CALL(kCCGL_glTexParameteri);
     ::glTexParameteri(target, pname, param);
 }
-inline void glTexParameteriv(GLenum target, GLenum pname, const GLint *params)
+inline void glTexParameteriv(GLenum target, GLenum pname, const GLint* params)
 {
     CC_GL_COUNT_CALL(kCCGL_glTexParameteriv);
     ::glTexParameteriv(target, pname, params);
 }
-inline void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels)
+inline void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                            GLenum format, GLenum type, const void* pixels)
 {
     CC_GL_COUNT_CALL(kCCGL_glTexSubImage2D);
     ::glTexSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
@@ -738,7 +752,7 @@ inline void glUniform1f(GLint location, GLfloat v0)
     CC_GL_COUNT_CALL(kCCGL_glUniform1f);
     ::glUniform1f(location, v0);
 }
-inline void glUniform1fv(GLint location, GLsizei count, const GLfloat *value)
+inline void glUniform1fv(GLint location, GLsizei count, const GLfloat* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform1fv);
     ::glUniform1fv(location, count, value);
@@ -748,7 +762,7 @@ inline void glUniform1i(GLint location, GLint v0)
     CC_GL_COUNT_CALL(kCCGL_glUniform1i);
     ::glUniform1i(location, v0);
 }
-inline void glUniform1iv(GLint location, GLsizei count, const GLint *value)
+inline void glUniform1iv(GLint location, GLsizei count, const GLint* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform1iv);
     ::glUniform1iv(location, count, value);
@@ -758,7 +772,7 @@ inline void glUniform2f(GLint location, GLfloat v0, GLfloat v1)
     CC_GL_COUNT_CALL(kCCGL_glUniform2f);
     ::glUniform2f(location, v0, v1);
 }
-inline void glUniform2fv(GLint location, GLsizei count, const GLfloat *value)
+inline void glUniform2fv(GLint location, GLsizei count, const GLfloat* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform2fv);
     ::glUniform2fv(location, count, value);
@@ -768,7 +782,7 @@ inline void glUniform2i(GLint location, GLint v0, GLint v1)
     CC_GL_COUNT_CALL(kCCGL_glUniform2i);
     ::glUniform2i(location, v0, v1);
 }
-inline void glUniform2iv(GLint location, GLsizei count, const GLint *value)
+inline void glUniform2iv(GLint location, GLsizei count, const GLint* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform2iv);
     ::glUniform2iv(location, count, value);
@@ -778,7 +792,7 @@ inline void glUniform3f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2)
     CC_GL_COUNT_CALL(kCCGL_glUniform3f);
     ::glUniform3f(location, v0, v1, v2);
 }
-inline void glUniform3fv(GLint location, GLsizei count, const GLfloat *value)
+inline void glUniform3fv(GLint location, GLsizei count, const GLfloat* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform3fv);
     ::glUniform3fv(location, count, value);
@@ -788,7 +802,7 @@ inline void glUniform3i(GLint location, GLint v0, GLint v1, GLint v2)
     CC_GL_COUNT_CALL(kCCGL_glUniform3i);
     ::glUniform3i(location, v0, v1, v2);
 }
-inline void glUniform3iv(GLint location, GLsizei count, const GLint *value)
+inline void glUniform3iv(GLint location, GLsizei count, const GLint* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform3iv);
     ::glUniform3iv(location, count, value);
@@ -798,7 +812,7 @@ inline void glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfl
     CC_GL_COUNT_CALL(kCCGL_glUniform4f);
     ::glUniform4f(location, v0, v1, v2, v3);
 }
-inline void glUniform4fv(GLint location, GLsizei count, const GLfloat *value)
+inline void glUniform4fv(GLint location, GLsizei count, const GLfloat* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform4fv);
     ::glUniform4fv(location, count, value);
@@ -808,22 +822,22 @@ inline void glUniform4i(GLint location, GLint v0, GLint v1, GLint v2, GLint v3)
     CC_GL_COUNT_CALL(kCCGL_glUniform4i);
     ::glUniform4i(location, v0, v1, v2, v3);
 }
-inline void glUniform4iv(GLint location, GLsizei count, const GLint *value)
+inline void glUniform4iv(GLint location, GLsizei count, const GLint* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniform4iv);
     ::glUniform4iv(location, count, value);
 }
-inline void glUniformMatrix2fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value)
+inline void glUniformMatrix2fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniformMatrix2fv);
     ::glUniformMatrix2fv(location, count, transpose, value);
 }
-inline void glUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value)
+inline void glUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniformMatrix3fv);
     ::glUniformMatrix3fv(location, count, transpose, value);
 }
-inline void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value)
+inline void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
 {
     CC_GL_COUNT_CALL(kCCGL_glUniformMatrix4fv);
     ::glUniformMatrix4fv(location, count, transpose, value);
@@ -843,7 +857,7 @@ inline void glVertexAttrib1f(GLuint index, GLfloat x)
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib1f);
     ::glVertexAttrib1f(index, x);
 }
-inline void glVertexAttrib1fv(GLuint index, const GLfloat *v)
+inline void glVertexAttrib1fv(GLuint index, const GLfloat* v)
 {
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib1fv);
     ::glVertexAttrib1fv(index, v);
@@ -853,7 +867,7 @@ inline void glVertexAttrib2f(GLuint index, GLfloat x, GLfloat y)
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib2f);
     ::glVertexAttrib2f(index, x, y);
 }
-inline void glVertexAttrib2fv(GLuint index, const GLfloat *v)
+inline void glVertexAttrib2fv(GLuint index, const GLfloat* v)
 {
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib2fv);
     ::glVertexAttrib2fv(index, v);
@@ -863,7 +877,7 @@ inline void glVertexAttrib3f(GLuint index, GLfloat x, GLfloat y, GLfloat z)
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib3f);
     ::glVertexAttrib3f(index, x, y, z);
 }
-inline void glVertexAttrib3fv(GLuint index, const GLfloat *v)
+inline void glVertexAttrib3fv(GLuint index, const GLfloat* v)
 {
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib3fv);
     ::glVertexAttrib3fv(index, v);
@@ -873,12 +887,13 @@ inline void glVertexAttrib4f(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfl
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib4f);
     ::glVertexAttrib4f(index, x, y, z, w);
 }
-inline void glVertexAttrib4fv(GLuint index, const GLfloat *v)
+inline void glVertexAttrib4fv(GLuint index, const GLfloat* v)
 {
     CC_GL_COUNT_CALL(kCCGL_glVertexAttrib4fv);
     ::glVertexAttrib4fv(index, v);
 }
-inline void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void *pointer)
+inline void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                  const void* pointer)
 {
     CC_GL_COUNT_CALL(kCCGL_glVertexAttribPointer);
     ::glVertexAttribPointer(index, size, type, normalized, stride, pointer);
@@ -891,12 +906,12 @@ inline void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 
 // OES extensions: a missing entry point makes the call do nothing and answer zero.
 void glBindVertexArrayOES(GLuint array);
-void glDeleteVertexArraysOES(GLsizei n, const GLuint *arrays);
-void glGenVertexArraysOES(GLsizei n, GLuint *arrays);
+void glDeleteVertexArraysOES(GLsizei n, const GLuint* arrays);
+void glGenVertexArraysOES(GLsizei n, GLuint* arrays);
 GLboolean glIsVertexArrayOES(GLuint array);
-void * glMapBufferOES(GLenum target, GLenum access);
+void* glMapBufferOES(GLenum target, GLenum access);
 GLboolean glUnmapBufferOES(GLenum target);
-void glGetBufferPointervOES(GLenum target, GLenum pname, void **params);
+void glGetBufferPointervOES(GLenum target, GLenum pname, void** params);
 
 } // namespace engine
 

@@ -9,8 +9,7 @@ namespace engine {
 
 CCImage::CCImage()
     : m_nWidth(0), m_nHeight(0), m_nBitsPerComponent(0), m_pData(nullptr), m_bHasAlpha(false), m_bPreMulti(false)
-{
-}
+{}
 
 CCImage::~CCImage()
 {

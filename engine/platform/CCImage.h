@@ -52,8 +52,7 @@ protected:
     // The platform's decoders, recognising PNG, JPEG and TIFF by content, and libwebp.
     bool initWithPlatformData(const unsigned char* data, std::size_t length);
     bool initWithWebpData(const unsigned char* data, std::size_t length);
-    bool initWithRawData(const unsigned char* data, std::size_t length, int width, int height,
-                         int bitsPerComponent);
+    bool initWithRawData(const unsigned char* data, std::size_t length, int width, int height, int bitsPerComponent);
 
     unsigned short m_nWidth;
     unsigned short m_nHeight;

@@ -26,8 +26,7 @@ CCScriptHandlerEntry::~CCScriptHandlerEntry()
 
 CCTouchScriptHandlerEntry::CCTouchScriptHandlerEntry(int nHandler)
     : CCScriptHandlerEntry(nHandler), m_bIsMultiTouches(false), m_nPriority(0), m_bSwallowsTouches(false)
-{
-}
+{}
 
 CCTouchScriptHandlerEntry::~CCTouchScriptHandlerEntry()
 {

@@ -11,11 +11,7 @@ class CCTouch;
 class CCSet;
 class CCAcceleration;
 
-enum ccScriptType {
-    kScriptTypeNone = 0,
-    kScriptTypeLua,
-    kScriptTypeJavascript
-};
+enum ccScriptType { kScriptTypeNone = 0, kScriptTypeLua, kScriptTypeJavascript };
 
 // What the engine's hooks ask of an embedded script engine. Nothing installs one, so every
 // hook takes its non-script path; the interface exists so that path stays explicit.
@@ -51,8 +47,7 @@ protected:
 // The touch registration of a layer with a script handler.
 class CCTouchScriptHandlerEntry : public CCScriptHandlerEntry {
 public:
-    static CCTouchScriptHandlerEntry* create(int nHandler, bool bIsMultiTouches, int nPriority,
-                                             bool bSwallowsTouches);
+    static CCTouchScriptHandlerEntry* create(int nHandler, bool bIsMultiTouches, int nPriority, bool bSwallowsTouches);
     ~CCTouchScriptHandlerEntry() override;
 
     // True: a standard (all-at-once) delegate; false: a targeted one.

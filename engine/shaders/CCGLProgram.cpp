@@ -25,8 +25,8 @@ constexpr const char* kSharedUniforms = "uniform mat4 CC_PMatrix;\n"
                                         "//CC INCLUDES END\n\n";
 
 constexpr const char* kBuiltinUniformNames[kCCUniform_MAX] = {
-    kCCUniformPMatrix_s,  kCCUniformMVMatrix_s, kCCUniformMVPMatrix_s, kCCUniformTime_s,
-    kCCUniformSinTime_s,  kCCUniformCosTime_s,  kCCUniformRandom01_s,  kCCUniformSampler_s,
+    kCCUniformPMatrix_s, kCCUniformMVMatrix_s, kCCUniformMVPMatrix_s, kCCUniformTime_s,
+    kCCUniformSinTime_s, kCCUniformCosTime_s,  kCCUniformRandom01_s,  kCCUniformSampler_s,
 };
 
 // The info log of a shader or a program, through the matching pair of GL queries.
@@ -64,9 +64,7 @@ float random01()
 
 } // namespace
 
-CCGLProgram::CCGLProgram() : m_uProgram(0), m_uVertShader(0), m_uFragShader(0), m_uUniforms{}, m_bUsesTime(false)
-{
-}
+CCGLProgram::CCGLProgram() : m_uProgram(0), m_uVertShader(0), m_uFragShader(0), m_uUniforms{}, m_bUsesTime(false) {}
 
 CCGLProgram::~CCGLProgram()
 {
@@ -153,8 +151,8 @@ void CCGLProgram::updateUniforms()
     for (int i = 0; i < kCCUniform_MAX; ++i) {
         m_uUniforms[i] = glGetUniformLocation(m_uProgram, kBuiltinUniformNames[i]);
     }
-    m_bUsesTime = m_uUniforms[kCCUniformTime] != -1 || m_uUniforms[kCCUniformSinTime] != -1
-                  || m_uUniforms[kCCUniformCosTime] != -1;
+    m_bUsesTime = m_uUniforms[kCCUniformTime] != -1 || m_uUniforms[kCCUniformSinTime] != -1 ||
+                  m_uUniforms[kCCUniformCosTime] != -1;
 
     use();
     setUniformLocationWith1i(m_uUniforms[kCCUniformSampler], 0);
@@ -244,13 +242,11 @@ void CCGLProgram::setUniformsForBuiltins()
 
     if (m_bUsesTime) {
         CCDirector* director = CCDirector::sharedDirector();
-        const float time = static_cast<float>(static_cast<double>(director->getTotalFrames())
-                                              * director->getAnimationInterval());
+        const float time =
+            static_cast<float>(static_cast<double>(director->getTotalFrames()) * director->getAnimationInterval());
         setUniformLocationWith4f(m_uUniforms[kCCUniformTime], time / 10.0f, time, time * 2.0f, time * 4.0f);
-        setUniformLocationWith4f(m_uUniforms[kCCUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f,
-                                 std::sin(time));
-        setUniformLocationWith4f(m_uUniforms[kCCUniformCosTime], time / 8.0f, time / 4.0f, time / 2.0f,
-                                 std::cos(time));
+        setUniformLocationWith4f(m_uUniforms[kCCUniformSinTime], time / 8.0f, time / 4.0f, time / 2.0f, std::sin(time));
+        setUniformLocationWith4f(m_uUniforms[kCCUniformCosTime], time / 8.0f, time / 4.0f, time / 2.0f, std::cos(time));
     }
 
     if (m_uUniforms[kCCUniformRandom01] != -1) {

@@ -38,31 +38,49 @@ struct BuiltinProgram {
 
 // By build index. The lower-case "a_texcoord" of index 7 is what its vertex stage declares.
 const BuiltinProgram kBuiltinPrograms[kCCShaderType_MAX] = {
-    {kCCShader_PositionTextureColor, &ccPositionTextureColor_vert, &ccPositionTextureColor_frag,
+    {kCCShader_PositionTextureColor,
+     &ccPositionTextureColor_vert,
+     &ccPositionTextureColor_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}}},
-    {kCCShader_PositionTextureColorAlphaTest, &ccPositionTextureColor_vert, &ccPositionTextureColorAlphaTest_frag,
+    {kCCShader_PositionTextureColorAlphaTest,
+     &ccPositionTextureColor_vert,
+     &ccPositionTextureColorAlphaTest_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}}},
-    {kCCShader_PositionColor, &ccPositionColor_vert, &ccPositionColor_frag,
+    {kCCShader_PositionColor,
+     &ccPositionColor_vert,
+     &ccPositionColor_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position}, {kCCAttributeNameColor, kCCVertexAttrib_Color}, {}}},
-    {kCCShader_PositionTexture, &ccPositionTexture_vert, &ccPositionTexture_frag,
+    {kCCShader_PositionTexture,
+     &ccPositionTexture_vert,
+     &ccPositionTexture_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position}, {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}, {}}},
-    {kCCShader_PositionTexture_uColor, &ccPositionTexture_uColor_vert, &ccPositionTexture_uColor_frag,
+    {kCCShader_PositionTexture_uColor,
+     &ccPositionTexture_uColor_vert,
+     &ccPositionTexture_uColor_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position}, {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}, {}}},
-    {kCCShader_PositionTextureA8Color, &ccPositionTextureA8Color_vert, &ccPositionTextureA8Color_frag,
+    {kCCShader_PositionTextureA8Color,
+     &ccPositionTextureA8Color_vert,
+     &ccPositionTextureA8Color_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}}},
-    {kCCShader_Position_uColor, &ccPosition_uColor_vert, &ccPosition_uColor_frag,
+    {kCCShader_Position_uColor,
+     &ccPosition_uColor_vert,
+     &ccPosition_uColor_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position}, {}, {}}},
-    {kCCShader_PositionLengthTexureColor, &ccPositionColorLengthTexture_vert, &ccPositionColorLengthTexture_frag,
+    {kCCShader_PositionLengthTexureColor,
+     &ccPositionColorLengthTexture_vert,
+     &ccPositionColorLengthTexture_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {"a_texcoord", kCCVertexAttrib_TexCoords}}},
-    {kCCShader_ControlSwitch, &ccPositionTextureColor_vert, &ccExSwitchMask_frag,
+    {kCCShader_ControlSwitch,
+     &ccPositionTextureColor_vert,
+     &ccExSwitchMask_frag,
      {{kCCAttributeNamePosition, kCCVertexAttrib_Position},
       {kCCAttributeNameColor, kCCVertexAttrib_Color},
       {kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords}}},
@@ -84,9 +102,7 @@ void CCShaderCache::purgeSharedShaderCache()
     CC_SAFE_RELEASE_NULL(s_pSharedShaderCache);
 }
 
-CCShaderCache::CCShaderCache() : m_pPrograms(nullptr)
-{
-}
+CCShaderCache::CCShaderCache() : m_pPrograms(nullptr) {}
 
 CCShaderCache::~CCShaderCache()
 {

@@ -129,12 +129,8 @@ void ccGLEnableVertexAttribs(unsigned int flags)
     setAttribArray(kCCVertexAttrib_TexCoords, (flags & kCCVertexAttribFlag_TexCoords) != 0, s_bVertexAttribTexCoords);
 }
 
-void ccGLEnable(ccGLServerState /*flags*/)
-{
-}
+void ccGLEnable(ccGLServerState /*flags*/) {}
 
-void ccSetProjectionMatrixDirty()
-{
-}
+void ccSetProjectionMatrixDirty() {}
 
 } // namespace engine

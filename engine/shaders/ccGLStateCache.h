@@ -6,12 +6,7 @@
 namespace engine {
 
 // Vertex attribute slots every program binds by name before linking.
-enum {
-    kCCVertexAttrib_Position = 0,
-    kCCVertexAttrib_Color = 1,
-    kCCVertexAttrib_TexCoords = 2,
-    kCCVertexAttrib_MAX
-};
+enum { kCCVertexAttrib_Position = 0, kCCVertexAttrib_Color = 1, kCCVertexAttrib_TexCoords = 2, kCCVertexAttrib_MAX };
 
 // Flags of ccGLEnableVertexAttribs.
 enum {
@@ -19,8 +14,8 @@ enum {
     kCCVertexAttribFlag_Position = 1 << 0,
     kCCVertexAttribFlag_Color = 1 << 1,
     kCCVertexAttribFlag_TexCoords = 1 << 2,
-    kCCVertexAttribFlag_PosColorTex = kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color
-                                      | kCCVertexAttribFlag_TexCoords,
+    kCCVertexAttribFlag_PosColorTex =
+        kCCVertexAttribFlag_Position | kCCVertexAttribFlag_Color | kCCVertexAttribFlag_TexCoords,
 };
 
 // The GL state the engine changes, remembered so that requests that would change nothing make

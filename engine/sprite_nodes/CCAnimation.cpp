@@ -59,8 +59,7 @@ CCObject* CCAnimationFrame::copyWithZone(CCZone* pZone)
 
 CCAnimation::CCAnimation()
     : m_fTotalDelayUnits(0.0f), m_fDelayPerUnit(0.0f), m_pFrames(nullptr), m_bRestoreOriginalFrame(false), m_uLoops(0)
-{
-}
+{}
 
 CCAnimation::~CCAnimation()
 {
@@ -80,7 +79,8 @@ bool CCAnimation::initWithAnimationFrames(CCArray* arrayOfAnimationFrames, float
     m_fDelayPerUnit = delayPerUnit;
     m_uLoops = loops;
     // A new array of the same frames: an array copy would copy every frame and its sprite frame.
-    CCArray* frames = CCArray::createWithCapacity(arrayOfAnimationFrames != nullptr ? arrayOfAnimationFrames->count() : 1);
+    CCArray* frames =
+        CCArray::createWithCapacity(arrayOfAnimationFrames != nullptr ? arrayOfAnimationFrames->count() : 1);
     if (arrayOfAnimationFrames != nullptr) {
         frames->addObjectsFromArray(arrayOfAnimationFrames);
     }

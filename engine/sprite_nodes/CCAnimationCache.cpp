@@ -74,8 +74,8 @@ void CCAnimationCache::parseVersion1(CCDictionary* animations)
     CCDICT_FOREACH(animations, element)
     {
         CCDictionary* animationDict = dynamic_cast<CCDictionary*>(element->getObject());
-        CCArray* frameNames = animationDict != nullptr ? dynamic_cast<CCArray*>(animationDict->objectForKey("frames"))
-                                                       : nullptr;
+        CCArray* frameNames =
+            animationDict != nullptr ? dynamic_cast<CCArray*>(animationDict->objectForKey("frames")) : nullptr;
         if (frameNames == nullptr) {
             continue;
         }
@@ -174,8 +174,8 @@ void CCAnimationCache::addAnimationsWithDictionary(CCDictionary* dictionary, con
                 CCLog("animation cache: sheet \"%s\" is not a relative resource name; refused", sheet->getCString());
                 continue;
             }
-            const std::string name =
-                plist != nullptr ? fileUtils->fullPathFromRelativeFile(sheet->getCString(), plist) : sheet->getCString();
+            const std::string name = plist != nullptr ? fileUtils->fullPathFromRelativeFile(sheet->getCString(), plist)
+                                                      : sheet->getCString();
             CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(name.c_str());
         }
     }

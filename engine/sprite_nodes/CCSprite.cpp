@@ -78,8 +78,7 @@ CCSprite::CCSprite()
       m_bRecursiveDirty(false), m_bHasChildren(false), m_bShouldBeHidden(false),
       m_transformToBatch(CCAffineTransformIdentity), m_sBlendFunc{CC_BLEND_SRC, CC_BLEND_DST}, m_pobTexture(nullptr),
       m_bRectRotated(false), m_sQuad{}, m_bOpacityModifyRGB(true), m_bFlipX(false), m_bFlipY(false)
-{
-}
+{}
 
 CCSprite::~CCSprite()
 {
@@ -760,7 +759,8 @@ bool CCSprite::isFrameDisplayed(CCSpriteFrame* pFrame)
     CCTexture2D* frameTexture = pFrame->getTexture();
     const unsigned int frameName = frameTexture != nullptr ? frameTexture->getName() : 0;
     const unsigned int ownName = m_pobTexture != nullptr ? m_pobTexture->getName() : 0;
-    return r.equals(m_obRect) && frameName == ownName && pFrame->getOffset().equals(m_obUnflippedOffsetPositionFromCenter);
+    return r.equals(m_obRect) && frameName == ownName &&
+           pFrame->getOffset().equals(m_obUnflippedOffsetPositionFromCenter);
 }
 
 CCSpriteFrame* CCSprite::displayFrame()

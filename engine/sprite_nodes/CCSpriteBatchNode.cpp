@@ -33,8 +33,7 @@ CCSpriteBatchNode* CCSpriteBatchNode::create(const char* fileImage)
 
 CCSpriteBatchNode::CCSpriteBatchNode()
     : m_pobTextureAtlas(nullptr), m_blendFunc{CC_BLEND_SRC, CC_BLEND_DST}, m_pobDescendants(nullptr)
-{
-}
+{}
 
 CCSpriteBatchNode::~CCSpriteBatchNode()
 {
@@ -252,8 +251,8 @@ void CCSpriteBatchNode::swap(int oldIndex, int newIndex)
 {
     const int count = static_cast<int>(m_pobDescendants->count());
     const int quads = static_cast<int>(m_pobTextureAtlas->getTotalQuads());
-    if (oldIndex < 0 || newIndex < 0 || oldIndex >= count || newIndex >= count || oldIndex >= quads
-        || newIndex >= quads) {
+    if (oldIndex < 0 || newIndex < 0 || oldIndex >= count || newIndex >= count || oldIndex >= quads ||
+        newIndex >= quads) {
         return;
     }
     CCObject** x = m_pobDescendants->data->arr;
@@ -315,8 +314,8 @@ void CCSpriteBatchNode::insertQuadFromSprite(CCSprite* sprite, unsigned int inde
     if (sprite == nullptr) {
         return;
     }
-    while (index >= m_pobTextureAtlas->getCapacity()
-           || m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
+    while (index >= m_pobTextureAtlas->getCapacity() ||
+           m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
         if (!growAtlas()) {
             return;
         }

@@ -72,8 +72,7 @@ int formatOf(CCDictionary* dictionary)
 
 CCSpriteFrameCache::CCSpriteFrameCache()
     : m_pSpriteFrames(nullptr), m_pSpriteFramesAliases(nullptr), m_pLoadedFileNames(nullptr)
-{
-}
+{}
 
 CCSpriteFrameCache::~CCSpriteFrameCache()
 {
@@ -216,8 +215,8 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* 
 
 void CCSpriteFrameCache::removeSpriteFramesFromDictionary(CCDictionary* dictionary)
 {
-    CCDictionary* frames = dictionary != nullptr ? dynamic_cast<CCDictionary*>(dictionary->objectForKey("frames"))
-                                                 : nullptr;
+    CCDictionary* frames =
+        dictionary != nullptr ? dynamic_cast<CCDictionary*>(dictionary->objectForKey("frames")) : nullptr;
     if (frames == nullptr) {
         return;
     }

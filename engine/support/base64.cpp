@@ -83,7 +83,7 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char**
     unsigned int outLength = 0;
     *out = new unsigned char[capacity];
     if (_base64Decode(in, inLength, *out, capacity, &outLength) != 0) {
-        delete[] *out;
+        delete[] * out;
         *out = nullptr;
         return 0;
     }

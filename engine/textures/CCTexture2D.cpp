@@ -69,8 +69,7 @@ CCTexture2D::CCTexture2D()
     : m_ePixelFormat(kCCTexture2DPixelFormat_Default), m_uPixelsWide(0), m_uPixelsHigh(0), m_uName(0), m_fMaxS(0.0f),
       m_fMaxT(0.0f), m_tContentSize(0.0f, 0.0f), m_bHasPremultipliedAlpha(false), m_bHasMipmaps(false),
       m_pShaderProgram(nullptr)
-{
-}
+{}
 
 CCTexture2D::~CCTexture2D()
 {
@@ -159,8 +158,8 @@ bool CCTexture2D::initWithImage(CCImage* uiImage)
     const unsigned int imageWidth = uiImage->getWidth();
     const unsigned int imageHeight = uiImage->getHeight();
     const int maxTextureSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
-    if (imageWidth > static_cast<unsigned int>(maxTextureSize)
-        || imageHeight > static_cast<unsigned int>(maxTextureSize)) {
+    if (imageWidth > static_cast<unsigned int>(maxTextureSize) ||
+        imageHeight > static_cast<unsigned int>(maxTextureSize)) {
         return false;
     }
     return initPremultipliedATextureWithImage(uiImage, imageWidth, imageHeight);
@@ -253,7 +252,8 @@ bool CCTexture2D::initPremultipliedATextureWithImage(CCImage* image, unsigned in
         source = placed;
     }
 
-    unsigned char* converted = source != nullptr ? convertImagePixels(source, width, height, hasAlpha, format) : nullptr;
+    unsigned char* converted =
+        source != nullptr ? convertImagePixels(source, width, height, hasAlpha, format) : nullptr;
     initWithData(converted != nullptr ? converted : source, format, width, height,
                  CCSize(static_cast<float>(imageWidth), static_cast<float>(imageHeight)));
     delete[] converted;

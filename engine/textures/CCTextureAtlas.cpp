@@ -22,8 +22,7 @@ constexpr GLsizei kVertexStride = sizeof(ccV3F_C4B_T2F);
 CCTextureAtlas::CCTextureAtlas()
     : m_pIndices(nullptr), m_uVAOname(0), m_pBuffersVBO{0, 0}, m_bDirty(false), m_uTotalQuads(0), m_uCapacity(0),
       m_pTexture(nullptr), m_pQuads(nullptr)
-{
-}
+{}
 
 CCTextureAtlas::~CCTextureAtlas()
 {

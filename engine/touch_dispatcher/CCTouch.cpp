@@ -4,11 +4,7 @@
 
 namespace engine {
 
-CCTouch::CCTouch()
-    : m_nId(0)
-    , m_startPointCaptured(false)
-{
-}
+CCTouch::CCTouch() : m_nId(0), m_startPointCaptured(false) {}
 
 CCTouch::~CCTouch() = default;
 

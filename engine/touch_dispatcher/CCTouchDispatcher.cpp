@@ -10,18 +10,10 @@
 namespace engine {
 
 CCTouchDispatcher::CCTouchDispatcher()
-    : m_pTargetedHandlers(nullptr)
-    , m_pStandardHandlers(nullptr)
-    , m_bLocked(false)
-    , m_bToAdd(false)
-    , m_bToRemove(false)
-    , m_pHandlersToAdd(nullptr)
-    , m_pHandlersToRemove(nullptr)
-    , m_bToQuit(false)
-    , m_bDispatchEvents(false)
-    , m_sHandlerHelperData{}
-{
-}
+    : m_pTargetedHandlers(nullptr), m_pStandardHandlers(nullptr), m_bLocked(false), m_bToAdd(false), m_bToRemove(false),
+      m_pHandlersToAdd(nullptr), m_pHandlersToRemove(nullptr), m_bToQuit(false),
+      m_bDispatchEvents(false), m_sHandlerHelperData{}
+{}
 
 CCTouchDispatcher::~CCTouchDispatcher()
 {

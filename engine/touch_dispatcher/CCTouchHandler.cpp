@@ -4,12 +4,7 @@
 
 namespace engine {
 
-CCTouchHandler::CCTouchHandler()
-    : m_pDelegate(nullptr)
-    , m_nPriority(0)
-    , m_pDelegateObject(nullptr)
-{
-}
+CCTouchHandler::CCTouchHandler() : m_pDelegate(nullptr), m_nPriority(0), m_pDelegateObject(nullptr) {}
 
 CCTouchHandler::~CCTouchHandler()
 {
@@ -41,11 +36,7 @@ bool CCStandardTouchHandler::initWithDelegate(CCTouchDelegate* pDelegate, int nP
     return CCTouchHandler::initWithDelegate(pDelegate, nPriority);
 }
 
-CCTargetedTouchHandler::CCTargetedTouchHandler()
-    : m_bSwallowsTouches(false)
-    , m_pClaimedTouches(nullptr)
-{
-}
+CCTargetedTouchHandler::CCTargetedTouchHandler() : m_bSwallowsTouches(false), m_pClaimedTouches(nullptr) {}
 
 CCTargetedTouchHandler::~CCTargetedTouchHandler()
 {

@@ -26,8 +26,7 @@ class Ticker : public Recorder {
 public:
     Ticker(std::shared_ptr<testsupport::EventLog> log, const std::string& name, const int& frame)
         : Recorder(log, name), m_log(std::move(log)), m_frame(frame)
-    {
-    }
+    {}
 
     void tick(float dt)
     {
@@ -200,9 +199,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityAndBeforeEveryTimer)
     // Already scheduled: the priority does not change.
     sched->scheduleUpdateForTarget(a, -5, false);
     run(2);
-    EXPECT_EQ(log->joined(),
-              "f.update,c.update,d.update,e.update,a.update,b.update,"
-              "f.update,c.update,d.update,e.update,a.update,b.update,timer.tick");
+    EXPECT_EQ(log->joined(), "f.update,c.update,d.update,e.update,a.update,b.update,"
+                             "f.update,c.update,d.update,e.update,a.update,b.update,timer.tick");
 }
 
 TEST_F(SchedulerTest, TimeScaleMultipliesTheFrameTime)
@@ -237,9 +235,8 @@ TEST_F(SchedulerTest, RemovingAnEarlierTimerDoesNotSkipTheNextOne)
     sched->scheduleSelector(schedule_selector(Ticker::update), t, 0.0f, false);
     t->onTick = [&](float) { sched->unscheduleSelector(schedule_selector(Ticker::other), t); };
     run(3);
-    EXPECT_EQ(log->joined(),
-              "a.other,a.tick,a.update,u.tick,"
-              "a.tick,a.update,u.tick");
+    EXPECT_EQ(log->joined(), "a.other,a.tick,a.update,u.tick,"
+                             "a.tick,a.update,u.tick");
 }
 
 TEST_F(SchedulerTest, CallbackThatUnschedulesAnotherTargetsUpdate)

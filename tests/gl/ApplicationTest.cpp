@@ -24,7 +24,8 @@ public:
     {
         for (const char* name : kNames) {
             const char* old = std::getenv(name);
-            m_saved[name] = old != nullptr ? std::make_pair(true, std::string(old)) : std::make_pair(false, std::string());
+            m_saved[name] =
+                old != nullptr ? std::make_pair(true, std::string(old)) : std::make_pair(false, std::string());
             unsetenv(name);
         }
         for (const auto& entry : values) {
@@ -99,8 +100,8 @@ TEST_F(ApplicationTest, LanguageFromTheLocale)
         const char* locale;
         ccLanguageType language;
     } codes[] = {
-        {"zh_CN.UTF-8", kLanguageChinese}, {"zh-Hans", kLanguageChinese}, {"pt_BR.UTF-8", kLanguagePortuguese},
-        {"sv_SE.UTF-8", kLanguageEnglish}, {"C", kLanguageEnglish},        {"", kLanguageEnglish},
+        {"zh_CN.UTF-8", kLanguageChinese}, {"zh-Hans", kLanguageChinese},   {"pt_BR.UTF-8", kLanguagePortuguese},
+        {"sv_SE.UTF-8", kLanguageEnglish}, {"C", kLanguageEnglish},         {"", kLanguageEnglish},
         {"fr@euro", kLanguageFrench},      {"ja.UTF-8", kLanguageJapanese}, {"ar", kLanguageArabic},
         {"KO_kr", kLanguageKorean},        {"d3_XX", kLanguageEnglish},     {"zh/../x", kLanguageEnglish},
         {"hu_HU", kLanguageHungarian},     {"nl_NL", kLanguageDutch},       {"ru", kLanguageRussian},

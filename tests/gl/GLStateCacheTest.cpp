@@ -131,9 +131,7 @@ TEST_F(GLStateCacheTest, RedundantRequestsNeverReachGL)
              ccGLBindTexture2DN(3, textureA);
          },
          {{"glBindTexture", 1}, {"glDeleteTextures", 1}}},
-        {"the VAO starts at 0",
-         [&] { ccGLBindVAO(0); },
-         {{"glBindVertexArrayOES", 0}}},
+        {"the VAO starts at 0", [&] { ccGLBindVAO(0); }, {{"glBindVertexArrayOES", 0}}},
         {"attribute arrays after a VAO draw: unbind first, then enable the three",
          [&] {
              ccGLBindVAO(vao);
@@ -187,7 +185,8 @@ TEST_F(GLStateCacheTest, UniformCacheSendsOnlyChangedValues)
     };
     const Case cases[] = {
         {"a new location is sent", [&] { program->setUniformLocationWith4f(color, 1, 0, 0, 1); }, {{"glUniform4f", 1}}},
-        {"the same value again is not", [&] { program->setUniformLocationWith4f(color, 1, 0, 0, 1); },
+        {"the same value again is not",
+         [&] { program->setUniformLocationWith4f(color, 1, 0, 0, 1); },
          {{"glUniform4f", 0}}},
         {"a changed value is", [&] { program->setUniformLocationWith4f(color, 0, 1, 0, 1); }, {{"glUniform4f", 1}}},
         {"location -1 never is",

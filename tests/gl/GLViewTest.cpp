@@ -76,18 +76,18 @@ TEST_F(GLViewTest, DesignResolutionUnderEachPolicy)
     };
     const Case cases[] = {
         {640, 1136, kResolutionFitInside, 1, 1, 0, 88, 640, 960, 640, 960, 0, 0, 640, 960},
-        {768, 1024, kResolutionFitInside, 1.066667f, 1.066667f, 42.666667f, 0, 682.666667f, 1024, 640, 960, 0, 0,
-         640, 960},
+        {768, 1024, kResolutionFitInside, 1.066667f, 1.066667f, 42.666667f, 0, 682.666667f, 1024, 640, 960, 0, 0, 640,
+         960},
         {640, 1136, kResolutionCropToFill, 1.183333f, 1.183333f, -58.666667f, 0, 757.333333f, 1136, 540.8451f, 960,
          49.57746f, 0, 640, 960},
-        {640, 1136, kResolutionMatchHeight, 1.183333f, 1.183333f, -0.0916667f, 0, 640.1833f, 1136, 541, 960, 0, 0,
-         541, 960},
+        {640, 1136, kResolutionMatchHeight, 1.183333f, 1.183333f, -0.0916667f, 0, 640.1833f, 1136, 541, 960, 0, 0, 541,
+         960},
         {768, 1024, kResolutionMatchWidth, 1.2f, 1.2f, 0, -0.4f, 768, 1024.8f, 640, 854, 0, 0, 640, 854},
         {640, 1136, kResolutionStretchBoth, 1, 1.183333f, 0, 0, 640, 1136, 640, 960, 0, 0, 640, 960},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.frameW)) + "x" + std::to_string(static_cast<int>(c.frameH))
-                     + " policy " + std::to_string(c.policy));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.frameW)) + "x" + std::to_string(static_cast<int>(c.frameH)) +
+                     " policy " + std::to_string(c.policy));
         view->setFrameSize(c.frameW, c.frameH);
         view->setDesignResolutionSize(640, 960, c.policy);
         EXPECT_NEAR(view->getScaleX(), c.scaleX, 1e-4f);

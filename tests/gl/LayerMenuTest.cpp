@@ -23,7 +23,10 @@ using MenuTest = SpriteGLTest;
 // Records which item fired.
 class Target : public CCObject {
 public:
-    void fired(CCObject* sender) { activated += (activated.empty() ? "" : ",") + std::to_string(static_cast<CCNode*>(sender)->getTag()); }
+    void fired(CCObject* sender)
+    {
+        activated += (activated.empty() ? "" : ",") + std::to_string(static_cast<CCNode*>(sender)->getTag());
+    }
     std::string activated;
 };
 
@@ -94,8 +97,8 @@ TEST_F(LayerDrawTest, BlendFunctionsAndGradientCornerFactors)
         CCLayerGradient* g = CCLayerGradient::create(ccc4(255, 0, 0, 255), ccc4(0, 0, 255, 255), c.vector);
         g->setCompressedInterpolation(c.compressed);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_NEAR(g->getSquareColors()[i].r, c.red[i], 1e-5) << "vertex " << i << " vector " << c.vector.x << ","
-                                                                   << c.vector.y;
+            EXPECT_NEAR(g->getSquareColors()[i].r, c.red[i], 1e-5)
+                << "vertex " << i << " vector " << c.vector.x << "," << c.vector.y;
         }
     }
 }
@@ -148,7 +151,8 @@ TEST_F(MenuTest, FirstItemWinsDisabledAndHiddenItemsAreSkipped)
         bool menuEnabled;
         const char* activated;
     };
-    const Case cases[] = {{true, true, true, "1"}, {false, true, true, "2"}, {true, false, true, "2"}, {true, true, false, ""}};
+    const Case cases[] = {
+        {true, true, true, "1"}, {false, true, true, "2"}, {true, false, true, "2"}, {true, true, false, ""}};
     for (const Case& c : cases) {
         first->setEnabled(c.firstEnabled);
         first->setVisible(c.firstVisible);

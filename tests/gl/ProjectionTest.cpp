@@ -105,9 +105,9 @@ TEST_F(ProjectionTest, DesignRectangleFillsTheViewportUnderEveryPolicyAndFrame)
     for (ccDirectorProjection projection : {kCCDirectorProjection2D, kCCDirectorProjection3D}) {
         for (const Frame& frame : frames) {
             for (ResolutionPolicy policy : policies) {
-                SCOPED_TRACE(std::string(projection == kCCDirectorProjection2D ? "2d" : "3d") + " frame "
-                             + std::to_string(frame.w) + "x" + std::to_string(frame.h) + " policy "
-                             + std::to_string(policy));
+                SCOPED_TRACE(std::string(projection == kCCDirectorProjection2D ? "2d" : "3d") + " frame " +
+                             std::to_string(frame.w) + "x" + std::to_string(frame.h) + " policy " +
+                             std::to_string(policy));
                 drawDesignRect(frame, policy, projection);
                 // The 3D projection shows the plane at about 1.0016 pixels per point: one pixel of slack.
                 checkFill(frame, expectedViewport(view, frame), projection == kCCDirectorProjection2D ? 0 : 1);

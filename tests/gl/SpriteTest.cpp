@@ -17,7 +17,8 @@ using SpriteTest = SpriteGLTest;
 CCTexture2D* dataTexture(unsigned int w, unsigned int h)
 {
     auto* texture = new CCTexture2D();
-    texture->initWithData(nullptr, kCCTexture2DPixelFormat_RGBA8888, w, h, CCSize(static_cast<float>(w), static_cast<float>(h)));
+    texture->initWithData(nullptr, kCCTexture2DPixelFormat_RGBA8888, w, h,
+                          CCSize(static_cast<float>(w), static_cast<float>(h)));
     texture->autorelease();
     return texture;
 }

@@ -115,11 +115,10 @@ TEST(NetConnection, ReconnectIsAcceptedWhenConnectedOrLost)
     ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
     connection.disconnect();
     // The thread told to stop wrote nothing of its own.
-    EXPECT_EQ(log.statuses(),
-              (std::vector<NETWORK_STATUS>{NETWORK_STATUS_CONNECTING, NETWORK_STATUS_CONNECTED,
-                                           NETWORK_STATUS_RECONNECTING, NETWORK_STATUS_CONNECTED, NETWORK_STATUS_LOST,
-                                           NETWORK_STATUS_RECONNECTING, NETWORK_STATUS_CONNECTED,
-                                           NETWORK_STATUS_DISCONNECTING, NETWORK_STATUS_CLOSED}));
+    EXPECT_EQ(log.statuses(), (std::vector<NETWORK_STATUS>{
+                                  NETWORK_STATUS_CONNECTING, NETWORK_STATUS_CONNECTED, NETWORK_STATUS_RECONNECTING,
+                                  NETWORK_STATUS_CONNECTED, NETWORK_STATUS_LOST, NETWORK_STATUS_RECONNECTING,
+                                  NETWORK_STATUS_CONNECTED, NETWORK_STATUS_DISCONNECTING, NETWORK_STATUS_CLOSED}));
 }
 
 TEST(NetConnection, NothingListeningEndsLostWithoutASendThread)
@@ -240,8 +239,7 @@ TEST(NetConnection, LinkDyingDuringReconnectLeavesTheReconnectStatus)
     // Holds the dying network thread between reporting LOST and storing it, until the main
     // thread has begun its reconnect.
     connection.setStatusObserver([&](NETWORK_STATUS status) {
-        if (status == NETWORK_STATUS_LOST && std::this_thread::get_id() != mainThread &&
-            !lostReported.exchange(true)) {
+        if (status == NETWORK_STATUS_LOST && std::this_thread::get_id() != mainThread && !lostReported.exchange(true)) {
             waitUntil([&] { return reconnectStarted.load(); }, 2s);
             std::this_thread::sleep_for(50ms);
         }

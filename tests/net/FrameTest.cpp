@@ -18,11 +18,12 @@ struct ParserUnderTest : NetworkStreamParser {
 
     ParseResult feed(const std::string& chunk, size_t chunkIndex = 0)
     {
-        return NetworkStreamParser::feed(chunk.data(), static_cast<int>(chunk.size()), [&](int id, const std::string& plain) {
-            out.emplace_back(id, plain);
-            completedInChunk.push_back(chunkIndex);
-            return true;
-        });
+        return NetworkStreamParser::feed(chunk.data(), static_cast<int>(chunk.size()),
+                                         [&](int id, const std::string& plain) {
+                                             out.emplace_back(id, plain);
+                                             completedInChunk.push_back(chunkIndex);
+                                             return true;
+                                         });
     }
 };
 
@@ -74,7 +75,7 @@ TEST(NetFrame, ChunkingCases)
     }
     std::vector<size_t> lastByte = {a.size() - 1};
     const std::string abcd = a + b + c + d;
-    const size_t cut1 = 7;                       // inside a's header
+    const size_t cut1 = 7;                                   // inside a's header
     const size_t cut2 = a.size() + b.size() + c.size() + 20; // inside d's body
     const std::vector<Case> cases = {
         {"one byte per chunk", oneByte, {{101, "alpha"}}, lastByte, PARSER_PACKAGE_HEADER},
@@ -84,11 +85,17 @@ TEST(NetFrame, ChunkingCases)
          {1, 1, 1, 2},
          PARSER_PACKAGE_HEADER},
         {"chunk ends right after a header", {a.substr(0, 12)}, {}, {}, PARSER_PACKAGE_BODY},
-        {"zero length at the end of a chunk, then a new header", {c, a}, {{303, ""}, {101, "alpha"}}, {0, 1},
+        {"zero length at the end of a chunk, then a new header",
+         {c, a},
+         {{303, ""}, {101, "alpha"}},
+         {0, 1},
          PARSER_PACKAGE_HEADER},
         {"magic and reserved bytes are not looked at", {weird}, {{505, "odd"}}, {0}, PARSER_PACKAGE_HEADER},
-        {"partial fourth frame is kept", {a + b + c + d.substr(0, 30)},
-         {{101, "alpha"}, {202, std::string("\0\x01\x02", 3)}, {303, ""}}, {0, 0, 0}, PARSER_PACKAGE_BODY},
+        {"partial fourth frame is kept",
+         {a + b + c + d.substr(0, 30)},
+         {{101, "alpha"}, {202, std::string("\0\x01\x02", 3)}, {303, ""}},
+         {0, 0, 0},
+         PARSER_PACKAGE_BODY},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -131,10 +138,11 @@ TEST(NetFrame, SinkCanStopTheParseMidChunk)
     const std::string bytes = frame(1, "x") + frame(2, "y") + frame(3, "z");
     ParserUnderTest p;
     int calls = 0;
-    ParseResult r = p.NetworkStreamParser::feed(bytes.data(), static_cast<int>(bytes.size()), [&](int, const std::string&) {
-        ++calls;
-        return calls < 2;
-    });
+    ParseResult r =
+        p.NetworkStreamParser::feed(bytes.data(), static_cast<int>(bytes.size()), [&](int, const std::string&) {
+            ++calls;
+            return calls < 2;
+        });
     EXPECT_EQ(r, ParseResult::Stopped);
     EXPECT_EQ(calls, 2);
 }

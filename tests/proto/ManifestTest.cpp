@@ -134,11 +134,12 @@ TEST(ProtoManifest, MessagesEnumsAndCountsInOrder)
     }
 
     // The counts as the schema table states them.
-    const std::pair<const char*, int> counts[] = {
-        {"Player.proto", 27}, {"Attribute.proto", 2}, {"Const.proto", 0}, {"ErrorCode.proto", 0},
-        {"CommonProto.proto", 4}, {"Role.proto", 3}, {"Item.proto", 2}, {"Props.proto", 6},
-        {"Reward.proto", 4}, {"Consume.proto", 3}, {"CdkReward.proto", 2}, {"Pay.proto", 5},
-        {"Task.proto", 5}, {"Equip.proto", 40}, {"Skill.proto", 7}, {"Pet.proto", 13}, {"Battle.proto", 21}};
+    const std::pair<const char*, int> counts[] = {{"Player.proto", 27},   {"Attribute.proto", 2},   {"Const.proto", 0},
+                                                  {"ErrorCode.proto", 0}, {"CommonProto.proto", 4}, {"Role.proto", 3},
+                                                  {"Item.proto", 2},      {"Props.proto", 6},       {"Reward.proto", 4},
+                                                  {"Consume.proto", 3},   {"CdkReward.proto", 2},   {"Pay.proto", 5},
+                                                  {"Task.proto", 5},      {"Equip.proto", 40},      {"Skill.proto", 7},
+                                                  {"Pet.proto", 13},      {"Battle.proto", 21}};
     for (const auto& c : counts)
         EXPECT_EQ(findFile(c.first)->message_type_count(), c.second) << c.first;
     EXPECT_EQ(findFile("Const.proto")->enum_type_count(), 36);
@@ -239,10 +240,15 @@ TEST(ProtoManifest, KeptSpellingsStandInThePool)
     // The pool builds a file on first lookup of the file or a type, not of an enum value.
     for (const std::string& name : protocolSchemaFiles())
         ASSERT_NE(findFile(name), nullptr) << name;
-    const std::pair<const char*, int> values[] = {
-        {"STRENGHT", 1},        {"DEXERITY", 2},         {"RESTTING", 2},
-        {"LOGIN_FORBIDEN", 3},  {"FINGT_BOSS", 1004},    {"TOOL_GEM_BULE", 500002},
-        {"ACTIVITY_TURN_BATLE", 10}, {"NOT_ENOUGH_SIVLER", -10001}, {"RANK_XIULUO", 12}};
+    const std::pair<const char*, int> values[] = {{"STRENGHT", 1},
+                                                  {"DEXERITY", 2},
+                                                  {"RESTTING", 2},
+                                                  {"LOGIN_FORBIDEN", 3},
+                                                  {"FINGT_BOSS", 1004},
+                                                  {"TOOL_GEM_BULE", 500002},
+                                                  {"ACTIVITY_TURN_BATLE", 10},
+                                                  {"NOT_ENOUGH_SIVLER", -10001},
+                                                  {"RANK_XIULUO", 12}};
     for (const auto& v : values) {
         const auto* value = pool->FindEnumValueByName(v.first);
         ASSERT_NE(value, nullptr) << v.first;

@@ -72,21 +72,21 @@ TEST(ProtoRules, RewardNotation)
         {"19999_1004_7", true, "获得 7经验", kRuleGreen},
         {"10000_1001_3", true, "获得 3钻石", kRuleGreen},
         {"10000_1009_2", true, "获得 2次挑战Boss", kRuleGreen},
-        {"10000_1003_5", true, "", kRuleGreen},  // an attribute without a text
-        {"20000_1001_5", true, "", kRuleGreen},  // kind 2 is not shown
+        {"10000_1003_5", true, "", kRuleGreen}, // an attribute without a text
+        {"20000_1001_5", true, "", kRuleGreen}, // kind 2 is not shown
         {"30000_9002_4", true, "获得 高级碎片*4", kMagenta},
         {"30000_500001_2", true, "获得 红宝石*2", kRuleGreen},
-        {"30000_777_1", true, "", kRuleGreen},   // no such item
+        {"30000_777_1", true, "", kRuleGreen}, // no such item
         {"40000_123_9", true, "获得 Lv.20 屠龙刀", kOrange},
-        {"40000_123", true, "获得 Lv.20 屠龙刀", kOrange}, // equipment reads no count
-        {"40000_999_1", true, "", kRuleGreen},   // no such equipment
-        {"10000_1002_500_", true, "获得 500金币", kRuleGreen}, // a trailing separator adds no piece
+        {"40000_123", true, "获得 Lv.20 屠龙刀", kOrange},      // equipment reads no count
+        {"40000_999_1", true, "", kRuleGreen},                  // no such equipment
+        {"10000_1002_500_", true, "获得 500金币", kRuleGreen},  // a trailing separator adds no piece
         {" 10000_1002_12abc", true, "获得 12金币", kRuleGreen}, // leading digits only
         {"10000_1002_-5", true, "获得 -5金币", kRuleGreen},
         {"10000_1002_99999999999999999999", true, "获得 2147483647金币", kRuleGreen},
         {"-10000_1002_5", true, "", kRuleGreen},
         {"abc_1002_5", true, "", kRuleGreen},
-        {"10000__5", true, "", kRuleGreen},      // an empty piece reads 0
+        {"10000__5", true, "", kRuleGreen}, // an empty piece reads 0
         // Fewer numbers than the kind needs: an empty line, never a read past the end.
         {"10000", true, "", kRuleGreen},
         {"10000_1002", true, "", kRuleGreen},
@@ -130,8 +130,8 @@ TEST(ProtoRules, RewardDisplayLinesInFieldOrder)
     reward.set_level(12);
     reward.set_silver(5000000000LL);
     reward.set_golden(0);
-    reward.set_upexp(9999);            // never shown
-    reward.add_jobtype()->set_job(3);  // never shown
+    reward.set_upexp(9999);           // never shown
+    reward.add_jobtype()->set_job(3); // never shown
     auto* prop = reward.add_showitems();
     prop->set_itemtype(3);
     prop->set_baseid(1501);

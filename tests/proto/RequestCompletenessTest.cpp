@@ -20,7 +20,8 @@ struct RequestShape {
 const RequestShape kRequests[] = {
     {20001, "OPLogin", "puid: \"qx_1\" deviceId: \"dev\" platform: \"10007\" version: \"1.0.0\" model: \"pc\""},
     {20003, "OPPlayerCreate",
-     "puid: \"qx_1\" name: \"勇者\" race: 2 sex: 2 deviceId: \"dev\" platform: \"10007\" version: \"1.0.0\" model: \"pc\""},
+     "puid: \"qx_1\" name: \"勇者\" race: 2 sex: 2 deviceId: \"dev\" platform: \"10007\" version: \"1.0.0\" model: "
+     "\"pc\""},
     {20005, "OPSign", "sign: \"你好\""},
     {20007, "OPPlayerGetInfo", "playerId: 8589934593"},
     {20009, "OPHeart", "version: 0"},

@@ -59,7 +59,8 @@ private:
             break;
         }
         case FieldDescriptor::CPPTYPE_MESSAGE: {
-            Message* sub = repeated ? reflection->AddMessage(message, field) : reflection->MutableMessage(message, field);
+            Message* sub =
+                repeated ? reflection->AddMessage(message, field) : reflection->MutableMessage(message, field);
             fill(sub, depth + 1);
             break;
         }

@@ -16,7 +16,9 @@ using prototest::hexToBytes;
 
 TEST(ProtoTolerance, UnknownFieldIsKeptAndWrittenBack)
 {
-    const std::string body = hexToBytes("080710ac02" "1805" "2001");
+    const std::string body = hexToBytes("080710ac02"
+                                        "1805"
+                                        "2001");
     SkillInfo skill;
     ASSERT_TRUE(skill.ParseFromString(body));
     EXPECT_EQ(skill.id(), 7);
@@ -38,7 +40,8 @@ TEST(ProtoTolerance, PackedFormAcceptedForUnpackedFields)
     EXPECT_EQ(bytesToHex(sell.SerializeAsString()), "080508ac02");
 
     OPFightSetInfoRet settings;
-    ASSERT_TRUE(settings.ParseFromString(hexToBytes("0a020103" "0807")));
+    ASSERT_TRUE(settings.ParseFromString(hexToBytes("0a020103"
+                                                    "0807")));
     ASSERT_EQ(settings.value_size(), 3);
     EXPECT_EQ(settings.value(0), 1);
     EXPECT_EQ(settings.value(1), 3);
@@ -84,7 +87,9 @@ TEST(ProtoTolerance, MalformedBodyKeepsWhatWasReadBeforeTheFault)
 {
     OPPetFight fight;
     // petId 5, then a length-delimited field 2 whose length runs past the end.
-    EXPECT_FALSE(fight.ParseFromString(hexToBytes("0805" "1205" "01")));
+    EXPECT_FALSE(fight.ParseFromString(hexToBytes("0805"
+                                                  "1205"
+                                                  "01")));
     EXPECT_EQ(fight.petid(), 5);
     EXPECT_FALSE(fight.has_type());
 }

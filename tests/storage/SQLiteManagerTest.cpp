@@ -108,8 +108,7 @@ TEST_F(SQLite, OpenCreatesPrivateFileAndReplacesHandle)
 TEST_F(SQLite, FailedOpenKeepsNoHandle)
 {
     std::filesystem::create_directory(pathOf("folder.db"));
-    const std::vector<std::string> refused = {"folder.db", "", ".", "..", "../user.db", "sub/user.db",
-                                              "/tmp/user.db"};
+    const std::vector<std::string> refused = {"folder.db", "", ".", "..", "../user.db", "sub/user.db", "/tmp/user.db"};
     for (const std::string& name : refused) {
         ASSERT_TRUE(db.openDB("user.db"));
         EXPECT_FALSE(db.openDB(name)) << name;
@@ -145,8 +144,7 @@ TEST_F(SQLite, CallbackSeesEveryRowAndStaysStored)
 
     RowRecorder target;
     int context = 0;
-    EXPECT_EQ(db.exec("SELECT a, b FROM t ORDER BY a", nullptr, &target, sqlite_selector(RowRecorder::onRow),
-                      &context),
+    EXPECT_EQ(db.exec("SELECT a, b FROM t ORDER BY a", nullptr, &target, sqlite_selector(RowRecorder::onRow), &context),
               0);
     const std::vector<std::vector<std::string>> expected = {{"1", "x"}, {"2", "<null>"}, {"3", "z"}};
     EXPECT_EQ(target.rows, expected);

@@ -36,9 +36,9 @@ TEST_F(Settings, ValuesLieUnderKeyAndNumber)
     const struct {
         USER_KEY key;
         const char* text;
-    } keys[] = {{USER_KEY_VERSION, "KEY_0"},           {USER_KEY_LOGIN_SERVERS, "KEY_1"},
-                {USER_KEY_BUTTON_GROUP, "KEY_2"},      {USER_KEY_MUSIC, "KEY_3"},
-                {USER_KEY_FIGHT_GUIDE_STEP, "KEY_6"},  {USER_KEY_REFINE_GUIDE_STEP, "KEY_7"},
+    } keys[] = {{USER_KEY_VERSION, "KEY_0"},          {USER_KEY_LOGIN_SERVERS, "KEY_1"},
+                {USER_KEY_BUTTON_GROUP, "KEY_2"},     {USER_KEY_MUSIC, "KEY_3"},
+                {USER_KEY_FIGHT_GUIDE_STEP, "KEY_6"}, {USER_KEY_REFINE_GUIDE_STEP, "KEY_7"},
                 {USER_KEY_DEVICE_ID, "KEY_8"}};
     for (const auto& k : keys) {
         EXPECT_EQ(CUserDefaultManager::keyText(k.key), k.text);

@@ -14,10 +14,7 @@ std::string EventLog::joined(const char* sep) const
     return out;
 }
 
-Recorder::Recorder(std::shared_ptr<EventLog> log, std::string name)
-    : m_log(std::move(log)), m_name(std::move(name))
-{
-}
+Recorder::Recorder(std::shared_ptr<EventLog> log, std::string name) : m_log(std::move(log)), m_name(std::move(name)) {}
 
 Recorder::~Recorder()
 {

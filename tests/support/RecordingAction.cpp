@@ -4,8 +4,7 @@ namespace testsupport {
 
 RecordingAction::RecordingAction(std::shared_ptr<EventLog> log, std::string name, int doneAfterSteps)
     : m_log(std::move(log)), m_name(std::move(name)), m_doneAfterSteps(doneAfterSteps)
-{
-}
+{}
 
 RecordingAction::~RecordingAction()
 {

@@ -8,8 +8,7 @@ namespace testsupport {
 
 RecordingInterval::RecordingInterval(std::shared_ptr<EventLog> log, std::string name)
     : m_log(std::move(log)), m_name(std::move(name))
-{
-}
+{}
 
 RecordingInterval* RecordingInterval::create(std::shared_ptr<EventLog> log, const std::string& name, float duration)
 {

@@ -4,8 +4,7 @@ namespace testsupport {
 
 RecordingNode::RecordingNode(std::shared_ptr<EventLog> log, std::string name)
     : m_log(std::move(log)), m_name(std::move(name))
-{
-}
+{}
 
 RecordingNode::~RecordingNode()
 {

@@ -52,16 +52,15 @@ const char* const kScenes[] = {"quadrants", "batch", "letterbox", "menu", "layer
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "sprite checks:\n"
-                 "  scene quadrants --res R [--png q.png]\n"
-                 "  scene batch --res R [--sprites N]\n"
-                 "  scene letterbox --res R [--frame WxH] [--edge-type 1..4] [--png lb.png]\n"
-                 "  scene menu [--projection 2d|3d] [--frame WxH] [--tap X,Y | --drag X,Y:X,Y]\n"
-                 "  scene layers [--png l.png]\n"
-                 "  scene stats [--dt S] [--frames N] [--png s.png]\n"
-                 "  scene labelatlas --res R\n"
-                 "  bench sprites --count N --frames F [--px S] [--unbatched]\n");
+    std::fprintf(stderr, "sprite checks:\n"
+                         "  scene quadrants --res R [--png q.png]\n"
+                         "  scene batch --res R [--sprites N]\n"
+                         "  scene letterbox --res R [--frame WxH] [--edge-type 1..4] [--png lb.png]\n"
+                         "  scene menu [--projection 2d|3d] [--frame WxH] [--tap X,Y | --drag X,Y:X,Y]\n"
+                         "  scene layers [--png l.png]\n"
+                         "  scene stats [--dt S] [--frames N] [--png s.png]\n"
+                         "  scene labelatlas --res R\n"
+                         "  bench sprites --count N --frames F [--px S] [--unbatched]\n");
 }
 
 struct Options {
@@ -109,8 +108,8 @@ bool parsePoint(const std::string& text, CCPoint& point)
     }
     const char* yText = text.c_str() + comma + 1;
     const double y = std::strtod(yText, &end);
-    if (errno != 0 || end == yText || *end != '\0' || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6
-        || std::fabs(y) > 1e6) {
+    if (errno != 0 || end == yText || *end != '\0' || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 ||
+        std::fabs(y) > 1e6) {
         return false;
     }
     point = CCPoint(static_cast<float>(x), static_cast<float>(y));
@@ -140,7 +139,8 @@ bool parseOptions(int argc, char** argv, int first, Options& o)
             const size_t x = v.find('x');
             long w = 0;
             long h = 0;
-            ok = x != std::string::npos && parseLong(v.substr(0, x), 1, 8192, w) && parseLong(v.substr(x + 1), 1, 8192, h);
+            ok = x != std::string::npos && parseLong(v.substr(0, x), 1, 8192, w) &&
+                 parseLong(v.substr(x + 1), 1, 8192, h);
             o.frameW = static_cast<int>(w);
             o.frameH = static_cast<int>(h);
         } else if (a == "--projection") {
@@ -167,8 +167,8 @@ bool parseOptions(int argc, char** argv, int first, Options& o)
             o.to = o.from;
         } else if (a == "--drag") {
             const size_t colon = v.find(':');
-            ok = colon != std::string::npos && parsePoint(v.substr(0, colon), o.from)
-                 && parsePoint(v.substr(colon + 1), o.to);
+            ok = colon != std::string::npos && parsePoint(v.substr(0, colon), o.from) &&
+                 parsePoint(v.substr(colon + 1), o.to);
             o.dragGiven = true;
         } else {
             std::fprintf(stderr, "engine_probe: unknown option '%s'\n", a.c_str());
@@ -229,8 +229,8 @@ private:
 // Quarters of an image of half extents (hx, hy) centred at (cx, cy).
 std::string quarters(int cx, int cy, int hx, int hy)
 {
-    return "tl=" + rgb(readPixel(cx - hx / 2, cy + hy / 2)) + " tr=" + rgb(readPixel(cx + hx / 2, cy + hy / 2))
-           + " bl=" + rgb(readPixel(cx - hx / 2, cy - hy / 2)) + " br=" + rgb(readPixel(cx + hx / 2, cy - hy / 2));
+    return "tl=" + rgb(readPixel(cx - hx / 2, cy + hy / 2)) + " tr=" + rgb(readPixel(cx + hx / 2, cy + hy / 2)) +
+           " bl=" + rgb(readPixel(cx - hx / 2, cy - hy / 2)) + " br=" + rgb(readPixel(cx + hx / 2, cy - hy / 2));
 }
 
 int sceneQuadrants(const Options& o)
@@ -243,7 +243,8 @@ int sceneQuadrants(const Options& o)
         bool flipY;
         float rotation;
     };
-    const Look looks[] = {{"plain", false, false, 0}, {"flipX", true, false, 0}, {"flipY", false, true, 0}, {"rot90", false, false, 90}};
+    const Look looks[] = {
+        {"plain", false, false, 0}, {"flipX", true, false, 0}, {"flipY", false, true, 0}, {"rot90", false, false, 90}};
     for (int i = 0; i < 4; ++i) {
         CCSprite* sprite = CCSprite::create("quadrants.png");
         if (sprite == nullptr) {
@@ -377,11 +378,14 @@ int sceneLetterbox(const Options& o)
         int y;
     };
     const std::vector<Probe> probes =
-        vertical ? std::vector<Probe>{{"left", 3, 5}, {"left", 30, 5}, {"left", 30, 60}, {"right", o.frameW - 4, 5},
-                                      {"right", o.frameW - 28, 5}}
-                 : std::vector<Probe>{{"bottom", 44, 50}, {"bottom", 132, 50}, {"bottom", 44, 10},
-                                      {"top", 44, o.frameH - 56}, {"top", 132, o.frameH - 56},
-                                      {"top", 44, o.frameH - 11}};
+        vertical
+            ? std::vector<Probe>{{"left", 3, 5},
+                                 {"left", 30, 5},
+                                 {"left", 30, 60},
+                                 {"right", o.frameW - 4, 5},
+                                 {"right", o.frameW - 28, 5}}
+            : std::vector<Probe>{{"bottom", 44, 50},         {"bottom", 132, 50},         {"bottom", 44, 10},
+                                 {"top", 44, o.frameH - 56}, {"top", 132, o.frameH - 56}, {"top", 44, o.frameH - 11}};
     for (const Probe& p : probes) {
         std::printf("%s %d,%d=%s\n", p.where, p.x, p.y, rgb(readPixel(p.x, p.y)).c_str());
     }
@@ -546,8 +550,8 @@ int benchSprites(const Options& o)
     texture->autorelease();
 
     CCScene* scene = CCScene::create();
-    CCNode* parent = o.unbatched ? CCNode::create()
-                                 : static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, 29));
+    CCNode* parent =
+        o.unbatched ? CCNode::create() : static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, 29));
     scene->addChild(parent);
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> speed(-2.0f, 2.0f);
@@ -653,10 +657,9 @@ int runSpriteProbe(int argc, char** argv)
         return -1;
     }
     const bool bench = command == "bench" && argc >= 3 && std::strcmp(argv[2], "sprites") == 0;
-    const bool scene = command == "scene" && argc >= 3
-                       && std::find_if(std::begin(kScenes), std::end(kScenes),
-                                       [&](const char* s) { return std::strcmp(s, argv[2]) == 0; })
-                              != std::end(kScenes);
+    const bool scene = command == "scene" && argc >= 3 &&
+                       std::find_if(std::begin(kScenes), std::end(kScenes),
+                                    [&](const char* s) { return std::strcmp(s, argv[2]) == 0; }) != std::end(kScenes);
     if (!bench && !scene) {
         return -1;
     }

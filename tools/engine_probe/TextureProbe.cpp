@@ -200,9 +200,9 @@ int textures()
     std::printf("huge_header=%s\n", cache->addImage("cache/huge_header.png") != nullptr ? "texture" : "refused");
 
     const int maxSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
-    const std::string wide = (std::filesystem::temp_directory_path() /
-                              ("engine_probe_wide_" + std::to_string(::getpid()) + ".png"))
-                                 .string();
+    const std::string wide =
+        (std::filesystem::temp_directory_path() / ("engine_probe_wide_" + std::to_string(::getpid()) + ".png"))
+            .string();
     {
         const std::string bytes = encodePng(solidImage(static_cast<unsigned>(maxSize) + 1, 1, 9, 9, 9));
         std::ofstream(wide, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -308,7 +308,8 @@ int anims(const std::string& plist)
     cache->addAnimationsWithFile(plist.c_str());
     CCDictionary* dict = CCDictionary::createWithContentsOfFile(
         CCFileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str()).c_str());
-    CCDictionary* animations = dict != nullptr ? dynamic_cast<CCDictionary*>(dict->objectForKey("animations")) : nullptr;
+    CCDictionary* animations =
+        dict != nullptr ? dynamic_cast<CCDictionary*>(dict->objectForKey("animations")) : nullptr;
     CCDictElement* element = nullptr;
     CCDICT_FOREACH(animations, element)
     {
@@ -365,8 +366,8 @@ int runTextureProbe(int argc, char** argv)
     }
     const bool scene = command == "scene" && argc >= 3;
     const std::string sceneName = scene ? argv[2] : "";
-    if (scene && sceneName != "alpha" && sceneName != "formats" && sceneName != "quadrants-atlas"
-        && sceneName != "atlas") {
+    if (scene && sceneName != "alpha" && sceneName != "formats" && sceneName != "quadrants-atlas" &&
+        sceneName != "atlas") {
         return -1;
     }
     if (!scene && command != "textures" && command != "frames" && command != "anims") {

@@ -105,8 +105,7 @@ bool parseDouble(const char* text, double minimum, double maximum, double& value
     errno = 0;
     char* end = nullptr;
     const double parsed = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(parsed) || parsed < minimum
-        || parsed > maximum) {
+    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(parsed) || parsed < minimum || parsed > maximum) {
         return false;
     }
     value = parsed;
@@ -373,14 +372,15 @@ int sceneCache(const Options& o)
     for (int i = 0; i < 16; ++i) {
         SolidRect* rect = SolidRect::create(100, 100, (i % 4) / 3.0f, (i / 4) / 3.0f, 0.5f);
         rect->setTexture(texture);
-        rect->setPosition(CCPoint(40.0f + 140.0f * static_cast<float>(i % 4), 40.0f + 220.0f * static_cast<float>(i / 4)));
+        rect->setPosition(
+            CCPoint(40.0f + 140.0f * static_cast<float>(i % 4), 40.0f + 220.0f * static_cast<float>(i / 4)));
         scene->addChild(rect);
     }
     director->runWithScene(scene);
     CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
 
-    static const char* const kShown[] = {"glUseProgram",        "glBlendFunc",   "glEnableVertexAttribArray",
-                                         "glBindTexture",       "glUniform4fv",  "glUniformMatrix4fv",
+    static const char* const kShown[] = {"glUseProgram",          "glBlendFunc",  "glEnableVertexAttribArray",
+                                         "glBindTexture",         "glUniform4fv", "glUniformMatrix4fv",
                                          "glVertexAttribPointer", "glDrawArrays", "glClear"};
     const long frames = o.frames > 0 ? o.frames : 3;
     for (long frame = 1; frame <= frames; ++frame) {
@@ -567,8 +567,8 @@ int main(int argc, char** argv)
             o.launchFails = true;
             continue;
         }
-        if (a != "--frame" && a != "--projection" && a != "--policy" && a != "--png" && a != "--out" && a != "--tap"
-            && a != "--dt" && a != "--frames") {
+        if (a != "--frame" && a != "--projection" && a != "--policy" && a != "--png" && a != "--out" && a != "--tap" &&
+            a != "--dt" && a != "--frames") {
             return bad("unknown option");
         }
         if (!hasValue) {
@@ -587,7 +587,7 @@ int main(int argc, char** argv)
             }
         } else if (a == "--policy") {
             static const std::map<std::string, ResolutionPolicy> kPolicies = {
-                {"stretch", kResolutionStretchBoth}, {"crop", kResolutionCropToFill}, {"fit", kResolutionFitInside},
+                {"stretch", kResolutionStretchBoth}, {"crop", kResolutionCropToFill},  {"fit", kResolutionFitInside},
                 {"height", kResolutionMatchHeight},  {"width", kResolutionMatchWidth},
             };
             auto found = kPolicies.find(v);
@@ -604,8 +604,8 @@ int main(int argc, char** argv)
             std::string ys;
             double x = 0;
             double y = 0;
-            if (!splitPair(v, ',', xs, ys) || !parseDouble(xs.c_str(), -1e6, 1e6, x)
-                || !parseDouble(ys.c_str(), -1e6, 1e6, y)) {
+            if (!splitPair(v, ',', xs, ys) || !parseDouble(xs.c_str(), -1e6, 1e6, x) ||
+                !parseDouble(ys.c_str(), -1e6, 1e6, y)) {
                 return bad("X,Y");
             }
             o.tapGiven = true;
@@ -634,8 +634,8 @@ int main(int argc, char** argv)
         long h = 0;
         GLint maxSize = 0;
         engine::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        if (!splitPair(frameText, 'x', ws, hs) || !parseLong(ws.c_str(), 1, maxSize, w)
-            || !parseLong(hs.c_str(), 1, maxSize, h)) {
+        if (!splitPair(frameText, 'x', ws, hs) || !parseLong(ws.c_str(), 1, maxSize, w) ||
+            !parseLong(hs.c_str(), 1, maxSize, h)) {
             std::fprintf(stderr, "engine_probe: --frame %s: WxH, each from 1 to %d\n", frameText.c_str(), maxSize);
             printUsage(stderr);
             return kExitUsage;

@@ -24,14 +24,13 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: files_probe [--res DIR] [--writable DIR] [--cache DIR] COMMAND ARGS\n"
-                 "  resolve NAME                 full path (search: <writable>update/, then the resources)\n"
-                 "  read NAME                    the file's bytes\n"
-                 "  plist FILE                   the property list as the pretty printer shows it\n"
-                 "  inflate FILE                 a gzip or .ccz file's bytes\n"
-                 "  set-int|set-bool|set-string KEY VALUE   store and flush\n"
-                 "  get-int|get-bool|get-string KEY DEFAULT prints KEY=VALUE\n");
+    std::fprintf(stderr, "usage: files_probe [--res DIR] [--writable DIR] [--cache DIR] COMMAND ARGS\n"
+                         "  resolve NAME                 full path (search: <writable>update/, then the resources)\n"
+                         "  read NAME                    the file's bytes\n"
+                         "  plist FILE                   the property list as the pretty printer shows it\n"
+                         "  inflate FILE                 a gzip or .ccz file's bytes\n"
+                         "  set-int|set-bool|set-string KEY VALUE   store and flush\n"
+                         "  get-int|get-bool|get-string KEY DEFAULT prints KEY=VALUE\n");
     return 2;
 }
 

@@ -40,13 +40,20 @@ void drawDigit(Canvas& c, int cellX, unsigned segments)
     const int top = 6;
     const int middle = 16;
     const int bottom = 27;
-    if (segments & 0x01) c.fill(left, top, right, top + 1);              // a
-    if (segments & 0x02) c.fill(right - 1, top, right, middle);          // b
-    if (segments & 0x04) c.fill(right - 1, middle, right, bottom);       // c
-    if (segments & 0x08) c.fill(left, bottom - 1, right, bottom);        // d
-    if (segments & 0x10) c.fill(left, middle, left + 1, bottom);         // e
-    if (segments & 0x20) c.fill(left, top, left + 1, middle);            // f
-    if (segments & 0x40) c.fill(left, middle - 1, right, middle);        // g
+    if (segments & 0x01)
+        c.fill(left, top, right, top + 1); // a
+    if (segments & 0x02)
+        c.fill(right - 1, top, right, middle); // b
+    if (segments & 0x04)
+        c.fill(right - 1, middle, right, bottom); // c
+    if (segments & 0x08)
+        c.fill(left, bottom - 1, right, bottom); // d
+    if (segments & 0x10)
+        c.fill(left, middle, left + 1, bottom); // e
+    if (segments & 0x20)
+        c.fill(left, top, left + 1, middle); // f
+    if (segments & 0x40)
+        c.fill(left, middle - 1, right, middle); // g
 }
 
 void drawFullStop(Canvas& c, int cellX)

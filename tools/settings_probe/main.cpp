@@ -39,11 +39,10 @@ const Setting kSettings[] = {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: settings_probe --root DIR get KEY\n"
-                 "       settings_probe --root DIR set KEY VALUE [--flush]\n"
-                 "KEY: a number or one of version, login_servers, button_group, music, fight_step,\n"
-                 "     refine_step, device_id\n");
+    std::fprintf(stderr, "usage: settings_probe --root DIR get KEY\n"
+                         "       settings_probe --root DIR set KEY VALUE [--flush]\n"
+                         "KEY: a number or one of version, login_servers, button_group, music, fight_step,\n"
+                         "     refine_step, device_id\n");
     return 2;
 }
 

@@ -129,8 +129,7 @@ void SQLiteManager::closeDB()
 void SQLiteManager::logFailure(int code, const char* sql) const
 {
     // The statement text only: bound values never reach the log.
-    CCLog("SQLite: error %d (%s) in: %s", code, m_pDB ? sqlite3_errmsg(m_pDB) : sqlite3_errstr(code),
-          sql ? sql : "");
+    CCLog("SQLite: error %d (%s) in: %s", code, m_pDB ? sqlite3_errmsg(m_pDB) : sqlite3_errstr(code), sql ? sql : "");
 }
 
 int SQLiteManager::exec(const char* sql)
@@ -145,8 +144,7 @@ int SQLiteManager::exec(const char* sql)
     return rc;
 }
 
-int SQLiteManager::exec(const char* sql, char** errorText, CCObject* target, SEL_SqliteCallBack callback,
-                        void* context)
+int SQLiteManager::exec(const char* sql, char** errorText, CCObject* target, SEL_SqliteCallBack callback, void* context)
 {
     CC_UNUSED_PARAM(errorText);
     if (m_pDB == nullptr) {
@@ -207,8 +205,8 @@ int SQLiteManager::runStatement(const std::string& sql, const SQLiteParams& para
         }
     }
     if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size())) {
-        CCLog("SQLite: statement takes %d values, %zu given: %s", sqlite3_bind_parameter_count(stmt),
-              params.size(), sql.c_str());
+        CCLog("SQLite: statement takes %d values, %zu given: %s", sqlite3_bind_parameter_count(stmt), params.size(),
+              sql.c_str());
         sqlite3_finalize(stmt);
         return SQLITE_RANGE;
     }

@@ -13,8 +13,7 @@
 struct sqlite3;
 
 // Row callback of exec: a member function of the target, called once per result row.
-typedef int (engine::CCObject::*SEL_SqliteCallBack)(void* context, int columnCount, char** values,
-                                                     char** columnNames);
+typedef int (engine::CCObject::*SEL_SqliteCallBack)(void* context, int columnCount, char** values, char** columnNames);
 #define sqlite_selector(_SELECTOR) (SEL_SqliteCallBack)(&_SELECTOR)
 
 // One value bound to a "?" placeholder: NULL, a 64-bit integer or a text.
@@ -73,8 +72,7 @@ public:
 
     // Constant statements only (CREATE TABLE, DELETE of a whole table): 1 when no database is open.
     int exec(const char* sql);
-    int exec(const char* sql, char** errorText, engine::CCObject* target, SEL_SqliteCallBack callback,
-             void* context);
+    int exec(const char* sql, char** errorText, engine::CCObject* target, SEL_SqliteCallBack callback, void* context);
     static int execCallBack(void* context, int columnCount, char** values, char** columnNames);
 
     // One statement with "?" placeholders; every value from outside goes through these.

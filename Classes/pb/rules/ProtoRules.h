@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 // The columns of the item table these rules read.
 struct RuleItemRecord {
     std::string name;
@@ -41,7 +40,10 @@ struct RuleLookups {
 struct RewardLine {
     std::string text;
     engine::ccColor3B colour = engine::ccGREEN;
-    bool operator==(const RewardLine& o) const { return text == o.text && colour.r == o.colour.r && colour.g == o.colour.g && colour.b == o.colour.b; }
+    bool operator==(const RewardLine& o) const
+    {
+        return text == o.text && colour.r == o.colour.r && colour.g == o.colour.g && colour.b == o.colour.b;
+    }
 };
 
 // Reads a reward in the notation "kind_id_count": nothing when the text holds no number,

@@ -84,9 +84,9 @@ ccLanguageType ccLanguageFromLocale(const char* locale)
         const char* code;
         ccLanguageType language;
     } kLanguages[] = {
-        {"en", kLanguageEnglish},   {"zh", kLanguageChinese}, {"fr", kLanguageFrench},    {"it", kLanguageItalian},
-        {"de", kLanguageGerman},    {"es", kLanguageSpanish}, {"nl", kLanguageDutch},     {"ru", kLanguageRussian},
-        {"ko", kLanguageKorean},    {"ja", kLanguageJapanese}, {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese},
+        {"en", kLanguageEnglish}, {"zh", kLanguageChinese},  {"fr", kLanguageFrench},    {"it", kLanguageItalian},
+        {"de", kLanguageGerman},  {"es", kLanguageSpanish},  {"nl", kLanguageDutch},     {"ru", kLanguageRussian},
+        {"ko", kLanguageKorean},  {"ja", kLanguageJapanese}, {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese},
         {"ar", kLanguageArabic},
     };
     // The letters before "_", "-", "." or "@"; anything else in them makes the value unknown.

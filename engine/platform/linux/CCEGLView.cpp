@@ -85,9 +85,7 @@ void CCEGLView::swapBuffers()
     }
 }
 
-void CCEGLView::setIMEKeyboardState(bool /*bOpen*/)
-{
-}
+void CCEGLView::setIMEKeyboardState(bool /*bOpen*/) {}
 
 void CCEGLView::setFrameSize(float width, float height)
 {

@@ -21,8 +21,8 @@ ccImageKind ccSniffImageKind(const unsigned char* data, std::size_t length)
     if (length >= sizeof(jpeg) && std::memcmp(data, jpeg, sizeof(jpeg)) == 0) {
         return kCCImageKindJpeg;
     }
-    if (length >= sizeof(tiffLE)
-        && (std::memcmp(data, tiffLE, sizeof(tiffLE)) == 0 || std::memcmp(data, tiffBE, sizeof(tiffBE)) == 0)) {
+    if (length >= sizeof(tiffLE) &&
+        (std::memcmp(data, tiffLE, sizeof(tiffLE)) == 0 || std::memcmp(data, tiffBE, sizeof(tiffBE)) == 0)) {
         return kCCImageKindTiff;
     }
     return kCCImageKindNone;

@@ -110,8 +110,8 @@ bool ccDecodeTiff(const unsigned char* data, std::size_t length, ccDecodedPixels
     });
 
     MemoryFile file{data, static_cast<toff_t>(length), 0};
-    TIFF* tif = TIFFClientOpen("memory", "rm", &file, readMemory, refuseWrite, seekMemory, closeMemory,
-                               sizeOfMemory, mapNothing, unmapNothing);
+    TIFF* tif = TIFFClientOpen("memory", "rm", &file, readMemory, refuseWrite, seekMemory, closeMemory, sizeOfMemory,
+                               mapNothing, unmapNothing);
     if (tif == nullptr) {
         return false;
     }
@@ -122,9 +122,9 @@ bool ccDecodeTiff(const unsigned char* data, std::size_t length, ccDecodedPixels
     bool alpha = false;
     char message[1024] = {0};
     TIFFRGBAImage img;
-    if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1
-        && CCImage::isAcceptableSize(width, height) && TIFFRGBAImageOK(tif, message)
-        && TIFFRGBAImageBegin(&img, tif, 1, message)) {
+    if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
+        CCImage::isAcceptableSize(width, height) && TIFFRGBAImageOK(tif, message) &&
+        TIFFRGBAImageBegin(&img, tif, 1, message)) {
         // What TIFFReadRGBAImageOriented does, keeping the alpha kind libtiff settled on:
         // with any alpha sample its output is associated (premultiplied).
         alpha = img.alpha != 0;

@@ -19,8 +19,8 @@ bool ccDecodeWebp(const unsigned char* data, std::size_t length, ccDecodedPixels
     }
     const int width = config.input.width;
     const int height = config.input.height;
-    if (width <= 0 || height <= 0
-        || !CCImage::isAcceptableSize(static_cast<unsigned long>(width), static_cast<unsigned long>(height))) {
+    if (width <= 0 || height <= 0 ||
+        !CCImage::isAcceptableSize(static_cast<unsigned long>(width), static_cast<unsigned long>(height))) {
         return false;
     }
     const std::size_t stride = static_cast<std::size_t>(width) * 4u;

@@ -84,8 +84,7 @@ bool realText(const char* text, std::string& out)
 CCDictionary* convertDictionary(const XMLElement* element)
 {
     CCDictionary* dict = new CCDictionary();
-    for (const XMLElement* key = element->FirstChildElement(); key != nullptr;
-         key = key->NextSiblingElement()) {
+    for (const XMLElement* key = element->FirstChildElement(); key != nullptr; key = key->NextSiblingElement()) {
         if (std::strcmp(key->Name(), "key") != 0) {
             continue;
         }

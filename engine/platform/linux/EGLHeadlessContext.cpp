@@ -43,12 +43,12 @@ EGLConfig findExactConfig(EGLDisplay display)
     }
     configs.resize(static_cast<size_t>(count));
     for (EGLConfig config : configs) {
-        if (configAttrib(display, config, EGL_RED_SIZE) == 8 && configAttrib(display, config, EGL_GREEN_SIZE) == 8
-            && configAttrib(display, config, EGL_BLUE_SIZE) == 8 && configAttrib(display, config, EGL_ALPHA_SIZE) == 8
-            && configAttrib(display, config, EGL_DEPTH_SIZE) == 24 && configAttrib(display, config, EGL_STENCIL_SIZE) == 8
-            && configAttrib(display, config, EGL_SAMPLES) == 0
-            && (configAttrib(display, config, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT) != 0
-            && (configAttrib(display, config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_ES2_BIT) != 0) {
+        if (configAttrib(display, config, EGL_RED_SIZE) == 8 && configAttrib(display, config, EGL_GREEN_SIZE) == 8 &&
+            configAttrib(display, config, EGL_BLUE_SIZE) == 8 && configAttrib(display, config, EGL_ALPHA_SIZE) == 8 &&
+            configAttrib(display, config, EGL_DEPTH_SIZE) == 24 &&
+            configAttrib(display, config, EGL_STENCIL_SIZE) == 8 && configAttrib(display, config, EGL_SAMPLES) == 0 &&
+            (configAttrib(display, config, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT) != 0 &&
+            (configAttrib(display, config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_ES2_BIT) != 0) {
             return config;
         }
     }

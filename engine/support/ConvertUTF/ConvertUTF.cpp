@@ -93,8 +93,8 @@ void emit(UTF32 ch, UTF32*& target)
 }
 
 template <typename Unit>
-ConversionResult convertFromUTF8(const UTF8** sourceStart, const UTF8* sourceEnd, Unit** targetStart,
-                                 Unit* targetEnd, ConversionFlags flags)
+ConversionResult convertFromUTF8(const UTF8** sourceStart, const UTF8* sourceEnd, Unit** targetStart, Unit* targetEnd,
+                                 ConversionFlags flags)
 {
     ConversionResult result = conversionOK;
     const UTF8* source = *sourceStart;

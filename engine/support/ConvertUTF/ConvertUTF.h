@@ -10,15 +10,15 @@ typedef unsigned short UTF16;
 typedef unsigned char UTF8;
 
 enum ConversionResult {
-    conversionOK = 0,     // conversion successful
-    sourceExhausted = 1,  // a sequence runs past the end of the input
-    targetExhausted = 2,  // no room in the target for the conversion
-    sourceIllegal = 3     // an ill-formed sequence in the input
+    conversionOK = 0,    // conversion successful
+    sourceExhausted = 1, // a sequence runs past the end of the input
+    targetExhausted = 2, // no room in the target for the conversion
+    sourceIllegal = 3    // an ill-formed sequence in the input
 };
 
 enum ConversionFlags {
-    strictConversion = 0,  // surrogates and values above U+10FFFF are errors
-    lenientConversion = 1  // they become U+FFFD
+    strictConversion = 0, // surrogates and values above U+10FFFF are errors
+    lenientConversion = 1 // they become U+FFFD
 };
 
 // Whether `length` bytes (1 to 4) form one well-formed UTF-8 sequence.

@@ -47,7 +47,8 @@ bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*&
     } else {
         result = convertInto<UTF32>(ConvertUTF8toUTF32, Source, ResultPtr, ErrorPtr);
     }
-    CCAssert(result != targetExhausted, "(result != targetExhausted) && \"ConvertUTF8toUTFXX exhausted target buffer\"");
+    CCAssert(result != targetExhausted,
+             "(result != targetExhausted) && \"ConvertUTF8toUTFXX exhausted target buffer\"");
     return result == conversionOK;
 }
 

@@ -2,11 +2,7 @@
 
 namespace engine {
 
-CCComponent::CCComponent()
-    : m_pOwner(nullptr)
-    , m_bEnabled(true)
-{
-}
+CCComponent::CCComponent() : m_pOwner(nullptr), m_bEnabled(true) {}
 
 CCComponent::~CCComponent() = default;
 

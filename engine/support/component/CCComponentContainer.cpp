@@ -6,11 +6,7 @@
 
 namespace engine {
 
-CCComponentContainer::CCComponentContainer(CCNode* pNode)
-    : m_pComponents(nullptr)
-    , m_pOwner(pNode)
-{
-}
+CCComponentContainer::CCComponentContainer(CCNode* pNode) : m_pComponents(nullptr), m_pOwner(pNode) {}
 
 CCComponentContainer::~CCComponentContainer()
 {

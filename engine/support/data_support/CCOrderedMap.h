@@ -36,10 +36,7 @@ public:
     CCOrderedMap() = default;
     CCOrderedMap(const CCOrderedMap&) = delete;
     CCOrderedMap& operator=(const CCOrderedMap&) = delete;
-    ~CCOrderedMap()
-    {
-        freeAll();
-    }
+    ~CCOrderedMap() { freeAll(); }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

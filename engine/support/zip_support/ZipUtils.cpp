@@ -54,8 +54,7 @@ uint16_t readBigEndian16(const unsigned char* p)
 
 // Inflates into a buffer that doubles from the hint. Buffers never pass cap + 1 bytes, so
 // an output longer than the cap is seen without holding more than that.
-ZipError inflateWithHint(unsigned char* in, unsigned int inLength, unsigned char** out, size_t* outLength,
-                         size_t hint)
+ZipError inflateWithHint(unsigned char* in, unsigned int inLength, unsigned char** out, size_t* outLength, size_t hint)
 {
     const size_t cap = ZipUtils::getOutputCap();
     const size_t limit = cap + 1;

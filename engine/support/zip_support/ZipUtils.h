@@ -8,10 +8,10 @@ namespace engine {
 // Why the last inflate call on this thread failed.
 enum class ZipError {
     kNone,
-    kOpenFailed,     // file missing or unreadable
-    kBadFormat,      // bad magic, version, compression type or too short a header
-    kDataError,      // corrupt stream, or input ended before the stream did
-    kTooLarge,       // output would pass the output cap
+    kOpenFailed, // file missing or unreadable
+    kBadFormat,  // bad magic, version, compression type or too short a header
+    kDataError,  // corrupt stream, or input ended before the stream did
+    kTooLarge,   // output would pass the output cap
     kOutOfMemory,
 };
 

@@ -63,11 +63,11 @@ protected:
     RecordingNode* node(const std::string& name) { return RecordingNode::create(log, name); }
 };
 
-#define EXPECT_POINT(p, ex, ey)          \
-    do {                                 \
-        CCPoint _p = (p);                \
-        EXPECT_NEAR(_p.x, (ex), 1e-4f);  \
-        EXPECT_NEAR(_p.y, (ey), 1e-4f);  \
+#define EXPECT_POINT(p, ex, ey)                                                                                        \
+    do {                                                                                                               \
+        CCPoint _p = (p);                                                                                              \
+        EXPECT_NEAR(_p.x, (ex), 1e-4f);                                                                                \
+        EXPECT_NEAR(_p.y, (ey), 1e-4f);                                                                                \
     } while (0)
 
 } // namespace
@@ -315,9 +315,8 @@ TEST_F(NodeTest, NodeRemoveAllChildrenReleasesFromLastToFirst)
     log->clear();
 
     p->removeAllChildren();
-    EXPECT_EQ(log->joined(),
-              "a:onExitStart,a:onExit,a:cleanup,b:onExitStart,b:onExit,b:cleanup,"
-              "c:onExitStart,c:onExit,c:cleanup,c:destroyed,b:destroyed,a:destroyed");
+    EXPECT_EQ(log->joined(), "a:onExitStart,a:onExit,a:cleanup,b:onExitStart,b:onExit,b:cleanup,"
+                             "c:onExitStart,c:onExit,c:cleanup,c:destroyed,b:destroyed,a:destroyed");
     EXPECT_EQ(p->getChildrenCount(), 0u);
     p->onExit();
     p->release();
@@ -505,8 +504,8 @@ TEST_F(NodeTest, NodeWorldConversionsOnAThreeLevelTree)
     EXPECT_POINT(grandchild->convertToNodeSpace(CCPoint(112, 3)), 1.0f, 1.0f);
     EXPECT_POINT(child->convertToNodeSpace(CCPoint(112, 3)), 7.0f, 2.0f);
 
-    CCAffineTransform back = CCAffineTransformConcat(grandchild->nodeToWorldTransform(),
-                                                     grandchild->worldToNodeTransform());
+    CCAffineTransform back =
+        CCAffineTransformConcat(grandchild->nodeToWorldTransform(), grandchild->worldToNodeTransform());
     EXPECT_NEAR(back.a, 1.0f, 1e-5f);
     EXPECT_NEAR(back.b, 0.0f, 1e-5f);
     EXPECT_NEAR(back.tx, 0.0f, 1e-4f);

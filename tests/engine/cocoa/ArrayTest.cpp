@@ -52,8 +52,8 @@ TEST_F(ArrayTest, GrowthOfObjectAndValueArrays)
     };
     CCObject* item = new CCObject();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.values ? "values" : "objects") << " capacity " << c.initial
-                                        << " appends " << c.appends);
+        SCOPED_TRACE(testing::Message() << (c.values ? "values" : "objects") << " capacity " << c.initial << " appends "
+                                        << c.appends);
         for (bool insertAtFront : {false, true}) {
             if (c.values) {
                 ccCArray* arr = ccCArrayNew(c.initial);

@@ -15,8 +15,8 @@ namespace {
 
 class GeometryTest : public EngineTest {};
 
-constexpr float kEps = 1.0f / 8388608.0f;   // 2^-23
-constexpr float kHalfEps = kEps / 2.0f;     // 2^-24
+constexpr float kEps = 1.0f / 8388608.0f; // 2^-23
+constexpr float kHalfEps = kEps / 2.0f;   // 2^-24
 
 TEST_F(GeometryTest, EqualityUsesAnAbsoluteEpsilon)
 {
@@ -70,7 +70,7 @@ TEST_F(GeometryTest, RectangleContainmentAndOverlap)
     };
     const Case cases[] = {
         {CCRect(0, 0, 10, 20), CCPoint(5, 5), true},
-        {CCRect(0, 0, 10, 20), CCPoint(10, 20), true},  // right and top edges belong
+        {CCRect(0, 0, 10, 20), CCPoint(10, 20), true}, // right and top edges belong
         {CCRect(0, 0, 10, 20), CCPoint(0, 0), true},
         {CCRect(0, 0, 10, 20), CCPoint(10.001f, 5), false},
         {CCRect(0, 0, 10, 20), CCPoint(5, -0.001f), false},
@@ -85,10 +85,10 @@ TEST_F(GeometryTest, RectangleContainmentAndOverlap)
     }
 
     const CCRect r(0, 0, 10, 10);
-    EXPECT_TRUE(r.intersectsRect(CCRect(10, 0, 5, 5)));   // shared edge
-    EXPECT_TRUE(r.intersectsRect(CCRect(10, 10, 5, 5)));  // shared corner
+    EXPECT_TRUE(r.intersectsRect(CCRect(10, 0, 5, 5)));  // shared edge
+    EXPECT_TRUE(r.intersectsRect(CCRect(10, 10, 5, 5))); // shared corner
     EXPECT_TRUE(r.intersectsRect(CCRect(-5, -5, 6, 6)));
-    EXPECT_TRUE(r.intersectsRect(CCRect(2, 2, 1, 1)));    // inside
+    EXPECT_TRUE(r.intersectsRect(CCRect(2, 2, 1, 1))); // inside
     EXPECT_FALSE(r.intersectsRect(CCRect(10.001f, 0, 5, 5)));
     EXPECT_FALSE(r.intersectsRect(CCRect(0, -5.001f, 5, 5)));
     EXPECT_EQ(r.getMaxX(), 10.0f);
@@ -113,7 +113,7 @@ TEST_F(GeometryTest, VectorFunctions)
     };
     const Clamp clamps[] = {
         {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {10, 0, 10, 10},
-        {5, 10, 0, 5}, {-1, 10, 0, 0}, {11, 10, 0, 10},  // reversed bounds are swapped
+        {5, 10, 0, 5}, {-1, 10, 0, 0}, {11, 10, 0, 10}, // reversed bounds are swapped
     };
     for (const Clamp& c : clamps) {
         EXPECT_EQ(clampf(c.value, c.a, c.b), c.expected) << c.value << " in " << c.a << ".." << c.b;
@@ -136,9 +136,9 @@ TEST_F(GeometryTest, NextPowerOfTwoIn32Bits)
         {65, 128},
         {1000, 1024},
         {0x80000000ul, 0x80000000ul},
-        {0x80000001ul, 0},   // above 2^31 overflows to 0
+        {0x80000001ul, 0}, // above 2^31 overflows to 0
         {0xFFFFFFFFul, 0},
-        {0x100000001ul, 0},  // wider than 32 bits
+        {0x100000001ul, 0}, // wider than 32 bits
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ccNextPOT(c.in), c.out) << c.in;
@@ -229,12 +229,12 @@ TEST_F(GeometryTest, RectText)
         {"{{1,2},{3,4}} and more}", CCRect(1, 2, 3, 4)},
         {"{{0,0},{64,32}}", CCRect(0, 0, 64, 32)},
         {"{{-1.5,2},{3.25,4}}", CCRect(-1.5f, 2, 3.25f, 4)},
-        {"{{1,2},{3,4}", CCRectZero},  // third closing brace missing
+        {"{{1,2},{3,4}", CCRectZero}, // third closing brace missing
         {"{1,2,3,4}", CCRectZero},
-        {"{{1,2}{3,4}}", CCRectZero},  // no comma after the origin
+        {"{{1,2}{3,4}}", CCRectZero}, // no comma after the origin
         {"{{1,2},{3}}", CCRectZero},
         {"{{1},{3,4}}", CCRectZero},
-        {"}}}{", CCRectZero},          // braces in the wrong order
+        {"}}}{", CCRectZero}, // braces in the wrong order
         {"{}}}", CCRectZero},
         {"", CCRectZero},
         {"no braces at all", CCRectZero},

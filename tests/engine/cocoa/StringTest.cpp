@@ -26,18 +26,12 @@ TEST_F(StringTest, Conversions)
         bool b;
     };
     const Case cases[] = {
-        {"", 0, 0.0f, 0.0, false},
-        {"0", 0, 0.0f, 0.0, false},
-        {"false", 0, 0.0f, 0.0, false},
-        {"FALSE", 0, 0.0f, 0.0, true},
-        {"no", 0, 0.0f, 0.0, true},
-        {"1", 1, 1.0f, 1.0, true},
-        {"00", 0, 0.0f, 0.0, true},
-        {"  -42xyz", -42, -42.0f, -42.0, true},
-        {"3.75", 3, 3.75f, 3.75, true},
-        {"1e3", 1, 1000.0f, 1000.0, true},
-        {"0.1", 0, 0.1f, 0.1, true},
-        {"abc", 0, 0.0f, 0.0, true},
+        {"", 0, 0.0f, 0.0, false},      {"0", 0, 0.0f, 0.0, false},
+        {"false", 0, 0.0f, 0.0, false}, {"FALSE", 0, 0.0f, 0.0, true},
+        {"no", 0, 0.0f, 0.0, true},     {"1", 1, 1.0f, 1.0, true},
+        {"00", 0, 0.0f, 0.0, true},     {"  -42xyz", -42, -42.0f, -42.0, true},
+        {"3.75", 3, 3.75f, 3.75, true}, {"1e3", 1, 1000.0f, 1000.0, true},
+        {"0.1", 0, 0.1f, 0.1, true},    {"abc", 0, 0.0f, 0.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

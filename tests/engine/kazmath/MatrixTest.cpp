@@ -93,7 +93,8 @@ TEST_F(MatrixTest, AffineInverseAndPointPrecision)
     EXPECT_NEAR(round.ty, 0.0f, 1e-4f);
 
     // 2^24 + 1 + 1: float steps would round the first sum back to 2^24.
-    const CCPoint p = __CCPointApplyAffineTransform(CCPoint(16777216.0f, 1.0f), __CCAffineTransformMake(1, 0, 1, 1, 1, 0));
+    const CCPoint p =
+        __CCPointApplyAffineTransform(CCPoint(16777216.0f, 1.0f), __CCAffineTransformMake(1, 0, 1, 1, 1, 0));
     EXPECT_EQ(p.x, 16777218.0f);
 }
 
@@ -135,13 +136,13 @@ TEST_F(MatrixTest, MultiplyOrderAndAliasing)
     scale.mat[5] = 3;
 
     kmMat4 ts;
-    kmMat4Multiply(&ts, &translate, &scale);  // scale first, then translate
+    kmMat4Multiply(&ts, &translate, &scale); // scale first, then translate
     kmVec4 v = transform(ts, 1, 1, 0);
     EXPECT_EQ(v.x, 12.0f);
     EXPECT_EQ(v.y, 3.0f);
 
     kmMat4 st;
-    kmMat4Multiply(&st, &scale, &translate);  // translate first, then scale
+    kmMat4Multiply(&st, &scale, &translate); // translate first, then scale
     v = transform(st, 1, 1, 0);
     EXPECT_EQ(v.x, 22.0f);
     EXPECT_EQ(v.y, 3.0f);
@@ -215,10 +216,10 @@ TEST_F(MatrixTest, InverseByFullPivoting)
 
     // Zeros on the diagonal need row and column swaps: a permutation's inverse is its transpose.
     kmMat4 perm = filled(0.0f);
-    perm.mat[1] = 1;   // (1,0)
-    perm.mat[6] = 1;   // (2,1)
-    perm.mat[11] = 1;  // (3,2)
-    perm.mat[12] = 1;  // (0,3)
+    perm.mat[1] = 1;  // (1,0)
+    perm.mat[6] = 1;  // (2,1)
+    perm.mat[11] = 1; // (3,2)
+    perm.mat[12] = 1; // (0,3)
     ASSERT_NE(kmMat4Inverse(&inv, &perm), nullptr);
     for (int r = 0; r < 4; ++r) {
         for (int col = 0; col < 4; ++col) {
@@ -231,7 +232,7 @@ TEST_F(MatrixTest, SingularInverseAndDegeneratePerspectiveLeaveOutputUntouched)
 {
     kmMat4 m;
     kmMat4Translation(&m, 1, 2, 3);
-    m.mat[8] = m.mat[9] = m.mat[10] = m.mat[11] = 0;  // column 2 all zero
+    m.mat[8] = m.mat[9] = m.mat[10] = m.mat[11] = 0; // column 2 all zero
     kmMat4 out = filled(42.0f);
     EXPECT_EQ(kmMat4Inverse(&out, &m), nullptr);
     expectMatrixNear(out, filled(42.0f), 0.0f);
@@ -240,7 +241,7 @@ TEST_F(MatrixTest, SingularInverseAndDegeneratePerspectiveLeaveOutputUntouched)
     EXPECT_EQ(kmMat4Inverse(&out, &zero), nullptr);
     expectMatrixNear(out, filled(42.0f), 0.0f);
 
-    EXPECT_EQ(kmMat4PerspectiveProjection(&out, 60, 1.5f, 10, 10), nullptr);  // zNear == zFar
+    EXPECT_EQ(kmMat4PerspectiveProjection(&out, 60, 1.5f, 10, 10), nullptr); // zNear == zFar
     EXPECT_EQ(kmMat4PerspectiveProjection(&out, 60, 0, 1, 10), nullptr);     // aspect 0
     EXPECT_EQ(kmMat4PerspectiveProjection(&out, 0, 1.5f, 1, 10), nullptr);   // no angle
     expectMatrixNear(out, filled(42.0f), 0.0f);
@@ -304,7 +305,7 @@ TEST_F(MatrixTest, LookAtAndVectors)
     kmVec3TransformCoord(&out, &point, &view);
     EXPECT_NEAR(out.y, 1.0f, 1e-5f);
     EXPECT_NEAR(out.z, -10.0f, 1e-5f);
-    kmVec3Fill(&point, 0, 0, -1);  // to the viewer's right
+    kmVec3Fill(&point, 0, 0, -1); // to the viewer's right
     kmVec3TransformCoord(&out, &point, &view);
     EXPECT_NEAR(out.x, 1.0f, 1e-5f);
 
@@ -358,7 +359,7 @@ TEST_F(MatrixTest, ThirtiethPushGrowsTheStack)
 TEST_F(MatrixTest, GLStacksStartLazilyAndKeepModesApart)
 {
     kmMat4 out = filled(7.0f);
-    kmGLGetMatrix(0x1703, &out);  // unknown mode writes nothing, even on start-up
+    kmGLGetMatrix(0x1703, &out); // unknown mode writes nothing, even on start-up
     expectMatrixNear(out, filled(7.0f), 0.0f);
 
     for (kmGLEnum mode : {KM_GL_MODELVIEW, KM_GL_PROJECTION, KM_GL_TEXTURE}) {

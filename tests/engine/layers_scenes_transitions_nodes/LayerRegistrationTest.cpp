@@ -182,7 +182,8 @@ TEST_F(LayerRegistrationTest, LayerRgbaTruncatesTheProductOverTwoHundredFiftyFiv
         unsigned char own;
         unsigned char displayed;
     };
-    const Case cases[] = {{51, 155, 31}, {75, 187, 55}, {85, 147, 49}, {153, 195, 117}, {255, 255, 255}, {128, 200, 100}};
+    const Case cases[] = {{51, 155, 31},   {75, 187, 55},   {85, 147, 49},
+                          {153, 195, 117}, {255, 255, 255}, {128, 200, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.parent) << " x " << int(c.own));
         CCLayerRGBA* layer = CCLayerRGBA::create();

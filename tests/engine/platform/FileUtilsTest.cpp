@@ -43,8 +43,7 @@ protected:
             EXPECT_EQ(zipOpenNewFileInZip(zf, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
                                           method == 0 ? 0 : Z_DEFAULT_COMPRESSION),
                       ZIP_OK);
-            EXPECT_EQ(zipWriteInFileInZip(zf, entry.second.data(), static_cast<unsigned>(entry.second.size())),
-                      ZIP_OK);
+            EXPECT_EQ(zipWriteInFileInZip(zf, entry.second.data(), static_cast<unsigned>(entry.second.size())), ZIP_OK);
             EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
         }
         EXPECT_EQ(zipClose(zf, nullptr), ZIP_OK);
@@ -71,25 +70,31 @@ protected:
 
 struct LookupCase {
     const char* title;
-    std::vector<std::string> searchPaths;  // relative to the resource root
+    std::vector<std::string> searchPaths; // relative to the resource root
     std::vector<std::string> resolutions;
-    std::vector<std::string> files;        // under the resource root
+    std::vector<std::string> files; // under the resource root
     std::string request;
-    std::string expected;                  // under the resource root; empty: a miss
+    std::string expected; // under the resource root; empty: a miss
 };
 
 TEST_F(FileUtilsTest, LookupOrderOverSearchPathsAndResolutions)
 {
     const std::vector<LookupCase> cases = {
         {"default lists probe the name's own folder", {}, {}, {"a/b.png"}, "a/b.png", "a/b.png"},
-        {"resolution folder goes after the name's folders", {"A"}, {"hd"},
-         {"A/ui/hd/btn.png", "A/hd/ui/btn.png", "A/ui/btn.png"}, "ui/btn.png", "A/ui/hd/btn.png"},
-        {"every resolution of the first path before the second path", {"A", "B"}, {"hd", "sd"},
-         {"A/sd/f.png", "B/hd/f.png"}, "f.png", "A/sd/f.png"},
-        {"unadorned name last within a search path", {"A"}, {"hd"}, {"A/f.png", "A/hd/f.png"}, "f.png",
-         "A/hd/f.png"},
-        {"a search path beats a resolution of a later one", {"A"}, {"hd"}, {"A/f.png", "hd/f.png"}, "f.png",
-         "A/f.png"},
+        {"resolution folder goes after the name's folders",
+         {"A"},
+         {"hd"},
+         {"A/ui/hd/btn.png", "A/hd/ui/btn.png", "A/ui/btn.png"},
+         "ui/btn.png",
+         "A/ui/hd/btn.png"},
+        {"every resolution of the first path before the second path",
+         {"A", "B"},
+         {"hd", "sd"},
+         {"A/sd/f.png", "B/hd/f.png"},
+         "f.png",
+         "A/sd/f.png"},
+        {"unadorned name last within a search path", {"A"}, {"hd"}, {"A/f.png", "A/hd/f.png"}, "f.png", "A/hd/f.png"},
+        {"a search path beats a resolution of a later one", {"A"}, {"hd"}, {"A/f.png", "hd/f.png"}, "f.png", "A/f.png"},
         {"the bundle root is searched last", {"A"}, {}, {"f.png", "A/f.png"}, "f.png", "A/f.png"},
         {"the bundle root still answers", {"A"}, {}, {"f.png"}, "f.png", "f.png"},
         {"a miss returns the name", {"A"}, {"hd"}, {"other.png"}, "f.png", ""},

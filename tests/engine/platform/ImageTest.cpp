@@ -36,7 +36,7 @@ ImagePtr decode(const std::string& bytes, EImageFormat kind = kImageFormatUnknow
 RgbaImage alphaSampler()
 {
     RgbaImage image = testsupport::solidImage(4, 2, 0, 0, 0);
-    const std::uint8_t values[8][4] = {{255, 0, 0, 255},   {0, 255, 0, 128}, {0, 0, 255, 0},     {200, 100, 50, 128},
+    const std::uint8_t values[8][4] = {{255, 0, 0, 255},  {0, 255, 0, 128},     {0, 0, 255, 0},    {200, 100, 50, 128},
                                        {10, 20, 30, 255}, {255, 255, 255, 128}, {90, 60, 30, 255}, {1, 2, 3, 0}};
     for (unsigned i = 0; i < 8; ++i) {
         std::copy(values[i], values[i] + 4, image.at(i % 4, i / 4));
@@ -246,14 +246,14 @@ TEST_F(ImageTest, RawPixelsAreCopiedWhenTheLengthCoversThem)
         std::size_t length;
         bool ok;
     } cases[] = {
-        {2, 3, 24, true},   {2, 3, 23, false}, {0, 3, 24, false},      {2, 0, 24, false},
+        {2, 3, 24, true},   {2, 3, 23, false},  {0, 3, 24, false},     {2, 0, 24, false},
         {-2, 3, 24, false}, {2, -3, 24, false}, {70000, 1, 24, false}, {2, 3, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " length " << c.length);
         CCImage image;
-        bool ok = image.initWithImageData(&pixels[0], static_cast<int>(c.length), kImageFormatRawData, c.width,
-                                          c.height, 5);
+        bool ok =
+            image.initWithImageData(&pixels[0], static_cast<int>(c.length), kImageFormatRawData, c.width, c.height, 5);
         EXPECT_EQ(ok, c.ok);
         if (!ok) {
             EXPECT_EQ(image.getData(), nullptr);
@@ -320,7 +320,8 @@ TEST_F(ImageTest, ProgressiveJpegsDecodeUpToFiveHundredScans)
     const struct {
         int extra;
         bool ok;
-    } cases[] = {{0, true}, {static_cast<int>(500 - scans), true}, {static_cast<int>(501 - scans), false}, {2000, false}};
+    } cases[] = {
+        {0, true}, {static_cast<int>(500 - scans), true}, {static_cast<int>(501 - scans), false}, {2000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << scans + static_cast<std::size_t>(c.extra) << " scans");
         ImagePtr image = decode(withExtraScans(c.extra), kImageFormatJpg);

@@ -67,14 +67,14 @@ using Events = std::vector<std::string>;
 
 TEST_F(SAXParserTest, EventOrder)
 {
-    EXPECT_EQ(parse("<a x=\"1\"><b/>hi</a>"),
-              (Events{"start a [x=1]", "start b []", "end b", "text 'hi' 2", "end a"}));
+    EXPECT_EQ(parse("<a x=\"1\"><b/>hi</a>"), (Events{"start a [x=1]", "start b []", "end b", "text 'hi' 2", "end a"}));
     EXPECT_EQ(lastEntries, (std::vector<size_t>{3, 1}));
 }
 
 TEST_F(SAXParserTest, AttributesAlternateAndEndInNull)
 {
-    EXPECT_EQ(parse("<e one=\"1\" two=\"&lt;2&gt;\" three=\"3\"/>"), (Events{"start e [one=1 two=<2> three=3]", "end e"}));
+    EXPECT_EQ(parse("<e one=\"1\" two=\"&lt;2&gt;\" three=\"3\"/>"),
+              (Events{"start e [one=1 two=<2> three=3]", "end e"}));
     EXPECT_EQ(lastEntries, std::vector<size_t>{7});
 }
 

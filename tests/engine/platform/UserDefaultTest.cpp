@@ -83,9 +83,17 @@ TEST_F(UserDefaultTest, ReadsAcrossKinds)
         int number;
         bool flag;
     } cases[] = {
-        {"42abc", 42, true}, {"Yes", 0, true}, {"true", 0, true}, {"no", 0, false},
-        {"0", 0, false},     {"-7", -7, true}, {"  12", 12, true}, {"", 0, false},
-        {"false", 0, false}, {"007", 7, true}, {"99999999999", 2147483647, true},
+        {"42abc", 42, true},
+        {"Yes", 0, true},
+        {"true", 0, true},
+        {"no", 0, false},
+        {"0", 0, false},
+        {"-7", -7, true},
+        {"  12", 12, true},
+        {"", 0, false},
+        {"false", 0, false},
+        {"007", 7, true},
+        {"99999999999", 2147483647, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

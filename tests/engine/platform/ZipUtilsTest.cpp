@@ -18,9 +18,9 @@ std::string zlibCompress(const std::string& data)
 {
     uLongf length = compressBound(data.size());
     std::string out(length, '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(data.data()),
-                       data.size()),
-              Z_OK);
+    EXPECT_EQ(
+        compress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(data.data()), data.size()),
+        Z_OK);
     out.resize(length);
     return out;
 }
@@ -46,8 +46,7 @@ std::string inflate(std::string input, unsigned int* length, unsigned int hint =
     unsigned char* out = reinterpret_cast<unsigned char*>(0x1);
     unsigned char* in = reinterpret_cast<unsigned char*>(&input[0]);
     unsigned int n = hint == 0 ? ZipUtils::ccInflateMemory(in, static_cast<unsigned>(input.size()), &out)
-                               : ZipUtils::ccInflateMemoryWithHint(in, static_cast<unsigned>(input.size()), &out,
-                                                                   hint);
+                               : ZipUtils::ccInflateMemoryWithHint(in, static_cast<unsigned>(input.size()), &out, hint);
     *length = n;
     if (out == nullptr) {
         EXPECT_EQ(n, 0u);
@@ -130,12 +129,9 @@ TEST_F(ZipUtilsTest, BadStreamsAreErrors)
         const char* title;
         std::string input;
     } cases[] = {
-        {"cut short", packed.substr(0, packed.size() / 2)},
-        {"checksum missing", packed.substr(0, packed.size() - 4)},
-        {"gzip cut short", gz.substr(0, gz.size() - 3)},
-        {"header only", packed.substr(0, 2)},
-        {"garbage", std::string("not compressed at all")},
-        {"empty", std::string(1, '\0').substr(0, 0)},
+        {"cut short", packed.substr(0, packed.size() / 2)}, {"checksum missing", packed.substr(0, packed.size() - 4)},
+        {"gzip cut short", gz.substr(0, gz.size() - 3)},    {"header only", packed.substr(0, 2)},
+        {"garbage", std::string("not compressed at all")},  {"empty", std::string(1, '\0').substr(0, 0)},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -21,10 +21,7 @@ public:
     ~LoggingComponent() override { m_log->add(tag() + ":destroyed"); }
 
     void onEnter() override { m_log->add(tag() + ":onEnter"); }
-    void onExit() override
-    {
-        m_log->add(tag() + ":onExit" + (getOwner() != nullptr ? "(owned)" : ""));
-    }
+    void onExit() override { m_log->add(tag() + ":onExit" + (getOwner() != nullptr ? "(owned)" : "")); }
     void update(float delta) override { m_log->add(tag() + ":update " + std::to_string(delta)); }
 
 private:
@@ -98,9 +95,8 @@ TEST_F(ComponentTest, RemoveByName)
     EXPECT_TRUE(container->remove("abcdefgh"));
     EXPECT_FALSE(container->remove("abcdefgh"));
     // onExit once each, while still owned, then the release.
-    EXPECT_EQ(log->joined(),
-              "abcdefgh:onEnter,xxxxxxxx:onEnter,xxxxxxxx:onExit(owned),xxxxxxxx:destroyed,"
-              "abcdefgh:onExit(owned),abcdefgh:destroyed");
+    EXPECT_EQ(log->joined(), "abcdefgh:onEnter,xxxxxxxx:onEnter,xxxxxxxx:onExit(owned),xxxxxxxx:destroyed,"
+                             "abcdefgh:onExit(owned),abcdefgh:destroyed");
     EXPECT_TRUE(container->isEmpty());
 }
 
@@ -131,10 +127,9 @@ TEST_F(ComponentTest, VisitAndRemoveAllFollowInsertionOrder)
     container->removeAll();
     EXPECT_TRUE(container->isEmpty());
     container->visit(0.5f);
-    EXPECT_EQ(log->joined(),
-              "c:onEnter,a:onEnter,b:onEnter,"
-              "c:update 0.500000,a:update 0.500000,b:update 0.500000,"
-              "c:onExit(owned),c:destroyed,a:onExit(owned),a:destroyed,b:onExit(owned),b:destroyed");
+    EXPECT_EQ(log->joined(), "c:onEnter,a:onEnter,b:onEnter,"
+                             "c:update 0.500000,a:update 0.500000,b:update 0.500000,"
+                             "c:onExit(owned),c:destroyed,a:onExit(owned),a:destroyed,b:onExit(owned),b:destroyed");
     // The emptied container takes components again.
     add("c");
     EXPECT_FALSE(container->isEmpty());

@@ -24,8 +24,8 @@ struct Utf8Case {
     const char* name;
     std::string bytes;
     ConversionResult result;
-    units written;         // what the UTF-16 target holds afterwards
-    size_t sourceStop;     // where the source cursor stops
+    units written;     // what the UTF-16 target holds afterwards
+    size_t sourceStop; // where the source cursor stops
 };
 
 TEST_F(Utf8Test, ConversionTable)
@@ -43,7 +43,12 @@ TEST_F(Utf8Test, ConversionTable)
         {"above U+10FFFF", "\xF4\x90\x80\x80", sourceIllegal, {}, 0},
         {"first byte F5", "\xF5\x80\x80\x80", sourceIllegal, {}, 0},
         {"five-byte form", "\xF8\x88\x80\x80\x80", sourceIllegal, {}, 0},
-        {"lone continuation", "a\x80" "b", sourceIllegal, {0x61}, 1},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         sourceIllegal,
+         {0x61},
+         1},
         {"bad continuation", "\xE4\x41\x41", sourceIllegal, {}, 0},
         {"trailing E4", "ab\xE4", sourceExhausted, {0x61, 0x62}, 2},
         {"cut three-byte", "\xE4\xB8", sourceExhausted, {}, 0},
@@ -57,8 +62,7 @@ TEST_F(Utf8Test, ConversionTable)
         std::vector<UTF16> target(c.bytes.size() + 1, 0xAAAA);
         const UTF8* cursor = src;
         UTF16* out = target.data();
-        EXPECT_EQ(ConvertUTF8toUTF16(&cursor, srcEnd, &out, target.data() + target.size(), strictConversion),
-                  c.result);
+        EXPECT_EQ(ConvertUTF8toUTF16(&cursor, srcEnd, &out, target.data() + target.size(), strictConversion), c.result);
         EXPECT_EQ(static_cast<size_t>(cursor - src), c.sourceStop);
         EXPECT_EQ(units(target.data(), out), c.written);
 
@@ -236,11 +240,11 @@ TEST_F(Base64Test, DecodeTable)
         {"TWE=", true, {77, 97}},
         {"TQ==", true, {77}},
         {"T=", false, {}},
-        {"TWE", true, {}},                          // leftovers dropped, no error
+        {"TWE", true, {}}, // leftovers dropped, no error
         {"TWFuTWE", true, {77, 97, 110}},
-        {std::string("TW\0Fu", 5), true, {77, 97, 110}},  // NUL skipped like any foreign byte
+        {std::string("TW\0Fu", 5), true, {77, 97, 110}}, // NUL skipped like any foreign byte
         {"TW\nF u\r\n", true, {77, 97, 110}},
-        {"TWFu=TWFu", true, {77, 97, 110}},         // reading stops at the first "="
+        {"TWFu=TWFu", true, {77, 97, 110}}, // reading stops at the first "="
         {"=", true, {}},
         {"", true, {}},
         {"////", true, {0xFF, 0xFF, 0xFF}},

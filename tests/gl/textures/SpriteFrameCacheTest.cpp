@@ -142,9 +142,10 @@ TEST_F(SpriteFrameCacheTest, UnreadableOrRefusedFilesChangeNothing)
 
     roots.write("sheets/not_a_plist.plist", "this is not XML");
     roots.write("sheets/no_png.plist", plistXml(pDict({{"frames", pDict({{"x", pDict({})}})}})));
-    roots.write("sheets/format7.plist",
-                plistXml(pDict({{"frames", pDict({{"x", pDict({})}})},
-                                {"metadata", pDict({{"format", pInt(7)}, {"textureFileName", pString("sheet.png")}})}})));
+    roots.write(
+        "sheets/format7.plist",
+        plistXml(pDict({{"frames", pDict({{"x", pDict({})}})},
+                        {"metadata", pDict({{"format", pInt(7)}, {"textureFileName", pString("sheet.png")}})}})));
     for (const char* plist : {"sheets/missing.plist", "sheets/not_a_plist.plist", "sheets/no_png.plist"}) {
         frames->addSpriteFramesWithFile(plist);
         frames->removeSpriteFramesFromFile(plist);
@@ -160,7 +161,8 @@ TEST_F(SpriteFrameCacheTest, UnreadableOrRefusedFilesChangeNothing)
     EXPECT_NE(frames->spriteFrameByName("x"), nullptr);
 
     // A plist name without "." gets ".png" appended.
-    roots.write("icons", plistXml(pDict({{"frames", pDict({{"icon", pDict({{"frame", pString("{{0,0},{2,2}}")}})}})}})));
+    roots.write("icons",
+                plistXml(pDict({{"frames", pDict({{"icon", pDict({{"frame", pString("{{0,0},{2,2}}")}})}})}})));
     roots.write("icons.png", encodePng(solidImage(4, 4, 1, 1, 1)));
     frames->addSpriteFramesWithFile("icons");
     EXPECT_NE(frames->spriteFrameByName("icon"), nullptr);
@@ -205,9 +207,9 @@ TEST_F(AnimationCacheTest, FormatTwoLoadsItsSheetsAndKeepsEmptyAnimations)
         unsigned loops;
         bool restore;
     } cases[] = {
-        {"run", 2, 5.0f, 0.25f, 1, true},   // units 2 + 3 at 0.05 s; loops missing: 1
-        {"idle", 0, 0.0f, 0.0f, 0, false},  // no known frame, loops "0"
-        {"spin", 1, 1.0f, 0.5f, 3, false},  // a frame named by its alias
+        {"run", 2, 5.0f, 0.25f, 1, true},  // units 2 + 3 at 0.05 s; loops missing: 1
+        {"idle", 0, 0.0f, 0.0f, 0, false}, // no known frame, loops "0"
+        {"spin", 1, 1.0f, 0.5f, 3, false}, // a frame named by its alias
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

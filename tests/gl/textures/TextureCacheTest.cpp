@@ -57,9 +57,9 @@ TEST_F(TextureCacheTest, DispatchOnTheLowerCasedPath)
         const char* path;
         const char* loader;
     } cases[] = {
-        {"/r/X.PNG", "png"},          {"/r/a.png.jpg", "png"},     {"/r/a.JPEG", "jpg"},
-        {"/r/a.tif", "tiff"},         {"/r/a.webp", "webp"},       {"/r/a.pvr.ccz", "pvr"},
-        {"/r/set.pvr/a.png", "pvr"},  {"/r/a.pkm", "pkm"},         {"/r/a.bmp", "unknown"},
+        {"/r/X.PNG", "png"},         {"/r/a.png.jpg", "png"}, {"/r/a.JPEG", "jpg"},
+        {"/r/a.tif", "tiff"},        {"/r/a.webp", "webp"},   {"/r/a.pvr.ccz", "pvr"},
+        {"/r/set.pvr/a.png", "pvr"}, {"/r/a.pkm", "pkm"},     {"/r/a.bmp", "unknown"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(CCTextureCache::loaderForPath(c.path), c.loader) << c.path;

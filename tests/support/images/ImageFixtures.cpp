@@ -183,8 +183,8 @@ std::string pngHeaderOnly(unsigned width, unsigned height)
     chunk.append(3, '\0');
     be32(out, 13);
     out += chunk;
-    be32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()),
-                                                 static_cast<uInt>(chunk.size()))));
+    be32(out, static_cast<std::uint32_t>(
+                  crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()))));
     return out;
 }
 
@@ -288,8 +288,8 @@ void tiffUnmap(thandle_t, void*, toff_t) {}
 std::string encodeTiff(const RgbaImage& image, TiffAlpha alpha)
 {
     TiffSink sink;
-    TIFF* tif = TIFFClientOpen("fixture", "w", &sink, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                               tiffMap, tiffUnmap);
+    TIFF* tif =
+        TIFFClientOpen("fixture", "w", &sink, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap, tiffUnmap);
     if (tif == nullptr) {
         throw std::runtime_error("tiff open failed");
     }

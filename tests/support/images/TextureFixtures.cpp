@@ -69,8 +69,7 @@ std::string sheet3()
                                  {"textureRotated", pBool(true)},
                                  {"aliases", pArray({pString("alias_b")})}})},
                  // The same name as in sheet 2: the file loaded first keeps it.
-                 {"f2_trim", pDict({{"spriteSize", pString("{1,1}")},
-                                    {"textureRect", pString("{{0,0},{1,1}}")}})}})},
+                 {"f2_trim", pDict({{"spriteSize", pString("{1,1}")}, {"textureRect", pString("{{0,0},{1,1}}")}})}})},
          {"metadata", sheetMetadata(3, "sheet.png")}}));
 }
 
@@ -82,11 +81,11 @@ std::string badTexture(const std::string& texture)
 
 std::string anims1()
 {
-    return plistXml(pDict({{"animations",
-                            pDict({{"walk", pDict({{"frames", pArray({pString("f2_rot"), pString("missing"),
-                                                                      pString("f2_trim")})},
-                                                   {"delay", pReal(0.1)}})},
-                                   {"ghost", pDict({{"frames", pArray({pString("nope")})}, {"delay", pReal(0.1)}})}})}}));
+    return plistXml(
+        pDict({{"animations",
+                pDict({{"walk", pDict({{"frames", pArray({pString("f2_rot"), pString("missing"), pString("f2_trim")})},
+                                       {"delay", pReal(0.1)}})},
+                       {"ghost", pDict({{"frames", pArray({pString("nope")})}, {"delay", pReal(0.1)}})}})}}));
 }
 
 std::string anims2()
@@ -101,13 +100,14 @@ std::string anims2()
     PlistValue idle = pDict({{"frames", pArray({pDict({{"spriteframe", pString("nope")}, {"delayUnits", pReal(1)}})})},
                              {"delayPerUnit", pReal(0.1)},
                              {"loops", pString("0")}});
-    PlistValue spin = pDict({{"frames", pArray({pDict({{"spriteframe", pString("alias_a")}, {"delayUnits", pReal(1)}})})},
-                             {"delayPerUnit", pReal(0.5)},
-                             {"loops", pString("3")}});
-    return plistXml(pDict({{"animations", pDict({{"run", run}, {"idle", idle}, {"spin", spin}})},
-                           {"properties", pDict({{"format", pInt(2)},
-                                                 {"spritesheets", pArray({pString("sheet2.plist"),
-                                                                          pString("sheet3.plist")})}})}}));
+    PlistValue spin =
+        pDict({{"frames", pArray({pDict({{"spriteframe", pString("alias_a")}, {"delayUnits", pReal(1)}})})},
+               {"delayPerUnit", pReal(0.5)},
+               {"loops", pString("3")}});
+    return plistXml(
+        pDict({{"animations", pDict({{"run", run}, {"idle", idle}, {"spin", spin}})},
+               {"properties", pDict({{"format", pInt(2)},
+                                     {"spritesheets", pArray({pString("sheet2.plist"), pString("sheet3.plist")})}})}}));
 }
 
 std::string animsNoFormat()
@@ -118,9 +118,9 @@ std::string animsNoFormat()
 
 std::string animsBad()
 {
-    return plistXml(pDict({{"animations", pDict({{"x", pDict({{"frames", pArray({})}})}})},
-                           {"properties", pDict({{"format", pInt(2)},
-                                                 {"spritesheets", pArray({pString("../evil.plist")})}})}}));
+    return plistXml(
+        pDict({{"animations", pDict({{"x", pDict({{"frames", pArray({})}})}})},
+               {"properties", pDict({{"format", pInt(2)}, {"spritesheets", pArray({pString("../evil.plist")})}})}}));
 }
 
 } // namespace

@@ -53,7 +53,8 @@ public:
     int port() const { return m_port; }
     bool waitAccepted(std::chrono::milliseconds timeout);
     // Writes each chunk with its own call, pausing between them.
-    bool sendChunks(const std::vector<std::string>& chunks, std::chrono::milliseconds gap = std::chrono::milliseconds(0));
+    bool sendChunks(const std::vector<std::string>& chunks,
+                    std::chrono::milliseconds gap = std::chrono::milliseconds(0));
     bool sendBytes(const std::string& bytes) { return sendChunks({bytes}); }
     void setReading(bool on) { m_reading = on; }
     void shutdownWrite();
