@@ -52,10 +52,12 @@ CNetworkCenter::CNetworkCenter() : m_body(new CNetworkPackage())
 {
     // Writes to a vanished peer must fail, not kill the process.
     signal(SIGPIPE, SIG_IGN);
+    CNotificationCenter::getInstance()->registerNotification(NOTIFY_ENTER_FOREGROUND, this);
 }
 
 CNetworkCenter::~CNetworkCenter()
 {
+    CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_ENTER_FOREGROUND, this);
     if (m_bConnectStarted) {
         disconnect();
     }

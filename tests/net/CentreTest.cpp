@@ -168,6 +168,37 @@ TEST_F(NetCentre, ReturningToForegroundRestartsTimeouts)
     EXPECT_EQ(host.toasts[0].text, timeoutText(31));
 }
 
+// The centre joins the process bus when it is built: the application's foreground event
+// reaches it without anyone wiring it.
+TEST_F(NetCentre, ForegroundThroughTheBusRestartsTimeouts)
+{
+    server.ignore(32);
+    connectAndWait();
+    centre.loginSuccess();
+    NetProbeMessage m = probe(4);
+    centre.send(32, &m, false, false);
+    clock.advance(10);
+    frames(1);
+    CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_FOREGROUND, nullptr);
+    clock.advance(15);
+    frames(2);
+    EXPECT_TRUE(host.toasts.empty()) << "25 s after sending, 15 s after returning";
+    EXPECT_EQ(centre.getPendingCount(), 1u);
+    clock.advance(1);
+    frames(1);
+    ASSERT_EQ(host.toasts.size(), 1u);
+    EXPECT_EQ(host.toasts[0].text, timeoutText(32));
+}
+
+TEST_F(NetCentre, ForegroundReachesNoDestroyedCentre)
+{
+    auto* gone = new CNetworkCenter();
+    delete gone;
+    // A centre that stayed registered would be called here after its destruction.
+    CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_FOREGROUND, nullptr);
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+}
+
 TEST_F(NetCentre, StatusChangesReachTheControllerAndTheOverlay)
 {
     connectAndWait();
