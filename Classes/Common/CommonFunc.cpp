@@ -16,8 +16,9 @@ std::string FormatString(const char* format, ...)
     va_start(args, format);
     va_list attempt;
 
-    // Most texts are short: the first attempt goes to the stack.
-    char small[100];
+    // Nearly every text fits the stack; glibc is slow to format past the end of a buffer, so
+    // a longer text pays for the attempt it overran.
+    char small[1024];
     va_copy(attempt, args);
     int length = std::vsnprintf(small, sizeof(small), format, attempt);
     va_end(attempt);

@@ -2,6 +2,7 @@
 
 #include "platform/CCFileUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -20,30 +21,29 @@ bool isCSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Calls emit(offset, length) for each field of the line data[begin, end), which includes its
-// line feed when it has one. Only the last field loses a closing LF or CR LF; any other
-// CR is an ordinary byte, and a TAB at the very end of the data opens no field.
+// Cuts the line that starts at data[pos] (up to its line feed or the end of the data) and
+// calls emit(offset, length) for each field; returns where the next line starts. Only the
+// last field loses a closing LF or CR LF: any other CR is an ordinary byte, and a TAB at the
+// very end of the data opens no field.
 template <typename Emit>
-void cutLine(const char* data, size_t begin, size_t end, Emit&& emit)
+size_t cutLine(const char* data, size_t pos, size_t size, Emit&& emit)
 {
-    size_t pos = begin;
-    while (pos < end) {
-        const void* tab = std::memchr(data + pos, '\t', end - pos);
-        if (tab != nullptr) {
-            const size_t at = static_cast<size_t>(static_cast<const char*>(tab) - data);
-            emit(pos, at - pos);
-            pos = at + 1;
-            continue;
+    size_t field = pos;
+    for (size_t i = pos; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\t') {
+            emit(field, i - field);
+            field = i + 1;
+        } else if (c == '\n') {
+            const size_t last = i > field && data[i - 1] == '\r' ? i - 1 : i;
+            emit(field, last - field);
+            return i + 1;
         }
-        size_t last = end;
-        if (last - pos >= 2 && data[last - 2] == '\r' && data[last - 1] == '\n') {
-            last -= 2;
-        } else if (data[last - 1] == '\n') {
-            last -= 1;
-        }
-        emit(pos, last - pos);
-        pos = end;
     }
+    if (field < size) {
+        emit(field, size - field);
+    }
+    return size;
 }
 
 } // namespace
@@ -91,27 +91,24 @@ bool CParserResFile::parserBytes(std::string bytes)
     }
 
     size_t headerCount = 0;
-    bool inHeader = true;
+    pos = cutLine(data, pos, size, [&](size_t offset, size_t length) {
+        m_columns[std::string(data + offset, length)].push_back(static_cast<uint32_t>(headerCount));
+        ++headerCount;
+    });
+    // Room for a full table at once: growing by doubling would copy the cells several times.
+    // A row has at most one cell per header column and per separator byte.
+    const size_t lines = static_cast<size_t>(std::count(data + pos, data + size, '\n')) + 1;
+    m_rowStarts.reserve(lines + 1);
+    m_cells.reserve(std::min(lines * headerCount, (size - pos) / 2 + 1));
     while (pos < size) {
-        const void* lf = std::memchr(data + pos, '\n', size - pos);
-        const size_t end = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : size;
-        if (inHeader) {
-            cutLine(data, pos, end, [&](size_t offset, size_t length) {
-                m_columns[std::string(data + offset, length)].push_back(static_cast<uint32_t>(headerCount));
-                ++headerCount;
-            });
-            inHeader = false;
-        } else {
-            m_rowStarts.push_back(static_cast<uint32_t>(m_cells.size()));
-            size_t field = 0;
-            cutLine(data, pos, end, [&](size_t offset, size_t length) {
-                // Surplus fields have no column.
-                if (field++ < headerCount) {
-                    m_cells.push_back(Cell{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
-                }
-            });
-        }
-        pos = end;
+        m_rowStarts.push_back(static_cast<uint32_t>(m_cells.size()));
+        size_t field = 0;
+        pos = cutLine(data, pos, size, [&](size_t offset, size_t length) {
+            // Surplus fields have no column.
+            if (field++ < headerCount) {
+                m_cells.push_back(Cell{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+            }
+        });
     }
     m_rowStarts.push_back(static_cast<uint32_t>(m_cells.size()));
     return true;

@@ -31,7 +31,7 @@ public:
     // True when every cell the row has is empty (a blank line); table loaders skip such rows.
     bool isBlankRow(int row) const;
 
-    // Cuts one line (with its line feed, if any) at tabs and appends the fields.
+    // Cuts one line (up to its first line feed) at tabs and appends the fields.
     static void _parserString(const std::string& line, std::vector<std::string>& fields);
 
     // atoi's reading (leading white space, a sign, digits up to the first other byte), but

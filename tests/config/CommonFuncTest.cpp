@@ -19,7 +19,7 @@ std::string rgb(ccColor3B c)
 // Lengths around each size the formatter tries, and past them.
 TEST(FormatString, TextsOfAnyLength)
 {
-    for (size_t length : {0u, 1u, 99u, 100u, 101u, 199u, 200u, 450u, 10000u}) {
+    for (size_t length : {0u, 1u, 99u, 100u, 101u, 199u, 200u, 450u, 1023u, 1024u, 1025u, 10000u}) {
         const std::string text(length, 'x');
         EXPECT_EQ(FormatString("%s", text.c_str()), text) << length;
         // Arguments before and after the long text: every attempt starts at the first one.
