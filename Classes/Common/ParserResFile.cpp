@@ -95,8 +95,8 @@ bool CParserResFile::parserBytes(std::string bytes)
         m_columns[std::string(data + offset, length)].push_back(static_cast<uint32_t>(headerCount));
         ++headerCount;
     });
-    // Room for a full table at once: growing by doubling would copy the cells several times.
-    // A row has at most one cell per header column and per separator byte.
+    // Room for a full table at once (growing by doubling would copy the cells several times);
+    // a file of little but separators reserves at most half its size and grows from there.
     const size_t lines = static_cast<size_t>(std::count(data + pos, data + size, '\n')) + 1;
     m_rowStarts.reserve(lines + 1);
     m_cells.reserve(std::min(lines * headerCount, (size - pos) / 2 + 1));

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Acceptance checks of config_probe: check.sh PROBE CASE. Prints the difference on failure.
 set -u
-P="$1"
+# The probe may be named relative to the caller's folder.
+P="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 W="$T/writable"
