@@ -131,13 +131,14 @@ const CParserResFile::Cell* CParserResFile::findCell(int row, const std::string&
     }
     const uint32_t first = m_rowStarts[static_cast<size_t>(row)];
     const uint32_t count = m_rowStarts[static_cast<size_t>(row) + 1] - first;
+    // Positions ascend; a damaged header may repeat one name thousands of times, so the last
+    // position the row reaches is found by halving, not by a walk per lookup.
     const std::vector<uint32_t>& positions = it->second;
-    for (auto p = positions.rbegin(); p != positions.rend(); ++p) {
-        if (*p < count) {
-            return &m_cells[first + *p];
-        }
+    const auto past = std::lower_bound(positions.begin(), positions.end(), count);
+    if (past == positions.begin()) {
+        return nullptr;
     }
-    return nullptr;
+    return &m_cells[first + *(past - 1)];
 }
 
 int CParserResFile::getIntValue(int row, const std::string& column) const

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -189,4 +190,38 @@ TEST(ParserResFile, SecondReadReplacesTheFirst)
     EXPECT_EQ(reader.getStringValue(0, "name"), "");
     EXPECT_EQ(reader.getIntValue(0, "id"), 0);
     EXPECT_EQ(reader.getIntValue(0, "key"), 9);
+}
+
+// A repeated name reads the field of its last column that the row reaches, for rows of every
+// length; also with a header that repeats one name thousands of times, as a damaged download may.
+TEST(ParserResFile, RepeatedNamesByRowLength)
+{
+    for (int repeats : {3, 4000}) {
+        SCOPED_TRACE(repeats);
+        // The name "a" at every even position, "b" between.
+        const int columns = 2 * repeats - 1;
+        std::string table;
+        for (int c = 0; c < columns; ++c) {
+            table += c == 0 ? "" : "\t";
+            table += c % 2 == 0 ? "a" : "b";
+        }
+        table += "\n";
+        const int lengths[] = {1, 2, 3, 4, columns - 1, columns, columns + 1};
+        for (int length : lengths) {
+            for (int f = 0; f < length; ++f) {
+                table += (f == 0 ? "" : "\t") + std::to_string(f);
+            }
+            table += "\n";
+        }
+        CParserResFile reader;
+        ASSERT_TRUE(reader.parserBytes(table));
+        ASSERT_EQ(reader.getLineCount(), static_cast<int>(std::size(lengths)));
+        for (int row = 0; row < reader.getLineCount(); ++row) {
+            const int reached = std::min(lengths[row], columns);
+            const int lastA = (reached - 1) / 2 * 2;
+            EXPECT_EQ(reader.getIntValue(row, "a"), lastA) << "fields " << lengths[row];
+            EXPECT_EQ(reader.getStringValue(row, "b"), reached >= 2 ? std::to_string((reached - 2) / 2 * 2 + 1) : "")
+                << "fields " << lengths[row];
+        }
+    }
 }
