@@ -135,29 +135,34 @@ void SplitString(const std::string& text, const std::string& separator, std::vec
     }
 }
 
-namespace {
-
-// Every occurrence of c becomes entity; the search resumes after the inserted entity, so
-// an entity's own "&" is never escaped again.
-void replaceAll(std::string& text, char c, const char* entity)
-{
-    const std::string replacement = entity;
-    size_t pos = text.find(c);
-    while (pos != std::string::npos) {
-        text.replace(pos, 1, replacement);
-        pos = text.find(c, pos + replacement.size());
-    }
-}
-
-} // namespace
-
+// One pass gives what the five replacements in turn would: no entity holds a character that
+// a later replacement escapes. Replacing in place would move the rest of the text once per
+// character, and chat texts relayed by the server can be long.
 std::string ConvertHTMLStr(const std::string& text)
 {
-    std::string escaped = text;
-    replaceAll(escaped, '&', "&amp;");
-    replaceAll(escaped, '<', "&lt;");
-    replaceAll(escaped, '>', "&gt;");
-    replaceAll(escaped, '\'', "&apos;");
-    replaceAll(escaped, '"', "&quot;");
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+            break;
+        }
+    }
     return escaped;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <random>
 #include <string>
 
 using engine::ccColor3B;
@@ -159,5 +160,31 @@ TEST(ConvertHTMLStr, Cases)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConvertHTMLStr(c.text), c.escaped) << c.text;
+    }
+}
+
+// The five replacements done one after the other, each resuming after its entity, agree with
+// the escape on texts made of the escaped characters, entities and ordinary bytes.
+TEST(ConvertHTMLStr, AgreesWithReplacementsInTurn)
+{
+    const auto inTurn = [](std::string text) {
+        const std::pair<char, std::string> steps[] = {
+            {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'\'', "&apos;"}, {'"', "&quot;"}};
+        for (const auto& step : steps) {
+            for (size_t pos = text.find(step.first); pos != std::string::npos; pos = text.find(step.first, pos + 1)) {
+                text.replace(pos, 1, step.second);
+            }
+        }
+        return text;
+    };
+    const std::string pieces[] = {"&", "<", ">", "'", "\"", "&amp;", "&lt;", "a", "中", std::string(1, '\0')};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        const int count = std::uniform_int_distribution<int>(0, 12)(rng);
+        for (int p = 0; p < count; ++p) {
+            text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(rng)];
+        }
+        ASSERT_EQ(ConvertHTMLStr(text), inTurn(text)) << testing::PrintToString(text);
     }
 }
