@@ -5,12 +5,10 @@
 #include "Common/ResCommonFunc.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,25 +33,16 @@ void printLine(const std::string& text)
     std::fputc('\n', stdout);
 }
 
-// A file named as it exists from the working folder becomes absolute; anything else is left
-// for the search paths.
-std::string localOrResource(const std::string& name)
-{
-    char resolved[PATH_MAX];
-    if (!name.empty() && name[0] != '/' && access(name.c_str(), R_OK) == 0 &&
-        realpath(name.c_str(), resolved) != nullptr) {
-        return resolved;
-    }
-    return name;
-}
-
 int parseCommand(const std::vector<std::string>& args)
 {
     if (args.empty()) {
         return usage();
     }
+    // FILE is a path, never a name for the search paths: the engine leaves an absolute one as is.
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(args[0], error);
     CParserResFile reader;
-    if (!reader.parser(localOrResource(args[0]))) {
+    if (error || !reader.parser(file.string())) {
         std::fprintf(stderr, "parse: %s cannot be read or is empty\n", args[0].c_str());
         return 1;
     }
