@@ -34,11 +34,12 @@ RuleLookups testLookups()
         auto it = equipment.find(id);
         return it == equipment.end() ? std::nullopt : std::optional<RuleEquipmentRecord>(it->second);
     };
-    lookups.equipChipColor = [](int id, ccColor3B& colour) {
+    lookups.equipChipColor = [](int id, const ccColor3B& colour) {
         if (id == 9001)
-            colour = kWhite;
-        else if (id == 9002)
-            colour = kMagenta;
+            return kWhite;
+        if (id == 9002)
+            return kMagenta;
+        return colour;
     };
     lookups.equipmentColor = [](int quality) {
         switch (quality) {
