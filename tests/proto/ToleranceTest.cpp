@@ -195,28 +195,20 @@ TEST(ProtoTolerance, CityWarMemberKeepsTheUndeclaredFieldFive)
 
 TEST(ProtoTolerance, PackedSkillIdsEqualTheUnpackedForm)
 {
-    const std::string head = hexToBytes("0801"
-                                        "1002"
-                                        "1a0161"
-                                        "2001"
-                                        "2801");
+    // playerId 1, figthValue 2, name "a", raceId 1, then skillIds 3 and 4, then the rest.
+    const std::string head = hexToBytes("080110021a01612001");
     TeamMemberInfo unpacked, packed;
-    ASSERT_TRUE(unpacked.ParseFromString(head + hexToBytes("300230033004"
-                                                           "3801")));
-    ASSERT_TRUE(packed.ParseFromString(head + hexToBytes("3203020304"
-                                                         "3801")));
-    ASSERT_EQ(packed.skillids_size(), 3);
+    ASSERT_TRUE(unpacked.ParseFromString(head + hexToBytes("2801300330043801")));
+    ASSERT_TRUE(packed.ParseFromString(head + hexToBytes("2801320203043801")));
+    ASSERT_EQ(packed.skillids_size(), 2);
+    EXPECT_EQ(packed.skillids(1), 4);
     EXPECT_EQ(packed.SerializeAsString(), unpacked.SerializeAsString());
 
-    CityWarMemberInfo cityPacked;
-    ASSERT_TRUE(cityPacked.ParseFromString(hexToBytes("0801"
-                                                      "1002"
-                                                      "1a0161"
-                                                      "2001"
-                                                      "3203020304"
-                                                      "3801")));
-    EXPECT_EQ(bytesToHex(cityPacked.SerializeAsString()), "080110021a0161200130023003300438"
-                                                          "01");
+    CityWarMemberInfo cityUnpacked, cityPacked;
+    ASSERT_TRUE(cityUnpacked.ParseFromString(head + hexToBytes("300330043801")));
+    ASSERT_TRUE(cityPacked.ParseFromString(head + hexToBytes("320203043801")));
+    EXPECT_EQ(bytesToHex(cityPacked.SerializeAsString()), "080110021a01612001300330043801");
+    EXPECT_EQ(cityPacked.SerializeAsString(), cityUnpacked.SerializeAsString());
 }
 
 TEST(ProtoTolerance, MailResultWithoutResultReadsZero)

@@ -30,11 +30,6 @@ std::string formatText(const char* format, ...)
     return out;
 }
 
-int readNumber(const std::string& piece)
-{
-    return readLeadingInt32(piece);
-}
-
 // Pieces between "_" separators: an empty text gives none, an empty piece between two
 // separators counts, a separator at the very end adds none.
 std::vector<int> readNumbers(const std::string& text)
@@ -44,10 +39,10 @@ std::vector<int> readNumbers(const std::string& text)
     while (start < text.size()) {
         const std::string::size_type end = text.find('_', start);
         if (end == std::string::npos) {
-            numbers.push_back(readNumber(text.substr(start)));
+            numbers.push_back(readLeadingInt32(text.substr(start)));
             break;
         }
-        numbers.push_back(readNumber(text.substr(start, end - start)));
+        numbers.push_back(readLeadingInt32(text.substr(start, end - start)));
         start = end + 1;
     }
     return numbers;
