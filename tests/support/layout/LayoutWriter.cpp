@@ -44,8 +44,9 @@ void LayoutByteWriter::sint(long long v)
 unsigned layoutFloatType(double v)
 {
     const float f = static_cast<float>(v);
-    if (f == 0.0f && !std::signbit(f)) {
-        return 0;
+    // Negative zero keeps its sign only in type 5.
+    if (f == 0.0f) {
+        return std::signbit(f) ? 5 : 0;
     }
     if (f == 1.0f) {
         return 1;
