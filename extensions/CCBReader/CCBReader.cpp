@@ -11,8 +11,11 @@
 #include "textures/CCTextureCache.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace engine {
 namespace extension {
@@ -25,6 +28,40 @@ constexpr long kMinCallbackKeyframeBytes = 3;
 constexpr long kMinSoundKeyframeBytes = 5;
 // An Elias-gamma prefix longer than this cannot give a value in the int range.
 constexpr int kMaxZeroRun = 32;
+
+// Channel values are made in bulk: no autorelease pool, no formatting work buffer.
+void appendString(CCArray* array, const std::string& text)
+{
+    CCString* str = new CCString(text);
+    array->addObject(str);
+    str->release();
+}
+
+// "%f" text. Pitch, pan and gain are mostly whole numbers, which skip the formatter.
+std::string printedFloat(float value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e9f) {
+        const long long whole = static_cast<long long>(value);
+        return (std::signbit(value) && whole == 0 ? "-0" : std::to_string(whole)) + ".000000";
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", static_cast<double>(value));
+    return buf;
+}
+
+void appendKeyframe(CCBSequenceProperty* channel, float time, std::initializer_list<std::string> texts)
+{
+    CCArray* value = new CCArray(static_cast<unsigned int>(texts.size()));
+    for (const std::string& text : texts) {
+        appendString(value, text);
+    }
+    CCBKeyframe* keyframe = new CCBKeyframe();
+    keyframe->setTime(time);
+    keyframe->setValue(value);
+    value->release();
+    channel->getKeyframes()->addObject(keyframe);
+    keyframe->release();
+}
 } // namespace
 
 CCBReader::CCBReader()
@@ -151,27 +188,57 @@ int CCBReader::readInt(bool pSigned)
     if (m_bMalformed) {
         return 0;
     }
+    if (m_pData == nullptr || m_nCurrentByte < 0) {
+        fail(0, "no data");
+        return 0;
+    }
     const int start = m_nCurrentByte;
+    const long size = static_cast<long>(m_pData->getSize());
+
+    // The zero run, a byte at a time where it can.
     int numBits = 0;
-    while (!getBit()) {
-        if (m_bMalformed) {
+    for (;;) {
+        if (m_nCurrentByte >= size) {
+            fail(m_nCurrentByte, "the data ends inside a field");
             return 0;
         }
-        if (++numBits > kMaxZeroRun) {
+        const unsigned rest = static_cast<unsigned>(m_pBytes[m_nCurrentByte]) >> m_nCurrentBit;
+        if (rest == 0) {
+            numBits += 8 - m_nCurrentBit;
+            m_nCurrentBit = 0;
+            m_nCurrentByte++;
+        } else {
+            const int zeros = __builtin_ctz(rest);
+            numBits += zeros;
+            // The terminating one is consumed too.
+            m_nCurrentBit += zeros + 1;
+            if (m_nCurrentBit == 8) {
+                m_nCurrentBit = 0;
+                m_nCurrentByte++;
+            }
+        }
+        if (numBits > kMaxZeroRun) {
             fail(start, "an integer longer than 32 bits");
             return 0;
         }
-    }
-    std::uint64_t current = 0;
-    for (int a = numBits - 1; a >= 0; a--) {
-        if (getBit()) {
-            current |= std::uint64_t{1} << a;
+        if (rest != 0) {
+            break;
         }
-        if (m_bMalformed) {
+    }
+
+    // As many value bits as zeros, most significant first.
+    std::uint64_t v = 1;
+    for (int a = 0; a < numBits; a++) {
+        if (m_nCurrentByte >= size) {
+            fail(m_nCurrentByte, "the data ends inside a field");
             return 0;
         }
+        v = (v << 1) | ((m_pBytes[m_nCurrentByte] >> m_nCurrentBit) & 1u);
+        if (++m_nCurrentBit == 8) {
+            m_nCurrentBit = 0;
+            m_nCurrentByte++;
+        }
     }
-    const std::uint64_t v = (std::uint64_t{1} << numBits) + current;
     alignBits();
 
     if (!pSigned) {
@@ -368,19 +435,10 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq)
             return false;
         }
 
-        CCArray* value = CCArray::create();
-        value->addObject(CCString::create(callbackName));
-        value->addObject(CCString::createWithFormat("%d", callbackType));
-
-        CCBKeyframe* keyframe = new CCBKeyframe();
-        keyframe->setTime(time);
-        keyframe->setValue(value);
-        channel->getKeyframes()->addObject(keyframe);
-        keyframe->release();
-
+        const std::string kind = std::to_string(callbackType);
+        appendKeyframe(channel, time, {callbackName, kind});
         if (m_bJSControlled) {
-            m_pAnimationManager->getKeyframeCallbacks()->addObject(
-                CCString::createWithFormat("%d:%s", callbackType, callbackName.c_str()));
+            appendString(m_pAnimationManager->getKeyframeCallbacks(), kind + ":" + callbackName);
         }
     }
     seq->setCallbackChannel(channel);
@@ -411,17 +469,7 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq)
             return false;
         }
 
-        CCArray* value = CCArray::create();
-        value->addObject(CCString::create(soundFile));
-        value->addObject(CCString::createWithFormat("%f", pitch));
-        value->addObject(CCString::createWithFormat("%f", pan));
-        value->addObject(CCString::createWithFormat("%f", gain));
-
-        CCBKeyframe* keyframe = new CCBKeyframe();
-        keyframe->setTime(time);
-        keyframe->setValue(value);
-        channel->getKeyframes()->addObject(keyframe);
-        keyframe->release();
+        appendKeyframe(channel, time, {soundFile, printedFloat(pitch), printedFloat(pan), printedFloat(gain)});
     }
     seq->setSoundChannel(channel);
     channel->release();

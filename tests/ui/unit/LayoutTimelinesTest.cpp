@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,29 @@ TEST_F(LayoutTimelinesTest, KeyframesOfEveryValuedType)
     // Past the end: no keyframe.
     EXPECT_EQ(reader->readKeyframe(kCCBPropTypeDegrees), nullptr);
     EXPECT_TRUE(reader->isMalformed());
+}
+
+TEST_F(LayoutTimelinesTest, SoundValuesArePrintedAsPercentF)
+{
+    const double values[] = {1.0, 0.0, -0.0, -2.0, 0.5, 1e-7, 123456789.0, 3e9, -1e30};
+    LayoutDocument doc;
+    LayoutSequence seq;
+    seq.name = "s";
+    for (size_t i = 0; i + 2 < std::size(values); i += 3) {
+        seq.sounds.push_back({0.0, "a.mp3", values[i], values[i + 1], values[i + 2]});
+    }
+    doc.sequences.push_back(seq);
+    LayoutReaderHolder reader(writeLayout(doc));
+    ASSERT_TRUE(reader.readBlocks());
+    CCBSequenceProperty* channel =
+        static_cast<CCBSequence*>(reader->getAnimationManager()->getSequences()->objectAtIndex(0))->getSoundChannel();
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(channel->getKeyframes()->count(), std::size(values) / 3);
+    for (size_t i = 0; i < std::size(values); i++) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(static_cast<float>(values[i])));
+        EXPECT_EQ(strings(keyframeAt(channel, static_cast<unsigned>(i / 3))->getValue())[i % 3 + 1], expected);
+    }
 }
 
 TEST_F(LayoutTimelinesTest, BadChannelDataEndsTheRead)
