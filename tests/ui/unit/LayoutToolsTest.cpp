@@ -171,3 +171,49 @@ TEST(LayoutToolsTest, DescriptionErrorsNameTheLine)
     LayoutByteWriter w;
     EXPECT_THROW(w.utf8(std::string(65536, 'x')), LayoutError);
 }
+
+TEST(LayoutToolsTest, DumperRefusesMalformedNodeRecords)
+{
+    auto errorOf = [](const LayoutDocument& doc) -> std::string {
+        try {
+            readLayout(writeLayout(doc));
+        } catch (const LayoutError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    const LayoutDocument minimal = parseLayoutXml(layoutFixtureDescription("minimal"));
+
+    LayoutDocument unknownType = minimal;
+    LayoutProperty odd;
+    odd.type = 28;
+    odd.name = "tag";
+    odd.value = {LayoutScalar::i(1)};
+    unknownType.root->properties.push_back(odd);
+    EXPECT_NE(errorOf(unknownType).find("Unexpected property type: '28'!"), std::string::npos);
+
+    LayoutDocument pastCache = minimal;
+    pastCache.root->properties.push_back(layoutProperty("String", "text", {LayoutScalar::index(9)}));
+    EXPECT_NE(errorOf(pastCache).find("string index 9 in value past the cache of 3 strings"), std::string::npos)
+        << errorOf(pastCache);
+
+    // Deep nesting is refused before the decoder's recursion can exhaust the stack.
+    LayoutDocument deep = minimal;
+    LayoutNode chain;
+    chain.className = "CCNode";
+    for (int i = 0; i < kMaxLayoutNodeDepth + 1; i++) {
+        LayoutNode parent;
+        parent.className = "CCNode";
+        parent.children.push_back(std::move(chain));
+        chain = std::move(parent);
+    }
+    deep.root = chain;
+    EXPECT_NE(errorOf(deep).find("nested deeper than 256"), std::string::npos) << errorOf(deep);
+
+    LayoutDocument badVersion = minimal;
+    badVersion.version = 4;
+    EXPECT_EQ(errorOf(badVersion), "WARNING! Incompatible ccbi file version (file: 4 reader: 5)");
+    LayoutDocument badMagic = minimal;
+    badMagic.magic = "ccbi";
+    EXPECT_NE(errorOf(badMagic).find("magic"), std::string::npos);
+}
