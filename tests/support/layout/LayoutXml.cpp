@@ -236,12 +236,43 @@ LayoutSequence sequenceOf(const XMLElement* e)
 
 // --- writing ---
 
+// Text for an attribute or element. Control characters are written as character references
+// and a text of spaces only gets its spaces as references too: the parser would otherwise
+// turn a CR into a LF and drop a text of white space only, and the file would not compile
+// back to the same bytes.
+std::string xmlEscaped(const std::string& s)
+{
+    const bool onlySpaces = s.find_first_not_of(' ') == std::string::npos;
+    std::string out;
+    out.reserve(s.size());
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '"') {
+            out += "&quot;";
+        } else if (c < 0x20 || (c == ' ' && onlySpaces)) {
+            out += "&#" + std::to_string(c) + ";";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 class Printer {
 public:
     explicit Printer(const LayoutDocument& doc) : m_doc(doc) {}
 
     std::string print()
     {
+        // Every text goes through xmlEscaped, so the printer must not escape again.
+        const tinyxml2::XMLDocument rawText(false);
+        m_p.VisitEnter(rawText);
         m_p.PushHeader(false, true);
         m_p.OpenElement("layout");
         m_p.PushAttribute("version", std::to_string(m_doc.version).c_str());
@@ -250,7 +281,7 @@ public:
         m_p.OpenElement("strings");
         for (const std::string& s : m_doc.strings) {
             m_p.OpenElement("s");
-            m_p.PushText(s.c_str());
+            m_p.PushText(xmlEscaped(s).c_str());
             m_p.CloseElement();
         }
         m_p.CloseElement();
@@ -265,7 +296,7 @@ public:
     }
 
 private:
-    void attr(const char* name, const std::string& value) { m_p.PushAttribute(name, value.c_str()); }
+    void attr(const char* name, const std::string& value) { m_p.PushAttribute(name, xmlEscaped(value).c_str()); }
 
     void scalar(const LayoutFieldSpec& field, const LayoutScalar& v)
     {

@@ -98,6 +98,38 @@ TEST(LayoutToolsTest, ToolsOnTheCommandLine)
     EXPECT_FALSE(TempRoots::exists(dir + "evil2.ccbi"));
 }
 
+TEST(LayoutToolsTest, StringsWithControlCharactersAndWhiteSpaceSurviveADump)
+{
+    const std::vector<std::string> texts = {"\n",     "\t",        "\r",        "a\r\nb",
+                                            " ",      "   ",       "\x01x\x1f", " lead",
+                                            "trail ", "a&b<c>\"'", "",          "\xe4\xb8\xad\xe6\x96\x87"};
+    LayoutDocument doc;
+    // Unused entries of the list, and the same texts as attributes.
+    doc.strings = {"CCNode", "unused \r"};
+    LayoutSequence seq;
+    seq.name = "\t";
+    seq.callbacks.push_back({0.5, "\r\n", 1});
+    seq.sounds.push_back({0.0, " ", 1.0, 0.0, 1.0});
+    doc.sequences.push_back(seq);
+    LayoutNode root;
+    root.className = "CCNode";
+    root.memberKind = 1;
+    root.memberName = "  ";
+    for (size_t i = 0; i < texts.size(); i++) {
+        root.properties.push_back(layoutProperty("Text", "text" + std::to_string(i), {LayoutScalar::s(texts[i])}));
+        root.extraProperties.push_back(layoutProperty("String", texts[i], {LayoutScalar::s("x" + texts[i])}));
+    }
+    doc.root = root;
+
+    const std::string bytes = writeLayout(doc);
+    const std::string description = layoutToXml(readLayout(bytes));
+    EXPECT_EQ(toHex(writeLayout(parseLayoutXml(description))), toHex(bytes)) << description;
+    // The description stays plain XML text: no raw control character in it but line breaks.
+    for (const char c : description) {
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << static_cast<int>(c);
+    }
+}
+
 TEST(LayoutToolsTest, FloatsTakeTheShortestTypeAndPrintExactly)
 {
     struct Case {
