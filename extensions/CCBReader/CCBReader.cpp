@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 namespace engine {
 namespace extension {
@@ -49,12 +48,12 @@ std::string printedFloat(float value)
     return buf;
 }
 
-void appendKeyframe(CCBSequenceProperty* channel, float time, std::initializer_list<std::string> texts)
+// The texts are taken by reference: each is copied once, into its CCString.
+template <typename... Texts>
+void appendKeyframe(CCBSequenceProperty* channel, float time, const Texts&... texts)
 {
-    CCArray* value = new CCArray(static_cast<unsigned int>(texts.size()));
-    for (const std::string& text : texts) {
-        appendString(value, text);
-    }
+    CCArray* value = new CCArray(static_cast<unsigned int>(sizeof...(texts)));
+    (appendString(value, texts), ...);
     CCBKeyframe* keyframe = new CCBKeyframe();
     keyframe->setTime(time);
     keyframe->setValue(value);
@@ -327,14 +326,20 @@ std::string CCBReader::readUTF8()
 
 std::string CCBReader::readCachedString()
 {
+    return cachedString();
+}
+
+const std::string& CCBReader::cachedString()
+{
+    static const std::string none;
     const int start = m_nCurrentByte;
     const int index = readInt(false);
     if (m_bMalformed) {
-        return std::string();
+        return none;
     }
     if (static_cast<size_t>(index) >= m_stringCache.size()) {
         fail(start, "a string index past the string cache");
-        return std::string();
+        return none;
     }
     return m_stringCache[static_cast<size_t>(index)];
 }
@@ -428,7 +433,7 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq)
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     for (int i = 0; i < count; i++) {
         const float time = readFloat();
-        const std::string callbackName = readCachedString();
+        const std::string& callbackName = cachedString();
         const int callbackType = readInt(false);
         if (m_bMalformed) {
             channel->release();
@@ -436,7 +441,7 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq)
         }
 
         const std::string kind = std::to_string(callbackType);
-        appendKeyframe(channel, time, {callbackName, kind});
+        appendKeyframe(channel, time, callbackName, kind);
         if (m_bJSControlled) {
             appendString(m_pAnimationManager->getKeyframeCallbacks(), kind + ":" + callbackName);
         }
@@ -460,7 +465,7 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq)
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     for (int i = 0; i < count; i++) {
         const float time = readFloat();
-        const std::string soundFile = readCachedString();
+        const std::string& soundFile = cachedString();
         const float pitch = readFloat();
         const float pan = readFloat();
         const float gain = readFloat();
@@ -469,7 +474,7 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq)
             return false;
         }
 
-        appendKeyframe(channel, time, {soundFile, printedFloat(pitch), printedFloat(pan), printedFloat(gain)});
+        appendKeyframe(channel, time, soundFile, printedFloat(pitch), printedFloat(pan), printedFloat(gain));
     }
     seq->setSoundChannel(channel);
     channel->release();

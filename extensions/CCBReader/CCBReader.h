@@ -107,6 +107,8 @@ private:
     long bytesLeft() const;
     // A count of records of at least `minBytes` each must fit in the bytes left.
     bool checkCount(int count, long minBytes, int offset, const char* what);
+    // readCachedString without the copy; empty when malformed.
+    const std::string& cachedString();
     CCSpriteFrame* loadSpriteFrame(const std::string& sheet, const std::string& file);
 
     CCData* m_pData = nullptr;
