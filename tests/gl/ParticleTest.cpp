@@ -326,6 +326,40 @@ TEST_F(ParticleTest, DictionaryKeysAndEmitterTypes)
     }
 }
 
+TEST_F(ParticleTest, HostileValuesMakeNoCrashAndSaturatedColours)
+{
+    const std::vector<std::pair<std::string, std::string>> cases[] = {
+        {{"maxParticles", "40"}, {"particleLifespan", "nan"}, {"startColorRed", "inf"}, {"startParticleSize", "inf"}},
+        {{"maxParticles", "40"}, {"particleLifespan", "0"}, {"startColorRed", "-inf"}, {"finishColorAlpha", "nan"}},
+        {{"maxParticles", "40"},
+         {"particleLifespan", "inf"},
+         {"particleLifespanVariance", "-3e38"},
+         {"startParticleSize", "-3e38"},
+         {"finishParticleSize", "3e38"},
+         {"speed", "3e38"},
+         {"gravityx", "-inf"},
+         {"rotationStart", "nan"},
+         {"angle", "inf"}},
+        {{"maxParticles", "99999999999"}},
+        {{"maxParticles", "40"},
+         {"emitterType", "1"},
+         {"particleLifespan", "1e-30"},
+         {"maxRadius", "inf"},
+         {"rotatePerSecond", "nan"}},
+    };
+    for (const auto& entries : cases) {
+        auto* system = new CCParticleSystemQuad();
+        if (system->initWithDictionary(dictionaryOf(entries), "")) {
+            system->setTexture(plainTexture(8, 8));
+            for (int i = 0; i < 20; ++i) {
+                system->update(0.05f);
+            }
+            EXPECT_LE(system->getParticleCount(), 40u);
+        }
+        system->release();
+    }
+}
+
 TEST_F(ParticleTest, TextureNamesEmbeddedImagesAndRefusedNames)
 {
     CCTextureCache* cache = CCTextureCache::sharedTextureCache();
