@@ -354,10 +354,8 @@ void CCParticleSystemQuad::setTotalParticles(unsigned int tp)
     } else {
         m_uTotalParticles = tp;
     }
-    // The living particles were wiped with the arrays; no count may outlive them.
-    if (m_uParticleCount > m_uTotalParticles) {
-        m_uParticleCount = m_uTotalParticles;
-    }
+    // Particles above a smaller total stay counted: the reset kills them in the next step,
+    // which also clears their quads in a batch node's atlas.
     resetSystem();
 }
 

@@ -505,6 +505,32 @@ TEST_F(ParticleTest, AttachToAndDetachFromABatchNode)
     EXPECT_EQ(system->getTexture(), texture);
 }
 
+TEST_F(ParticleTest, ShrinkingAnAttachedSystemClearsEveryLivingQuad)
+{
+    CCTexture2D* texture = plainTexture(16, 16);
+    CCParticleBatchNode* batch = CCParticleBatchNode::createWithTexture(texture, 10);
+    ASSERT_NE(batch, nullptr);
+    CCParticleSystemQuad* system = stillSystem(10, 100);
+    system->setTexture(texture);
+    system->setPositionType(kCCPositionTypeGrouped);
+    system->setPosition(CCPoint(100, 100));
+    system->setBatchNode(batch);
+    system->update(0.2f);
+    ASSERT_EQ(system->getParticleCount(), 10u);
+    ccV3F_C4B_T2F_Quad* atlas = batch->getTextureAtlas()->getQuads();
+    ASSERT_FLOAT_EQ(quadCentre(atlas[9]).x, 100);
+
+    // The particles above the new total still hold quads in the atlas: they die like the others.
+    system->setTotalParticles(5);
+    system->update(0.001f);
+    EXPECT_EQ(system->getParticleCount(), 0u);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(atlas[i].tr.vertices.x, 0);
+        EXPECT_FLOAT_EQ(atlas[i].bl.vertices.y, 0);
+    }
+}
+
 TEST_F(ParticleTest, ASystemDrawsItsLivingParticles)
 {
     CCParticleSystemQuad* system = CCParticleSystemQuad::create("gravity.plist");
