@@ -182,6 +182,53 @@ TEST_F(ParticleTest, RadiusModeDrawsTheEndRadiusEvenWhenUnused)
     EXPECT_FLOAT_EQ(p.deltaSize, 0);
 }
 
+TEST_F(ParticleTest, OneStepMovesEachModeByHand)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        CCPoint pos;
+        float size;
+    };
+    // Gravity: born at (3, 4) flying (10, 0); radial (0.6, 0.8) × 5, tangential (−0.8, 0.6) × 2
+    // and gravity (0, −10) give (1.4, −4.8); after 0.5 s the speed is (10.7, −2.4) and the
+    // position (8.35, 2.8). Radius: a quarter turn a second from angle 0 and radius 10 growing
+    // 5 a second: after 0.5 s the angle is π/4 and the radius 12.5.
+    const float r45 = 12.5f * std::cos(0.5f * 90 * 0.017453292f);
+    const Case cases[] = {
+        {"gravity", kCCParticleModeGravity, CCPoint(8.35f, 2.8f), 5},
+        {"radius", kCCParticleModeRadius, CCPoint(-r45, -r45), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCParticleSystemQuad* system = CCParticleSystemQuad::create();
+        system->setPositionType(kCCPositionTypeGrouped);
+        system->setEmitterMode(c.mode);
+        system->setLife(2);
+        system->setStartSize(4);
+        system->setEndSize(8);
+        system->setSourcePosition(CCPoint(3, 4));
+        system->setSpeed(10);
+        system->setRadialAccel(5);
+        system->setTangentialAccel(2);
+        system->setGravity(CCPoint(0, -10));
+        system->setStartRadius(10);
+        system->setEndRadius(20);
+        system->setRotatePerSecond(90);
+        system->setEmissionRate(0);
+        ASSERT_TRUE(system->addParticle());
+        system->update(0.5f);
+        ASSERT_EQ(system->getParticleIndex(), 1u);
+        const tCCParticle& p = system->getParticles()[0];
+        EXPECT_NEAR(p.pos.x, c.pos.x, 1e-4);
+        EXPECT_NEAR(p.pos.y, c.pos.y, 1e-4);
+        EXPECT_FLOAT_EQ(p.size, c.size);
+        const ccV3F_C4B_T2F_Quad& q = system->getQuads()[0];
+        EXPECT_NEAR(quadCentre(q).x, c.pos.x, 1e-4);
+        EXPECT_NEAR(q.tr.vertices.x - q.bl.vertices.x, c.size, 1e-4);
+    }
+}
+
 TEST_F(ParticleTest, EmissionFollowsRateDurationAndRoom)
 {
     struct Case {
