@@ -49,19 +49,10 @@ V2 normalize(V2 a)
     return length > 0.0f ? V2{a.x / length, a.y / length} : V2{0, 0};
 }
 
-// Truncates channel × 255; out-of-range values saturate and NaN gives 0.
-GLubyte channelByte(float c)
-{
-    const float v = c * 255.0f;
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    return v >= 255.0f ? 255 : static_cast<GLubyte>(v);
-}
-
 ccColor4B colorBytes(const ccColor4F& c)
 {
-    return ccColor4B{channelByte(c.r), channelByte(c.g), channelByte(c.b), channelByte(c.a)};
+    return ccColor4B{ccColorByteFromFloat(c.r), ccColorByteFromFloat(c.g), ccColorByteFromFloat(c.b),
+                     ccColorByteFromFloat(c.a)};
 }
 
 // A mitre longer than this many widths is cut: at a corner where the edge turns back the mitre

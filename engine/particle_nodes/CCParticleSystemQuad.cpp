@@ -19,16 +19,6 @@ namespace engine {
 
 namespace {
 
-// Truncates channel × 255; out-of-range values saturate and NaN gives 0.
-GLubyte channelByte(float c)
-{
-    const float v = c * 255.0f;
-    if (!(v > 0.0f)) {
-        return 0;
-    }
-    return v >= 255.0f ? 255 : static_cast<GLubyte>(v);
-}
-
 constexpr size_t kQuadBytes = sizeof(ccV3F_C4B_T2F_Quad);
 constexpr size_t kIndicesPerQuad = 6;
 
@@ -246,10 +236,11 @@ void CCParticleSystemQuad::updateQuadWithParticle(tCCParticle* particle, const C
     }
 
     const ccColor4F& c = particle->color;
-    const ccColor4B color =
-        m_bOpacityModifyRGB
-            ? ccColor4B{channelByte(c.r * c.a), channelByte(c.g * c.a), channelByte(c.b * c.a), channelByte(c.a)}
-            : ccColor4B{channelByte(c.r), channelByte(c.g), channelByte(c.b), channelByte(c.a)};
+    const ccColor4B color = m_bOpacityModifyRGB
+                                ? ccColor4B{ccColorByteFromFloat(c.r * c.a), ccColorByteFromFloat(c.g * c.a),
+                                            ccColorByteFromFloat(c.b * c.a), ccColorByteFromFloat(c.a)}
+                                : ccColor4B{ccColorByteFromFloat(c.r), ccColorByteFromFloat(c.g),
+                                            ccColorByteFromFloat(c.b), ccColorByteFromFloat(c.a)};
     quad->bl.colors = color;
     quad->br.colors = color;
     quad->tl.colors = color;
