@@ -1,4 +1,5 @@
 #include "CCDirector.h"
+#include "draw_nodes/CCDrawingPrimitives.h"
 
 #include "CCConfiguration.h"
 #include "CCScheduler.h"
@@ -685,6 +686,7 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
+    ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();

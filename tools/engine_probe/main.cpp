@@ -6,6 +6,7 @@
 #include "Pixels.h"
 #include "ProbeStage.h"
 #include "SolidRect.h"
+#include "EffectsProbe.h"
 #include "SpriteProbe.h"
 #include "TextureProbe.h"
 #include "TouchRecorder.h"
@@ -59,6 +60,8 @@ void printUsage(FILE* out)
                  "  anims --res R --plist P                animations of a file\n"
                  "  scene alpha|formats|quadrants-atlas --res R [--png a.png]\n"
                  "  scene atlas [--quads N] [--frames F] [--touch-quads K]\n"
+                 "  scene rt_progress|drawnode|grid|particles --res R   progress timers, render texture,\n"
+                 "                         draw node, grid and particles (a bad option lists theirs)\n"
                  "options:\n"
                  "  --frame WxH            frame size in pixels (default 640x960)\n"
                  "  --projection 2d|3d     the director's projection (default 3d)\n"
@@ -526,7 +529,11 @@ int main(int argc, char** argv)
         return args.empty() ? kExitUsage : 0;
     }
 
-    // The sprite and texture checks read their own options.
+    // The effects, sprite and texture checks read their own options.
+    const int effectsStatus = runEffectsProbe(argc, argv);
+    if (effectsStatus >= 0) {
+        return effectsStatus;
+    }
     const int spriteStatus = runSpriteProbe(argc, argv);
     if (spriteStatus >= 0) {
         return spriteStatus;
@@ -668,6 +675,9 @@ int main(int argc, char** argv)
         status = 1;
     }
     if (command == "all" && runAllSpriteChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
+        status = 1;
+    }
+    if (command == "all" && runAllEffectsChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
     }
     if (command == "all") {
