@@ -20,6 +20,10 @@ if(PROJECT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A library no object of the program calls is not recorded as needed: a tool that uses the
+# engine's containers and log does not load the GL libraries.
+add_link_options(LINKER:--as-needed)
+
 # Warnings are errors in our own targets; third-party and generated code is exempt.
 function(project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)

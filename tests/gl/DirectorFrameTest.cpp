@@ -5,8 +5,8 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
-#include "CCDirectorCaller.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
 #include "CCScheduler.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCGL.h"

@@ -8,8 +8,8 @@
 #include "SpriteFixtures.h"
 
 #include "CCDirector.h"
-#include "CCDirectorCaller.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
 #include "label_nodes/CCLabelAtlas.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"

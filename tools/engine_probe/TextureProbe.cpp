@@ -10,7 +10,7 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCEGLView.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"

@@ -12,8 +12,8 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
-#include "CCDirectorCaller.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCInteger.h"
@@ -287,7 +287,7 @@ int sceneViewport(const Options& o)
 int sceneTouch(const Options& o)
 {
     CCDirector* director = stage(o);
-    CCEGLView* view = director->getOpenGLView();
+    CCEGLViewProtocol* view = director->getOpenGLView();
     TouchRecorder recorder;
     view->setTouchDelegate(&recorder);
 
@@ -663,7 +663,7 @@ int main(int argc, char** argv)
     }
     delete g_app;
     CCShaderCache::purgeSharedShaderCache();
-    delete CCEGLView::sharedOpenGLView();
+    CCEGLView::purgeSharedOpenGLView();
     if (command == "all" && runAllTextureChecks() != 0) {
         status = 1;
     }

@@ -1,7 +1,7 @@
-#include "CCFileUtilsLinux.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
-#include "CCAtomicFile.h"
-#include "CCPlist.h"
+#include "platform/linux/CCAtomicFile.h"
+#include "platform/linux/CCPlist.h"
 
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
