@@ -1,6 +1,6 @@
 // Frames and unframes game-server messages, reads and writes bodies as text by command id,
 // lists the compiled schema files, and exchanges one frame with a local server.
-#include "CommandCatalogue.h"
+#include "pb/CommandCatalogue.h"
 #include "NetworkFrame.h"
 #include "Socket.h"
 #include "pb/ProtocolSchemas.h"
@@ -114,7 +114,7 @@ struct NamedBody {
 // the command.
 NamedBody namedBody(int cmd, const std::string& plain)
 {
-    std::string typeName = testsupport::messageTypeForCommand(cmd);
+    std::string typeName = messageTypeForCommand(cmd);
     const google::protobuf::Descriptor* type = typeName.empty() ? nullptr : findMessageType(typeName);
     std::unique_ptr<google::protobuf::Message> message = type ? newMessage(type) : nullptr;
     if (!message) {
@@ -210,7 +210,7 @@ int doEncode(int argc, char** argv)
         std::printf("incomplete %s: missing %s\n", typeName.c_str(), message->InitializationErrorString().c_str());
         return 1;
     }
-    std::string listed = testsupport::messageTypeForCommand(static_cast<int>(cmd));
+    std::string listed = messageTypeForCommand(static_cast<int>(cmd));
     if (!listed.empty() && listed != typeName) {
         std::printf("note: command %ld carries %s\n", cmd, listed.c_str());
     }
