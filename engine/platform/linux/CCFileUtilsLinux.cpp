@@ -202,6 +202,12 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
     return isRegularFile(path) ? path : std::string();
 }
 
+bool CCFileUtilsLinux::isOpenedRegularFile(std::FILE* fp)
+{
+    struct stat st;
+    return fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string CCFileUtilsLinux::getPathForOpening(const std::string& path)
 {
     if (isAbsolutePath(path)) {
