@@ -28,3 +28,27 @@ add_link_options(LINKER:--as-needed)
 function(project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
+
+# project_add_folders(<folder>...): adds each named folder of the current source folder, in
+# order. A misspelt name fails in add_subdirectory; a folder that has a CMakeLists.txt but is
+# not named (nor lies inside a named one) fails here, so no folder is skipped silently.
+function(project_add_folders)
+  foreach(folder ${ARGN})
+    add_subdirectory(${folder})
+  endforeach()
+  file(GLOB_RECURSE _lists RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(list ${_lists})
+    get_filename_component(dir "${list}" DIRECTORY)
+    set(named FALSE)
+    foreach(folder ${ARGN})
+      if(dir STREQUAL folder OR dir MATCHES "^${folder}/")
+        set(named TRUE)
+      endif()
+    endforeach()
+    if(NOT named)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} has a CMakeLists.txt but is not named in "
+                          "${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+  endforeach()
+endfunction()

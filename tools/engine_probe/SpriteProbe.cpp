@@ -1,3 +1,4 @@
+#include "ToolNumbers.h"
 #include "SpriteProbe.h"
 
 #include "FakeClock.h"
@@ -82,17 +83,7 @@ struct Options {
     CCPoint to = CCPoint(320, 568);
 };
 
-bool parseLong(const std::string& text, long minimum, long maximum, long& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < minimum || parsed > maximum) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
+using toolargs::parseLong;
 
 bool parsePoint(const std::string& text, CCPoint& point)
 {

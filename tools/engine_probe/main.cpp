@@ -1,5 +1,6 @@
 // engine_probe: a headless look into the engine for people and acceptance checks. It draws
 // named scenes into an EGL pbuffer, prints key=value facts and pixel probes, and writes PNGs.
+#include "ToolNumbers.h"
 #include "FakeClock.h"
 #include "Headless.h"
 #include "LoopScenario.h"
@@ -88,29 +89,8 @@ struct Options {
     bool launchFails = false;
 };
 
-bool parseLong(const char* text, long minimum, long maximum, long& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < minimum || parsed > maximum) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-bool parseDouble(const char* text, double minimum, double maximum, double& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(parsed) || parsed < minimum || parsed > maximum) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
+using toolargs::parseDouble;
+using toolargs::parseLong;
 
 // "AxB" or "A,B" into two parts split at `sep`.
 bool splitPair(const std::string& text, char sep, std::string& a, std::string& b)

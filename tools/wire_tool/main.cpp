@@ -3,6 +3,7 @@
 #include "pb/CommandCatalogue.h"
 #include "NetworkFrame.h"
 #include "Socket.h"
+#include "ToolNumbers.h"
 #include "pb/ProtocolSchemas.h"
 
 #include <google/protobuf/descriptor.h>
@@ -64,17 +65,6 @@ bool fromHex(const std::string& hex, std::string& out)
         }
         out.push_back(static_cast<char>(v));
     }
-    return true;
-}
-
-bool parseLong(const char* text, long lo, long hi, long& out)
-{
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi) {
-        return false;
-    }
-    out = v;
     return true;
 }
 
@@ -176,7 +166,7 @@ int doFrame(int argc, char** argv)
 {
     long cmd = 0;
     std::string body;
-    if (argc != 4 || !parseLong(argv[2], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[3], body)) {
+    if (argc != 4 || !toolargs::parseLong(argv[2], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[3], body)) {
         usage();
         return 2;
     }
@@ -187,7 +177,7 @@ int doFrame(int argc, char** argv)
 int doEncode(int argc, char** argv)
 {
     long cmd = 0;
-    if (argc != 5 || !parseLong(argv[2], 0, 0x7FFFFFFF, cmd)) {
+    if (argc != 5 || !toolargs::parseLong(argv[2], 0, 0x7FFFFFFF, cmd)) {
         usage();
         return 2;
     }
@@ -252,8 +242,8 @@ int doSend(int argc, char** argv)
         std::string opt = argv[i];
         if (opt == "--host") {
             host = argv[i + 1];
-        } else if (opt == "--port" && parseLong(argv[i + 1], 1, 65535, port)) {
-        } else if (opt == "--wait" && parseLong(argv[i + 1], 1, 60000, waitMs)) {
+        } else if (opt == "--port" && toolargs::parseLong(argv[i + 1], 1, 65535, port)) {
+        } else if (opt == "--wait" && toolargs::parseLong(argv[i + 1], 1, 60000, waitMs)) {
         } else {
             usage();
             return 2;
@@ -261,7 +251,7 @@ int doSend(int argc, char** argv)
     }
     long cmd = 0;
     std::string body;
-    if (port < 0 || argc - i != 2 || !parseLong(argv[i], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[i + 1], body)) {
+    if (port < 0 || argc - i != 2 || !toolargs::parseLong(argv[i], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[i + 1], body)) {
         usage();
         return 2;
     }
