@@ -1,5 +1,5 @@
 #include "CentreFixture.h"
-#include "FramePump.h"
+#include "EngineTeardown.h"
 #include "NetworkFrame.h"
 
 #include "CCDirector.h"
