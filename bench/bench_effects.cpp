@@ -13,8 +13,8 @@
 #include "Headless.h"
 
 #include "CCDirector.h"
-#include "CCEGLView.h"
-#include "CCFileUtilsLinux.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 #include "draw_nodes/CCDrawNode.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "misc_nodes/CCProgressTimer.h"

@@ -8,7 +8,7 @@
 #include "TestGrid.h"
 
 #include "CCDirector.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCEGLView.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "draw_nodes/CCDrawNode.h"
@@ -294,7 +294,7 @@ int sceneRtProgress(const Options& o)
     Stage::draw(scene);
 
     // Design points to frame pixels: the design is shown whole and centred.
-    CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView();
+    CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
     const float sx = view->getScaleX();
     const float sy = view->getScaleY();
     const CCRect area = view->getViewPortRect();
@@ -530,35 +530,19 @@ int runScene(const std::string& name, const Options& o)
     return sceneParticles(o);
 }
 
-} // namespace
-
-int runEffectsProbe(int argc, char** argv)
+int runEffectsScene(const std::string& name, const std::vector<std::string>& args)
 {
-    if (argc < 2) {
-        return -1;
+    std::vector<char*> argv;
+    std::string words[] = {"engine_probe", "scene", name};
+    for (std::string& w : words) {
+        argv.push_back(w.data());
     }
-    const std::string command = argv[1];
-    if (command == "fixtures") {
-        for (int i = 2; i + 1 < argc; ++i) {
-            if (std::strcmp(argv[i], "--out") == 0) {
-                const std::string dir = std::string(argv[i + 1]) + "/effects";
-                std::string error;
-                if (!writeEffectsFixtures(dir, &error)) {
-                    std::fprintf(stderr, "engine_probe: %s\n", error.c_str());
-                    return 1;
-                }
-                std::printf("effects/\n");
-            }
-        }
-        return -1;
-    }
-    if (command != "scene" || argc < 3 || std::find_if(std::begin(kScenes), std::end(kScenes), [&](const char* s) {
-                                              return std::strcmp(s, argv[2]) == 0;
-                                          }) == std::end(kScenes)) {
-        return -1;
+    std::vector<std::string> rest(args);
+    for (std::string& a : rest) {
+        argv.push_back(a.data());
     }
     Options o;
-    if (!parseOptions(argc, argv, 3, o)) {
+    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), 3, o)) {
         usage();
         return kExitUsage;
     }
@@ -570,7 +554,41 @@ int runEffectsProbe(int argc, char** argv)
     if (!stage.ok()) {
         return 1;
     }
-    return runScene(argv[2], o);
+    return runScene(name, o);
+}
+
+} // namespace
+
+void addEffectsCommands(std::vector<ProbeCommand>& commands)
+{
+    const struct {
+        const char* scene;
+        const char* options;
+        const char* help;
+    } scenes[] = {
+        {"rt_progress", "--res R [--frame WxH] [--size WxH] [--png P]", "progress timers drawn into a render texture"},
+        {"drawnode", "[--frames N] [--png P]", "a draw node's dots, segments and polygons"},
+        {"grid", "[--png P]", "a node drawn through the test grid"},
+        {"particles", "--res R [--plist P] [--seed S] [--frames N] [--dt S] [--total N] [--png P]",
+         "a particle system from a list file"},
+    };
+    for (const auto& scene : scenes) {
+        const std::string name = scene.scene;
+        commands.push_back({"scene " + name, scene.options, scene.help,
+                            [name](const std::vector<std::string>& args) { return runEffectsScene(name, args); }});
+    }
+}
+
+int writeEffectsFixtureFiles(const std::string& out)
+{
+    const std::string dir = out + "/effects";
+    std::string error;
+    if (!writeEffectsFixtures(dir, &error)) {
+        std::fprintf(stderr, "engine_probe: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("effects/\n");
+    return 0;
 }
 
 int runAllEffectsChecks(const std::string& out)

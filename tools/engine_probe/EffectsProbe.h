@@ -2,12 +2,16 @@
 #define TOOLS_ENGINE_PROBE_EFFECTSPROBE_H
 
 #include <string>
+#include <vector>
+
+#include "ProbeStage.h"
 
 // The progress, render-texture, draw-node, grid and particle checks: the scenes "rt_progress",
-// "drawnode", "grid" and "particles". "fixtures" writes the effects fixtures into OUT/effects and
-// is then left to the other probes (-1). Returns -1 when the command is none of these, else the
-// exit code.
-int runEffectsProbe(int argc, char** argv);
+// "drawnode", "grid" and "particles".
+void addEffectsCommands(std::vector<ProbeCommand>& commands);
+
+// Writes the effects fixtures into `out`/effects; the exit code.
+int writeEffectsFixtureFiles(const std::string& out);
 
 // Every scene above with its defaults over freshly written fixtures; a PNG each into `out`.
 int runAllEffectsChecks(const std::string& out);
