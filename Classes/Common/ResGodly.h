@@ -29,6 +29,8 @@ public:
     int getGodlyInfoByGodlyid(int attributeId, int level) const;
     // upExp of the last row with this attribute id and star level.
     int getGodlyInfoExp(int attributeId, int level) const;
+    // The rows by id, for the checks and the probe.
+    const std::map<int, GODLY_INFO>& getGodlyMap() const { return m_godly; }
 
 private:
     const GODLY_INFO* lastByAttribute(int attributeId, int level) const;
