@@ -37,10 +37,10 @@ std::string equipTable(const std::vector<Piece>& pieces)
 // Artifacts at 29, 30, 35, 40 and 41 (two each at 30 and 35), a plain piece, and two suits
 // whose pieces lie on both sides of each window's edges, weapons (parts 5 and 6) included.
 const std::vector<Piece> kPieces = {
-    {1, 29, "3_1", 0, 1, 0},   {2, 30, "3_1", 0, 1, 0},  {3, 30, "3_1|4_2", 0, 1, 0}, {4, 35, "3_1", 0, 1, 0},
-    {5, 40, "3_1", 0, 1, 0},   {6, 41, "3_1", 0, 1, 0},  {7, 30, "", 0, 1, 0},        {8, 35, "5_9", 0, 1, 0},
-    {20, 30, "", 101, 1, 1},   {21, 31, "", 101, 5, 2},  {22, 35, "", 101, 6, 3},     {23, 40, "", 101, 2, 1},
-    {24, 41, "", 101, 3, 4},   {25, 29, "", 101, 4, 5},  {30, 35, "", 102, 7, 1},     {31, 40, "", 102, 5, 2},
+    {1, 29, "3_1", 0, 1, 0}, {2, 30, "3_1", 0, 1, 0}, {3, 30, "3_1|4_2", 0, 1, 0}, {4, 35, "3_1", 0, 1, 0},
+    {5, 40, "3_1", 0, 1, 0}, {6, 41, "3_1", 0, 1, 0}, {7, 30, "", 0, 1, 0},        {8, 35, "5_9", 0, 1, 0},
+    {20, 30, "", 101, 1, 1}, {21, 31, "", 101, 5, 2}, {22, 35, "", 101, 6, 3},     {23, 40, "", 101, 2, 1},
+    {24, 41, "", 101, 3, 4}, {25, 29, "", 101, 4, 5}, {30, 35, "", 102, 7, 1},     {31, 40, "", 102, 5, 2},
 };
 
 class EquipmentViews : public ::testing::Test {
@@ -97,7 +97,8 @@ TEST_F(EquipmentViews, SuitBySuitIdWindowFollowsTheFlag)
 TEST(EquipmentTables, OnePiecePerSameNameLowestIdInValueOrder)
 {
     TempTables tables;
-    tables.writePackaged("EquipConfig.txt", equipTable({{7, 30, "", 4, 1, 2}, {9, 30, "", 4, 2, 1}, {5, 30, "", 4, 3, 2}}));
+    tables.writePackaged("EquipConfig.txt",
+                         equipTable({{7, 30, "", 4, 1, 2}, {9, 30, "", 4, 2, 1}, {5, 30, "", 4, 3, 2}}));
     CResEquipment equipment;
     ASSERT_TRUE(equipment.initRes());
     EXPECT_EQ(equipment.getSuitViewBySuitId(4, 30, false), (Ids{9, 5}));
@@ -139,9 +140,9 @@ TEST(EquipmentTables, ManyArtifactsOfOneLevelSortStrictly)
 TEST(EquipmentTables, WindowsAtTheEdgesOfTheIntRange)
 {
     TempTables tables;
-    tables.writePackaged("EquipConfig.txt", equipTable({{1, INT_MAX, "1_1", 8, 1, 1},
-                                                        {2, INT_MIN, "1_1", 8, 2, 2},
-                                                        {3, INT_MAX - 10, "1_1", 8, 3, 3}}));
+    tables.writePackaged(
+        "EquipConfig.txt",
+        equipTable({{1, INT_MAX, "1_1", 8, 1, 1}, {2, INT_MIN, "1_1", 8, 2, 2}, {3, INT_MAX - 10, "1_1", 8, 3, 3}}));
     CResEquipment equipment;
     ASSERT_TRUE(equipment.initRes());
     EXPECT_EQ(equipment.getArtEquipView(INT_MAX), (Ids{1}));
