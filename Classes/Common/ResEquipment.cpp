@@ -29,7 +29,9 @@ CResEquipment::~CResEquipment() = default;
 bool CResEquipment::initRes()
 {
     m_equipments.clear();
-    return LoadResTable("EquipConfig.txt", [this](const CParserResFile& file, int row) {
+    m_ids.clear();
+    m_records.clear();
+    const bool loaded = LoadResTable("EquipConfig.txt", [this](const CParserResFile& file, int row) {
         EQUIPMENT e;
         e.id = file.getIntValue(row, "id");
         e.part = file.getIntValue(row, "part");
@@ -62,12 +64,33 @@ bool CResEquipment::initRes()
         e.suitSameName = file.getIntValue(row, "suitSameName");
         m_equipments[e.id] = std::move(e);
     });
+    m_ids.reserve(m_equipments.size());
+    m_records.reserve(m_equipments.size());
+    for (const auto& [id, e] : m_equipments) {
+        m_ids.push_back(id);
+        m_records.push_back(&e);
+    }
+    return loaded;
 }
 
 const EQUIPMENT* CResEquipment::getEquitment(int id) const
 {
-    auto it = m_equipments.find(id);
-    return it == m_equipments.end() ? nullptr : &it->second;
+    if (m_ids.empty()) {
+        return nullptr;
+    }
+    // A binary search whose step is a conditional move, not a branch the random ids of a page
+    // would mispredict half the time.
+    const int* base = m_ids.data();
+    size_t n = m_ids.size();
+    while (n > 1) {
+        const size_t half = n / 2;
+        base = base[half] <= id ? base + half : base;
+        n -= half;
+    }
+    if (*base != id) {
+        return nullptr;
+    }
+    return m_records[static_cast<size_t>(base - m_ids.data())];
 }
 
 const std::map<int, EQUIPMENT>& CResEquipment::getEquipMentMap() const

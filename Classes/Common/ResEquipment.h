@@ -79,6 +79,10 @@ public:
 
 private:
     std::map<int, EQUIPMENT> m_equipments;
+    // getEquitment is the game's hottest lookup: the ids in one sorted array, beside the
+    // records they name, find a record without walking the map's scattered nodes.
+    std::vector<int> m_ids;
+    std::vector<const EQUIPMENT*> m_records;
 };
 
 #endif

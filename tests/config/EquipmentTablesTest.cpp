@@ -202,3 +202,28 @@ TEST(EquipmentTables, GodlyLookupsFirstByGodlyIdLastByAttribute)
     EXPECT_EQ(godly.getGodlyInfoByGodlyid(10, 1), 0);
     EXPECT_EQ(godly.getGodlyInfoExp(10, 1), 0);
 }
+
+// Every id around and between the rows, for table sizes on both sides of each halving.
+TEST(EquipmentTables, LookupFindsExactlyThePresentIds)
+{
+    for (int rows : {1, 2, 3, 7, 8, 9, 50}) {
+        TempTables tables;
+        std::vector<Piece> pieces;
+        for (int i = 0; i < rows; ++i) {
+            pieces.push_back(Piece{2 * i + 1, i, "", 0, 1, 0});
+        }
+        tables.writePackaged("EquipConfig.txt", equipTable(pieces));
+        CResEquipment equipment;
+        ASSERT_TRUE(equipment.initRes());
+        for (int id = -2; id <= 2 * rows + 2; ++id) {
+            const EQUIPMENT* e = equipment.getEquitment(id);
+            const bool present = id > 0 && id % 2 == 1 && id < 2 * rows;
+            ASSERT_EQ(e != nullptr, present) << rows << " rows, id " << id;
+            if (e != nullptr) {
+                EXPECT_EQ(e->id, id);
+            }
+        }
+        EXPECT_EQ(equipment.getEquitment(INT_MIN), nullptr);
+        EXPECT_EQ(equipment.getEquitment(INT_MAX), nullptr);
+    }
+}
