@@ -1,0 +1,24 @@
+#ifndef CLASSES_COMMON_RESRANDNAME_H
+#define CLASSES_COMMON_RESRANDNAME_H
+
+#include <map>
+#include <string>
+
+// The role-name fragments of "RankNameConfig.txt" by id; position i is the fragment of id i + 1.
+// A page drawing a random name from an empty table must form an empty name: there is nothing
+// to draw a position from.
+class CResRandName {
+public:
+    CResRandName();
+    ~CResRandName();
+
+    bool initRes();
+    // The fragment whose id is position + 1; "" when there is none.
+    std::string getName(int position) const;
+    int getNameCount() const;
+
+private:
+    std::map<int, std::string> m_names;
+};
+
+#endif
