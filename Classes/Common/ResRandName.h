@@ -16,6 +16,8 @@ public:
     // The fragment whose id is position + 1; "" when there is none.
     std::string getName(int position) const;
     int getNameCount() const;
+    // Every fragment by id, for the checks and the probe.
+    const std::map<int, std::string>& getNameMap() const { return m_names; }
 
 private:
     std::map<int, std::string> m_names;
