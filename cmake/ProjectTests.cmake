@@ -3,9 +3,10 @@ include(GoogleTest)
 
 set(PROJECT_TEST_LABELS unit gl audio net desktop slow)
 
-# project_add_test(<target> LABEL <label> [TIMEOUT <seconds>])
+# project_add_test(<target> LABEL <label> [TIMEOUT <seconds>] [SLOW_FILTER <gtest pattern>])
+# SLOW_FILTER: the tests it matches wait in real time and also carry the label slow.
 function(project_add_test target)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;SLOW_FILTER" "" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "project_add_test(${target}): LABEL is required")
   endif()
@@ -33,6 +34,18 @@ function(project_add_test target)
     add_test(NAME ${target} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout}
                          ENVIRONMENT "${env}")
+  elseif(ARG_SLOW_FILTER)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "-${ARG_SLOW_FILTER}"
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ENVIRONMENT "${env}")
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${ARG_SLOW_FILTER}"
+      TEST_LIST ${target}_SLOW_TESTS
+      PROPERTIES LABELS "${ARG_LABEL};slow" TIMEOUT 300 ENVIRONMENT "${env}")
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST

@@ -50,7 +50,8 @@ public:
     // The last started download again, same paths.
     void downloadFileAgain();
 
-    // Not owned; must outlive the downloader's requests. Default: CCHttpClient::getInstance().
+    // Not owned. Default: CCHttpClient::getInstance(). The client's queues reference the
+    // downloader until they are drained or the client is destroyed.
     void setHttpClient(engine::extension::CCHttpClient* client) { m_pClient = client; }
 
     void _httpResponse(engine::extension::CCHttpClient* client, engine::extension::CCHttpResponse* response);

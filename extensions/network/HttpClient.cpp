@@ -95,7 +95,8 @@ public:
     template <typename T>
     bool setOption(CURLoption option, T value)
     {
-        return curl_easy_setopt(m_curl, option, value) == CURLE_OK;
+        m_result = curl_easy_setopt(m_curl, option, value);
+        return m_result == CURLE_OK;
     }
 
     bool setHeaders(const std::vector<std::string>& lines)
@@ -113,7 +114,8 @@ public:
     // Completed, status readable and exactly 200; the status is stored whatever it is.
     bool perform(int* responseCode)
     {
-        if (curl_easy_perform(m_curl) != CURLE_OK) {
+        m_result = curl_easy_perform(m_curl);
+        if (m_result != CURLE_OK) {
             return false;
         }
         long code = -1;
@@ -124,8 +126,11 @@ public:
         return code == 200;
     }
 
+    CURLcode result() const { return m_result; }
+
 private:
     CURL* m_curl;
+    CURLcode m_result = CURLE_OK;
     curl_slist* m_headers = nullptr;
 };
 
@@ -290,10 +295,19 @@ bool CCHttpClient::processTask(CCHttpRequest* request, CCHttpResponse* response,
         }
     }
     ok = ok && curl.perform(responseCode);
-    if (!ok) {
-        response->setErrorBuffer(transfer.errorBuffer);
+    if (ok) {
+        return true;
     }
-    return ok;
+    // libcurl fills its buffer only for failed transfers; a refused option still gets a reason,
+    // an answer with another status than 200 none.
+    if (transfer.errorBuffer[0] != '\0') {
+        response->setErrorBuffer(transfer.errorBuffer);
+    } else if (!curl.valid()) {
+        response->setErrorBuffer("no libcurl handle");
+    } else if (curl.result() != CURLE_OK) {
+        response->setErrorBuffer(curl_easy_strerror(curl.result()));
+    }
+    return false;
 }
 
 void CCHttpClient::progressData(CCHttpResponse* response, long dltotal, long dlnow, long ultotal, long ulnow)

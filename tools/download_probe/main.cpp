@@ -73,13 +73,14 @@ int main(int argc, char** argv)
     engine::CCFileUtilsLinux::setWritableFolder(writable);
 
     PrintingDelegate delegate;
-    // On the stack, as its owner holds it in the game; the client must end after it.
+    // By value, as its owner holds it in the game. Declared first so that it ends last: the
+    // client's queues may still hold a late progress report that references it.
+    CDownloadFile download;
     engine::extension::CCHttpClient client;
     client.setTimeoutForRead(timeout);
     if (!ca.empty()) {
         client.setSslCaFile(ca);
     }
-    CDownloadFile download;
     download.setHttpClient(&client);
     download.init(base, &delegate);
     if (again) {

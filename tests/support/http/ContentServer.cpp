@@ -248,6 +248,12 @@ void ContentServer::script(const std::string& path, const Answer& answer)
     m_scripts[path] = answer;
 }
 
+void ContentServer::unscript(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts.erase(path);
+}
+
 std::vector<LoggedRequest> ContentServer::requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

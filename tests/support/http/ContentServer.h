@@ -78,6 +78,8 @@ public:
 
     // For the decoded path (with its leading "/").
     void script(const std::string& path, const Answer& answer);
+    // Back to the file below the root.
+    void unscript(const std::string& path);
 
     std::vector<LoggedRequest> requests() const;
     size_t requestCount() const;
