@@ -209,7 +209,8 @@ bool CDownloadFile::_writeFile(const std::vector<char>& body)
         unlink(temp.c_str());
         return false;
     }
-    bool ok = true;
+    // Pieces go through one larger buffer: a system call per kilobyte costs more than the copy.
+    bool ok = setvbuf(file, nullptr, _IOFBF, 64 * 1024) == 0;
     for (size_t offset = 0; ok && offset < body.size(); offset += kWritePiece) {
         const size_t piece = std::min(kWritePiece, body.size() - offset);
         ok = fwrite(body.data() + offset, 1, piece, file) == piece;

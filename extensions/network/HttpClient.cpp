@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -33,6 +34,7 @@ void initProcessOnce()
 struct CCHttpClient::Transfer {
     CCHttpClient* client;
     CCHttpResponse* response;
+    CURL* curl;
     size_t maxBody;
     char errorBuffer[CURL_ERROR_SIZE];
 
@@ -43,6 +45,15 @@ struct CCHttpClient::Transfer {
         const size_t bytes = size * nmemb;
         if (bytes > transfer->maxBody - body->size()) {
             return 0; // libcurl fails the transfer with a write error
+        }
+        if (body->empty()) {
+            // One allocation for a declared length (within the bound): growing a large body by
+            // doubling costs more in copies and fresh pages than the transfer itself.
+            curl_off_t declared = -1;
+            if (curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
+                declared > 0) {
+                body->reserve(std::min(static_cast<size_t>(declared), transfer->maxBody));
+            }
         }
         body->insert(body->end(), ptr, ptr + bytes);
         return bytes;
@@ -91,6 +102,7 @@ public:
     CURLRaii& operator=(const CURLRaii&) = delete;
 
     bool valid() const { return m_curl != nullptr; }
+    CURL* handle() const { return m_curl; }
 
     template <typename T>
     bool setOption(CURLoption option, T value)
@@ -251,8 +263,8 @@ void CCHttpClient::networkThread()
 
 bool CCHttpClient::processTask(CCHttpRequest* request, CCHttpResponse* response, int* responseCode)
 {
-    Transfer transfer{this, response, m_maxResponseBytes.load(), {0}};
     CURLRaii curl;
+    Transfer transfer{this, response, curl.handle(), m_maxResponseBytes.load(), {0}};
     bool ok = curl.valid();
     const std::string caFile = getSslCaFile();
     // Verification stays on: the system store, or the CA file the owner trusts.
