@@ -1,5 +1,7 @@
 #include "DownloadFile.h"
 
+#include "HttpClient.h"
+
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 

@@ -1,11 +1,17 @@
 #ifndef CLASSES_NETWORK_DOWNLOADFILE_H
 #define CLASSES_NETWORK_DOWNLOADFILE_H
 
-#include "HttpClient.h"
-
 #include "cocoa/CCObject.h"
 
 #include <string>
+#include <vector>
+
+namespace engine {
+namespace extension {
+class CCHttpClient;
+class CCHttpResponse;
+} // namespace extension
+} // namespace engine
 
 enum DOWNLOAD_STATUS {
     DOWNLOAD_STATUS_SUCCESS = 0,
