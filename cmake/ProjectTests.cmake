@@ -40,12 +40,10 @@ function(project_add_test target)
       DISCOVERY_TIMEOUT 60
       TEST_FILTER "-${ARG_SLOW_FILTER}"
       PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ENVIRONMENT "${env}")
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      TEST_FILTER "${ARG_SLOW_FILTER}"
-      TEST_LIST ${target}_SLOW_TESTS
-      PROPERTIES LABELS "${ARG_LABEL};slow" TIMEOUT 300 ENVIRONMENT "${env}")
+    # One entry for all of them: discovered tests cannot carry a list of labels.
+    add_test(NAME ${target}_slow COMMAND $<TARGET_FILE:${target}> --gtest_filter=${ARG_SLOW_FILTER})
+    set_tests_properties(${target}_slow PROPERTIES LABELS "${ARG_LABEL};slow" TIMEOUT 300
+                         ENVIRONMENT "${env}")
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
