@@ -285,18 +285,19 @@ bool CCHttpClient::processTask(CCHttpRequest* request, CCHttpResponse* response,
          curl.setOption(CURLOPT_XFERINFOFUNCTION, &Transfer::progressData) &&
          curl.setOption(CURLOPT_XFERINFODATA, &transfer);
 
+    // Never null: libcurl would then take the body from its read callback (standard input).
+    const char* body = request->getRequestDataSize() > 0 ? request->getRequestData() : "";
     if (ok) {
         switch (request->getRequestType()) {
         case CCHttpRequest::HTTP_GET:
             ok = curl.setOption(CURLOPT_FOLLOWLOCATION, 1L);
             break;
         case CCHttpRequest::HTTP_POST:
-            ok = curl.setOption(CURLOPT_POST, 1L) && curl.setOption(CURLOPT_POSTFIELDS, request->getRequestData()) &&
+            ok = curl.setOption(CURLOPT_POST, 1L) && curl.setOption(CURLOPT_POSTFIELDS, body) &&
                  curl.setOption(CURLOPT_POSTFIELDSIZE, static_cast<long>(request->getRequestDataSize()));
             break;
         case CCHttpRequest::HTTP_PUT:
-            ok = curl.setOption(CURLOPT_CUSTOMREQUEST, "PUT") &&
-                 curl.setOption(CURLOPT_POSTFIELDS, request->getRequestData()) &&
+            ok = curl.setOption(CURLOPT_CUSTOMREQUEST, "PUT") && curl.setOption(CURLOPT_POSTFIELDS, body) &&
                  curl.setOption(CURLOPT_POSTFIELDSIZE, static_cast<long>(request->getRequestDataSize()));
             break;
         case CCHttpRequest::HTTP_DELETE:

@@ -123,23 +123,31 @@ TEST_F(HttpClientTest, RedirectToAnotherSchemeIsNotFollowed)
 TEST_F(HttpClientTest, PostAndPutSendTheBodyByteExactAndDoNotFollow)
 {
     server->script("/upload", Answer::redirect("/files/ok.bin"));
-    std::string body = randomBytes(5000, 7);
-    body[10] = '\0';
-    const CCHttpRequest::HttpRequestType kinds[] = {CCHttpRequest::HTTP_POST, CCHttpRequest::HTTP_PUT};
-    const char* methods[] = {"POST", "PUT"};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(methods[i]);
+    std::string binary = randomBytes(5000, 7);
+    binary[10] = '\0';
+    struct Case {
+        CCHttpRequest::HttpRequestType kind;
+        const char* method;
+        std::string body;
+    } cases[] = {
+        {CCHttpRequest::HTTP_POST, "POST", binary},
+        {CCHttpRequest::HTTP_PUT, "PUT", binary},
+        {CCHttpRequest::HTTP_POST, "POST", ""},
+        {CCHttpRequest::HTTP_PUT, "PUT", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " of " + std::to_string(c.body.size()) + " bytes");
         server->clearLog();
-        CCHttpRequest* request = makeRequest(url("/upload"), methods[i], nullptr, kinds[i]);
-        request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
-        const HeardEvent e = fetch(client, request);
+        CCHttpRequest* request = makeRequest(url("/upload"), c.method, nullptr, c.kind);
+        request->setRequestData(c.body.data(), static_cast<unsigned int>(c.body.size()));
+        const HeardEvent e = fetch(client, request, 5s);
         EXPECT_FALSE(e.succeeded);
         EXPECT_EQ(e.code, 302);
         const auto log = server->requests();
         ASSERT_EQ(log.size(), 1u) << "the redirect is not followed";
-        EXPECT_EQ(log[0].method, methods[i]);
+        EXPECT_EQ(log[0].method, c.method);
         EXPECT_EQ(log[0].target, "/upload");
-        EXPECT_TRUE(log[0].body == body) << "body differs, " << log[0].body.size() << " bytes";
+        EXPECT_TRUE(log[0].body == c.body) << "body differs, " << log[0].body.size() << " bytes";
     }
 }
 
@@ -356,6 +364,7 @@ TEST_F(HttpClientTest, OwnershipEndsOnTheMainThreadOnce)
     silent->release();
     client.send(nullptr);
 
+    // The response holds its request to the end: a request destroyed is a response destroyed.
     ASSERT_TRUE(pumpUntil(client, nullptr, [&] { return destructions->count("silent") == 1; }));
     pumpUntil(
         client, nullptr, [] { return false; }, 50ms);
