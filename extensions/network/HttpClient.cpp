@@ -4,9 +4,11 @@
 #include "CCScheduler.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -26,6 +28,19 @@ void initProcessOnce()
         curl_global_init(CURL_GLOBAL_DEFAULT);
         std::signal(SIGPIPE, SIG_IGN);
     });
+}
+
+// Every fresh page of a large body costs a fault on first touch, which on a loaded machine
+// costs more than receiving the bytes; 2 MiB pages cut those faults 512-fold.
+void adviseHugePages(char* data, size_t size)
+{
+    constexpr uintptr_t kHugePage = 2u * 1024u * 1024u;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // advice only
+    }
 }
 
 } // namespace
@@ -53,6 +68,7 @@ struct CCHttpClient::Transfer {
             if (curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
                 declared > 0) {
                 body->reserve(std::min(static_cast<size_t>(declared), transfer->maxBody));
+                adviseHugePages(body->data(), body->capacity());
             }
         }
         body->insert(body->end(), ptr, ptr + bytes);
