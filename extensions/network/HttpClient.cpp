@@ -283,12 +283,15 @@ bool CCHttpClient::processTask(CCHttpRequest* request, CCHttpResponse* response,
     Transfer transfer{this, response, curl.handle(), m_maxResponseBytes.load(), {0}};
     bool ok = curl.valid();
     const std::string caFile = getSslCaFile();
-    // Verification stays on: the system store, or the CA file the owner trusts.
+    // Verification stays on: the system store, or only the CA file the owner trusts (libcurl
+    // would otherwise still search the system's certificate folder beside it).
     ok = ok && curl.setOption(CURLOPT_ERRORBUFFER, transfer.errorBuffer) &&
          curl.setOption(CURLOPT_TIMEOUT, static_cast<long>(m_timeoutForRead.load())) &&
          curl.setOption(CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeoutForConnect.load())) &&
          curl.setOption(CURLOPT_SSL_VERIFYPEER, 1L) && curl.setOption(CURLOPT_SSL_VERIFYHOST, 2L) &&
-         curl.setOption(CURLOPT_NOSIGNAL, 1L) && (caFile.empty() || curl.setOption(CURLOPT_CAINFO, caFile.c_str()));
+         curl.setOption(CURLOPT_NOSIGNAL, 1L) &&
+         (caFile.empty() || (curl.setOption(CURLOPT_CAINFO, caFile.c_str()) &&
+                             curl.setOption(CURLOPT_CAPATH, static_cast<const char*>(nullptr))));
     // Only the web: a redirect must not reach file:// or other schemes.
     ok = ok && curl.setOption(CURLOPT_PROTOCOLS_STR, "http,https") &&
          curl.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
