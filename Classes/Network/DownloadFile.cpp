@@ -32,6 +32,25 @@ bool isDirectory(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The process's file-creation mask, read without setting it: umask() would change it for
+// every thread for a moment.
+mode_t fileCreationMask()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof(line), status) != nullptr) {
+            unsigned int value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
+
 } // namespace
 
 const char* downloadStatusName(DOWNLOAD_STATUS status)
@@ -204,7 +223,8 @@ bool CDownloadFile::_writeFile(const std::vector<char>& body)
     if (fd < 0) {
         return false;
     }
-    fchmod(fd, 0644);
+    // mkstemp makes it private; the copy gets what creating the file itself would give.
+    fchmod(fd, 0666 & ~fileCreationMask());
     FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         close(fd);

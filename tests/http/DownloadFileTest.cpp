@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -347,6 +348,23 @@ TEST_F(DownloadFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(delegate.statuses, std::vector<DOWNLOAD_STATUS>{DOWNLOAD_STATUS_WRITE_FAILED});
     EXPECT_EQ(testsupport::TempRoots::read(target), "previous");
     EXPECT_EQ(walk(roots.writable()), (std::set<std::string>{"Resource", "Resource/w.bin"}));
+}
+
+TEST_F(DownloadFileTest, FileAndFoldersFollowTheFileCreationMask)
+{
+    serverFile("m.bin", "masked");
+    ASSERT_TRUE(init());
+    const mode_t saved = umask(027);
+    download.downloadFile(kStorage + "m.bin", local("Resource/new/m.bin"));
+    const bool heard = pumpStatuses(1);
+    umask(saved);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(delegate.statuses, std::vector<DOWNLOAD_STATUS>{DOWNLOAD_STATUS_SUCCESS});
+    struct stat st;
+    ASSERT_EQ(stat(local("Resource/new/m.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(stat(local("Resource/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
 }
 
 TEST_F(DownloadFileTest, BadLocalNamesCreateNothing)
