@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   protobuf-compiler libprotobuf-dev
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates
   libsqlite3-dev sqlite3
   zlib1g-dev libminizip-dev libtinyxml2-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
