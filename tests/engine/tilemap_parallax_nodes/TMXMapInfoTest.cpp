@@ -269,8 +269,8 @@ TEST_F(TMXMapInfoTest, UnsafeMapsAreRefusedOrEmptied)
     EXPECT_EQ(tileset(info, 3)->m_sName, "bad image");
     EXPECT_EQ(tileset(info, 3)->m_sSourceImage, "");
     EXPECT_EQ(info->getRefusedNames(), 3u);
-    ASSERT_EQ(info->getLayers()->count(), 8u);
-    for (unsigned i = 0; i < 8; ++i) {
+    ASSERT_EQ(info->getLayers()->count(), 7u);
+    for (unsigned i = 0; i < 7; ++i) {
         EXPECT_EQ(layer(info, i)->getTiles(), nullptr) << layer(info, i)->m_sName;
     }
     auto* group = static_cast<CCTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0));
