@@ -349,11 +349,13 @@ std::vector<FixtureFile> tileFixtureFiles()
     files.push_back({"tmx/tiles.png", tiles});
     files.push_back({"tmx/ext.tsx", externalTileset()});
 
+    // Compression flags accumulate over a file: once a layer is compressed, all that follow are.
     std::vector<std::uint32_t> ground(100);
-    std::vector<std::uint32_t> hidden(100, 3);
+    std::vector<std::uint32_t> hidden(100, 1);
     std::vector<std::uint32_t> top(100, 0);
     for (unsigned i = 0; i < 100; ++i) {
-        ground[i] = (i % 10 + i / 10) % 2 == 0 ? 2 : 6;
+        // Below the external tileset's first GID, so the ground keeps the map's own tileset.
+        ground[i] = (i % 10 + i / 10) % 2 == 0 ? 2 : 3;
     }
     top[2 + 3 * 10] = 5 + 3;
     top[7 + 7 * 10] = 5 + 4;
@@ -363,7 +365,7 @@ std::vector<FixtureFile> tileFixtureFiles()
         tmxLayer(
             "ground", 10, 10, ground, "zlib", "",
             "<property name=\"cc_vertexz\" value=\"automatic\"/><property name=\"cc_alpha_func\" value=\"0.5\"/>") +
-        tmxLayer("hidden", 10, 10, hidden, "gzip", " visible=\"0\"") + tmxLayer("top", 10, 10, top, "") +
+        tmxLayer("hidden", 10, 10, hidden, "gzip", " visible=\"0\"") + tmxLayer("top", 10, 10, top, "zlib") +
         " <objectgroup name=\"spawns\">\n"
         "  <properties><property name=\"team\" value=\"blue\"/></properties>\n"
         "  <object name=\"hero\" type=\"start\" x=\"32\" y=\"32\" width=\"16\" height=\"16\">\n"
@@ -392,7 +394,7 @@ std::vector<FixtureFile> tileFixtureFiles()
     files.push_back({"tmx/short.tmx", tmxMap("orthogonal", 4, 4, 32, 32,
                                              tmxLayer("a", 4, 4, std::vector<std::uint32_t>(16, 1), "zlib") +
                                                  tmxLayer("b", 4, 4, std::vector<std::uint32_t>(5, 4), "zlib") +
-                                                 tmxLayer("c", 4, 4, last, ""))});
+                                                 tmxLayer("c", 4, 4, last, "zlib"))});
 
     for (const FixtureFile& file : std::vector<FixtureFile>(files)) {
         const size_t dot = file.name.rfind('.');
