@@ -7,6 +7,7 @@
 #include "ProbeStage.h"
 #include "TextureFixtures.h"
 #include "TextureStage.h"
+#include "TileFixtures.h"
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
@@ -96,6 +97,9 @@ int fixtures(const std::map<std::string, std::string>& options)
         return 2;
     }
     for (const std::string& name : writeTextureFixtures(out)) {
+        std::printf("%s\n", name.c_str());
+    }
+    for (const std::string& name : writeTileFixtures(out)) {
         std::printf("%s\n", name.c_str());
     }
     return 0;
