@@ -8,6 +8,7 @@
 #include "SolidRect.h"
 #include "SpriteProbe.h"
 #include "TextureProbe.h"
+#include "TileProbe.h"
 #include "TouchRecorder.h"
 
 #include "CCConfiguration.h"
@@ -59,6 +60,8 @@ void printUsage(FILE* out)
                  "  anims --res R --plist P                animations of a file\n"
                  "  scene alpha|formats|quadrants-atlas --res R [--png a.png]\n"
                  "  scene atlas [--quads N] [--frames F] [--touch-quads K]\n"
+                 "  scene tmx --res R --map M [--png P]    a tile map of R/tmx: layers, positions, colours\n"
+                 "  pvr --res R --file F                   a PVR file of R/pvr: header facts, smallest level\n"
                  "options:\n"
                  "  --frame WxH            frame size in pixels (default 640x960)\n"
                  "  --projection 2d|3d     the director's projection (default 3d)\n"
@@ -535,6 +538,10 @@ int main(int argc, char** argv)
     if (textureStatus >= 0) {
         return textureStatus;
     }
+    const int tileStatus = runTileProbe(argc, argv);
+    if (tileStatus >= 0) {
+        return tileStatus;
+    }
 
     const std::string command = args[0];
     std::string sceneName;
@@ -668,6 +675,9 @@ int main(int argc, char** argv)
         status = 1;
     }
     if (command == "all" && runAllSpriteChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
+        status = 1;
+    }
+    if (command == "all" && runAllTileChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
     }
     if (command == "all") {
