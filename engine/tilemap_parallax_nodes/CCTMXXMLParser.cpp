@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 
 namespace engine {
@@ -468,15 +467,25 @@ void CCTMXMapInfo::decodeLayerData()
     }
     std::uint64_t length = static_cast<std::uint64_t>(decoded);
 
+    // Sizes are at most 2^31 each, so the product fits 64 bits. They are checked before the
+    // inflater sees a hint, so that a declared size cannot make it allocate.
     const std::uint64_t width = layer->widthInTiles();
     const std::uint64_t height = layer->heightInTiles();
     const std::uint64_t count = width * height;
+    if (count == 0 || count > kMaxLayerTiles) {
+        if (count == 0) {
+            CCLog("TMX: layer \"%s\" has no positive size; no tiles", layer->m_sName.c_str());
+        } else {
+            CCLog("TMX: layer \"%s\" has %llu tiles, more than %u; no tiles", layer->m_sName.c_str(),
+                  static_cast<unsigned long long>(count), kMaxLayerTiles);
+        }
+        delete[] buffer;
+        return;
+    }
     if ((m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) != 0) {
-        // Sizes are at most 2^31 each, so the product fits 64 bits; the inflater caps the rest.
-        const std::uint64_t hint = std::min<std::uint64_t>(count * 4, UINT_MAX);
         unsigned char* inflated = nullptr;
         length = ZipUtils::ccInflateMemoryWithHint(buffer, static_cast<unsigned int>(decoded), &inflated,
-                                                   static_cast<unsigned int>(hint));
+                                                   static_cast<unsigned int>(count * 4));
         delete[] buffer;
         buffer = inflated;
         if (buffer == nullptr) {
@@ -484,12 +493,7 @@ void CCTMXMapInfo::decodeLayerData()
         }
     }
 
-    if (count == 0) {
-        CCLog("TMX: layer \"%s\" has no positive size; no tiles", layer->m_sName.c_str());
-    } else if (count > kMaxLayerTiles) {
-        CCLog("TMX: layer \"%s\" has %llu tiles, more than %u; no tiles", layer->m_sName.c_str(),
-              static_cast<unsigned long long>(count), kMaxLayerTiles);
-    } else if (length / 4 < count) {
+    if (length / 4 < count) {
         CCLog("TMX: layer \"%s\" holds %llu tiles of %llu; no tiles", layer->m_sName.c_str(),
               static_cast<unsigned long long>(length / 4), static_cast<unsigned long long>(count));
     } else {

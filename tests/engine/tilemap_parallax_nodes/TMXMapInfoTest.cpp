@@ -5,6 +5,7 @@
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
+#include "support/zip_support/ZipUtils.h"
 #include "tilemap_parallax_nodes/CCTMXObjectGroup.h"
 #include "tilemap_parallax_nodes/CCTMXXMLParser.h"
 
@@ -140,6 +141,11 @@ TEST_F(TMXMapInfoTest, TilesetsExternalFilesAndTileRectangles)
     CCTMXTilesetInfo* spaced = tileset(info, 2);
     spaced->m_tImageSize = CCSize(101, 101);
     EXPECT_EQ(spaced->tilesPerRow(), 2u);
+    // 100 pixels: (100 − 4 + 1) ÷ 33 = 2.94, so 2 per row and the fifth tile starts the third row.
+    spaced->m_tImageSize = CCSize(100, 100);
+    EXPECT_EQ(spaced->tilesPerRow(), 2u);
+    EXPECT_FLOAT_EQ(spaced->rectForGID(24).origin.x, 2.0f);
+    EXPECT_FLOAT_EQ(spaced->rectForGID(24).origin.y, 68.0f);
     spaced->m_tImageSize = CCSize(102, 102);
     EXPECT_EQ(spaced->tilesPerRow(), 3u);
     struct Case {
@@ -278,6 +284,30 @@ TEST_F(TMXMapInfoTest, UnsafeMapsAreRefusedOrEmptied)
     EXPECT_EQ(text(object, "x"), "2147483647");
     // 64 − (−2147483648) − 2147483647, without overflow.
     EXPECT_EQ(text(object, "y"), "65");
+}
+
+TEST_F(TMXMapInfoTest, DeclaredLayerSizesAreCheckedBeforeInflating)
+{
+    // A successful inflate leaves no error behind on this thread.
+    std::string small = zlibBytes("tiles");
+    unsigned char* out = nullptr;
+    ZipUtils::ccInflateMemory(reinterpret_cast<unsigned char*>(&small[0]), static_cast<unsigned>(small.size()), &out);
+    delete[] out;
+    ASSERT_EQ(ZipUtils::lastError(), ZipError::kNone);
+
+    // Sizes that leave no tiles never reach the inflater, whose hint they would set.
+    const std::string garbage = base64Encode("not zlib at all");
+    const std::string body = " <layer name=\"vast\" width=\"100000\" height=\"100000\"><data encoding=\"base64\""
+                             " compression=\"zlib\">" +
+                             garbage +
+                             "</data></layer>\n <layer name=\"flat\" width=\"0\" height=\"3\"><data "
+                             "encoding=\"base64\" compression=\"gzip\">" +
+                             garbage + "</data></layer>\n";
+    CCTMXMapInfo* info = parse("m.tmx", tmxMap("orthogonal", 3, 2, 32, 32, body));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(layer(info, 0)->getTiles(), nullptr);
+    EXPECT_EQ(layer(info, 1)->getTiles(), nullptr);
+    EXPECT_EQ(ZipUtils::lastError(), ZipError::kNone);
 }
 
 TEST_F(TMXMapInfoTest, ElementsBeforeTheirParentsAreIgnored)
