@@ -140,6 +140,12 @@ TEST_F(TexturePVRGLTest, BrokenAndUnsupportedFilesAreRefused)
     const char* names[] = {"pvr/mips40.pvr",       "pvr/meta_past_end.pvr", "pvr/v2_len_past_end.pvr",
                            "pvr/v2_17_levels.pvr", "pvr/short_level.pvr",   "pvr/bgra.pvr",
                            "pvr/pvrtc4.pvr",       "pvr/any.pkm",           "pvr/missing.pvr"};
+    // Headers of no level would give a texture without a GL name.
+    roots->write("pvr/no_levels_v2.pvr", pvrV2(PvrFormat::RGBA8888, 4, 4, ""));
+    roots->write("pvr/no_levels_v3.pvr", pvrV3(PvrFormat::RGBA8888, 4, 4, 0, std::string(64, 'x')));
+    for (const char* name : {"pvr/no_levels_v2.pvr", "pvr/no_levels_v3.pvr"}) {
+        EXPECT_EQ(cache->addImage(name), nullptr) << name;
+    }
     for (const char* name : names) {
         EXPECT_EQ(cache->addImage(name), nullptr) << name;
         EXPECT_EQ(cache->textureForKey(name), nullptr) << name;
