@@ -54,9 +54,9 @@ std::string externalTileset();
 // meta15.pvr; v2_<format>.pvr and v3_<format>.pvr of every working format (4 × 4 of
 // (255, 136, 0, 255)); bgra.pvr and pvrtc4.pvr (refused here); broken ones: mips40.pvr,
 // meta_past_end.pvr, v2_len_past_end.pvr, v2_17_levels.pvr, short_level.pvr, any.pkm.
-// tmx/: tiles.png, ext.tsx, ortho.tmx, iso.tmx, hex.tmx, flips.tmx, escape.tmx, short.tmx,
-// objects.tmx. seeds/pvr and seeds/tmx: the same as fuzz inputs (a PVR seed's first byte picks
-// plain 0, ".ccz" 1 or ".gz" 2).
+// tmx/: tiles.png, ext.tsx, ortho.tmx (with the objects, polygon and properties), iso.tmx,
+// hex.tmx, flips.tmx, escape.tmx, short.tmx. seeds/pvr and seeds/tmx: the same as fuzz inputs
+// (a PVR seed's first byte picks plain 0, ".ccz" 1 or ".gz" 2).
 std::vector<FixtureFile> tileFixtureFiles();
 std::vector<std::string> writeTileFixtures(const std::string& dir);
 
