@@ -14,6 +14,7 @@ PACKAGES=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libopenal-dev libsndfile1-dev
   xvfb xauth xxd clang-format
+  clang libclang-rt-14-dev  # the fuzz preset; libFuzzer's runtime is only a recommend of clang
 )
 
 missing=()
