@@ -439,7 +439,8 @@ TEST_F(NetE2E, ShopFriendsChatWheelExchange)
     OPRelationGetInfoRet friendsRead;
     OPTurnTableLotteryRet spinRead;
     OPPushChatMsg lineRead;
-    int chatPendingAtPush = -1;
+    int chatLoadingAtPush = -1;
+    size_t pendingAtPush = 0;
     RecordingDelegate receiver;
     receiver.onData = [&](int id, const std::string& body) {
         order.push_back(id);
@@ -455,7 +456,8 @@ TEST_F(NetE2E, ShopFriendsChatWheelExchange)
             break;
         case 140004:
             EXPECT_TRUE(parseBody(lineRead, body).ok());
-            chatPendingAtPush = centre.getLoadingCount(140001);
+            chatLoadingAtPush = centre.getLoadingCount(140001);
+            pendingAtPush = centre.getPendingCount();
             break;
         default:
             break;
@@ -517,7 +519,8 @@ TEST_F(NetE2E, ShopFriendsChatWheelExchange)
     ASSERT_EQ(order.size(), 5u);
     EXPECT_EQ(order[3], 140004);
     EXPECT_EQ(order[4], 140002);
-    EXPECT_EQ(chatPendingAtPush, 1);
+    EXPECT_EQ(chatLoadingAtPush, 1);
+    EXPECT_EQ(pendingAtPush, 1u); // the chat request, the others being answered
     EXPECT_EQ(lineRead.playerid(), int64_t{3000000000});
     EXPECT_EQ(lineRead.chatmsg(), "hello");
     EXPECT_EQ(lineRead.viplevel(), 2);

@@ -221,7 +221,11 @@ TEST(ProtoCommandCatalogue, NamesResolveAndRequestsHaveShapes)
     EXPECT_EQ(messageTypeForCommand(100005), "MailDelete");
     EXPECT_EQ(messageTypeForCommand(100007), "MailInfoShow");
     EXPECT_EQ(messageTypeForCommand(150013), "OPOutTeam");
-    for (int unused : {100009, 100010, 120013, 120014, 120027, 120030, 150015, 200021})
+    EXPECT_EQ(messageTypeForCommand(70015), "OPShopLottery");
+    EXPECT_EQ(messageTypeForCommand(70016), "OPShopCouponLotteryRet");
+    EXPECT_EQ(messageTypeForCommand(140004), "OPPushChatMsg");
+    for (int unused : {100009, 100010, 120013, 120014, 120027, 120030, 150015, 200021, 70009, 70014, 70017, 140002,
+                       140003, 180015, 190017, 210005})
         EXPECT_EQ(messageTypeForCommand(unused), "") << unused;
     // The pairs the client never sends travel under no id.
     for (const auto& entry : commandCatalogue())
