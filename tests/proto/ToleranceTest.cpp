@@ -1,8 +1,10 @@
 // What a parser does with bodies that do not match the schema exactly.
 #include "ProtoTestSupport.h"
 
+#include "Activity.pb.h"
 #include "Battle.pb.h"
 #include "BattleTeam.pb.h"
+#include "Chat.pb.h"
 #include "CityWar.pb.h"
 #include "Email.pb.h"
 #include "Equip.pb.h"
@@ -10,10 +12,8 @@
 #include "Player.pb.h"
 #include "RelationShip.pb.h"
 #include "Shop.pb.h"
-#include "Chat.pb.h"
-#include "Activity.pb.h"
-#include "pb/ParseBody.h"
 #include "Skill.pb.h"
+#include "pb/ParseBody.h"
 #include "pb/ProtobufLog.h"
 
 #include <google/protobuf/unknown_field_set.h>
