@@ -26,11 +26,35 @@ bool equipBaseIdSproe(const SUIT_SPREO& first, const SUIT_SPREO& second)
 CResEquipment::CResEquipment() = default;
 CResEquipment::~CResEquipment() = default;
 
+CResEquipment::CResEquipment(const CResEquipment& other) : m_equipments(other.m_equipments)
+{
+    indexRecords();
+}
+
+CResEquipment& CResEquipment::operator=(const CResEquipment& other)
+{
+    if (this != &other) {
+        m_equipments = other.m_equipments;
+        indexRecords();
+    }
+    return *this;
+}
+
+void CResEquipment::indexRecords()
+{
+    m_ids.clear();
+    m_records.clear();
+    m_ids.reserve(m_equipments.size());
+    m_records.reserve(m_equipments.size());
+    for (const auto& [id, e] : m_equipments) {
+        m_ids.push_back(id);
+        m_records.push_back(&e);
+    }
+}
+
 bool CResEquipment::initRes()
 {
     m_equipments.clear();
-    m_ids.clear();
-    m_records.clear();
     const bool loaded = LoadResTable("EquipConfig.txt", [this](const CParserResFile& file, int row) {
         EQUIPMENT e;
         e.id = file.getIntValue(row, "id");
@@ -64,12 +88,7 @@ bool CResEquipment::initRes()
         e.suitSameName = file.getIntValue(row, "suitSameName");
         m_equipments[e.id] = std::move(e);
     });
-    m_ids.reserve(m_equipments.size());
-    m_records.reserve(m_equipments.size());
-    for (const auto& [id, e] : m_equipments) {
-        m_ids.push_back(id);
-        m_records.push_back(&e);
-    }
+    indexRecords();
     return loaded;
 }
 

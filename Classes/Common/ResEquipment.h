@@ -57,6 +57,9 @@ class CResEquipment {
 public:
     CResEquipment();
     ~CResEquipment();
+    // A copy indexes its own records: the index holds pointers into the map it was built for.
+    CResEquipment(const CResEquipment& other);
+    CResEquipment& operator=(const CResEquipment& other);
 
     bool initRes();
 
@@ -78,6 +81,8 @@ public:
     static std::vector<int> insertEquipId(int id, std::vector<int>& ids);
 
 private:
+    void indexRecords();
+
     std::map<int, EQUIPMENT> m_equipments;
     // getEquitment is the game's hottest lookup: the ids in one sorted array, beside the
     // records they name, find a record without walking the map's scattered nodes.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,6 +166,26 @@ TEST(EquipmentTables, MissingFileLeavesEveryViewEmpty)
     EXPECT_TRUE(equipment.getSuitView(0).empty());
     EXPECT_TRUE(equipment.getSuitMapView(0, 0).empty());
     EXPECT_TRUE(equipment.getSuitViewBySuitId(0, 0, true).empty());
+}
+
+// A copy, made or assigned, answers from its own records once the original is gone.
+TEST(EquipmentTables, ACopyLooksUpItsOwnRecords)
+{
+    TempTables tables;
+    tables.writePackaged("EquipConfig.txt", equipTable({{3, 30, "3_1", 0, 1, 0}, {5, 40, "", 7, 2, 1}}));
+    auto original = std::make_unique<CResEquipment>();
+    ASSERT_TRUE(original->initRes());
+    CResEquipment copy(*original);
+    CResEquipment assigned;
+    assigned = *original;
+    original.reset();
+    for (const CResEquipment* table : {&copy, &assigned}) {
+        const EQUIPMENT* e = table->getEquitment(5);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e, &table->getEquipMentMap().at(5));
+        EXPECT_EQ(e->level, 40);
+        EXPECT_EQ(table->getEquitment(4), nullptr);
+    }
 }
 
 TEST(EquipmentTables, InsertEquipIdAddsOnlyNewIds)
