@@ -1,10 +1,16 @@
 // Parse and serialise costs of the protocol messages. Budgets: a 10004 push of five battle
 // records (plus three copies of each, as the stores keep them) within 3 ms; a 500-piece
-// equipment list within 5 ms.
+// equipment list within 5 ms; a city's ten battle records plus the result list's copy within
+// 4 ms; a 100-member guild list with its member order within 0.3 ms; parseBody on the 64 KiB
+// push at most 1.1 times ParseFromString.
+#include "Alliance.pb.h"
 #include "BenchBattle.h"
 #include "Battle.pb.h"
+#include "CityWar.pb.h"
 #include "Equip.pb.h"
+#include "pb/ParseBody.h"
 #include "pb/ProtocolSchemas.h"
+#include "pb/rules/ProtoRules.h"
 
 #include <benchmark/benchmark.h>
 #include <google/protobuf/descriptor.h>
@@ -143,6 +149,90 @@ void BM_FrameAndParse64KiB(benchmark::State& state)
     state.counters["body_bytes"] = static_cast<double>(push.ByteSizeLong());
 }
 BENCHMARK(BM_FrameAndParse64KiB);
+
+std::string pushBody64KiB()
+{
+    OPBattleInfoSync push;
+    while (push.ByteSizeLong() < 64 * 1024)
+        *push.add_battleinfo() = makeBattle(push.battleinfo_size());
+    return push.SerializeAsString();
+}
+
+void BM_ParseFromString64KiB(benchmark::State& state)
+{
+    const std::string body = pushBody64KiB();
+    for (auto _ : state) {
+        OPBattleInfoSync parsed;
+        benchmark::DoNotOptimize(parsed.ParseFromString(body));
+    }
+    state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ParseFromString64KiB);
+
+void BM_ParseBody64KiB(benchmark::State& state)
+{
+    const std::string body = pushBody64KiB();
+    for (auto _ : state) {
+        OPBattleInfoSync parsed;
+        benchmark::DoNotOptimize(parseBody(parsed, body).ok());
+    }
+    state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ParseBody64KiB);
+
+void BM_ParseCityWarViewWithCopy(benchmark::State& state)
+{
+    OPCityWarViewRet view;
+    view.set_leftname("青龙会");
+    view.set_rightname("白虎堂");
+    view.set_winername("青龙会");
+    for (int i = 0; i < 10; i++) {
+        BattleRecordInfo* record = view.add_battlerecordinfo();
+        *record->mutable_battleinfo() = makeBattle(i);
+        record->mutable_battleinfo()->set_battletype(5);
+        record->set_leftname("左" + std::to_string(i));
+        record->set_rightname("右" + std::to_string(i));
+        record->set_winername(record->leftname());
+    }
+    const std::string body = view.SerializeAsString();
+    for (auto _ : state) {
+        OPCityWarViewRet reply;
+        parseBody(reply, body);
+        // The battle-result list keeps its own copy of the reply.
+        OPCityWarViewRet kept(reply);
+        benchmark::DoNotOptimize(kept.battlerecordinfo_size());
+    }
+    state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ParseCityWarViewWithCopy)->Unit(benchmark::kMillisecond);
+
+void BM_ParseGuildMembersAndOrder(benchmark::State& state)
+{
+    AllianceExamineMemberRet list;
+    for (int i = 0; i < 100; i++) {
+        MemberInfo* member = list.add_memberinfos();
+        member->set_level(20 + i % 40);
+        member->set_name("会员" + std::to_string(i));
+        member->set_fight(10000 + i * 37);
+        member->set_contribute(i * 11);
+        member->set_role(i == 0 ? 2 : (i < 4 ? 1 : 0));
+        member->set_memberid((int64_t{1} << 33) + i);
+        member->set_race(1 + i % 3);
+        member->set_sex(1 + i % 2);
+        member->set_viplevel(i % 8);
+        member->set_leavetime(i % 3 ? (i * 7919) % 200000 : 0);
+    }
+    const std::string body = list.SerializeAsString();
+    for (auto _ : state) {
+        AllianceExamineMemberRet reply;
+        parseBody(reply, body);
+        std::vector<MemberInfo> members(reply.memberinfos().begin(), reply.memberinfos().end());
+        sortMemberList(members);
+        benchmark::DoNotOptimize(members.data());
+    }
+    state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ParseGuildMembersAndOrder)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

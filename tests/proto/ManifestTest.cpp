@@ -81,7 +81,7 @@ TEST(ProtoManifest, FilesImportsAndOptions)
 {
     Manifest manifest;
     const auto files = manifest.kind("file");
-    ASSERT_EQ(files.size(), 17u);
+    ASSERT_EQ(files.size(), 22u);
     for (const auto& row : files) {
         SCOPED_TRACE(row[1]);
         const FileDescriptor* file = findFile(row[1]);
@@ -134,12 +134,13 @@ TEST(ProtoManifest, MessagesEnumsAndCountsInOrder)
     }
 
     // The counts as the schema table states them.
-    const std::pair<const char*, int> counts[] = {{"Player.proto", 27},   {"Attribute.proto", 2},   {"Const.proto", 0},
-                                                  {"ErrorCode.proto", 0}, {"CommonProto.proto", 4}, {"Role.proto", 3},
-                                                  {"Item.proto", 2},      {"Props.proto", 6},       {"Reward.proto", 4},
-                                                  {"Consume.proto", 3},   {"CdkReward.proto", 2},   {"Pay.proto", 5},
-                                                  {"Task.proto", 5},      {"Equip.proto", 40},      {"Skill.proto", 7},
-                                                  {"Pet.proto", 13},      {"Battle.proto", 21}};
+    const std::pair<const char*, int> counts[] = {
+        {"Player.proto", 27},     {"Attribute.proto", 2}, {"Const.proto", 0},     {"ErrorCode.proto", 0},
+        {"CommonProto.proto", 4}, {"Role.proto", 3},      {"Item.proto", 2},      {"Props.proto", 6},
+        {"Reward.proto", 4},      {"Consume.proto", 3},   {"CdkReward.proto", 2}, {"Pay.proto", 5},
+        {"Task.proto", 5},        {"Equip.proto", 40},    {"Skill.proto", 7},     {"Pet.proto", 13},
+        {"Battle.proto", 21},     {"Arena.proto", 15},    {"Email.proto", 16},    {"BattleTeam.proto", 15},
+        {"Alliance.proto", 50},   {"CityWar.proto", 22}};
     for (const auto& c : counts)
         EXPECT_EQ(findFile(c.first)->message_type_count(), c.second) << c.first;
     EXPECT_EQ(findFile("Const.proto")->enum_type_count(), 36);
@@ -212,13 +213,36 @@ TEST(ProtoManifest, PetRegistersItsImportsInOrder)
     EXPECT_EQ(pet->dependency(2)->name(), "Skill.proto");
 }
 
+TEST(ProtoManifest, CityWarRegistersAllianceThenBattle)
+{
+    const FileDescriptor* cityWar = findFile("CityWar.proto");
+    ASSERT_NE(cityWar, nullptr);
+    ASSERT_EQ(cityWar->dependency_count(), 2);
+    EXPECT_EQ(cityWar->dependency(0)->name(), "Alliance.proto");
+    EXPECT_EQ(cityWar->dependency(1)->name(), "Battle.proto");
+    const FileDescriptor* email = findFile("Email.proto");
+    ASSERT_EQ(email->dependency_count(), 1);
+    EXPECT_EQ(email->dependency(0)->name(), "Battle.proto");
+    // The records the city war embeds come from the imported files.
+    EXPECT_EQ(
+        DescriptorPool::generated_pool()->FindMessageTypeByName("BattleRecordInfo")->field(0)->message_type()->file(),
+        findFile("Battle.proto"));
+    EXPECT_EQ(DescriptorPool::generated_pool()
+                  ->FindMessageTypeByName("OPCityWarGetMemberInfoRet")
+                  ->field(0)
+                  ->message_type()
+                  ->file(),
+              findFile("Alliance.proto"));
+}
+
 TEST(ProtoManifest, EmbeddedDescriptorSizesAgreeUpToTheOptionText)
 {
-    // The older generator embedded these sizes. A difference is printed as a note; the four
+    // The older generator embedded these sizes. A difference is printed as a note; all the
     // files must differ by one common amount (a longer or shorter option text), otherwise one
     // file's own content differs from its tables.
     const std::pair<const char*, long> reference[] = {
-        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883}, {"Battle.proto", 2840}};
+        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883},        {"Battle.proto", 2840},
+        {"Arena.proto", 935},  {"Email.proto", 959}, {"BattleTeam.proto", 816}, {"Alliance.proto", 3102}};
     std::vector<long> differences;
     for (const auto& r : reference) {
         google::protobuf::FileDescriptorProto proto;
@@ -258,6 +282,36 @@ TEST(ProtoManifest, KeptSpellingsStandInThePool)
     EXPECT_NE(pool->FindFieldByName("PlayerInfo.baseAtrr"), nullptr);
     EXPECT_NE(pool->FindFieldByName("OPMsg.telphone"), nullptr);
     EXPECT_NE(pool->FindFieldByName("OPPetCultivateSave.dexerity"), nullptr);
-    for (const char* name : {"OPPetCultivateCancle", "OPPetCultivateCancleRet", "PetUnwearEquip", "UnWearEquip"})
+    for (const char* name : {"OPPetCultivateCancle", "OPPetCultivateCancleRet", "PetUnwearEquip", "UnWearEquip",
+                             "AreanFightInfo", "ArenaRankRet", "MemberVSInfo"})
         EXPECT_NE(pool->FindMessageTypeByName(name), nullptr) << name;
+    for (const char* name : {"ArenaFightInfo", "OPArenaRankRet"})
+        EXPECT_EQ(pool->FindMessageTypeByName(name), nullptr) << name;
+    const std::pair<const char*, int> fields[] = {{"OPArenaInfoRet.areanFightInfo", 1},
+                                                  {"TeamMemberInfo.figthValue", 2},
+                                                  {"OPKillMember.targetPplayerId", 1},
+                                                  {"OPKillMemberRet.targetPplayerId", 1},
+                                                  {"MailRewardRet.result", 1},
+                                                  {"MailRewardRet.mailId", 2},
+                                                  {"MailDeleteRet.mailId", 2},
+                                                  {"AllianceSignRet.sivler", 2},
+                                                  {"MemberInfo.viplevel", 9},
+                                                  {"AllianceBossInfo.isInbattle", 2},
+                                                  {"OPCityGetInfoRet.lastWinerName", 1},
+                                                  {"OPCityGetInfoRet.status", 2},
+                                                  {"OPCityGetInfoRet.isteamFull", 3},
+                                                  {"BattleRecordInfo.winerName", 4},
+                                                  {"CityWarMemberInfo.figthValue", 2},
+                                                  {"CityWarMemberInfo.skillIds", 6},
+                                                  {"OPCityWarKickOutMember.teamOrder", 1},
+                                                  {"OPCityWarKickOutMember.playerId", 2},
+                                                  {"OPCityWarBattleSelect.playerId", 1},
+                                                  {"OPCityWarBattleSelect.teamOrder", 2}};
+    for (const auto& f : fields) {
+        const FieldDescriptor* field = pool->FindFieldByName(f.first);
+        ASSERT_NE(field, nullptr) << f.first;
+        EXPECT_EQ(field->number(), f.second) << f.first;
+    }
+    EXPECT_EQ(pool->FindMessageTypeByName("CityWarMemberInfo")->FindFieldByNumber(5), nullptr);
+    EXPECT_EQ(pool->FindFieldByName("OPMailViewTeam.teamId")->type(), FieldDescriptor::TYPE_INT32);
 }

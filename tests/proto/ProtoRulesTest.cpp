@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -233,4 +235,165 @@ TEST(ProtoRules, RebuildTaskList)
         EXPECT_EQ(rebuilt.claimableIds, c.claimable);
         EXPECT_EQ(rebuilt.noneReached, c.noneReached);
     }
+}
+
+namespace {
+
+std::string awardRuns(const std::string& name, int count)
+{
+    return "<font face=\"Font_20\" color=\"#00FCFF\">" + name + " </font><font face=\"Font_20\" color=\"#FEFB00\">x" +
+           std::to_string(count) + " </font>";
+}
+
+} // namespace
+
+TEST(ProtoRules, ArenaAwardMarkup)
+{
+    struct Case {
+        const char* award;
+        std::string markup;
+    };
+    const Case cases[] = {
+        {"10000_1001_50|30000_1501_2", "<p>" + awardRuns("钻石", 50) + awardRuns("经验药水", 2) + "</p>"},
+        {"10000_1002_5|19999_1011_3", "<p>" + awardRuns("金币", 5) + awardRuns("荣誉值", 3) + "</p>"},
+        {"10000_1004_7", "<p>" + awardRuns("", 7) + "</p>"},          // another currency: no name, still shown
+        {"||10000__1002_5||", "<p>" + awardRuns("金币", 5) + "</p>"}, // empty pieces skipped, not read as 0
+        {" 10000_ +1002_12abc", "<p>" + awardRuns("金币", 12) + "</p>"},
+        {"10000_1002_99999999999", "<p>" + awardRuns("金币", 2147483647) + "</p>"},
+        {"10000_1001", "<p></p>"},     // two numbers: kept, not shown
+        {"10000_1001_5_6", "<p></p>"}, // four numbers
+        {"abc", "<p></p>"},            // a token without digits counts as 0
+        {"30000_777_1", "<p></p>"},    // an item the table lacks
+        {"40000_123_1", "<p></p>"},    // equipment is not shown here
+        {"-10000_1001_1", "<p></p>"},  // kind -1
+        {"20000_1001_1|", "<p></p>"},
+        {"|", ""},
+        {"_|__", ""},
+        {"", ""},
+    };
+    const RuleLookups lookups = testLookups();
+    for (const Case& c : cases)
+        EXPECT_EQ(parseAwardInfo(c.award, lookups), c.markup) << c.award;
+    EXPECT_EQ(parseAwardInfo("10000_1001_50", lookups),
+              "<p><font face=\"Font_20\" color=\"#00FCFF\">钻石 </font><font face=\"Font_20\" "
+              "color=\"#FEFB00\">x50 </font></p>");
+    // Without an item table, items show nothing.
+    EXPECT_EQ(parseAwardInfo("30000_1501_2", RuleLookups()), "<p></p>");
+}
+
+namespace {
+
+MemberInfo member(int64_t id, int role, int64_t leaveTime)
+{
+    MemberInfo m;
+    m.set_memberid(id);
+    m.set_role(role);
+    m.set_leavetime(leaveTime);
+    return m;
+}
+
+std::vector<int64_t> idsOf(const std::vector<MemberInfo>& members)
+{
+    std::vector<int64_t> ids;
+    for (const MemberInfo& m : members)
+        ids.push_back(m.memberid());
+    return ids;
+}
+
+} // namespace
+
+TEST(ProtoRules, MemberOrder)
+{
+    std::vector<MemberInfo> members = {member(1, 0, 30), member(2, 2, 500), member(3, 1, 0), member(4, 0, 0)};
+    sortMemberList(members);
+    EXPECT_EQ(idsOf(members), (std::vector<int64_t>{2, 3, 4, 1}));
+
+    // Signed 64-bit times: a negative time comes before 0, one above 2^32 after a small one.
+    members = {member(1, 0, int64_t{1} << 33), member(2, 0, 5), member(3, 0, -1), member(4, 0, 0)};
+    sortMemberList(members);
+    EXPECT_EQ(idsOf(members), (std::vector<int64_t>{3, 4, 2, 1}));
+
+    // More equal keys than an insertion-sorted run holds keep arrival order.
+    members.clear();
+    std::vector<int64_t> expected;
+    for (int64_t id = 100; id < 140; id++)
+        members.push_back(member(id, id % 2 ? 1 : 0, 60));
+    for (int64_t id = 101; id < 140; id += 2)
+        expected.push_back(id);
+    for (int64_t id = 100; id < 140; id += 2)
+        expected.push_back(id);
+    sortMemberList(members);
+    EXPECT_EQ(idsOf(members), expected);
+    EXPECT_FALSE(sortMemberInfor(member(1, 0, 0), member(2, 0, 0)));
+}
+
+TEST(ProtoRules, MemberOnlineText)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "在线"},
+        {59, "离线59秒"},
+        {60, "离线1分钟"},
+        {3599, "离线59分钟"},
+        {3600, "离线1小时"},
+        {86399, "离线23小时"},
+        {90061, "离线1天"},
+        {2 * 86400 + 5, "离线2天"},
+        {-59, "离线-59秒"},
+        {-3600, "离线-1小时"},
+        {-90061, "离线-1天"}, // the first non-zero unit, also below 0
+        {INT64_MAX, "离线106751991167300天"},
+        {INT64_MIN, "离线-106751991167300天"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(memberOnlineText(c.first), c.second) << c.first;
+}
+
+TEST(ProtoRules, ProgressPercent)
+{
+    struct Case {
+        int64_t part;
+        int64_t whole;
+        double percent;
+    };
+    const Case cases[] = {
+        {250, 1000, 25.0},   {0, 1000, 0.0}, {1000, 1000, 100.0},
+        {1, 3, 100.0 / 3.0}, {5, 0, 0.0},    {5, -3, 0.0}, // no whole: an empty bar
+        {1500, 1000, 100.0}, {-5, 100, 0.0}, {INT32_MAX, INT32_MAX, 100.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(progressPercent(c.part, c.whole), c.percent) << c.part << "/" << c.whole;
+}
+
+TEST(ProtoRules, LeadingNumbersOfTypedText)
+{
+    const std::pair<const char*, int64_t> ids[] = {
+        {"12345", 12345},
+        {"  -42abc", -42},
+        {"+7", 7},
+        {"\t9", 9},
+        {"1 2", 1},
+        {"- 5", 0},
+        {"abc", 0},
+        {"", 0},
+        {"4294967296", int64_t{1} << 32},
+        {"9223372036854775807", INT64_MAX},
+        {"99999999999999999999999", INT64_MAX},
+        {"-99999999999999999999999", INT64_MIN},
+    };
+    for (const auto& c : ids)
+        EXPECT_EQ(readLeadingInt64(c.first), c.second) << c.first;
+
+    const std::pair<const char*, int32_t> limits[] = {
+        {"1500", 1500},
+        {"1500战力", 1500},
+        {"0", 0},
+        {"", 0},
+        {"x1500", 0},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483649", INT32_MIN},
+        {"99999999999999999999", INT32_MAX},
+    };
+    for (const auto& c : limits)
+        EXPECT_EQ(readLeadingInt32(c.first), c.second) << c.first;
 }

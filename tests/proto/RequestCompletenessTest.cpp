@@ -67,12 +67,61 @@ const RequestShape kRequests[] = {
     {80001, "OPSkillList", "version: 0 type: 3"},
     {80003, "OPChangeSkill", "skillIds: 5 skillIds: 9 type: 1"},
     {80005, "OPSetMainSkill", "skillId: 5 type: 1"},
+    {90001, "OPArenaInfo", "version: 0"},
+    {90003, "OPArenaRank", "version: 0"},
+    {90005, "ArenaRefresh", "version: 0"},
+    {90007, "ArenaBuyTimes", "version: 0"},
+    {90009, "ArenaBattle", "rank: 5 monsterId: 0"},
+    {90011, "HonorExchangeEquip", "equipId: 3001"},
+    {90013, "RankInfo", "type: 3"},
+    {100001, "MailList", ""},
+    {100003, "MailReward", "mailId: 8589934593"},
+    {100005, "MailDelete", "mailId: 8589934593"},
+    {100007, "MailInfoShow", "mailId: 8589934593"},
+    {100011, "OPMailViewBattleRecord", "mailId: 8589934593"},
     {110001, "OPTaskList", "version: 1"},
     {110003, "OPTaskReward", "taskId: 1001"},
+    {120001, "AllianceList", "version: 1"},
+    {120003, "AllianceJoin", "allianceId: 4294967296"},
+    {120005, "AllianceSearch", "allianceId: 4294967296"},
+    {120007, "AllianceCreate", "name: \"八个字的公会名称\""},
+    {120009, "AllianceRankingList", "version: 1"},
+    {120011, "AllianceSign", "allianceId: 1"},
+    {120015, "AllianceConversion", "allianceId: 1 allianceItemsId: 4"},
+    {120017, "AllianceExamineMember", "allianceId: 1"},
+    {120019, "AllianceOut", "allianceId: 1"},
+    {120021, "AllianceSetFight", "allianceId: 1 fight: 1500"},
+    {120023, "AllianceNotice", "allianceId: 1 notice: \"公告\""},
+    {120025, "AllianceShow", "version: 1"},
+    {120031, "AllianceSetManage", "allianceId: 1 memberId: 8589934593 action: 2"},
+    {120033, "AllianceKickout", "allianceId: 1 memberId: 8589934593"},
+    {120035, "OPAllianceBossInfo", "allianceId: 1"},
+    {120037, "OPAllianceBossOpenInfo", "allianceId: 1"},
+    {120039, "OPAllianceBossOpen", "allianceId: 1"},
+    {120041, "OPAllianceBossJoin", "allianceId: 1"},
+    {120043, "OPAllianceBossInspire", "allianceId: 1"},
+    {120045, "OPAllianceBossRankInfo", "allianceId: 1"},
+    {150001, "OPTeamInfo", "version: 1"},
+    {150003, "OPAddTeam", "version: 1"},
+    {150005, "OPCreateTeam", "version: 1"},
+    {150007, "OPMemberInfo", "version: 1"},
+    {150009, "OPKillMember", "targetPplayerId: 12345"},
+    {150011, "OPRefreshTeam", "version: 1"},
+    {150013, "OPOutTeam", "version: 1"},
     {160001, "OPCdkReward", "cdk: \"ABC-123\""},
     {170001, "OPCreatePayment", "appOrderId: \"17000000001230\" productId: 60"},
     {170003, "OPPaymentResult",
      "appOrderId: \"17000000001230\" productId: 60 orderId: \"\" token: \"d41d8cd98f00b204e9800998ecf8427e\""},
+    {200001, "OPEnterCityWar", "version: 1"},
+    {200003, "OPCityGetInfo", "cityId: 3"},
+    {200005, "OPCitySignGetInfo", "cityId: 3"},
+    {200007, "OPCityWarSignUp", "cityId: 3"},
+    {200009, "OPCityWarView", "cityId: 3"},
+    {200011, "OPCityWarBattleGetInfo", "teamOrder: 1"},
+    {200013, "OPCityWarBattleAutoSelect", "teamOrder: 2"},
+    {200015, "OPCityWarGetMemberInfo", "version: 1"},
+    {200017, "OPCityWarBattleSelect", "playerId: 8589934593 teamOrder: 3"},
+    {200019, "OPCityWarKickOutMember", "teamOrder: 3 playerId: 8589934593"},
 };
 
 } // namespace
@@ -108,7 +157,9 @@ TEST(ProtoRequests, RequestsWithoutRequiredFieldsAreCompleteWhenEmpty)
         EXPECT_EQ(empty->SerializeAsString(), "") << type;
     }
     // A default declared on the only field does not make the request complete.
-    for (const char* type : {"OPHeart", "OPGetJobPointInfo", "OPTaskList", "OPFastFight", "OPFightSign", "WearEquip"})
+    EXPECT_TRUE(prototest::newMessage("MailList")->IsInitialized());
+    for (const char* type : {"OPHeart", "OPGetJobPointInfo", "OPTaskList", "OPFastFight", "OPFightSign", "WearEquip",
+                             "OPArenaInfo", "OPTeamInfo", "OPOutTeam", "AllianceShow", "OPEnterCityWar"})
         EXPECT_FALSE(prototest::newMessage(type)->IsInitialized()) << type;
 }
 
@@ -137,4 +188,17 @@ TEST(ProtoCommandCatalogue, NamesResolveAndRequestsHaveShapes)
     EXPECT_EQ(testsupport::messageTypeForCommand(20009), "OPHeart");
     EXPECT_EQ(testsupport::messageTypeForCommand(60001), "OPEquipInfoSync");
     EXPECT_EQ(testsupport::messageTypeForCommand(12345), "");
+    // Ids that the numbering would not predict.
+    EXPECT_EQ(testsupport::messageTypeForCommand(150012), "OPMemberInfoRet");
+    EXPECT_EQ(testsupport::messageTypeForCommand(100005), "MailDelete");
+    EXPECT_EQ(testsupport::messageTypeForCommand(100007), "MailInfoShow");
+    EXPECT_EQ(testsupport::messageTypeForCommand(150013), "OPOutTeam");
+    for (int unused : {100009, 100010, 120013, 120014, 120027, 120030, 150015, 200021})
+        EXPECT_EQ(testsupport::messageTypeForCommand(unused), "") << unused;
+    // The pairs the client never sends travel under no id.
+    for (const auto& entry : testsupport::commandCatalogue())
+        for (const char* never :
+             {"OPMailViewTeam", "OPMailViewTeamRet", "AllianceChampionship", "AllianceChampionshipRet",
+              "AllianceUpgrade", "AllianceUpgradeRet", "OPRefreshTeamRet"})
+            EXPECT_STRNE(entry.messageType, never) << entry.commandId;
 }

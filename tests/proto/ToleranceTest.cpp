@@ -2,6 +2,9 @@
 #include "ProtoTestSupport.h"
 
 #include "Battle.pb.h"
+#include "BattleTeam.pb.h"
+#include "CityWar.pb.h"
+#include "Email.pb.h"
 #include "Equip.pb.h"
 #include "Pet.pb.h"
 #include "Player.pb.h"
@@ -132,4 +135,127 @@ TEST(ProtoTolerance, DeclaredDefaultDoesNotMarkFieldSet)
     login.set_platform("10007");
     // Unset optional fields with declared defaults stay out of the body.
     EXPECT_EQ(bytesToHex(login.SerializeAsString()), "0a0471785f311201641a053130303037");
+}
+
+TEST(ProtoTolerance, RefreshBodyInTheOtherLayoutGivesAnEmptyMemberList)
+{
+    CProtobufLog::install();
+    // The reply 150012 is read as OPMemberInfoRet; a body laid out as OPRefreshTeamRet puts
+    // its members in field 1, where OPMemberInfoRet keeps the varint maxNum.
+    OPRefreshTeamRet refresh;
+    TeamMemberInfo* member = refresh.add_teammemberinfo();
+    member->set_playerid(7);
+    member->set_figthvalue(1500);
+    member->set_name("队员");
+    member->set_raceid(1);
+    member->set_isleader(false);
+    member->set_sex(2);
+    const std::string body = refresh.SerializeAsString();
+
+    OPMemberInfoRet members;
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(members.ParseFromString(body));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1); // maxNum is required and absent
+    EXPECT_EQ(members.teammemberinfo_size(), 0);
+    EXPECT_FALSE(members.has_maxnum());
+    EXPECT_EQ(members.maxnum(), 0);
+    ASSERT_EQ(members.GetReflection()->GetUnknownFields(members).field_count(), 1);
+    EXPECT_EQ(members.SerializePartialAsString(), body);
+}
+
+TEST(ProtoTolerance, CityWarMemberKeepsTheUndeclaredFieldFive)
+{
+    CityWarMemberInfo member;
+    member.set_playerid(3);
+    member.set_figthvalue(900);
+    member.set_name("甲");
+    member.set_raceid(2);
+    member.add_skillids(11);
+    member.set_sex(1);
+    std::string body = member.SerializeAsString();
+    // Field 5 (varint 42) between raceId and skillIds.
+    const std::string withFive = hexToBytes("0803108407"
+                                            "1a03e794b2"
+                                            "2002"
+                                            "282a"
+                                            "300b"
+                                            "3801");
+    CityWarMemberInfo parsed;
+    ASSERT_TRUE(parsed.ParseFromString(withFive));
+    EXPECT_EQ(parsed.raceid(), 2);
+    ASSERT_EQ(parsed.skillids_size(), 1);
+    EXPECT_EQ(parsed.skillids(0), 11);
+    const google::protobuf::UnknownFieldSet& unknown = parsed.GetReflection()->GetUnknownFields(parsed);
+    ASSERT_EQ(unknown.field_count(), 1);
+    EXPECT_EQ(unknown.field(0).number(), 5);
+    EXPECT_EQ(unknown.field(0).varint(), 42u);
+    // Written back after the known fields.
+    EXPECT_EQ(bytesToHex(parsed.SerializeAsString()), bytesToHex(body) + "282a");
+}
+
+TEST(ProtoTolerance, PackedSkillIdsEqualTheUnpackedForm)
+{
+    // playerId 1, figthValue 2, name "a", raceId 1, then skillIds 3 and 4, then the rest.
+    const std::string head = hexToBytes("080110021a01612001");
+    TeamMemberInfo unpacked, packed;
+    ASSERT_TRUE(unpacked.ParseFromString(head + hexToBytes("2801300330043801")));
+    ASSERT_TRUE(packed.ParseFromString(head + hexToBytes("2801320203043801")));
+    ASSERT_EQ(packed.skillids_size(), 2);
+    EXPECT_EQ(packed.skillids(1), 4);
+    EXPECT_EQ(packed.SerializeAsString(), unpacked.SerializeAsString());
+
+    CityWarMemberInfo cityUnpacked, cityPacked;
+    ASSERT_TRUE(cityUnpacked.ParseFromString(head + hexToBytes("300330043801")));
+    ASSERT_TRUE(cityPacked.ParseFromString(head + hexToBytes("320203043801")));
+    EXPECT_EQ(bytesToHex(cityPacked.SerializeAsString()), "080110021a01612001300330043801");
+    EXPECT_EQ(cityPacked.SerializeAsString(), cityUnpacked.SerializeAsString());
+}
+
+TEST(ProtoTolerance, MailResultWithoutResultReadsZero)
+{
+    CProtobufLog::install();
+    MailRewardRet reward;
+    ASSERT_TRUE(reward.ParseFromString(hexToBytes("1007"))); // mailId 7 only
+    EXPECT_FALSE(reward.has_result());
+    EXPECT_EQ(reward.result(), 0);
+    EXPECT_EQ(reward.mailid(), 7);
+
+    MailDeleteRet removal;
+    ASSERT_TRUE(removal.ParseFromString(hexToBytes("0801"
+                                                   "1009")));
+    EXPECT_EQ(removal.result(), 1);
+    EXPECT_EQ(removal.mailid(), 9);
+
+    // Without the required mailId the reply reads as naming mail 0.
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(removal.ParseFromString(hexToBytes("0801")));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1);
+    EXPECT_EQ(removal.mailid(), 0);
+    EXPECT_EQ(removal.result(), 1);
+}
+
+TEST(ProtoTolerance, BattleRecordWithoutBattleFailsAndKeepsTheNames)
+{
+    CProtobufLog::install();
+    BattleRecordInfo record;
+    record.set_leftname("左");
+    record.set_winername("左");
+    const std::string body = record.SerializePartialAsString();
+    BattleRecordInfo parsed;
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(parsed.ParseFromString(body));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1);
+    EXPECT_EQ(parsed.leftname(), "左");
+    EXPECT_EQ(parsed.winername(), "左");
+    EXPECT_FALSE(parsed.has_battleinfo());
+
+    // The list that holds it fails too and still holds what was read.
+    OPCityWarViewRet view;
+    *view.add_battlerecordinfo() = record;
+    view.set_leftname("甲");
+    OPCityWarViewRet viewParsed;
+    EXPECT_FALSE(viewParsed.ParseFromString(view.SerializePartialAsString()));
+    ASSERT_EQ(viewParsed.battlerecordinfo_size(), 1);
+    EXPECT_EQ(viewParsed.battlerecordinfo(0).leftname(), "左");
+    EXPECT_EQ(viewParsed.leftname(), "甲");
 }

@@ -3,11 +3,13 @@
 #include "CommandCatalogue.h"
 #include "NetworkFrame.h"
 #include "Socket.h"
+#include "pb/ParseBody.h"
 #include "pb/ProtocolSchemas.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/text_format.h>
 
 #include <chrono>
@@ -120,13 +122,15 @@ NamedBody namedBody(int cmd, const std::string& plain)
     if (!message) {
         return NamedBody();
     }
-    // Partial parse: a missing required field is reported here, not as a library error.
-    if (!message->ParsePartialFromString(plain)) {
-        return NamedBody{typeName + " unreadable body", false};
-    }
+    // Read as the client reads it: a damaged body keeps the fields before the fault.
+    const BodyParseResult read = parseBody(*message, plain);
     std::string text = oneLineText(*message);
-    NamedBody named{typeName + (text.empty() ? " { }" : " { " + text + " }"), true};
-    if (!message->IsInitialized()) {
+    std::string fields = text.empty() ? " { }" : " { " + text + " }";
+    if (read.status == BodyParse::Damaged) {
+        return NamedBody{typeName + " damaged at byte " + std::to_string(read.keptBytes) + ", kept" + fields, false};
+    }
+    NamedBody named{typeName + fields, true};
+    if (read.status == BodyParse::MissingRequired) {
         named.text += " missing " + message->InitializationErrorString();
     }
     return named;
@@ -316,7 +320,8 @@ int doSend(int argc, char** argv)
 const std::map<std::string, size_t>& referenceDescriptorSizes()
 {
     static const std::map<std::string, size_t> sizes = {
-        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883}, {"Battle.proto", 2840}};
+        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883},        {"Battle.proto", 2840},
+        {"Arena.proto", 935},  {"Email.proto", 959}, {"BattleTeam.proto", 816}, {"Alliance.proto", 3102}};
     return sizes;
 }
 
@@ -375,6 +380,8 @@ int main(int argc, char** argv)
         return doUnframe(argc, argv, BodyStyle::Hex);
     }
     if (what == "decode") {
+        // Missing fields and damage are printed with each body; the library's own lines would repeat them.
+        google::protobuf::SetLogHandler(nullptr);
         return doUnframe(argc, argv, BodyStyle::Named);
     }
     if (what == "encode") {
@@ -384,6 +391,7 @@ int main(int argc, char** argv)
         return doFiles(argc);
     }
     if (what == "send") {
+        google::protobuf::SetLogHandler(nullptr);
         return doSend(argc, argv);
     }
     usage();

@@ -30,18 +30,6 @@ std::string formatText(const char* format, ...)
     return out;
 }
 
-// Reads leading decimal digits like atoi (0 when there are none), but clamps a long digit
-// run to the int range instead of overflowing.
-int readNumber(const std::string& piece)
-{
-    const long value = std::strtol(piece.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 // Pieces between "_" separators: an empty text gives none, an empty piece between two
 // separators counts, a separator at the very end adds none.
 std::vector<int> readNumbers(const std::string& text)
@@ -51,10 +39,10 @@ std::vector<int> readNumbers(const std::string& text)
     while (start < text.size()) {
         const std::string::size_type end = text.find('_', start);
         if (end == std::string::npos) {
-            numbers.push_back(readNumber(text.substr(start)));
+            numbers.push_back(readLeadingInt32(text.substr(start)));
             break;
         }
-        numbers.push_back(readNumber(text.substr(start, end - start)));
+        numbers.push_back(readLeadingInt32(text.substr(start, end - start)));
         start = end + 1;
     }
     return numbers;
@@ -184,4 +172,128 @@ TaskListRebuild rebuildTaskList(const google::protobuf::RepeatedPtrField<TaskInf
     std::stable_sort(result.tasks.begin(), result.tasks.end(),
                      [](const TaskInfo& a, const TaskInfo& b) { return a.status() > b.status(); });
     return result;
+}
+
+int64_t readLeadingInt64(const std::string& text)
+{
+    // strtoll clamps a long digit run to the range (atoll would be undefined there).
+    return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
+}
+
+int32_t readLeadingInt32(const std::string& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+namespace {
+
+// Splits at the separator, skipping empty pieces.
+std::vector<std::string> splitSkippingEmpty(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::string::size_type start = 0;
+    while (start <= text.size()) {
+        std::string::size_type end = text.find(separator, start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string awardRuns(const std::string& name, int count)
+{
+    return formatText("<font face=\"Font_20\" color=\"#00FCFF\">%s </font>"
+                      "<font face=\"Font_20\" color=\"#FEFB00\">x%d </font>",
+                      name.c_str(), count);
+}
+
+const char* currencyName(int id)
+{
+    switch (id) {
+    case 1001:
+        return "钻石";
+    case 1002:
+        return "金币";
+    case 1011:
+        return "荣誉值";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+std::string parseAwardInfo(const std::string& award, const RuleLookups& lookups)
+{
+    std::vector<std::vector<int>> entries;
+    for (const std::string& entry : splitSkippingEmpty(award, '|')) {
+        std::vector<int> numbers;
+        for (const std::string& token : splitSkippingEmpty(entry, '_'))
+            numbers.push_back(readLeadingInt32(token));
+        if (!numbers.empty())
+            entries.push_back(std::move(numbers));
+    }
+    if (entries.empty())
+        return std::string();
+
+    std::string markup = "<p>";
+    for (const std::vector<int>& n : entries) {
+        if (n.size() != 3)
+            continue;
+        const int kind = n[0] / 10000;
+        if (kind == kKindPlayerAttr) {
+            markup += awardRuns(currencyName(n[1]), n[2]);
+        } else if (kind == kKindTool && lookups.item) {
+            if (const std::optional<RuleItemRecord> item = lookups.item(n[1]))
+                markup += awardRuns(item->name, n[2]);
+        }
+    }
+    markup += "</p>";
+    return markup;
+}
+
+bool sortMemberInfor(const MemberInfo& a, const MemberInfo& b)
+{
+    if (a.role() != b.role())
+        return a.role() > b.role();
+    return a.leavetime() < b.leavetime();
+}
+
+void sortMemberList(std::vector<MemberInfo>& members)
+{
+    std::stable_sort(members.begin(), members.end(), sortMemberInfor);
+}
+
+std::string memberOnlineText(int64_t leaveTime)
+{
+    if (leaveTime == 0)
+        return "在线";
+    // Truncating division: a negative time shows its first non-zero unit, negative.
+    const long long days = leaveTime / 86400;
+    const long long hours = (leaveTime % 86400) / 3600;
+    const long long minutes = (leaveTime % 3600) / 60;
+    const long long seconds = leaveTime % 60;
+    if (days != 0)
+        return formatText("离线%lld天", days);
+    if (hours != 0)
+        return formatText("离线%lld小时", hours);
+    if (minutes != 0)
+        return formatText("离线%lld分钟", minutes);
+    return formatText("离线%lld秒", seconds);
+}
+
+double progressPercent(int64_t part, int64_t whole)
+{
+    if (whole <= 0)
+        return 0.0;
+    const double percent = static_cast<double>(part) / static_cast<double>(whole) * 100.0;
+    return std::clamp(percent, 0.0, 100.0);
 }

@@ -1,6 +1,7 @@
 #ifndef CLASSES_PB_RULES_PROTORULES_H
 #define CLASSES_PB_RULES_PROTORULES_H
 
+#include "Alliance.pb.h"
 #include "Reward.pb.h"
 #include "Task.pb.h"
 #include "ccTypes.h"
@@ -77,5 +78,29 @@ struct TaskListRebuild {
 };
 
 TaskListRebuild rebuildTaskList(const google::protobuf::RepeatedPtrField<TaskInfo>& taskInfos);
+
+// The arena reward text ("kind_id_count" entries between "|") as rich-text markup: one name
+// run and one count run per shown currency or item, in a paragraph when any entry held a number.
+std::string parseAwardInfo(const std::string& award, const RuleLookups& lookups);
+
+// Member row order: higher office first, then the shorter time offline (signed); a strict
+// order, for a stable sort that keeps equal members in arrival order.
+bool sortMemberInfor(const MemberInfo& a, const MemberInfo& b);
+
+// Stable sort of a member list by sortMemberInfor.
+void sortMemberList(std::vector<MemberInfo>& members);
+
+// The online state of a member from leaveTime (seconds offline): "在线" at 0, otherwise the
+// first non-zero of days, hours and minutes, else the seconds.
+std::string memberOnlineText(int64_t leaveTime);
+
+// How full a bar of part over whole is, in percent: 0 when the whole is 0 or less, clamped to 0..100.
+double progressPercent(int64_t part, int64_t whole);
+
+// Numbers typed into edit boxes (a guild id, a join fight limit): leading blanks and a sign
+// allowed, reading stops at the first other character, no digits reads 0; a digit run beyond
+// the type's range clamps to its end.
+int64_t readLeadingInt64(const std::string& text);
+int32_t readLeadingInt32(const std::string& text);
 
 #endif
