@@ -1,0 +1,227 @@
+#include "GameRuntimeInfor.h"
+
+#include "Common/Storage/UserDefaultManager.h"
+#include "platform/CCCommon.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <tuple>
+
+// The table reader comes with the table-file helpers; until they are in the tree the server
+// list cannot be read and loadServers reports the file as unreadable.
+#if __has_include("Common/ParserResFile.h")
+#include "Common/ParserResFile.h"
+#define GAME_HAS_TABLE_READER 1
+#else
+#define GAME_HAS_TABLE_READER 0
+#endif
+
+namespace {
+
+const char kBuiltInVersion[] = "1.0.0";
+const char kServerConfigFile[] = "serverConfig.txt";
+const char kRunOpen[] = "{##";
+const char kRunClose[] = "##}";
+
+// atoi's prefix rule (white space, a sign, digits up to the first other byte), but a digit
+// run beyond the int range stops at its end instead of being undefined.
+int clampedAtoi(const std::string& text)
+{
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+// (major, minor, patch) from the first three "."-separated pieces; 1, 0, 0 when the text has
+// fewer than three.
+std::tuple<int, int, int> versionOf(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t dot = text.find('.', pos);
+        if (dot == std::string::npos) {
+            dot = text.size();
+        }
+        pieces.push_back(text.substr(pos, dot - pos));
+        pos = dot + 1;
+    }
+    if (pieces.size() < 3) {
+        return {1, 0, 0};
+    }
+    return {clampedAtoi(pieces[0]), clampedAtoi(pieces[1]), clampedAtoi(pieces[2])};
+}
+
+std::string storedVersion()
+{
+    return CUserDefaultManager::getInstance()->getValue(USER_KEY_VERSION, kBuiltInVersion);
+}
+
+// Whether the stored version is older than the built-in one, comparing the parts in order: a
+// per-part test would call 2.-1.0 older and wipe the resources of a newer install.
+bool storedVersionIsOlder()
+{
+    return versionOf(storedVersion()) < versionOf(kBuiltInVersion);
+}
+
+#if GAME_HAS_TABLE_READER
+// The file is downloaded: it is read only through the table reader, and nothing here
+// connects to the hosts it names.
+bool readServerTable(std::vector<GAME_SEVER_INFOR>& rows)
+{
+    const std::string path = GetCommonWritablePath(kServerConfigFile);
+    CParserResFile file;
+    if (path.empty() || !file.parser(path)) {
+        return false;
+    }
+    for (int row = 0; row < file.getLineCount(); ++row) {
+        if (file.isBlankRow(row)) {
+            continue;
+        }
+        GAME_SEVER_INFOR server;
+        server.id = file.getIntValue(row, "id");
+        server.name = file.getStringValue(row, "name");
+        server.ip = file.getStringValue(row, "ip");
+        server.port = file.getIntValue(row, "port");
+        server.status = file.getIntValue(row, "status");
+        rows.push_back(std::move(server));
+    }
+    return true;
+}
+#else
+bool readServerTable(std::vector<GAME_SEVER_INFOR>&)
+{
+    engine::CCLog("%s: no table reader in this build", kServerConfigFile);
+    return false;
+}
+#endif
+
+} // namespace
+
+CGameRuntimeInfor* CGameRuntimeInfor::m_pGameRuntimeInfor = nullptr;
+
+CGameRuntimeInfor* CGameRuntimeInfor::getInstance()
+{
+    if (m_pGameRuntimeInfor == nullptr) {
+        m_pGameRuntimeInfor = new CGameRuntimeInfor();
+    }
+    return m_pGameRuntimeInfor;
+}
+
+void CGameRuntimeInfor::setVersion(const std::string& version)
+{
+    CUserDefaultManager* settings = CUserDefaultManager::getInstance();
+    settings->setValue(USER_KEY_VERSION, version);
+    settings->flush();
+}
+
+std::string CGameRuntimeInfor::getVersion() const
+{
+    return storedVersionIsOlder() ? kBuiltInVersion : storedVersion();
+}
+
+bool CGameRuntimeInfor::canClearUserResource() const
+{
+    return storedVersionIsOlder();
+}
+
+bool CGameRuntimeInfor::canClearBubbleData() const
+{
+    return storedVersionIsOlder();
+}
+
+bool CGameRuntimeInfor::loadServers()
+{
+    std::vector<GAME_SEVER_INFOR> rows;
+    if (!readServerTable(rows)) {
+        return false;
+    }
+    _applyServerTable(rows);
+    return true;
+}
+
+void CGameRuntimeInfor::_applyServerTable(const std::vector<GAME_SEVER_INFOR>& rows)
+{
+    m_servers.clear();
+    for (const GAME_SEVER_INFOR& server : rows) {
+        m_servers[server.id] = server;
+    }
+    _parserLoginServerList();
+    const size_t before = m_loginServers.size();
+    m_loginServers.erase(std::remove_if(m_loginServers.begin(), m_loginServers.end(),
+                                        [this](int id) { return m_servers.count(id) == 0; }),
+                         m_loginServers.end());
+    if (m_loginServers.size() != before) {
+        _saveLoginServerList();
+    }
+}
+
+const GAME_SEVER_INFOR* CGameRuntimeInfor::getServer(int id) const
+{
+    auto it = m_servers.find(id);
+    return it == m_servers.end() ? nullptr : &it->second;
+}
+
+void CGameRuntimeInfor::setCurretLoginServer(int id)
+{
+    m_serverId = id;
+    if (!m_loginServers.empty() && m_loginServers.front() == id) {
+        return;
+    }
+    m_loginServers.erase(std::remove(m_loginServers.begin(), m_loginServers.end(), id), m_loginServers.end());
+    m_loginServers.insert(m_loginServers.begin(), id);
+    _saveLoginServerList();
+}
+
+const GAME_SEVER_INFOR* CGameRuntimeInfor::getCurrentLoginServer() const
+{
+    if (!m_loginServers.empty()) {
+        return getServer(m_loginServers.front());
+    }
+    return m_servers.empty() ? nullptr : &m_servers.rbegin()->second;
+}
+
+std::vector<GAME_SEVER_INFOR> CGameRuntimeInfor::getLoginServerList() const
+{
+    std::vector<GAME_SEVER_INFOR> result;
+    for (int id : m_loginServers) {
+        const GAME_SEVER_INFOR* server = getServer(id);
+        if (server != nullptr) {
+            result.push_back(*server);
+        }
+    }
+    return result;
+}
+
+void CGameRuntimeInfor::_parserLoginServerList()
+{
+    m_loginServers.clear();
+    const std::string text = CUserDefaultManager::getInstance()->getValue(USER_KEY_LOGIN_SERVERS, "");
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find(kRunOpen, pos);
+        if (open == std::string::npos) {
+            return;
+        }
+        const size_t begin = open + sizeof(kRunOpen) - 1;
+        const size_t close = text.find(kRunClose, begin);
+        if (close == std::string::npos) {
+            return;
+        }
+        m_loginServers.push_back(clampedAtoi(text.substr(begin, close - begin)));
+        pos = close + sizeof(kRunClose) - 1;
+    }
+}
+
+void CGameRuntimeInfor::_saveLoginServerList()
+{
+    std::string text;
+    for (int id : m_loginServers) {
+        text += kRunOpen + std::to_string(id) + kRunClose;
+    }
+    CUserDefaultManager* settings = CUserDefaultManager::getInstance();
+    settings->setValue(USER_KEY_LOGIN_SERVERS, text);
+    settings->flush();
+}
