@@ -233,7 +233,7 @@ TEST_F(RuntimeFacts, ServerFileVariants)
         {"other columns ignored, in any order",
          "note\tstatus\tport\tip\tname\tid\textra\nx\t2\t9000\t10.0.0.1\t一区\t7\ty\n", "7|一区|10.0.0.1|9000|2"},
         {"empty and missing cells read as 0 and empty", "id\tname\tip\tport\tstatus\n5\t\t\t\t\n6\tsix\n",
-         "5||||0|0 6|six||0|0"},
+         "5|||0|0 6|six||0|0"},
         {"rows out of order come out by id, blank lines skipped",
          "id\tname\tip\tport\tstatus\r\n12\tc\th\t3\t0\r\n\r\n3\ta\th\t1\t0\r\n7\tb\th\t2\t3\r\n",
          "3|a|h|1|0 7|b|h|2|3 12|c|h|3|0"},
