@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#if __has_include("Common/ParserResFile.h")
+#ifdef GAME_HAS_TABLE_READER
 #include "Common/GameRuntimeInfor.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
@@ -295,7 +295,7 @@ void BM_PropsChangeCount100Of300(benchmark::State& state)
 }
 BENCHMARK(BM_PropsChangeCount100Of300)->Unit(benchmark::kMicrosecond);
 
-#if __has_include("Common/ParserResFile.h")
+#ifdef GAME_HAS_TABLE_READER
 void BM_LoadServers500(benchmark::State& state)
 {
     namespace fs = std::filesystem;

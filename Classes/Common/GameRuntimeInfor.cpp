@@ -11,11 +11,8 @@
 
 // The table reader comes with the table-file helpers; until they are in the tree the server
 // list cannot be read and loadServers reports the file as unreadable.
-#if __has_include("Common/ParserResFile.h")
+#ifdef GAME_HAS_TABLE_READER
 #include "Common/ParserResFile.h"
-#define GAME_HAS_TABLE_READER 1
-#else
-#define GAME_HAS_TABLE_READER 0
 #endif
 
 namespace {
@@ -66,7 +63,7 @@ bool storedVersionIsOlder()
     return versionOf(storedVersion()) < versionOf(kBuiltInVersion);
 }
 
-#if GAME_HAS_TABLE_READER
+#ifdef GAME_HAS_TABLE_READER
 // The file is downloaded: it is read only through the table reader, and nothing here
 // connects to the hosts it names.
 bool readServerTable(std::vector<GAME_SEVER_INFOR>& rows)

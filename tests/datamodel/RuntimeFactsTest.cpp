@@ -210,7 +210,7 @@ TEST_F(RuntimeFacts, MissingServerFileChangesNothing)
     EXPECT_EQ(storedRecent(), "{##12##}");
 }
 
-#if __has_include("Common/ParserResFile.h")
+#ifdef GAME_HAS_TABLE_READER
 
 namespace {
 
