@@ -6,8 +6,8 @@
 #include "SpriteFixtures.h"
 
 #include "CCDirector.h"
-#include "CCEGLView.h"
-#include "CCFileUtilsLinux.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGL.h"

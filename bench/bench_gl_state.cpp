@@ -1,7 +1,7 @@
 // The per-node draw set-up through the GL state cache, and an empty frame.
 #include "CCDirector.h"
-#include "CCEGLView.h"
-#include "EGLHeadlessContext.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/EGLHeadlessContext.h"
 #include "kazmath/GL/matrix.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCApplication.h"

@@ -5,8 +5,8 @@
 #include "TextureFixtures.h"
 
 #include "CCDirector.h"
-#include "CCEGLView.h"
-#include "CCFileUtilsLinux.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTexture2D.h"

@@ -20,7 +20,35 @@ if(PROJECT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A library no object of the program calls is not recorded as needed: a tool that uses the
+# engine's containers and log does not load the GL libraries.
+add_link_options(LINKER:--as-needed)
+
 # Warnings are errors in our own targets; third-party and generated code is exempt.
 function(project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# project_add_folders(<folder>...): adds each named folder of the current source folder, in
+# order. A misspelt name fails in add_subdirectory; a folder that has a CMakeLists.txt but is
+# not named (nor lies inside a named one) fails here, so no folder is skipped silently.
+function(project_add_folders)
+  foreach(folder ${ARGN})
+    add_subdirectory(${folder})
+  endforeach()
+  file(GLOB_RECURSE _lists RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(list ${_lists})
+    get_filename_component(dir "${list}" DIRECTORY)
+    set(named FALSE)
+    foreach(folder ${ARGN})
+      if(dir STREQUAL folder OR dir MATCHES "^${folder}/")
+        set(named TRUE)
+      endif()
+    endforeach()
+    if(NOT named)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} has a CMakeLists.txt but is not named in "
+                          "${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+  endforeach()
 endfunction()

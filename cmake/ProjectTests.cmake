@@ -3,9 +3,10 @@ include(GoogleTest)
 
 set(PROJECT_TEST_LABELS unit gl audio net desktop slow)
 
-# project_add_test(<target> LABEL <label> [TIMEOUT <seconds>])
+# project_add_test(<target> LABEL <label> [TIMEOUT <seconds>] [SLOW <Suite.Case>...])
+# The SLOW cases wait in real time: they carry the label `slow` as well.
 function(project_add_test target)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SLOW" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "project_add_test(${target}): LABEL is required")
   endif()
@@ -33,6 +34,17 @@ function(project_add_test target)
     add_test(NAME ${target} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout}
                          ENVIRONMENT "${env}")
+  elseif(ARG_SLOW)
+    list(JOIN ARG_SLOW ":" slow_filter)
+    gtest_discover_tests(${target}
+      TEST_FILTER "-${slow_filter}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ENVIRONMENT "${env}")
+    foreach(name ${ARG_SLOW})
+      add_test(NAME ${name} COMMAND ${target} --gtest_filter=${name})
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL};slow" TIMEOUT ${timeout} ENVIRONMENT "${env}")
+    endforeach()
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST

@@ -1,4 +1,5 @@
 #include "CCDirector.h"
+#include "draw_nodes/CCDrawingPrimitives.h"
 
 #include "CCConfiguration.h"
 #include "CCScheduler.h"
@@ -17,7 +18,7 @@
 #include "platform/CCCommon.h"
 #include "platform/CCGL.h"
 #include "platform/CCImage.h"
-#include "platform/linux/CCEGLView.h"
+#include "platform/CCEGLViewProtocol.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCAnimationCache.h"
@@ -66,9 +67,14 @@ CCDirector* CCDirector::sharedDirector()
     return s_SharedDirector;
 }
 
+bool CCDirector::hasSharedDirector()
+{
+    return s_SharedDirector != nullptr;
+}
+
 CCDirector::CCDirector()
     : m_pScheduler(nullptr), m_pActionManager(nullptr), m_pTouchDispatcher(nullptr), m_pAccelerometer(nullptr),
-      m_fDeltaTime(0.0f), m_bPurgeDirecotorInNextLoop(false), m_pobOpenGLView(nullptr), m_dAnimationInterval(0.0),
+      m_fDeltaTime(0.0f), m_bPurgeInNextLoop(false), m_pobOpenGLView(nullptr), m_dAnimationInterval(0.0),
       m_dOldAnimationInterval(0.0), m_bDisplayStats(false), m_fAccumDt(0.0f), m_fFrameRate(0.0f), m_bPaused(false),
       m_uTotalFrames(0), m_uFrames(0), m_fSecondsPerFrame(0.0f), m_pRunningScene(nullptr), m_pNextScene(nullptr),
       m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_pLastUpdate(nullptr),
@@ -120,7 +126,7 @@ bool CCDirector::init()
     m_pLastUpdate->tv_usec = 0;
 
     m_fDeltaTime = 0.0f;
-    m_bPurgeDirecotorInNextLoop = false;
+    m_bPurgeInNextLoop = false;
     m_bPaused = false;
     m_uTotalFrames = 0;
     m_uFrames = 0;
@@ -166,6 +172,7 @@ CCDirector::~CCDirector()
     delete[] m_pszFPS;
     m_pszFPS = nullptr;
     CC_SAFE_RELEASE(m_pEdgeBatch);
+    destroyOpenGLView();
 
     s_SharedDirector = nullptr;
 }
@@ -175,25 +182,38 @@ unsigned int CCDirector::getClassTypeInfo()
     return ccTypeInfoHash<CCDirector>();
 }
 
-void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
+void CCDirector::setOpenGLView(CCEGLViewProtocol* pobOpenGLView)
 {
     if (m_pobOpenGLView == pobOpenGLView) {
+        return;
+    }
+    destroyOpenGLView();
+    if (pobOpenGLView == nullptr) {
         return;
     }
     CCConfiguration* conf = CCConfiguration::sharedConfiguration();
     conf->gatherGPUInfo();
     conf->dumpInfo();
 
-    delete m_pobOpenGLView;
     m_pobOpenGLView = pobOpenGLView;
 
     m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
     createStatsLabel();
-    if (m_pobOpenGLView != nullptr) {
-        setGLDefaultValues();
-    }
+    setGLDefaultValues();
     m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
     m_pTouchDispatcher->setDispatchEvents(true);
+}
+
+void CCDirector::destroyOpenGLView()
+{
+    if (m_pobOpenGLView == nullptr) {
+        return;
+    }
+    // A view must not route touches into this director after it is gone.
+    m_pobOpenGLView->setTouchDelegate(nullptr);
+    CCEGLViewProtocol* view = m_pobOpenGLView;
+    m_pobOpenGLView = nullptr;
+    delete view;
 }
 
 void CCDirector::updateWinSizeFromView(const CCSize& designSize)
@@ -382,7 +402,7 @@ void CCDirector::runWithScene(CCScene* pScene)
 
 void CCDirector::end()
 {
-    m_bPurgeDirecotorInNextLoop = true;
+    m_bPurgeInNextLoop = true;
 }
 
 void CCDirector::pause()
@@ -570,7 +590,7 @@ void CCDirector::setNotificationNode(CCNode* node)
 
 void CCDirector::setEdgeSp(CCSpriteBatchNode* batch, int edgeType, bool horizontalStrip)
 {
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    CCEGLViewProtocol* view = m_pobOpenGLView;
     if (view == nullptr || batch == nullptr) {
         return;
     }
@@ -685,6 +705,7 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
+    ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();
@@ -699,7 +720,7 @@ void CCDirector::purgeDirector()
     if (m_pobOpenGLView != nullptr) {
         m_pobOpenGLView->end();
     }
-    m_pobOpenGLView = nullptr;
+    destroyOpenGLView();
 
     release();
 }
@@ -787,8 +808,8 @@ void CCDisplayLinkDirector::setAnimationInterval(double dValue)
 
 void CCDisplayLinkDirector::mainLoop()
 {
-    if (m_bPurgeDirecotorInNextLoop) {
-        m_bPurgeDirecotorInNextLoop = false;
+    if (m_bPurgeInNextLoop) {
+        m_bPurgeInNextLoop = false;
         purgeDirector();
     } else if (!m_bInvalid) {
         drawScene();

@@ -13,7 +13,7 @@ class CCActionManager;
 class CCTouchDispatcher;
 class CCAccelerometer;
 class CCArray;
-class CCEGLView;
+class CCEGLViewProtocol;
 class CCNode;
 class CCScene;
 class CCLabelAtlas;
@@ -45,6 +45,8 @@ class CCDirector : public CCObject, public TypeInfo {
 public:
     // Created (as the display-link director) and initialised on first use.
     static CCDirector* sharedDirector();
+    // Whether a director exists now (sharedDirector would make one).
+    static bool hasSharedDirector();
 
     ~CCDirector() override;
 
@@ -67,12 +69,13 @@ public:
     bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
     CCScene* getRunningScene() const { return m_pRunningScene; }
     CCScene* getNextScene() const { return m_pNextScene; }
-    bool isPurgeRequested() const { return m_bPurgeDirecotorInNextLoop; }
+    bool isPurgeRequested() const { return m_bPurgeInNextLoop; }
 
-    CCEGLView* getOpenGLView() const { return m_pobOpenGLView; }
-    // Gathers the GPU facts, takes the view's design size, sets the GL defaults and routes
-    // the view's touches to the touch dispatcher. Nothing when it is the current view.
-    void setOpenGLView(CCEGLView* pobOpenGLView);
+    CCEGLViewProtocol* getOpenGLView() const { return m_pobOpenGLView; }
+    // Takes ownership of the view and destroys the one held before. Gathers the GPU facts,
+    // takes the view's design size, sets the GL defaults and routes the view's touches to the
+    // touch dispatcher. Nothing when it is the current view; null only lets the old view go.
+    void setOpenGLView(CCEGLViewProtocol* pobOpenGLView);
     // Called by the view when its design resolution changes.
     void updateWinSizeFromView(const CCSize& designSize);
 
@@ -144,14 +147,17 @@ protected:
     void showStats();
     void createStatsLabel();
     void calculateMPF();
+    // Lets the owned view go: its touches stop, then it is destroyed.
+    void destroyOpenGLView();
 
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;
     CCTouchDispatcher* m_pTouchDispatcher;
     CCAccelerometer* m_pAccelerometer;
     float m_fDeltaTime;
-    bool m_bPurgeDirecotorInNextLoop;
-    CCEGLView* m_pobOpenGLView;
+    bool m_bPurgeInNextLoop;
+    // Owned: destroyed when replaced, at the purge and with the director.
+    CCEGLViewProtocol* m_pobOpenGLView;
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;
     bool m_bDisplayStats;

@@ -49,6 +49,16 @@ constexpr _ccColor4F ccc4FFromccc4B(_ccColor4B c)
     return _ccColor4F{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
 }
 
+// A float channel as a byte: channel × 255 truncated; out-of-range values saturate, NaN gives 0.
+constexpr unsigned char ccColorByteFromFloat(float c)
+{
+    const float v = c * 255.0f;
+    if (!(v > 0.0f)) {
+        return 0;
+    }
+    return v >= 255.0f ? 255 : static_cast<unsigned char>(v);
+}
+
 constexpr _ccColor3B ccWHITE{255, 255, 255};
 constexpr _ccColor3B ccYELLOW{255, 255, 0};
 constexpr _ccColor3B ccBLUE{0, 0, 255};

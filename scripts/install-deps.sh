@@ -8,7 +8,7 @@ PACKAGES=(
   protobuf-compiler libprotobuf-dev
   libcurl4-openssl-dev libssl-dev
   libsqlite3-dev sqlite3
-  zlib1g-dev libminizip-dev libtinyxml2-dev uthash-dev
+  zlib1g-dev libminizip-dev libtinyxml2-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
   libfreetype-dev fonts-droid-fallback fonts-dejavu-core
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

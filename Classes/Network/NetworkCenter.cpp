@@ -1,5 +1,6 @@
 #include "NetworkCenter.h"
 
+#include "CCDirector.h"
 #include "CCScheduler.h"
 #include "platform/CCCommon.h"
 
@@ -14,6 +15,23 @@ namespace {
 const char* const kTextConnectionRestored = "网络恢复，又可以愉快的玩耍了！";
 const char* const kTextRequestTimedOut = "网络异常(%d)，请重新登录游戏。";
 bool s_assertOnIncompleteRequest = true;
+
+// The scheduler of whichever director runs now, every frame; a director that has gone has
+// nothing left to unschedule.
+class CDirectorFrameDriver : public CNetworkFrameScheduler {
+public:
+    void scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override
+    {
+        CSchedulerFrameDriver(engine::CCDirector::sharedDirector()->getScheduler()).scheduleSelector(selector, target);
+    }
+    void unscheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target) override
+    {
+        if (engine::CCDirector::hasSharedDirector()) {
+            CSchedulerFrameDriver(engine::CCDirector::sharedDirector()->getScheduler())
+                .unscheduleSelector(selector, target);
+        }
+    }
+};
 } // namespace
 
 void CSchedulerFrameDriver::scheduleSelector(engine::SEL_SCHEDULE selector, engine::CCObject* target)
@@ -48,7 +66,7 @@ void CNetworkCenter::setAssertOnIncompleteRequest(bool on)
     s_assertOnIncompleteRequest = on;
 }
 
-CNetworkCenter::CNetworkCenter() : m_body(new CNetworkPackage())
+CNetworkCenter::CNetworkCenter()
 {
     // Writes to a vanished peer must fail, not kill the process.
     signal(SIGPIPE, SIG_IGN);
@@ -95,6 +113,15 @@ void CNetworkCenter::connect(const std::string& host, int port)
     }
     if (!m_connection.connect(host, port)) {
         return;
+    }
+    // Without a frame scheduler nothing would ever drain the link.
+    if (m_scheduler == nullptr) {
+        m_defaultScheduler.reset(new CDirectorFrameDriver());
+        m_scheduler = m_defaultScheduler.get();
+    }
+    if (m_host == nullptr && !m_bToldNoHost) {
+        m_bToldNoHost = true;
+        engine::CCLog("network centre has no host: no loading overlay, toast or status will be shown");
     }
     ++m_linkGeneration;
     _addLoading();
@@ -243,10 +270,10 @@ void CNetworkCenter::_removeLoadingFromCommand(int commandId)
 
 void CNetworkCenter::_resetParser()
 {
-    m_parserStatus = PARSER_PACKAGE_HEADER;
-    m_headerMissing = kFrameHeaderSize;
-    m_body->clear();
-    m_bodyMissing = 0;
+    m_parser.status = PARSER_PACKAGE_HEADER;
+    m_parser.headerMissing = kFrameHeaderSize;
+    m_parser.body->clear();
+    m_parser.bodyMissing = 0;
     m_bStreamBroken = false;
 }
 
@@ -292,7 +319,8 @@ void CNetworkCenter::_getNetworkData(float dt)
         if (m_bStreamBroken || generation != m_linkGeneration) {
             return;
         }
-        _parserNetworkData(m_parserStatus, chunk, m_header, m_headerMissing, m_body, m_bodyMissing);
+        _parserNetworkData(m_parser.status, chunk, m_parser.header, m_parser.headerMissing, m_parser.body,
+                           m_parser.bodyMissing);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace google {
@@ -92,7 +93,10 @@ public:
     void removeCommand(int commandId);
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
 
-    // Wiring, set before the first connect.
+    // Wiring, set before the first connect. The centre does not own the host or the frame
+    // scheduler: both must outlive it (or be replaced before they go). Without a frame
+    // scheduler, connect drives the centre from the director's scheduler; without a host,
+    // connect says once that no overlay, toast or status will be shown.
     void setHost(CNetworkCenterHost* host) { m_host = host; }
     void setFrameScheduler(CNetworkFrameScheduler* scheduler) { m_scheduler = scheduler; }
     // Whole seconds of a monotonic clock by default; time-outs compare whole seconds only.
@@ -141,11 +145,7 @@ private:
     bool m_bLoggedIn = false;
     bool m_bFirstConnect = true;
     std::map<int, int> m_loadingCounts;
-    PARSER_PACKAGE_STATUS m_parserStatus = PARSER_PACKAGE_HEADER;
-    unsigned char m_header[kFrameHeaderSize] = {};
-    int m_headerMissing = kFrameHeaderSize;
-    NetworkPackagePtr m_body;
-    int m_bodyMissing = 0;
+    NetworkStreamParser m_parser;
 
     // A bad length makes the rest of this link's bytes meaningless.
     bool m_bStreamBroken = false;
@@ -155,6 +155,9 @@ private:
 
     CNetworkCenterHost* m_host = nullptr;
     CNetworkFrameScheduler* m_scheduler = nullptr;
+    // The director-driven frame scheduler made when none was set.
+    std::unique_ptr<CNetworkFrameScheduler> m_defaultScheduler;
+    bool m_bToldNoHost = false;
     Clock m_clock;
     int m_requestTimeoutSeconds = kDefaultRequestTimeoutSeconds;
 };

@@ -1,5 +1,7 @@
 #include "NetworkComunication.h"
 
+#include "platform/CCCommon.h"
+
 #include <chrono>
 
 namespace {
@@ -61,6 +63,7 @@ void CNetworkComunication::_clearLists()
     {
         std::lock_guard<std::mutex> lock(m_recvMutex);
         recvGone.swap(m_recvList);
+        m_recvBytes = 0;
     }
 }
 
@@ -141,6 +144,7 @@ NetworkPackageList CNetworkComunication::getNetworkData()
     }
     std::lock_guard<std::mutex> lock(m_recvMutex);
     taken.swap(m_recvList);
+    m_recvBytes = 0;
     return taken;
 }
 
@@ -228,6 +232,12 @@ bool CNetworkComunication::_recvData()
             NetworkPackagePtr chunk(new CNetworkPackage());
             chunk->setData(m_recvBuffer, n);
             std::lock_guard<std::mutex> lock(m_recvMutex);
+            if (m_recvBytes + static_cast<size_t>(n) > kMaxQueuedReceiveBytes) {
+                engine::CCLog("game server sent more than %zu bytes nobody took; dropping the link",
+                              kMaxQueuedReceiveBytes);
+                return false;
+            }
+            m_recvBytes += static_cast<size_t>(n);
             m_recvList.push_back(chunk);
             return true;
         }

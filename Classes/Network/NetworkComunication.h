@@ -1,6 +1,7 @@
 #ifndef CLASSES_NETWORK_NETWORKCOMUNICATION_H
 #define CLASSES_NETWORK_NETWORKCOMUNICATION_H
 
+#include "NetworkFrame.h"
 #include "NetworkPackage.h"
 #include "Socket.h"
 
@@ -29,6 +30,10 @@ class CNetworkComunication {
 public:
     static constexpr int kReceiveChunk = 4096;
     static constexpr int kStopPollMs = 30;
+    // Received bytes not yet taken by getNetworkData. The main thread drains them each frame,
+    // but not while the director is paused or the application is in the background: a peer
+    // that goes on sending past this much ends the link (LOST), as an impossible length does.
+    static constexpr size_t kMaxQueuedReceiveBytes = 2u * kMaxFrameBodyLength;
 
     // Called with every status written, on the thread that writes it.
     typedef std::function<void(NETWORK_STATUS)> StatusObserver;
@@ -82,6 +87,7 @@ private:
     std::condition_variable m_sendCondition;
     NetworkPackageList m_sendQueue;
     NetworkPackageList m_recvList;
+    size_t m_recvBytes = 0; // in m_recvList, under m_recvMutex
     char m_recvBuffer[kReceiveChunk];
 
     // Owned by the main thread (network thread) and by the network thread (send thread).

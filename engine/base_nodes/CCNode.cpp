@@ -1,6 +1,7 @@
 #include "base_nodes/CCNode.h"
 
 #include "CCCamera.h"
+#include "effects/CCGrid.h"
 #include "CCDirector.h"
 #include "shaders/CCGLProgram.h"
 #include "touch_dispatcher/CCTouch.h"
@@ -35,12 +36,13 @@ CCNode* childAt(CCArray* children, unsigned int i)
 CCNode::CCNode()
     : m_pChildren(nullptr), m_nZOrder(0), m_uOrderOfArrival(0), m_sTransform(CCAffineTransformIdentity),
       m_fVertexZ(0.0f), m_bVisible(true), m_bReorderChildDirty(false), m_bTransformDirty(true), m_bInverseDirty(true),
-      m_pCamera(nullptr), m_bRunning(false), m_bAdditionalTransformDirty(false), m_bIgnoreAnchorPointForPosition(false),
-      m_fRotationX(0.0f), m_fRotationY(0.0f), m_fScaleX(1.0f), m_fScaleY(1.0f), m_fSkewX(0.0f), m_fSkewY(0.0f),
-      m_sAdditionalTransform(CCAffineTransformIdentity), m_sInverse(CCAffineTransformIdentity), m_pParent(nullptr),
-      m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr), m_pUserObject(nullptr), m_pShaderProgram(nullptr),
-      m_eGLServerState(ccGLServerState(0)), m_pScheduler(nullptr), m_pActionManager(nullptr), m_nScriptHandler(0),
-      m_nUpdateScriptHandler(0), m_eScriptType(kScriptTypeNone), m_pComponentContainer(nullptr)
+      m_pCamera(nullptr), m_pGrid(nullptr), m_bRunning(false), m_bAdditionalTransformDirty(false),
+      m_bIgnoreAnchorPointForPosition(false), m_fRotationX(0.0f), m_fRotationY(0.0f), m_fScaleX(1.0f), m_fScaleY(1.0f),
+      m_fSkewX(0.0f), m_fSkewY(0.0f), m_sAdditionalTransform(CCAffineTransformIdentity),
+      m_sInverse(CCAffineTransformIdentity), m_pParent(nullptr), m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr),
+      m_pUserObject(nullptr), m_pShaderProgram(nullptr), m_eGLServerState(ccGLServerState(0)), m_pScheduler(nullptr),
+      m_pActionManager(nullptr), m_nScriptHandler(0), m_nUpdateScriptHandler(0), m_eScriptType(kScriptTypeNone),
+      m_pComponentContainer(nullptr)
 {
     CCDirector* director = CCDirector::sharedDirector();
     m_pActionManager = director->getActionManager();
@@ -74,6 +76,7 @@ CCNode::~CCNode()
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pCamera);
+    CC_SAFE_RELEASE(m_pGrid);
     CC_SAFE_RELEASE(m_pUserObject);
     CC_SAFE_RELEASE(m_pShaderProgram);
 
@@ -399,6 +402,18 @@ void CCNode::setShaderProgram(CCGLProgram* pShaderProgram)
     m_pShaderProgram = pShaderProgram;
 }
 
+CCGridBase* CCNode::getGrid()
+{
+    return m_pGrid;
+}
+
+void CCNode::setGrid(CCGridBase* pGrid)
+{
+    CC_SAFE_RETAIN(pGrid);
+    CC_SAFE_RELEASE(m_pGrid);
+    m_pGrid = pGrid;
+}
+
 CCCamera* CCNode::getCamera()
 {
     if (m_pCamera == nullptr) {
@@ -691,6 +706,12 @@ void CCNode::visit()
         return;
     }
     kmGLPushMatrix();
+    // Held for the whole visit: a child may replace the node's grid while it draws.
+    CCGridBase* grid = m_pGrid != nullptr && m_pGrid->isActive() ? m_pGrid : nullptr;
+    if (grid != nullptr) {
+        grid->retain();
+        grid->beforeDraw();
+    }
     transform();
 
     if (m_pChildren != nullptr && m_pChildren->data->num > 0) {
@@ -718,6 +739,10 @@ void CCNode::visit()
 
     // A sibling added or reordered later draws after this one at equal z-order.
     m_uOrderOfArrival = 0;
+    if (grid != nullptr) {
+        grid->afterDraw(this);
+        grid->release();
+    }
     kmGLPopMatrix();
 }
 
@@ -956,7 +981,7 @@ void CCNode::transform()
     transform4x4.mat[14] = m_fVertexZ;
     kmGLMultAffineMatrix(&transform4x4);
 
-    if (m_pCamera != nullptr) {
+    if (m_pCamera != nullptr && !(m_pGrid != nullptr && m_pGrid->isActive())) {
         bool translate = !m_obAnchorPointInPoints.equals(CCPointZero);
         if (translate) {
             kmGLTranslatef(m_obAnchorPointInPoints.x, m_obAnchorPointInPoints.y, 0.0f);

@@ -11,6 +11,7 @@
 namespace engine {
 
 class CCCamera;
+class CCGridBase;
 class CCGLProgram;
 class CCTouch;
 class CCScheduler;
@@ -124,6 +125,9 @@ public:
     virtual CCGLProgram* getShaderProgram();
     virtual void setShaderProgram(CCGLProgram* pShaderProgram);
     virtual CCCamera* getCamera();
+    // While the grid is active it wraps the node's drawing. Retained.
+    virtual CCGridBase* getGrid();
+    virtual void setGrid(CCGridBase* pGrid);
     virtual bool isRunning();
 
     virtual void registerScriptHandler(int handler);
@@ -204,6 +208,7 @@ protected:
     bool m_bTransformDirty;
     bool m_bInverseDirty;
     CCCamera* m_pCamera;
+    CCGridBase* m_pGrid;
     CCPoint m_obAnchorPointInPoints;
     bool m_bRunning;
     // Set by setAdditionalTransform; the additional transform then stays in every recomputation.

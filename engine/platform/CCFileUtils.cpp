@@ -6,8 +6,6 @@
 
 #include <minizip/unzip.h>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -88,9 +86,7 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
     if (fp == nullptr) {
         return nullptr;
     }
-    // A folder can be opened too, with a bogus length: only regular files are read.
-    struct stat st;
-    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!isOpenedRegularFile(fp)) {
         std::fclose(fp);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "ccTypeInfo.h"
 #include "platform/CCPlatformMacros.h"
 
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,8 @@ protected:
 
     // The path as it is handed to the C library (the platform may expand a leading "~").
     virtual std::string getPathForOpening(const std::string& path);
+    // Whether an opened file is a regular file: a folder opens too, with a bogus length.
+    virtual bool isOpenedRegularFile(std::FILE* fp) = 0;
 
     std::string normaliseSearchPath(const std::string& path);
 

@@ -9,154 +9,9 @@ unsigned long g_uGLCallCounts[kCCGLEntryPointCount] = {};
 
 namespace {
 const char* const s_entryPointNames[kCCGLEntryPointCount] = {
-    "glActiveTexture",
-    "glAttachShader",
-    "glBindAttribLocation",
-    "glBindBuffer",
-    "glBindFramebuffer",
-    "glBindRenderbuffer",
-    "glBindTexture",
-    "glBlendColor",
-    "glBlendEquation",
-    "glBlendEquationSeparate",
-    "glBlendFunc",
-    "glBlendFuncSeparate",
-    "glBufferData",
-    "glBufferSubData",
-    "glCheckFramebufferStatus",
-    "glClear",
-    "glClearColor",
-    "glClearDepthf",
-    "glClearStencil",
-    "glColorMask",
-    "glCompileShader",
-    "glCompressedTexImage2D",
-    "glCompressedTexSubImage2D",
-    "glCopyTexImage2D",
-    "glCopyTexSubImage2D",
-    "glCreateProgram",
-    "glCreateShader",
-    "glCullFace",
-    "glDeleteBuffers",
-    "glDeleteFramebuffers",
-    "glDeleteProgram",
-    "glDeleteRenderbuffers",
-    "glDeleteShader",
-    "glDeleteTextures",
-    "glDepthFunc",
-    "glDepthMask",
-    "glDepthRangef",
-    "glDetachShader",
-    "glDisable",
-    "glDisableVertexAttribArray",
-    "glDrawArrays",
-    "glDrawElements",
-    "glEnable",
-    "glEnableVertexAttribArray",
-    "glFinish",
-    "glFlush",
-    "glFramebufferRenderbuffer",
-    "glFramebufferTexture2D",
-    "glFrontFace",
-    "glGenBuffers",
-    "glGenerateMipmap",
-    "glGenFramebuffers",
-    "glGenRenderbuffers",
-    "glGenTextures",
-    "glGetActiveAttrib",
-    "glGetActiveUniform",
-    "glGetAttachedShaders",
-    "glGetAttribLocation",
-    "glGetBooleanv",
-    "glGetBufferParameteriv",
-    "glGetError",
-    "glGetFloatv",
-    "glGetFramebufferAttachmentParameteriv",
-    "glGetIntegerv",
-    "glGetProgramiv",
-    "glGetProgramInfoLog",
-    "glGetRenderbufferParameteriv",
-    "glGetShaderiv",
-    "glGetShaderInfoLog",
-    "glGetShaderPrecisionFormat",
-    "glGetShaderSource",
-    "glGetTexParameterfv",
-    "glGetTexParameteriv",
-    "glGetUniformfv",
-    "glGetUniformiv",
-    "glGetUniformLocation",
-    "glGetVertexAttribfv",
-    "glGetVertexAttribiv",
-    "glGetVertexAttribPointerv",
-    "glHint",
-    "glIsBuffer",
-    "glIsEnabled",
-    "glIsFramebuffer",
-    "glIsProgram",
-    "glIsRenderbuffer",
-    "glIsShader",
-    "glIsTexture",
-    "glLineWidth",
-    "glLinkProgram",
-    "glPixelStorei",
-    "glPolygonOffset",
-    "glReadPixels",
-    "glReleaseShaderCompiler",
-    "glRenderbufferStorage",
-    "glSampleCoverage",
-    "glScissor",
-    "glShaderBinary",
-    "glShaderSource",
-    "glStencilFunc",
-    "glStencilFuncSeparate",
-    "glStencilMask",
-    "glStencilMaskSeparate",
-    "glStencilOp",
-    "glStencilOpSeparate",
-    "glTexImage2D",
-    "glTexParameterf",
-    "glTexParameterfv",
-    "glTexParameteri",
-    "glTexParameteriv",
-    "glTexSubImage2D",
-    "glUniform1f",
-    "glUniform1fv",
-    "glUniform1i",
-    "glUniform1iv",
-    "glUniform2f",
-    "glUniform2fv",
-    "glUniform2i",
-    "glUniform2iv",
-    "glUniform3f",
-    "glUniform3fv",
-    "glUniform3i",
-    "glUniform3iv",
-    "glUniform4f",
-    "glUniform4fv",
-    "glUniform4i",
-    "glUniform4iv",
-    "glUniformMatrix2fv",
-    "glUniformMatrix3fv",
-    "glUniformMatrix4fv",
-    "glUseProgram",
-    "glValidateProgram",
-    "glVertexAttrib1f",
-    "glVertexAttrib1fv",
-    "glVertexAttrib2f",
-    "glVertexAttrib2fv",
-    "glVertexAttrib3f",
-    "glVertexAttrib3fv",
-    "glVertexAttrib4f",
-    "glVertexAttrib4fv",
-    "glVertexAttribPointer",
-    "glViewport",
-    "glBindVertexArrayOES",
-    "glDeleteVertexArraysOES",
-    "glGenVertexArraysOES",
-    "glIsVertexArrayOES",
-    "glMapBufferOES",
-    "glUnmapBufferOES",
-    "glGetBufferPointervOES",
+#define CC_GL_ENTRY_NAME(ret, name, params, args, ...) #name,
+    CC_GL_CORE_ENTRY_POINTS(CC_GL_ENTRY_NAME) CC_GL_OES_ENTRY_POINTS(CC_GL_ENTRY_NAME)
+#undef CC_GL_ENTRY_NAME
 };
 
 // Looked up again on every call until found: a context made later may offer what an
@@ -212,77 +67,20 @@ unsigned long ccGLTotalCallCount()
     return total;
 }
 
-void glBindVertexArrayOES(GLuint array)
-{
-    static PFNGLBINDVERTEXARRAYOESPROC fn = nullptr;
-    resolve(fn, "glBindVertexArrayOES");
-    if (fn != nullptr) {
-        CC_GL_COUNT_CALL(kCCGL_glBindVertexArrayOES);
-        fn(array);
+// A missing entry point answers the zero of its return type (nothing, GL_FALSE, null).
+#define CC_GL_OES_DEFINITION(ret, name, params, args, pfn)                                                             \
+    ret name params                                                                                                    \
+    {                                                                                                                  \
+        static pfn fn = nullptr;                                                                                       \
+        resolve(fn, #name);                                                                                            \
+        if (fn == nullptr) {                                                                                           \
+            using Result = ret;                                                                                        \
+            return Result();                                                                                           \
+        }                                                                                                              \
+        CC_GL_COUNT_CALL(kCCGL_##name);                                                                                \
+        return fn args;                                                                                                \
     }
-}
-
-void glDeleteVertexArraysOES(GLsizei n, const GLuint* arrays)
-{
-    static PFNGLDELETEVERTEXARRAYSOESPROC fn = nullptr;
-    resolve(fn, "glDeleteVertexArraysOES");
-    if (fn != nullptr) {
-        CC_GL_COUNT_CALL(kCCGL_glDeleteVertexArraysOES);
-        fn(n, arrays);
-    }
-}
-
-void glGenVertexArraysOES(GLsizei n, GLuint* arrays)
-{
-    static PFNGLGENVERTEXARRAYSOESPROC fn = nullptr;
-    resolve(fn, "glGenVertexArraysOES");
-    if (fn != nullptr) {
-        CC_GL_COUNT_CALL(kCCGL_glGenVertexArraysOES);
-        fn(n, arrays);
-    }
-}
-
-GLboolean glIsVertexArrayOES(GLuint array)
-{
-    static PFNGLISVERTEXARRAYOESPROC fn = nullptr;
-    resolve(fn, "glIsVertexArrayOES");
-    if (fn == nullptr) {
-        return GL_FALSE;
-    }
-    CC_GL_COUNT_CALL(kCCGL_glIsVertexArrayOES);
-    return fn(array);
-}
-
-void* glMapBufferOES(GLenum target, GLenum access)
-{
-    static PFNGLMAPBUFFEROESPROC fn = nullptr;
-    resolve(fn, "glMapBufferOES");
-    if (fn == nullptr) {
-        return nullptr;
-    }
-    CC_GL_COUNT_CALL(kCCGL_glMapBufferOES);
-    return fn(target, access);
-}
-
-GLboolean glUnmapBufferOES(GLenum target)
-{
-    static PFNGLUNMAPBUFFEROESPROC fn = nullptr;
-    resolve(fn, "glUnmapBufferOES");
-    if (fn == nullptr) {
-        return GL_FALSE;
-    }
-    CC_GL_COUNT_CALL(kCCGL_glUnmapBufferOES);
-    return fn(target);
-}
-
-void glGetBufferPointervOES(GLenum target, GLenum pname, void** params)
-{
-    static PFNGLGETBUFFERPOINTERVOESPROC fn = nullptr;
-    resolve(fn, "glGetBufferPointervOES");
-    if (fn != nullptr) {
-        CC_GL_COUNT_CALL(kCCGL_glGetBufferPointervOES);
-        fn(target, pname, params);
-    }
-}
+CC_GL_OES_ENTRY_POINTS(CC_GL_OES_DEFINITION)
+#undef CC_GL_OES_DEFINITION
 
 } // namespace engine

@@ -95,6 +95,8 @@ bool CCImage::initWithRawData(const unsigned char* data, std::size_t length, int
     m_nHeight = static_cast<unsigned short>(height);
     m_nWidth = static_cast<unsigned short>(width);
     m_bHasAlpha = true;
+    // Raw pixels are taken as they are: nothing of an earlier decode describes them.
+    m_bPreMulti = false;
     return true;
 }
 

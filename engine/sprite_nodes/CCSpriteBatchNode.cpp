@@ -1,5 +1,6 @@
 #include "sprite_nodes/CCSpriteBatchNode.h"
 
+#include "effects/CCGrid.h"
 #include "ccMacros.h"
 #include "kazmath/GL/matrix.h"
 #include "platform/CCCommon.h"
@@ -337,9 +338,20 @@ void CCSpriteBatchNode::visit()
         return;
     }
     kmGLPushMatrix();
+    CCGridBase* grid = m_pGrid != nullptr && m_pGrid->isActive() ? m_pGrid : nullptr;
+    if (grid != nullptr) {
+        grid->retain();
+        grid->beforeDraw();
+        // The grid's projection starts from identity; put the ancestors back.
+        transformAncestors();
+    }
     sortAllChildren();
     transform();
     draw();
+    if (grid != nullptr) {
+        grid->afterDraw(this);
+        grid->release();
+    }
     kmGLPopMatrix();
     setOrderOfArrival(0);
 }

@@ -1,3 +1,4 @@
+#include "ConfigurationAccess.h"
 #include "EngineTest.h"
 
 #include "CCConfiguration.h"
@@ -10,17 +11,6 @@
 #include "cocoa/CCString.h"
 
 #include <cstring>
-
-namespace engine {
-
-struct ConfigurationTestAccess {
-    static void set(const char* key, CCObject* value)
-    {
-        CCConfiguration::sharedConfiguration()->m_pValueDict->setObject(value, key);
-    }
-};
-
-} // namespace engine
 
 using namespace engine;
 using testsupport::EngineTest;

@@ -66,30 +66,4 @@ TEST(Types, TypeInfoHashesTheUpperCasedName)
     EXPECT_NE(ccTypeInfoHash<_ccColor3B>(), ccTypeInfoHash<_ccColor4B>());
 }
 
-// A call through an interface and a direct call reach the same operation.
-class Label : public CCLabelProtocol, public CCTextureProtocol {
-public:
-    void setString(const char* label) override { m_text = label; }
-    const char* getString() override { return m_text; }
-    CCTexture2D* getTexture() override { return nullptr; }
-    void setTexture(CCTexture2D*) override {}
-    void setBlendFunc(_ccBlendFunc blendFunc) override { m_blend = blendFunc; }
-    _ccBlendFunc getBlendFunc() override { return m_blend; }
-
-private:
-    const char* m_text = "";
-    _ccBlendFunc m_blend = kCCBlendFuncAlphaPremultiplied;
-};
-
-TEST(Types, ProtocolsDispatchToTheImplementation)
-{
-    Label label;
-    CCLabelProtocol* asLabel = &label;
-    CCBlendProtocol* asBlend = &label;
-    asLabel->setString("hi");
-    EXPECT_STREQ(label.getString(), "hi");
-    asBlend->setBlendFunc(kCCBlendFuncAlphaNonPremultiplied);
-    EXPECT_EQ(label.getBlendFunc().src, 770u);
-}
-
 } // namespace

@@ -1,6 +1,6 @@
 #include "GLTest.h"
 
-#include "CCDirectorCaller.h"
+#include "platform/linux/CCDirectorCaller.h"
 #include "platform/CCApplication.h"
 
 #include <cstdlib>

@@ -5,8 +5,8 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
-#include "CCDirectorCaller.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
 #include "CCScheduler.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCGL.h"
@@ -38,9 +38,56 @@ std::vector<std::string> without(const std::vector<std::string>& lines, const st
     return kept;
 }
 
+// A headless view that counts its own destruction.
+class CountedView : public CCEGLView {
+public:
+    explicit CountedView(int* destroyed) : m_destroyed(destroyed) {}
+    ~CountedView() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
 } // namespace
 
 using DirectorFrameTest = GLTest;
+
+TEST_F(DirectorFrameTest, DirectorOwnsItsViewThroughReplacementNullAndEnd)
+{
+    int destroyed = 0;
+    auto* first = new CountedView(&destroyed);
+    auto* second = new CountedView(&destroyed);
+    director()->runWithScene(CCScene::create());
+
+    director()->setOpenGLView(first);
+    EXPECT_EQ(director()->getOpenGLView(), first);
+    director()->setOpenGLView(first);
+    EXPECT_EQ(destroyed, 0) << "setting the current view again changes nothing";
+    director()->mainLoop();
+
+    director()->setOpenGLView(second);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(director()->getOpenGLView(), second);
+    second->makeCurrent();
+    director()->mainLoop();
+
+    director()->setOpenGLView(nullptr);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(director()->getOpenGLView(), nullptr);
+    director()->setOpenGLView(nullptr);
+    EXPECT_EQ(director()->getVisibleSize().width, 0.0f);
+    director()->mainLoop();
+
+    // A third view, then the end: the purge destroys it too.
+    auto* third = new CountedView(&destroyed);
+    director()->setOpenGLView(third);
+    director()->end();
+    director()->mainLoop();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(CCDirector::hasSharedDirector(), false);
+    view = freshView(CCEGLView::kDefaultWidth, CCEGLView::kDefaultHeight);
+    director()->setOpenGLView(view);
+}
 
 TEST_F(DirectorFrameTest, DeltaTimeFollowsTheClock)
 {
@@ -180,7 +227,7 @@ TEST_F(DirectorFrameTest, EndPurgesOnTheNextMainLoopInOrder)
     EXPECT_EQ(ccGLCallCount("glBlendFunc"), 1u);
     EXPECT_NE(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionColor), programBefore);
     programBefore->release();
-    // The view survives the purge; the next director takes it again.
+    // The purge destroyed the view it owned; a new shared view serves the next director.
     EXPECT_TRUE(CCEGLView::sharedOpenGLView()->isOpenGLReady());
     CCDirector::sharedDirector()->setOpenGLView(CCEGLView::sharedOpenGLView());
     EXPECT_EQ(CCDirector::sharedDirector()->getOpenGLView(), CCEGLView::sharedOpenGLView());

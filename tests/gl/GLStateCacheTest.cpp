@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace engine;
@@ -53,6 +54,37 @@ CCGLProgram* freshProgram(int index)
 } // namespace
 
 using GLStateCacheTest = GLTest;
+
+// Every counter carries the name of the entry point it counts, and a call is counted under it.
+TEST_F(GLStateCacheTest, EveryCounterIsNamedForItsEntryPoint)
+{
+    std::set<std::string> names;
+#define CHECK_ENTRY_NAME(ret, name, params, args, ...)                                                                 \
+    EXPECT_STREQ(ccGLEntryPointName(kCCGL_##name), #name);                                                             \
+    names.insert(#name);
+    CC_GL_CORE_ENTRY_POINTS(CHECK_ENTRY_NAME)
+    CC_GL_OES_ENTRY_POINTS(CHECK_ENTRY_NAME)
+#undef CHECK_ENTRY_NAME
+    EXPECT_EQ(names.size(), static_cast<size_t>(kCCGLEntryPointCount));
+    EXPECT_STREQ(ccGLEntryPointName(kCCGLEntryPointCount), "");
+
+    // Through the wrappers themselves: each call lands on its own counter and no other.
+    GLuint vao = 0;
+    ccGLResetCallCounts();
+    ccGLSetCallCounting(true);
+    engine::glViewport(0, 0, 8, 8);
+    engine::glViewport(0, 0, 8, 8);
+    engine::glGetError();
+    engine::glGenVertexArraysOES(1, &vao);
+    engine::glDeleteVertexArraysOES(1, &vao);
+    ccGLSetCallCounting(false);
+    EXPECT_EQ(ccGLCallCount("glViewport"), 2u);
+    EXPECT_EQ(ccGLCallCount("glGetError"), 1u);
+    EXPECT_EQ(ccGLCallCount("glGenVertexArraysOES"), 1u);
+    EXPECT_EQ(ccGLCallCount("glDeleteVertexArraysOES"), 1u);
+    EXPECT_EQ(ccGLTotalCallCount(), 5u);
+    ccGLResetCallCounts();
+}
 
 TEST_F(GLStateCacheTest, RedundantRequestsNeverReachGL)
 {

@@ -2,7 +2,7 @@
 #include "TouchRecorder.h"
 
 #include "CCDirector.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCEGLView.h"
 #include "platform/CCGL.h"
 #include "base_nodes/CCNode.h"
 #include "touch_dispatcher/CCTouch.h"

@@ -2,7 +2,7 @@
 #include "SolidRect.h"
 
 #include "CCDirector.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCEGLView.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCGL.h"
 

@@ -73,7 +73,7 @@ protected:
     fakenet::FakeGameServer server;
     testsupport::HostRecorder host;
     testsupport::ManualFrameScheduler scheduler;
-    testsupport::FakeClock clock;
+    testsupport::FakeCentreClock clock;
     testsupport::StatusLog statusLog;
     CNetworkCenter centre;
 };

@@ -1,5 +1,11 @@
 #include "CentreFixture.h"
+#include "EngineTeardown.h"
 #include "NetworkFrame.h"
+
+#include "CCDirector.h"
+#include "platform/CCApplication.h"
+
+#include <algorithm>
 
 using namespace nettest;
 
@@ -279,4 +285,83 @@ TEST_F(NetCentre, ImpossibleFrameLengthDropsTheLink)
     server.sendRaw(bad + std::string(64, 'x'));
     ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
     EXPECT_EQ(d.received.size(), 1u);
+}
+
+namespace {
+
+// One frame of the director: its scheduler ticks only while it is not paused.
+void directorFrame()
+{
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    if (!director->isPaused()) {
+        director->getScheduler()->update(1.0f / 60.0f);
+    }
+}
+
+bool directorFramesUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout)
+{
+    return waitUntil(
+        [&] {
+            directorFrame();
+            return pred();
+        },
+        timeout);
+}
+
+// The application the director's pause talks to; the test itself is the frame driver.
+class FramelessApplication : public engine::CCApplication {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void setAnimationInterval(double interval) override { (void)interval; }
+};
+
+bool contains(const std::vector<NETWORK_STATUS>& statuses, NETWORK_STATUS status)
+{
+    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+}
+
+} // namespace
+
+// A centre wired to nothing but a host runs from the director's frames. While the director is
+// paused nothing drains the received bytes: a peer that keeps sending ends the link at the
+// queue's bound instead of growing the client's memory.
+TEST(NetCentreDirector, PausedDirectorBoundsTheReceiveQueueAndLosesTheLink)
+{
+    FramelessApplication application;
+    fakenet::FakeGameServer server;
+    testsupport::HostRecorder host;
+    testsupport::StatusLog statusLog;
+    RecordingDelegate d;
+    {
+        CNetworkCenter centre;
+        centre.setHost(&host);
+        centre.setConnectionStatusObserver(statusLog.observer());
+        centre.registerDataDelegate(501, &d);
+        centre.connect("127.0.0.1", server.port());
+        ASSERT_TRUE(directorFramesUntil([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+
+        engine::CCDirector::sharedDirector()->pause();
+        // Two frames fit under the bound; the third crosses it.
+        const size_t bodySize = CNetworkComunication::kMaxQueuedReceiveBytes * 3 / 8;
+        const std::string body(bodySize, 'x');
+        for (int i = 0; i < 3; ++i) {
+            server.pushBody(501, body);
+        }
+        ASSERT_TRUE(waitUntil([&] { return contains(statusLog.statuses(), NETWORK_STATUS_LOST); }, 20s));
+        for (int i = 0; i < 5; ++i) {
+            directorFrame();
+        }
+        EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_CONNECTED) << "nothing runs while paused";
+        EXPECT_TRUE(d.received.empty());
+
+        engine::CCDirector::sharedDirector()->resume();
+        ASSERT_TRUE(directorFramesUntil([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }, 5s));
+        ASSERT_EQ(d.received.size(), 2u) << "the frames queued before the bound are still delivered";
+        EXPECT_EQ(d.received[1].second.size(), bodySize);
+        EXPECT_EQ(host.statuses.back(), NETWORK_STATUS_LOST);
+        centre.disconnect();
+    }
+    testsupport::tearDownEngine();
 }

@@ -36,11 +36,12 @@ RuleLookups testLookups()
         auto it = equipment.find(id);
         return it == equipment.end() ? std::nullopt : std::optional<RuleEquipmentRecord>(it->second);
     };
-    lookups.equipChipColor = [](int id, ccColor3B& colour) {
+    lookups.equipChipColor = [](int id, const ccColor3B& colour) {
         if (id == 9001)
-            colour = kWhite;
-        else if (id == 9002)
-            colour = kMagenta;
+            return kWhite;
+        if (id == 9002)
+            return kMagenta;
+        return colour;
     };
     lookups.equipmentColor = [](int quality) {
         switch (quality) {
@@ -214,11 +215,28 @@ TEST(ProtoRules, RebuildTaskList)
         std::vector<int> claimable;
         bool noneReached;
     };
+    // Tasks of equal status keep their arrival order: 40 of them in a mixed order, more than an
+    // unstable sort keeps in place.
+    Case many{{}, {}, {}, false};
+    std::vector<int> shownFirst;
+    std::vector<int> shownLast;
+    for (int i = 0; i < 40; ++i) {
+        const int id = 1000 + (i * 17) % 40;
+        const int status = (i % 3 == 0) ? 1 : 0;
+        many.arrived.push_back({id, status});
+        (status == 1 ? shownFirst : shownLast).push_back(id);
+        if (status == 1) {
+            many.claimable.push_back(id);
+        }
+    }
+    many.shownOrder = shownFirst;
+    many.shownOrder.insert(many.shownOrder.end(), shownLast.begin(), shownLast.end());
     const Case cases[] = {
         {{{11, 0}, {12, 1}, {13, 0}, {14, 1}}, {12, 14, 11, 13}, {12, 14}, false},
         {{{21, 1}, {22, 2}}, {22, 21}, {21}, false}, // 2 sorts before 1, yet is not claimable
         {{{31, 0}, {32, 0}, {33, 3}}, {33, 31, 32}, {}, true},
         {{}, {}, {}, true},
+        many,
     };
     for (const Case& c : cases) {
         OPTaskListRet reply;

@@ -2,7 +2,7 @@
 // required fields is not. Also checks the command catalogue against the generated pool.
 #include "ProtoTestSupport.h"
 
-#include "CommandCatalogue.h"
+#include "pb/CommandCatalogue.h"
 
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
@@ -134,7 +134,7 @@ TEST(ProtoRequests, EveryRequestShapeIsComplete)
         ASSERT_NE(request, nullptr);
         ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(shape.text, request.get()));
         EXPECT_TRUE(request->IsInitialized()) << request->InitializationErrorString();
-        EXPECT_EQ(testsupport::messageTypeForCommand(shape.commandId), shape.type);
+        EXPECT_EQ(messageTypeForCommand(shape.commandId), shape.type);
 
         // Without any one of its required fields the same request is incomplete.
         const google::protobuf::Descriptor* type = request->GetDescriptor();
@@ -169,7 +169,7 @@ TEST(ProtoCommandCatalogue, NamesResolveAndRequestsHaveShapes)
     std::set<int> shaped;
     for (const RequestShape& shape : kRequests)
         shaped.insert(shape.commandId);
-    for (const auto& entry : testsupport::commandCatalogue()) {
+    for (const auto& entry : commandCatalogue()) {
         SCOPED_TRACE(entry.commandId);
         EXPECT_TRUE(ids.insert(entry.commandId).second) << "listed twice";
         EXPECT_NE(prototest::newMessage(entry.messageType), nullptr) << entry.messageType;
@@ -185,18 +185,18 @@ TEST(ProtoCommandCatalogue, NamesResolveAndRequestsHaveShapes)
             EXPECT_TRUE(ids.count(id - 1)) << id;
         }
     }
-    EXPECT_EQ(testsupport::messageTypeForCommand(20009), "OPHeart");
-    EXPECT_EQ(testsupport::messageTypeForCommand(60001), "OPEquipInfoSync");
-    EXPECT_EQ(testsupport::messageTypeForCommand(12345), "");
+    EXPECT_EQ(messageTypeForCommand(20009), "OPHeart");
+    EXPECT_EQ(messageTypeForCommand(60001), "OPEquipInfoSync");
+    EXPECT_EQ(messageTypeForCommand(12345), "");
     // Ids that the numbering would not predict.
-    EXPECT_EQ(testsupport::messageTypeForCommand(150012), "OPMemberInfoRet");
-    EXPECT_EQ(testsupport::messageTypeForCommand(100005), "MailDelete");
-    EXPECT_EQ(testsupport::messageTypeForCommand(100007), "MailInfoShow");
-    EXPECT_EQ(testsupport::messageTypeForCommand(150013), "OPOutTeam");
+    EXPECT_EQ(messageTypeForCommand(150012), "OPMemberInfoRet");
+    EXPECT_EQ(messageTypeForCommand(100005), "MailDelete");
+    EXPECT_EQ(messageTypeForCommand(100007), "MailInfoShow");
+    EXPECT_EQ(messageTypeForCommand(150013), "OPOutTeam");
     for (int unused : {100009, 100010, 120013, 120014, 120027, 120030, 150015, 200021})
-        EXPECT_EQ(testsupport::messageTypeForCommand(unused), "") << unused;
+        EXPECT_EQ(messageTypeForCommand(unused), "") << unused;
     // The pairs the client never sends travel under no id.
-    for (const auto& entry : testsupport::commandCatalogue())
+    for (const auto& entry : commandCatalogue())
         for (const char* never :
              {"OPMailViewTeam", "OPMailViewTeamRet", "AllianceChampionship", "AllianceChampionshipRet",
               "AllianceUpgrade", "AllianceUpgradeRet", "OPRefreshTeamRet"})

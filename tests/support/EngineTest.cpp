@@ -1,6 +1,6 @@
 #include "EngineTest.h"
 
-#include "FramePump.h"
+#include "EngineTeardown.h"
 
 namespace testsupport {
 

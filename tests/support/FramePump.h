@@ -13,11 +13,6 @@ void pumpFrames(int frames, float dt);
 // Frames of `dt` until at least `seconds` have passed (counted in whole frames).
 void pumpFor(float seconds, float dt);
 
-// Ends the director of this test: its timers and updates are removed first, so nodes that still
-// hold the scheduler do not keep each other alive, then the director, the configuration, the pool
-// manager and the matrix stacks are let go. The next use of the director makes a fresh one.
-void tearDownEngine();
-
 } // namespace testsupport
 
 #endif

@@ -3,7 +3,7 @@
 #include "Headless.h"
 
 #include "CCDirector.h"
-#include "CCFileUtilsLinux.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/CCFileUtils.h"
 #include "shaders/CCShaderCache.h"
 #include "sprite_nodes/CCAnimationCache.h"

@@ -3,7 +3,18 @@
 
 #include "Pixels.h"
 
+#include <functional>
 #include <string>
+#include <vector>
+
+// One command of engine_probe: the words that name it ("scene alpha"), its options, one line
+// of help, and what runs it with the arguments after its words (the exit code).
+struct ProbeCommand {
+    std::string name;
+    std::string options;
+    std::string help;
+    std::function<int(const std::vector<std::string>& args)> run;
+};
 
 // Set-up and tear-down the probes share around a headless director.
 

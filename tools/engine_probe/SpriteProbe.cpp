@@ -1,3 +1,4 @@
+#include "ToolNumbers.h"
 #include "SpriteProbe.h"
 
 #include "FakeClock.h"
@@ -8,8 +9,8 @@
 #include "SpriteFixtures.h"
 
 #include "CCDirector.h"
-#include "CCDirectorCaller.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
 #include "label_nodes/CCLabelAtlas.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
@@ -50,19 +51,6 @@ constexpr long kMaxFrames = 100000;
 
 const char* const kScenes[] = {"quadrants", "batch", "letterbox", "menu", "layers", "stats", "labelatlas"};
 
-void usage()
-{
-    std::fprintf(stderr, "sprite checks:\n"
-                         "  scene quadrants --res R [--png q.png]\n"
-                         "  scene batch --res R [--sprites N]\n"
-                         "  scene letterbox --res R [--frame WxH] [--edge-type 1..4] [--png lb.png]\n"
-                         "  scene menu [--projection 2d|3d] [--frame WxH] [--tap X,Y | --drag X,Y:X,Y]\n"
-                         "  scene layers [--png l.png]\n"
-                         "  scene stats [--dt S] [--frames N] [--png s.png]\n"
-                         "  scene labelatlas --res R\n"
-                         "  bench sprites --count N --frames F [--px S] [--unbatched]\n");
-}
-
 struct Options {
     std::string res;
     std::string png;
@@ -82,17 +70,7 @@ struct Options {
     CCPoint to = CCPoint(320, 568);
 };
 
-bool parseLong(const std::string& text, long minimum, long maximum, long& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < minimum || parsed > maximum) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
+using toolargs::parseLong;
 
 bool parsePoint(const std::string& text, CCPoint& point)
 {
@@ -117,19 +95,19 @@ bool parsePoint(const std::string& text, CCPoint& point)
 }
 
 // False (after a message) for unknown options, missing values and values out of range.
-bool parseOptions(int argc, char** argv, int first, Options& o)
+bool parseOptions(const std::vector<std::string>& args, Options& o)
 {
-    for (int i = first; i < argc; ++i) {
-        const std::string a = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--unbatched") {
             o.unbatched = true;
             continue;
         }
-        if (i + 1 >= argc) {
+        if (i + 1 >= args.size()) {
             std::fprintf(stderr, "engine_probe: %s needs a value\n", a.c_str());
             return false;
         }
-        const std::string v = argv[++i];
+        const std::string& v = args[++i];
         bool ok = true;
         if (a == "--res") {
             o.res = v;
@@ -633,40 +611,12 @@ int runScene(const std::string& name, const Options& o)
 
 } // namespace
 
-int runSpriteProbe(int argc, char** argv)
+namespace {
+
+int runSpriteCommand(const std::string& name, bool bench, const std::vector<std::string>& args)
 {
-    if (argc < 2) {
-        return -1;
-    }
-    const std::string command = argv[1];
-    if (command == "fixtures") {
-        for (int i = 2; i + 1 < argc; ++i) {
-            if (std::strcmp(argv[i], "--out") == 0) {
-                const std::string dir = std::string(argv[i + 1]) + "/sprites";
-                std::error_code ec;
-                std::filesystem::create_directories(dir, ec);
-                std::string error;
-                if (!writeSpriteFixtures(dir, &error)) {
-                    std::fprintf(stderr, "engine_probe: %s\n", error.c_str());
-                    return 1;
-                }
-                std::printf("sprites/\n");
-            }
-        }
-        // The texture probe writes the rest and answers.
-        return -1;
-    }
-    const bool bench = command == "bench" && argc >= 3 && std::strcmp(argv[2], "sprites") == 0;
-    const bool scene = command == "scene" && argc >= 3 &&
-                       std::find_if(std::begin(kScenes), std::end(kScenes),
-                                    [&](const char* s) { return std::strcmp(s, argv[2]) == 0; }) != std::end(kScenes);
-    if (!bench && !scene) {
-        return -1;
-    }
-    const std::string name = argv[2];
     Options o;
-    if (!parseOptions(argc, argv, 3, o)) {
-        usage();
+    if (!parseOptions(args, o)) {
         return kExitUsage;
     }
     // Pixel checks read exact points by default; the menu scene takes the projection it is given.
@@ -684,6 +634,48 @@ int runSpriteProbe(int argc, char** argv)
         return 1;
     }
     return bench ? benchSprites(o) : runScene(name, o);
+}
+
+} // namespace
+
+void addSpriteCommands(std::vector<ProbeCommand>& commands)
+{
+    const struct {
+        const char* scene;
+        const char* options;
+        const char* help;
+    } scenes[] = {
+        {"quadrants", "--res R [--png P]", "sprites of one texture in four quadrants"},
+        {"batch", "--res R [--sprites N]", "a batch node against the same sprites unbatched"},
+        {"letterbox", "--res R [--frame WxH] [--edge-type 1..4] [--png P]", "the border tiles around a design area"},
+        {"menu", "[--projection 2d|3d] [--frame WxH] [--tap X,Y | --drag X,Y:X,Y]", "menu items under a touch"},
+        {"layers", "[--png P]", "colour and gradient layers"},
+        {"stats", "[--dt S] [--frames N] [--png P]", "the statistics labels"},
+        {"labelatlas", "--res R", "a character-atlas label"},
+    };
+    for (const auto& scene : scenes) {
+        const std::string name = scene.scene;
+        commands.push_back({"scene " + name, scene.options, scene.help, [name](const std::vector<std::string>& args) {
+                                return runSpriteCommand(name, false, args);
+                            }});
+    }
+    commands.push_back({"bench sprites", "--count N --frames F [--px S] [--unbatched]",
+                        "moving sprites: wall and CPU time per frame",
+                        [](const std::vector<std::string>& args) { return runSpriteCommand("", true, args); }});
+}
+
+int writeSpriteFixtureFiles(const std::string& out)
+{
+    const std::string dir = out + "/sprites";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string error;
+    if (!writeSpriteFixtures(dir, &error)) {
+        std::fprintf(stderr, "engine_probe: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("sprites/\n");
+    return 0;
 }
 
 int runAllSpriteChecks(const std::string& out)

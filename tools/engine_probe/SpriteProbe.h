@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "ProbeStage.h"
+
 // The sprite, batch, layer, menu, label, statistics and border checks: the scenes "quadrants",
 // "batch", "letterbox", "menu", "layers", "stats" and "labelatlas", and "bench sprites".
-// "fixtures" writes the sprite fixtures into OUT/sprites and is then left to the texture probe
-// (-1). Returns -1 when the command is none of these, else the exit code.
-int runSpriteProbe(int argc, char** argv);
+void addSpriteCommands(std::vector<ProbeCommand>& commands);
+
+// Writes the sprite fixtures into `out`/sprites and names them; the exit code.
+int writeSpriteFixtureFiles(const std::string& out);
 
 // Every scene above with its defaults over freshly written fixtures, a PNG each into `out`.
 int runAllSpriteChecks(const std::string& out);

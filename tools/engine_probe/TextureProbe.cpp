@@ -10,7 +10,7 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCEGLView.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,12 @@ using namespace testsupport;
 namespace {
 
 // "--name value" options after the command words.
-std::map<std::string, std::string> parseOptions(int argc, char** argv, int first)
+std::map<std::string, std::string> parseOptions(const std::vector<std::string>& args)
 {
     std::map<std::string, std::string> options;
-    for (int i = first; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--", 2) == 0 && i + 1 < argc) {
-            options[argv[i] + 2] = argv[i + 1];
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0 && i + 1 < args.size()) {
+            options[args[i].substr(2)] = args[i + 1];
             ++i;
         }
     }
@@ -88,24 +89,13 @@ private:
     HarnessApplication* m_app = nullptr;
 };
 
-int fixtures(const std::map<std::string, std::string>& options)
+// `input` (a PNG) and its WebP, TIFF and JPEG siblings drawn over blue; the last frame goes to
+// `png` when one is named.
+int sceneAlpha(const std::string& input, const std::string& png)
 {
-    const std::string out = option(options, "out", "");
-    if (out.empty()) {
-        std::fprintf(stderr, "engine_probe fixtures: --out DIR is required\n");
-        return 2;
-    }
-    for (const std::string& name : writeTextureFixtures(out)) {
-        std::printf("%s\n", name.c_str());
-    }
-    return 0;
-}
-
-int sceneAlpha(const std::string& png)
-{
-    const std::string base = png.substr(0, png.rfind('.'));
+    const std::string base = input.substr(0, input.rfind('.'));
     const char* kinds[] = {"png", "webp", "tiff", "jpeg"};
-    const std::string names[] = {png, base + ".webp", base + ".tiff", base + ".jpg"};
+    const std::string names[] = {input, base + ".webp", base + ".tiff", base + ".jpg"};
     std::string colours;
     std::string flags = "premultiplied";
     for (int i = 0; i < 4; ++i) {
@@ -118,7 +108,7 @@ int sceneAlpha(const std::string& png)
         flags += std::string(" ") + kinds[i] + "=" + (texture->hasPremultipliedAlpha() ? "1" : "0");
     }
     std::printf("%s\n%s\n", colours.c_str(), flags.c_str());
-    return 0;
+    return savePng(png) ? 0 : 1;
 }
 
 int sceneFormats()
@@ -337,7 +327,7 @@ int anims(const std::string& plist)
 int runScene(const std::string& name, const std::map<std::string, std::string>& options)
 {
     if (name == "alpha") {
-        return sceneAlpha(option(options, "png", "a.png"));
+        return sceneAlpha(option(options, "input", "a.png"), option(options, "png", ""));
     }
     if (name == "formats") {
         return sceneFormats();
@@ -355,31 +345,42 @@ int runScene(const std::string& name, const std::map<std::string, std::string>& 
 
 } // namespace
 
-int runTextureProbe(int argc, char** argv)
+namespace {
+
+// A folder of freshly generated fixtures for the commands run without --res; gone with the object.
+class GeneratedFixtures {
+public:
+    GeneratedFixtures()
+        : m_dir(std::filesystem::temp_directory_path() / ("engine_probe_fixtures_" + std::to_string(::getpid())))
+    {
+        writeTextureFixtures(m_dir.string());
+    }
+    ~GeneratedFixtures()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::string path() const { return m_dir.string(); }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+int runTextureCommand(const std::string& command, const std::string& scene, const std::vector<std::string>& args)
 {
-    if (argc < 2) {
-        return -1;
+    const auto options = parseOptions(args);
+    std::unique_ptr<GeneratedFixtures> generated;
+    std::string res = option(options, "res", "");
+    if (res.empty()) {
+        generated.reset(new GeneratedFixtures());
+        res = generated->path();
     }
-    const std::string command = argv[1];
-    if (command == "fixtures") {
-        return fixtures(parseOptions(argc, argv, 2));
-    }
-    const bool scene = command == "scene" && argc >= 3;
-    const std::string sceneName = scene ? argv[2] : "";
-    if (scene && sceneName != "alpha" && sceneName != "formats" && sceneName != "quadrants-atlas" &&
-        sceneName != "atlas") {
-        return -1;
-    }
-    if (!scene && command != "textures" && command != "frames" && command != "anims") {
-        return -1;
-    }
-    const auto options = parseOptions(argc, argv, scene ? 3 : 2);
-    Stage stage(option(options, "res", ""));
+    Stage stage(res);
     if (!stage.ok()) {
         return 1;
     }
-    if (scene) {
-        return runScene(sceneName, options);
+    if (!scene.empty()) {
+        return runScene(scene, options);
     }
     if (command == "textures") {
         return textures();
@@ -389,6 +390,43 @@ int runTextureProbe(int argc, char** argv)
                       static_cast<float>(std::atof(option(options, "scale", "1").c_str())));
     }
     return anims(option(options, "plist", "sheets/anims2.plist"));
+}
+
+} // namespace
+
+void addTextureCommands(std::vector<ProbeCommand>& commands)
+{
+    const struct {
+        const char* command;
+        const char* scene;
+        const char* options;
+        const char* help;
+    } entries[] = {
+        {"textures", "", "[--res R]", "texture cache facts"},
+        {"frames", "", "[--res R] [--plist P] [--scale S]", "sprite frames of a sheet"},
+        {"anims", "", "[--res R] [--plist P]", "animations of a file"},
+        {"scene", "alpha", "[--res R] [--input a.png] [--png P]",
+         "an image and its WebP, TIFF and JPEG twins drawn over blue"},
+        {"scene", "formats", "[--res R]", "one image under each 16- and 32-bit texture format"},
+        {"scene", "quadrants-atlas", "[--res R]", "four quadrants drawn from one texture atlas"},
+        {"scene", "atlas", "[--res R] [--quads N] [--frames F] [--touch-quads K]", "texture atlas uploads"},
+    };
+    for (const auto& e : entries) {
+        const std::string command = e.command;
+        const std::string scene = e.scene;
+        commands.push_back({scene.empty() ? command : command + " " + scene, e.options, e.help,
+                            [command, scene](const std::vector<std::string>& args) {
+                                return runTextureCommand(command, scene, args);
+                            }});
+    }
+}
+
+int writeTextureFixtureFiles(const std::string& out)
+{
+    for (const std::string& name : writeTextureFixtures(out)) {
+        std::printf("%s\n", name.c_str());
+    }
+    return 0;
 }
 
 int runAllTextureChecks()
@@ -404,7 +442,7 @@ int runAllTextureChecks()
         }
         const std::map<std::string, std::string> none;
         std::printf("== scene alpha\n");
-        failures += sceneAlpha("a.png") != 0;
+        failures += sceneAlpha("a.png", "") != 0;
         std::printf("== scene formats\n");
         failures += sceneFormats() != 0;
         std::printf("== scene quadrants-atlas\n");

@@ -1,19 +1,21 @@
 // engine_probe: a headless look into the engine for people and acceptance checks. It draws
 // named scenes into an EGL pbuffer, prints key=value facts and pixel probes, and writes PNGs.
+#include "ToolNumbers.h"
 #include "FakeClock.h"
 #include "Headless.h"
 #include "LoopScenario.h"
 #include "Pixels.h"
 #include "ProbeStage.h"
 #include "SolidRect.h"
+#include "EffectsProbe.h"
 #include "SpriteProbe.h"
 #include "TextureProbe.h"
 #include "TouchRecorder.h"
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
-#include "CCDirectorCaller.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCInteger.h"
@@ -44,34 +46,6 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr long kMaxFrames = 100000;
 
-void printUsage(FILE* out)
-{
-    std::fprintf(out,
-                 "usage: engine_probe [--version] [--help] COMMAND [OPTIONS]\n"
-                 "commands:\n"
-                 "  glinfo                 GL and engine facts\n"
-                 "  scene NAME             draw a scene: viewport, touch, loop, cache\n"
-                 "  app                    an application object driven through the frame driver\n"
-                 "  all                    every command with its defaults; one PNG per scene\n"
-                 "  fixtures --out DIR     write the generated images, sheets and animation files\n"
-                 "  textures --res R       texture cache facts\n"
-                 "  frames --res R --plist P [--scale S]   sprite frames of a sheet\n"
-                 "  anims --res R --plist P                animations of a file\n"
-                 "  scene alpha|formats|quadrants-atlas --res R [--png a.png]\n"
-                 "  scene atlas [--quads N] [--frames F] [--touch-quads K]\n"
-                 "options:\n"
-                 "  --frame WxH            frame size in pixels (default 640x960)\n"
-                 "  --projection 2d|3d     the director's projection (default 3d)\n"
-                 "  --policy fit|crop|height|width|stretch   design resolution policy (default fit)\n"
-                 "  --png PATH             where the scene's PNG goes\n"
-                 "  --out DIR              folder of the PNGs of 'all' (default: probe-out next to the tool)\n"
-                 "  --tap X,Y              touch location in frame pixels, y down (scene touch)\n"
-                 "  --dt SECONDS           clock step per display refresh (default 1/60)\n"
-                 "  --frames N             frames to draw (1..%ld)\n"
-                 "  --launch-fails         the application's launch answers false (app)\n",
-                 kMaxFrames);
-}
-
 struct Options {
     int frameW = 640;
     int frameH = 960;
@@ -88,29 +62,8 @@ struct Options {
     bool launchFails = false;
 };
 
-bool parseLong(const char* text, long minimum, long maximum, long& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < minimum || parsed > maximum) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-bool parseDouble(const char* text, double minimum, double maximum, double& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(parsed) || parsed < minimum || parsed > maximum) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
+using toolargs::parseDouble;
+using toolargs::parseLong;
 
 // "AxB" or "A,B" into two parts split at `sep`.
 bool splitPair(const std::string& text, char sep, std::string& a, std::string& b)
@@ -287,7 +240,7 @@ int sceneViewport(const Options& o)
 int sceneTouch(const Options& o)
 {
     CCDirector* director = stage(o);
-    CCEGLView* view = director->getOpenGLView();
+    CCEGLViewProtocol* view = director->getOpenGLView();
     TouchRecorder recorder;
     view->setTouchDelegate(&recorder);
 
@@ -511,56 +464,17 @@ int cmdAll(const Options& given)
     return status != 0 || g_failedProbes != 0 ? 1 : 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The commands of this file: glinfo, the scenes viewport, touch, loop and cache, app and all.
+int runCoreCommand(const std::string& command, const std::string& sceneName, const std::vector<std::string>& args)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "--version") {
-        std::printf("%s\n", ENGINE_VERSION_TEXT);
-        return 0;
-    }
-    if (args.empty() || args[0] == "--help") {
-        printUsage(args.empty() ? stderr : stdout);
-        return args.empty() ? kExitUsage : 0;
-    }
-
-    // The sprite and texture checks read their own options.
-    const int spriteStatus = runSpriteProbe(argc, argv);
-    if (spriteStatus >= 0) {
-        return spriteStatus;
-    }
-    const int textureStatus = runTextureProbe(argc, argv);
-    if (textureStatus >= 0) {
-        return textureStatus;
-    }
-
-    const std::string command = args[0];
-    std::string sceneName;
-    size_t i = 1;
-    if (command == "scene") {
-        if (args.size() < 2 || args[1].rfind("--", 0) == 0) {
-            std::fprintf(stderr, "engine_probe: scene needs a name\n");
-            printUsage(stderr);
-            return kExitUsage;
-        }
-        sceneName = args[1];
-        i = 2;
-    } else if (command != "glinfo" && command != "app" && command != "all") {
-        std::fprintf(stderr, "engine_probe: unknown command '%s'\n", command.c_str());
-        printUsage(stderr);
-        return kExitUsage;
-    }
-
+    size_t i = 0;
     Options o;
     std::string frameText;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         const auto bad = [&a](const char* why) {
-            std::fprintf(stderr, "engine_probe: %s: %s\n", a.c_str(), why);
-            printUsage(stderr);
+            std::fprintf(stderr, "engine_probe: %s: %s (see engine_probe --help)\n", a.c_str(), why);
             return kExitUsage;
         };
         if (a == "--launch-fails") {
@@ -637,7 +551,6 @@ int main(int argc, char** argv)
         if (!splitPair(frameText, 'x', ws, hs) || !parseLong(ws.c_str(), 1, maxSize, w) ||
             !parseLong(hs.c_str(), 1, maxSize, h)) {
             std::fprintf(stderr, "engine_probe: --frame %s: WxH, each from 1 to %d\n", frameText.c_str(), maxSize);
-            printUsage(stderr);
             return kExitUsage;
         }
         o.frameW = static_cast<int>(w);
@@ -663,15 +576,118 @@ int main(int argc, char** argv)
     }
     delete g_app;
     CCShaderCache::purgeSharedShaderCache();
-    delete CCEGLView::sharedOpenGLView();
+    CCEGLView::purgeSharedOpenGLView();
     if (command == "all" && runAllTextureChecks() != 0) {
         status = 1;
     }
     if (command == "all" && runAllSpriteChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
     }
+    if (command == "all" && runAllEffectsChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
+        status = 1;
+    }
     if (command == "all") {
         std::printf("== all: %s\n", status == 0 ? "ok" : "failed");
     }
     return status;
+}
+
+std::vector<ProbeCommand> probeCommands()
+{
+    const char* const kCoreOptions = "[--frame WxH] [--projection 2d|3d] [--policy P] [--png P]";
+    std::vector<ProbeCommand> commands;
+    const auto core = [](const std::string& command, const std::string& scene) {
+        return [command, scene](const std::vector<std::string>& args) { return runCoreCommand(command, scene, args); };
+    };
+    commands.push_back({"glinfo", "", "GL and engine facts", core("glinfo", "")});
+    commands.push_back(
+        {"scene viewport", kCoreOptions, "the design area under the resolution policy", core("scene", "viewport")});
+    commands.push_back({"scene touch", std::string(kCoreOptions) + " [--tap X,Y]",
+                        "a touch from frame pixels to GL points", core("scene", "touch")});
+    commands.push_back({"scene loop", std::string(kCoreOptions) + " [--dt S] [--frames N]",
+                        "frames through the display-link driver", core("scene", "loop")});
+    commands.push_back({"scene cache", kCoreOptions, "the GL state cache over a frame", core("scene", "cache")});
+    commands.push_back({"app", "[--frame WxH] [--png P] [--launch-fails]",
+                        "an application object driven through the frame driver", core("app", "")});
+    commands.push_back(
+        {"all", "[--out DIR]",
+         "every check with its defaults; one PNG per scene into DIR (default: probe-out beside the tool)",
+         core("all", "")});
+    commands.push_back({"fixtures", "--out DIR", "write the generated images, sheets, animation files and sprites",
+                        [](const std::vector<std::string>& args) {
+                            if (args.size() != 2 || args[0] != "--out") {
+                                std::fprintf(stderr, "engine_probe fixtures: --out DIR is required\n");
+                                return kExitUsage;
+                            }
+                            const int sprites = writeSpriteFixtureFiles(args[1]);
+                            const int textures = writeTextureFixtureFiles(args[1]);
+                            const int effects = writeEffectsFixtureFiles(args[1]);
+                            return sprites != 0 ? sprites : textures != 0 ? textures : effects;
+                        }});
+    addTextureCommands(commands);
+    addSpriteCommands(commands);
+    addEffectsCommands(commands);
+    return commands;
+}
+
+void printUsage(FILE* out, const std::vector<ProbeCommand>& commands)
+{
+    std::fprintf(out, "usage: engine_probe [--version] [--help] COMMAND [OPTIONS]\ncommands:\n");
+    for (const ProbeCommand& c : commands) {
+        std::fprintf(out, "  %s%s%s\n      %s\n", c.name.c_str(), c.options.empty() ? "" : " ", c.options.c_str(),
+                     c.help.c_str());
+    }
+    std::fprintf(out,
+                 "options:\n"
+                 "  --frame WxH            frame size in pixels (default 640x960)\n"
+                 "  --projection 2d|3d     the director's projection (default 3d)\n"
+                 "  --policy fit|crop|height|width|stretch   design resolution policy (default fit)\n"
+                 "  --png PATH             where the command's PNG goes (none when not given)\n"
+                 "  --res DIR              resource folder (texture and sprite checks; without it the\n"
+                 "                         texture checks generate their own fixtures)\n"
+                 "  --tap X,Y              touch location in frame pixels, y down\n"
+                 "  --dt SECONDS           clock step per display refresh (default 1/60)\n"
+                 "  --frames N             frames to draw (1..%ld)\n",
+                 kMaxFrames);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<ProbeCommand> commands = probeCommands();
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("%s\n", ENGINE_VERSION_TEXT);
+        return 0;
+    }
+    if (args.empty() || args[0] == "--help") {
+        printUsage(args.empty() ? stderr : stdout, commands);
+        return args.empty() ? kExitUsage : 0;
+    }
+    // A command is named by one word or two ("scene alpha", "bench sprites").
+    for (size_t words = 2; words >= 1; --words) {
+        if (args.size() < words) {
+            continue;
+        }
+        std::string name = args[0];
+        if (words == 2) {
+            name += " " + args[1];
+        }
+        for (const ProbeCommand& c : commands) {
+            if (c.name == name) {
+                return c.run(std::vector<std::string>(args.begin() + static_cast<long>(words), args.end()));
+            }
+        }
+    }
+    if ((args[0] == "scene" || args[0] == "bench") && args.size() < 2) {
+        std::fprintf(stderr, "engine_probe: %s needs a name\n", args[0].c_str());
+    } else if (args[0] == "scene" || args[0] == "bench") {
+        std::fprintf(stderr, "engine_probe: unknown %s '%s'\n", args[0].c_str(), args[1].c_str());
+    } else {
+        std::fprintf(stderr, "engine_probe: unknown command '%s'\n", args[0].c_str());
+    }
+    printUsage(stderr, commands);
+    return kExitUsage;
 }

@@ -1,4 +1,5 @@
 // A scripted game server on 127.0.0.1 for trying the client by hand.
+#include "ToolNumbers.h"
 #include "FakeGameServer.h"
 #include "FakeScript.h"
 
@@ -31,16 +32,6 @@ void usage()
                 fakenet::kScriptHelp);
 }
 
-bool parseNumber(const char* text, long lo, long hi, long& out)
-{
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi) {
-        return false;
-    }
-    out = v;
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,10 +50,10 @@ int main(int argc, char** argv)
             return 2;
         }
         const char* value = argv[++i];
-        if (arg == "--port" && parseNumber(value, 0, 65535, port)) {
+        if (arg == "--port" && toolargs::parseLong(value, 0, 65535, port)) {
             continue;
         }
-        if (arg == "--lifetime" && parseNumber(value, 1, 86400, lifetime)) {
+        if (arg == "--lifetime" && toolargs::parseLong(value, 1, 86400, lifetime)) {
             continue;
         }
         if (arg == "--script") {

@@ -1,9 +1,10 @@
 // Frames and unframes game-server messages, reads and writes bodies as text by command id,
 // lists the compiled schema files, and exchanges one frame with a local server.
-#include "CommandCatalogue.h"
+#include "pb/CommandCatalogue.h"
 #include "NetworkFrame.h"
 #include "Socket.h"
 #include "pb/ParseBody.h"
+#include "ToolNumbers.h"
 #include "pb/ProtocolSchemas.h"
 
 #include <google/protobuf/descriptor.h>
@@ -69,17 +70,6 @@ bool fromHex(const std::string& hex, std::string& out)
     return true;
 }
 
-bool parseLong(const char* text, long lo, long hi, long& out)
-{
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi) {
-        return false;
-    }
-    out = v;
-    return true;
-}
-
 const google::protobuf::Descriptor* findMessageType(const std::string& name)
 {
     // Names every schema file, so all of them are in the generated pool.
@@ -116,7 +106,7 @@ struct NamedBody {
 // the command.
 NamedBody namedBody(int cmd, const std::string& plain)
 {
-    std::string typeName = testsupport::messageTypeForCommand(cmd);
+    std::string typeName = messageTypeForCommand(cmd);
     const google::protobuf::Descriptor* type = typeName.empty() ? nullptr : findMessageType(typeName);
     std::unique_ptr<google::protobuf::Message> message = type ? newMessage(type) : nullptr;
     if (!message) {
@@ -180,7 +170,7 @@ int doFrame(int argc, char** argv)
 {
     long cmd = 0;
     std::string body;
-    if (argc != 4 || !parseLong(argv[2], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[3], body)) {
+    if (argc != 4 || !toolargs::parseLong(argv[2], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[3], body)) {
         usage();
         return 2;
     }
@@ -191,7 +181,7 @@ int doFrame(int argc, char** argv)
 int doEncode(int argc, char** argv)
 {
     long cmd = 0;
-    if (argc != 5 || !parseLong(argv[2], 0, 0x7FFFFFFF, cmd)) {
+    if (argc != 5 || !toolargs::parseLong(argv[2], 0, 0x7FFFFFFF, cmd)) {
         usage();
         return 2;
     }
@@ -214,7 +204,7 @@ int doEncode(int argc, char** argv)
         std::printf("incomplete %s: missing %s\n", typeName.c_str(), message->InitializationErrorString().c_str());
         return 1;
     }
-    std::string listed = testsupport::messageTypeForCommand(static_cast<int>(cmd));
+    std::string listed = messageTypeForCommand(static_cast<int>(cmd));
     if (!listed.empty() && listed != typeName) {
         std::printf("note: command %ld carries %s\n", cmd, listed.c_str());
     }
@@ -256,8 +246,8 @@ int doSend(int argc, char** argv)
         std::string opt = argv[i];
         if (opt == "--host") {
             host = argv[i + 1];
-        } else if (opt == "--port" && parseLong(argv[i + 1], 1, 65535, port)) {
-        } else if (opt == "--wait" && parseLong(argv[i + 1], 1, 60000, waitMs)) {
+        } else if (opt == "--port" && toolargs::parseLong(argv[i + 1], 1, 65535, port)) {
+        } else if (opt == "--wait" && toolargs::parseLong(argv[i + 1], 1, 60000, waitMs)) {
         } else {
             usage();
             return 2;
@@ -265,7 +255,7 @@ int doSend(int argc, char** argv)
     }
     long cmd = 0;
     std::string body;
-    if (port < 0 || argc - i != 2 || !parseLong(argv[i], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[i + 1], body)) {
+    if (port < 0 || argc - i != 2 || !toolargs::parseLong(argv[i], 0, 0x7FFFFFFF, cmd) || !fromHex(argv[i + 1], body)) {
         usage();
         return 2;
     }

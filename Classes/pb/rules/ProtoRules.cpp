@@ -1,34 +1,12 @@
 #include "pb/rules/ProtoRules.h"
 
+#include "Common/CommonFunc.h"
 #include "Common/Encrypt/md5.h"
+#include "Common/ParserResFile.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string formatText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out;
-    if (length > 0) {
-        out.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(&out[0], out.size(), format, again);
-        out.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
-    return out;
-}
 
 // Pieces between "_" separators: an empty text gives none, an empty piece between two
 // separators counts, a separator at the very end adds none.
@@ -39,10 +17,10 @@ std::vector<int> readNumbers(const std::string& text)
     while (start < text.size()) {
         const std::string::size_type end = text.find('_', start);
         if (end == std::string::npos) {
-            numbers.push_back(readLeadingInt32(text.substr(start)));
+            numbers.push_back(CParserResFile::parseInt(text.data() + start, text.data() + text.size()));
             break;
         }
-        numbers.push_back(readLeadingInt32(text.substr(start, end - start)));
+        numbers.push_back(CParserResFile::parseInt(text.data() + start, text.data() + end));
         start = end + 1;
     }
     return numbers;
@@ -67,16 +45,16 @@ std::optional<RewardLine> readRewardNotation(const std::string& notation, const 
             return line;
         switch (n[1]) {
         case 1001:
-            line.text = formatText("获得 %d钻石", n[2]);
+            line.text = FormatString("获得 %d钻石", n[2]);
             break;
         case 1002:
-            line.text = formatText("获得 %d金币", n[2]);
+            line.text = FormatString("获得 %d金币", n[2]);
             break;
         case 1004:
-            line.text = formatText("获得 %d经验", n[2]);
+            line.text = FormatString("获得 %d经验", n[2]);
             break;
         case 1009:
-            line.text = formatText("获得 %d次挑战Boss", n[2]);
+            line.text = FormatString("获得 %d次挑战Boss", n[2]);
             break;
         default:
             break;
@@ -87,16 +65,16 @@ std::optional<RewardLine> readRewardNotation(const std::string& notation, const 
         const std::optional<RuleItemRecord> item = lookups.item(n[1]);
         if (!item)
             return line;
-        line.text = formatText("获得 %s*%d", item->name.c_str(), n[2]);
+        line.text = FormatString("获得 %s*%d", item->name.c_str(), n[2]);
         if (lookups.equipChipColor)
-            lookups.equipChipColor(n[1], line.colour);
+            line.colour = lookups.equipChipColor(n[1], line.colour);
     } else if (kind == kKindEquip) {
         if (n.size() < 2 || !lookups.equipment)
             return line;
         const std::optional<RuleEquipmentRecord> equipment = lookups.equipment(n[1]);
         if (!equipment)
             return line;
-        line.text = formatText("获得 Lv.%d %s", equipment->level, equipment->name.c_str());
+        line.text = FormatString("获得 Lv.%d %s", equipment->level, equipment->name.c_str());
         if (lookups.equipmentColor)
             line.colour = lookups.equipmentColor(equipment->quality);
     }
@@ -109,35 +87,35 @@ std::vector<RewardLine> rewardDisplayLines(const RewardInfo& reward, const RuleL
     auto add = [&lines](std::string text) { lines.push_back(RewardLine{std::move(text), engine::ccGREEN}); };
 
     if (reward.has_golden())
-        add(formatText("获得钻石 %d", reward.golden()));
+        add(FormatString("获得钻石 %d", reward.golden()));
     if (reward.has_silver())
-        add(formatText("获得金币 %lld", static_cast<long long>(reward.silver())));
+        add(FormatString("获得金币 %lld", static_cast<long long>(reward.silver())));
     if (reward.has_level())
-        add(formatText("级别提升到 Lv.%d", reward.level()));
+        add(FormatString("级别提升到 Lv.%d", reward.level()));
     if (reward.has_exp())
-        add(formatText("获得经验 %d", reward.exp()));
+        add(FormatString("获得经验 %d", reward.exp()));
     if (reward.has_viplevel())
-        add(formatText("VIP级别提升到 Lv.%d", reward.viplevel()));
+        add(FormatString("VIP级别提升到 Lv.%d", reward.viplevel()));
     if (reward.has_smeltvalue())
-        add(formatText("获得熔炼值 %d", reward.smeltvalue()));
+        add(FormatString("获得熔炼值 %d", reward.smeltvalue()));
     if (reward.has_contribution())
-        add(formatText("获得公会贡献值 %d", reward.contribution()));
+        add(FormatString("获得公会贡献值 %d", reward.contribution()));
     if (reward.has_bossfighttimes())
-        add(formatText("获得BOSS挑战次数 %d", reward.bossfighttimes()));
+        add(FormatString("获得BOSS挑战次数 %d", reward.bossfighttimes()));
     if (reward.has_jobpoint())
-        add(formatText("获得职业点数 %d", reward.jobpoint()));
+        add(FormatString("获得职业点数 %d", reward.jobpoint()));
     if (reward.has_elite())
-        add(formatText("获得强化精华 %d", reward.elite()));
+        add(FormatString("获得强化精华 %d", reward.elite()));
     if (reward.has_honor())
-        add(formatText("获得荣誉值 %d", reward.honor()));
+        add(FormatString("获得荣誉值 %d", reward.honor()));
 
     for (const RewardItem& item : reward.showitems()) {
         if (item.itemtype() == kKindTool && lookups.item) {
             if (const std::optional<RuleItemRecord> record = lookups.item(item.baseid()))
-                add(formatText("获得道具 %s*%d", record->name.c_str(), item.itemcount()));
+                add(FormatString("获得道具 %s*%d", record->name.c_str(), item.itemcount()));
         } else if (item.itemtype() == kKindEquip && lookups.equipment) {
             if (const std::optional<RuleEquipmentRecord> record = lookups.equipment(item.baseid())) {
-                RewardLine line{formatText("获得装备 %s", record->name.c_str()), engine::ccGREEN};
+                RewardLine line{FormatString("获得装备 %s", record->name.c_str()), engine::ccGREEN};
                 if (lookups.equipmentColor)
                     line.colour = lookups.equipmentColor(record->quality);
                 lines.push_back(std::move(line));
@@ -150,7 +128,7 @@ std::vector<RewardLine> rewardDisplayLines(const RewardInfo& reward, const RuleL
 std::string makeAppOrderId(const OrderClock& now, int64_t playerId)
 {
     const long long milliseconds = static_cast<long long>(now.seconds) * 1000 + now.microseconds / 1000;
-    return formatText("%lld%lld", milliseconds, static_cast<long long>(playerId));
+    return FormatString("%lld%lld", milliseconds, static_cast<long long>(playerId));
 }
 
 std::string paymentToken(const std::string& key)
@@ -210,9 +188,9 @@ std::vector<std::string> splitSkippingEmpty(const std::string& text, char separa
 
 std::string awardRuns(const std::string& name, int count)
 {
-    return formatText("<font face=\"Font_20\" color=\"#00FCFF\">%s </font>"
-                      "<font face=\"Font_20\" color=\"#FEFB00\">x%d </font>",
-                      name.c_str(), count);
+    return FormatString("<font face=\"Font_20\" color=\"#00FCFF\">%s </font>"
+                        "<font face=\"Font_20\" color=\"#FEFB00\">x%d </font>",
+                        name.c_str(), count);
 }
 
 const char* currencyName(int id)
@@ -282,12 +260,12 @@ std::string memberOnlineText(int64_t leaveTime)
     const long long minutes = (leaveTime % 3600) / 60;
     const long long seconds = leaveTime % 60;
     if (days != 0)
-        return formatText("离线%lld天", days);
+        return FormatString("离线%lld天", days);
     if (hours != 0)
-        return formatText("离线%lld小时", hours);
+        return FormatString("离线%lld小时", hours);
     if (minutes != 0)
-        return formatText("离线%lld分钟", minutes);
-    return formatText("离线%lld秒", seconds);
+        return FormatString("离线%lld分钟", minutes);
+    return FormatString("离线%lld秒", seconds);
 }
 
 double progressPercent(int64_t part, int64_t whole)

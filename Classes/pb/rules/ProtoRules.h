@@ -31,8 +31,8 @@ struct RuleLookups {
     std::function<std::optional<RuleItemRecord>(int id)> item;
     // Equipment table record by id; nothing when the table has none.
     std::function<std::optional<RuleEquipmentRecord>(int id)> equipment;
-    // Colour of an equipment-chip item; leaves the colour unchanged for other ids.
-    std::function<void(int id, engine::ccColor3B& colour)> equipChipColor;
+    // Colour of an equipment-chip item; the given default for other ids.
+    std::function<engine::ccColor3B(int id, const engine::ccColor3B& defaultColour)> equipChipColor;
     // Display colour of an equipment quality.
     std::function<engine::ccColor3B(int quality)> equipmentColor;
 };

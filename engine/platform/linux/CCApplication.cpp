@@ -1,6 +1,6 @@
 #include "platform/CCApplication.h"
 
-#include "CCDirectorCaller.h"
+#include "platform/linux/CCDirectorCaller.h"
 #include "platform/CCCommon.h"
 
 #include <cstdlib>

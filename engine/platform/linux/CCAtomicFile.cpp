@@ -1,4 +1,4 @@
-#include "CCAtomicFile.h"
+#include "platform/linux/CCAtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "CCDirectorCaller.h"
+#include "platform/linux/CCDirectorCaller.h"
 
 #include "CCDirector.h"
-#include "CCEGLView.h"
+#include "platform/linux/CCEGLView.h"
 
 #include <cerrno>
 #include <ctime>
@@ -74,7 +74,7 @@ void CCDirectorCaller::setRefreshPeriod(double seconds)
 void CCDirectorCaller::doCaller()
 {
     CCDirector* director = CCDirector::sharedDirector();
-    if (auto* view = director->getOpenGLView()) {
+    if (auto* view = dynamic_cast<CCEGLView*>(director->getOpenGLView())) {
         view->makeCurrent();
     }
     director->mainLoop();

@@ -1,7 +1,9 @@
-#include "CCEGLView.h"
+#include "platform/linux/CCEGLView.h"
 
-#include "CCDirectorCaller.h"
-#include "EGLHeadlessContext.h"
+#include "CCDirector.h"
+
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/EGLHeadlessContext.h"
 #include "platform/CCCommon.h"
 
 namespace engine {
@@ -35,6 +37,18 @@ CCEGLView* CCEGLView::sharedOpenGLView()
         s_pEglView = new CCEGLView();
     }
     return s_pEglView;
+}
+
+void CCEGLView::purgeSharedOpenGLView()
+{
+    if (s_pEglView == nullptr) {
+        return;
+    }
+    if (CCDirector::hasSharedDirector() && CCDirector::sharedDirector()->getOpenGLView() == s_pEglView) {
+        CCDirector::sharedDirector()->setOpenGLView(nullptr);
+        return;
+    }
+    delete s_pEglView;
 }
 
 bool CCEGLView::createSurface(int width, int height)

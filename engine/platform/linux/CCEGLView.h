@@ -11,6 +11,11 @@ namespace engine {
 // with the process's EGL context. Framebuffer 0 is the screen; pixels are read back after
 // drawScene. The context belongs to whoever made it (the test harness or the tool): ending
 // the view leaves it alone.
+//
+// Ownership: a view handed to CCDirector::setOpenGLView belongs to the director, which
+// destroys it when it is replaced, at the purge and with the director. Until then it belongs
+// to whoever made it; for the shared view that is the process, and purgeSharedOpenGLView is
+// its one reset. Nobody else deletes a view.
 class CCEGLView : public CCEGLViewProtocol {
 public:
     // Frame size until setFrameSize: 640 x 960 pixels.
@@ -20,8 +25,11 @@ public:
     CCEGLView();
     ~CCEGLView() override;
 
-    // The view of the process, created on first use.
+    // The view of the process, created on first use; destroying it (by its owner) clears it,
+    // so the next call makes a new one.
     static CCEGLView* sharedOpenGLView();
+    // Destroys the shared view, if any: through the director when the director holds it.
+    static void purgeSharedOpenGLView();
 
     bool isOpenGLReady() override;
     // Stops the frame driver; the pbuffer and the context stay.

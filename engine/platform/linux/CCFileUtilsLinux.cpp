@@ -1,7 +1,7 @@
-#include "CCFileUtilsLinux.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
-#include "CCAtomicFile.h"
-#include "CCPlist.h"
+#include "platform/linux/CCAtomicFile.h"
+#include "platform/linux/CCPlist.h"
 
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
@@ -200,6 +200,12 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
     }
     std::string path = getResourceRoot() + strDirectory + strFilename;
     return isRegularFile(path) ? path : std::string();
+}
+
+bool CCFileUtilsLinux::isOpenedRegularFile(std::FILE* fp)
+{
+    struct stat st;
+    return fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string CCFileUtilsLinux::getPathForOpening(const std::string& path)

@@ -39,6 +39,7 @@ public:
 
 protected:
     std::string getPathForOpening(const std::string& path) override;
+    bool isOpenedRegularFile(std::FILE* fp) override;
 
 private:
     friend class CCFileUtils;

@@ -1,6 +1,6 @@
 #include "platform/CCImage.h"
 
-#include "CCImageDecoders.h"
+#include "platform/linux/CCImageDecoders.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "CCImageDecoders.h"
+#include "platform/linux/CCImageDecoders.h"
 
 #include "platform/CCImage.h"
 

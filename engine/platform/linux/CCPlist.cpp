@@ -1,4 +1,4 @@
-#include "CCPlist.h"
+#include "platform/linux/CCPlist.h"
 
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"

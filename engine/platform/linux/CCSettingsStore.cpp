@@ -1,7 +1,7 @@
 #include "platform/CCSettingsStore.h"
 
-#include "CCAtomicFile.h"
-#include "CCFileUtilsLinux.h"
+#include "platform/linux/CCAtomicFile.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
 #include <tinyxml2.h>
 

@@ -1,4 +1,4 @@
-#include "EGLHeadlessContext.h"
+#include "platform/linux/EGLHeadlessContext.h"
 
 #include "platform/CCGL.h"
 

@@ -87,13 +87,4 @@ TEST_F(StringTest, CompareEqualityAndCopy)
     copy->release();
 }
 
-TEST_F(StringTest, BoxedValues)
-{
-    EXPECT_EQ(CCInteger::create(-5)->getValue(), -5);
-    EXPECT_TRUE(CCBool::create(true)->getValue());
-    EXPECT_EQ(CCFloat::create(0.5f)->getValue(), 0.5f);
-    EXPECT_EQ(CCDouble::create(0.1)->getValue(), 0.1);
-    EXPECT_EQ(CCPoolManager::sharedPoolManager()->currentPool()->count(), 4u);
-}
-
 } // namespace

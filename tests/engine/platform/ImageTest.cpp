@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +33,12 @@ ImagePtr decode(const std::string& bytes, EImageFormat kind = kImageFormatUnknow
     return image;
 }
 
-// Alpha 255, 128 and 0 in one small picture, with colours that survive a palette.
+// Alpha 255, 128 and 0 in one small picture, with colours that survive a palette. (3, 5, 7, 128)
+// premultiplies to (2, 3, 4) when rounded and to (1, 2, 3) when truncated.
 RgbaImage alphaSampler()
 {
     RgbaImage image = testsupport::solidImage(4, 2, 0, 0, 0);
-    const std::uint8_t values[8][4] = {{255, 0, 0, 255},  {0, 255, 0, 128},     {0, 0, 255, 0},    {200, 100, 50, 128},
+    const std::uint8_t values[8][4] = {{255, 0, 0, 255},  {0, 255, 0, 128},     {0, 0, 255, 0},    {3, 5, 7, 128},
                                        {10, 20, 30, 255}, {255, 255, 255, 128}, {90, 60, 30, 255}, {1, 2, 3, 0}};
     for (unsigned i = 0; i < 8; ++i) {
         std::copy(values[i], values[i] + 4, image.at(i % 4, i / 4));
@@ -359,4 +361,16 @@ TEST_F(ImageTest, EveryCutAndFlippedByteFailsCleanlyOrDecodes)
         // Cut anywhere before the image data ends, no format hands back an image.
         EXPECT_EQ(decode(c.bytes.substr(0, c.bytes.size() * 3 / 4), c.kind), nullptr);
     }
+}
+
+TEST_F(ImageTest, RawDataAfterADecodeIsNotPremultiplied)
+{
+    ImagePtr image = decode(testsupport::encodePng(alphaSampler(), testsupport::PngKind::Rgba), kImageFormatPng);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->isPremultipliedAlpha());
+    unsigned char raw[2 * 1 * 4] = {3, 5, 7, 128, 9, 8, 7, 6};
+    ASSERT_TRUE(image->initWithImageData(raw, static_cast<int>(sizeof(raw)), kImageFormatRawData, 2, 1, 8));
+    EXPECT_FALSE(image->isPremultipliedAlpha());
+    EXPECT_TRUE(image->hasAlpha());
+    EXPECT_EQ(std::memcmp(image->getData(), raw, sizeof(raw)), 0);
 }

@@ -124,6 +124,32 @@ TEST_F(PlistTest, UnreadableFiles)
     array->release();
 }
 
+// A file nested far past any real one (the XML reader stops at its depth limit) is refused
+// cleanly instead of recursing down the stack.
+TEST_F(PlistTest, VeryDeepNestingIsRefused)
+{
+    const int depth = 100000;
+    std::string dicts;
+    std::string arrays;
+    dicts.reserve(depth * 30);
+    arrays.reserve(depth * 16);
+    for (int i = 0; i < depth; ++i) {
+        dicts += "<dict><key>k</key>";
+        arrays += "<array>";
+    }
+    for (int i = 0; i < depth; ++i) {
+        dicts += "</dict>";
+        arrays += "</array>";
+    }
+    roots.write("deep_dict.plist", plist(dicts));
+    roots.write("deep_array.plist", plist("<array>" + arrays + "</array>"));
+    EXPECT_EQ(fu->createCCDictionaryWithContentsOfFile("deep_dict.plist"), nullptr);
+    CCArray* array = fu->createCCArrayWithContentsOfFile("deep_array.plist");
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->count(), 0u);
+    array->release();
+}
+
 TEST_F(PlistTest, RoundTrip)
 {
     CCDictionary* dict = CCDictionary::create();

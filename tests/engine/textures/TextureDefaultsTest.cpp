@@ -1,3 +1,5 @@
+#include "ConfigurationAccess.h"
+#include "EngineTeardown.h"
 #include "EngineTest.h"
 
 #include "CCConfiguration.h"
@@ -6,18 +8,6 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "textures/CCTexture2D.h"
-
-namespace engine {
-
-// Token for token the accessor the configuration tests define.
-struct ConfigurationTestAccess {
-    static void set(const char* key, CCObject* value)
-    {
-        CCConfiguration::sharedConfiguration()->m_pValueDict->setObject(value, key);
-    }
-};
-
-} // namespace engine
 
 using namespace engine;
 
@@ -36,10 +26,10 @@ TEST_F(TextureDefaultsTest, DirectorTakesThePixelFormatFromTheConfiguration)
         SCOPED_TRACE(c.value);
         ConfigurationTestAccess::set("engine.texture.pixel_format_for_png", CCString::create(c.value));
         ConfigurationTestAccess::set("engine.texture.pvrv2_has_alpha_premultiplied", CCBool::create(true));
-        CCDirector::sharedDirector();
+        testsupport::freshDirector();
         EXPECT_EQ(CCTexture2D::defaultAlphaPixelFormat(), c.format);
         EXPECT_TRUE(CCTexture2D::PVRImagesHavePremultipliedAlphaSetting());
-        testsupport::EngineTest::TearDown();
+        CCTexture2D::PVRImagesHavePremultipliedAlpha(false);
     }
     CCTexture2D::PVRImagesHavePremultipliedAlpha(false);
 }

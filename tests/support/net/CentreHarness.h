@@ -16,7 +16,8 @@
 
 namespace testsupport {
 
-class FakeClock {
+// Whole-second time for the network centre's request time-outs, moved by hand.
+class FakeCentreClock {
 public:
     engine::cc_timeval now() const
     {

@@ -1,9 +1,9 @@
 #include "GLTest.h"
 
 #include "CCDirector.h"
-#include "CCDirectorCaller.h"
-#include "CCEGLView.h"
-#include "EGLHeadlessContext.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/EGLHeadlessContext.h"
 #include "shaders/CCShaderCache.h"
 #include "platform/CCGL.h"
 #include "shaders/ccGLStateCache.h"
@@ -41,7 +41,7 @@ public:
         CCDirectorCaller::destroy();
         CCShaderCache::purgeSharedShaderCache();
         ccGLInvalidateStateCache();
-        delete CCEGLView::sharedOpenGLView();
+        CCEGLView::purgeSharedOpenGLView();
         // The context stays until the process ends: terminating EGL unloads Mesa's driver, and
         // its leak reports could then no longer be told apart from ours by library name.
         FakeClock::uninstall();
@@ -121,10 +121,6 @@ void GLTest::SetUp()
 
 void GLTest::TearDown()
 {
-    // The view outlives the director: it must not keep routing touches to a dead dispatcher.
-    if (CCEGLView* shared = CCEGLView::sharedOpenGLView()) {
-        shared->setTouchDelegate(nullptr);
-    }
     CCDirectorCaller::destroy();
     EngineTest::TearDown();
     ccGLInvalidateStateCache();

@@ -1,6 +1,4 @@
-#include "CommandCatalogue.h"
-
-namespace testsupport {
+#include "pb/CommandCatalogue.h"
 
 const std::vector<CommandEntry>& commandCatalogue()
 {
@@ -246,5 +244,3 @@ std::string messageTypeForCommand(int commandId)
             return entry.messageType;
     return std::string();
 }
-
-} // namespace testsupport

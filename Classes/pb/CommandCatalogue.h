@@ -1,13 +1,11 @@
-#ifndef TESTS_SUPPORT_COMMANDCATALOGUE_H
-#define TESTS_SUPPORT_COMMANDCATALOGUE_H
+#ifndef CLASSES_PB_COMMANDCATALOGUE_H
+#define CLASSES_PB_COMMANDCATALOGUE_H
 
 #include <string>
 #include <vector>
 
-namespace testsupport {
-
 // Which message a frame body holds under each command id (requests, replies and pushes),
-// so tools and tests can read and write bodies as text.
+// so the push handler, the tools and the tests can read and write bodies by type.
 struct CommandEntry {
     int commandId;
     const char* messageType; // full message name in the generated descriptor pool
@@ -17,7 +15,5 @@ const std::vector<CommandEntry>& commandCatalogue();
 
 // The message type name for a command id; empty when the catalogue has none.
 std::string messageTypeForCommand(int commandId);
-
-} // namespace testsupport
 
 #endif

@@ -1,0 +1,77 @@
+#ifndef CLASSES_COMMON_PARSERRESFILE_H
+#define CLASSES_COMMON_PARSERRESFILE_H
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Reader of the tab-separated table format: the first line names the columns, every further
+// line is one row of cells. Rows are numbered from 0; cells are looked up by column name.
+// Misses (row, column, cell) read as 0, false and "" without a message. Main thread only.
+//
+// Table files are downloaded, so any bytes must read safely: cells are positions into the
+// one copy of the file, so memory stays in proportion to it.
+class CParserResFile {
+public:
+    CParserResFile();
+    ~CParserResFile();
+
+    // Drops the rows, then reads the file whole through the file utilities. False when it
+    // cannot be read or holds no byte (no rows then).
+    bool parser(const std::string& path);
+    // The same over bytes in memory.
+    bool parserBytes(std::string bytes);
+
+    int getLineCount() const;
+    // The cell read by the C atoi rule, clamped to the int range.
+    int getIntValue(int row, const std::string& column) const;
+    bool getBoolValue(int row, const std::string& column) const;
+    std::string getStringValue(int row, const std::string& column) const;
+    // True when every cell the row has is empty (a blank line); table loaders skip such rows.
+    bool isBlankRow(int row) const;
+
+    // Cuts one line (up to its first line feed) at tabs and appends the fields.
+    static void _parserString(const std::string& line, std::vector<std::string>& fields);
+
+    // atoi's reading (leading white space, a sign, digits up to the first other byte), but
+    // a digit run beyond the int range clamps to INT_MAX or INT_MIN instead of overflowing.
+    static int parseInt(const char* begin, const char* end);
+    static int parseInt(const std::string& text);
+
+private:
+    struct Cell {
+        uint32_t offset;
+        uint32_t length;
+    };
+
+    void clear();
+    const Cell* findCell(int row, const std::string& column) const;
+
+    std::string m_bytes;
+    std::vector<Cell> m_cells;
+    // Row r owns m_cells[m_rowStarts[r], m_rowStarts[r + 1]).
+    std::vector<uint32_t> m_rowStarts;
+    // Column name -> its header positions, ascending (a name may repeat).
+    std::unordered_map<std::string, std::vector<uint32_t>> m_columns;
+};
+
+// The engine's full path of a table file through the search paths; "" when none exists.
+std::string GetConfigFilePath(const std::string& name);
+// <writable>Common/<name>; "" for a name that is not a plain relative name.
+std::string GetCommonWritablePath(const std::string& name);
+// <writable>Resource/
+std::string GetResourceWritableFolder();
+// <writable>Resource/<name>; "" for a name that is not a plain relative name.
+std::string GetResourceWritablePath(const std::string& name);
+
+// The resource folders searched below the writable resource folder and, after them, in the
+// packaged resources, in this order.
+extern const char* const kResourceSearchFolders[16];
+
+// Sets the engine's search paths as start-up does: the writable resource folder, each of
+// the folders above inside it, the same folders packaged, then the paths the engine held
+// before. Downloaded files thus shadow the packaged ones.
+void ApplyStartupSearchPaths();
+
+#endif

@@ -1,0 +1,227 @@
+#include "Common/ParserResFile.h"
+#include "ReaderCases.h"
+#include "TempTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+namespace {
+
+void expectRows(const CParserResFile& reader, const ReaderCase& c)
+{
+    ASSERT_EQ(reader.getLineCount(), static_cast<int>(c.rows.size()));
+    for (size_t row = 0; row < c.rows.size(); ++row) {
+        for (size_t col = 0; col < c.columns.size(); ++col) {
+            EXPECT_EQ(reader.getStringValue(static_cast<int>(row), c.columns[col]), c.rows[row][col])
+                << "row " << row << " column " << c.columns[col];
+        }
+    }
+    // Past either end nothing is read.
+    for (int row : {-1, reader.getLineCount(), INT_MAX, INT_MIN}) {
+        for (const std::string& column : c.columns) {
+            EXPECT_EQ(reader.getStringValue(row, column), "");
+            EXPECT_EQ(reader.getIntValue(row, column), 0);
+            EXPECT_FALSE(reader.getBoolValue(row, column));
+        }
+        EXPECT_FALSE(reader.isBlankRow(row));
+    }
+}
+
+} // namespace
+
+// Every case is read twice: from a real file through the file utilities and from memory.
+TEST(ParserResFile, ReadsEveryCaseFromFileAndMemory)
+{
+    TempTables tables;
+    for (const ReaderCase& c : readerCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tables.writeDownloaded(std::string(c.name) + ".txt", c.bytes);
+        CParserResFile fromFile;
+        ASSERT_TRUE(fromFile.parser(path));
+        expectRows(fromFile, c);
+
+        CParserResFile fromMemory;
+        ASSERT_TRUE(fromMemory.parserBytes(c.bytes));
+        expectRows(fromMemory, c);
+    }
+}
+
+TEST(ParserResFile, CutsOneLine)
+{
+    struct Case {
+        std::string line;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"a\tb\r\n", {"a", "b"}},
+        {"a\t\n", {"a", ""}},
+        {"a\t", {"a"}},
+        {"\n", {""}},
+        {"\r\n", {""}},
+        {"", {}},
+        {"a\t\tb", {"a", "", "b"}},
+        {"a\r\tb\r", {"a\r", "b\r"}},
+        {"\t\t\n", {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> fields = {"kept"};
+        CParserResFile::_parserString(c.line, fields);
+        std::vector<std::string> expected = {"kept"};
+        expected.insert(expected.end(), c.fields.begin(), c.fields.end());
+        EXPECT_EQ(fields, expected) << testing::PrintToString(c.line);
+    }
+}
+
+TEST(ParserResFile, ReadsNumbersByTheAtoiRuleClamped)
+{
+    struct Case {
+        const char* cell;
+        int value;
+    };
+    const Case cases[] = {
+        {"12abc", 12},
+        {" -7", -7},
+        {"abc", 0},
+        {"2", 2},
+        {"true", 0},
+        {"", 0},
+        {" ", 0},
+        {"+5", 5},
+        {"\v7", 7},
+        {"\f\r 3", 3},
+        {"007", 7},
+        {"- 5", 0},
+        {"--1", 0},
+        {"0x1A", 0},
+        {"1e5", 1},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", INT_MAX},
+        {"-2147483649", INT_MIN},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"000000000000000000042", 42},
+        {"123456789012345678901234567890", INT_MAX},
+    };
+    std::string table = "v\n";
+    for (const Case& c : cases) {
+        table += c.cell;
+        table += "\n";
+    }
+    CParserResFile reader;
+    ASSERT_TRUE(reader.parserBytes(table));
+    ASSERT_EQ(reader.getLineCount(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < reader.getLineCount(); ++row) {
+        const Case& c = cases[row];
+        EXPECT_EQ(reader.getIntValue(row, "v"), c.value) << testing::PrintToString(c.cell);
+        EXPECT_EQ(reader.getBoolValue(row, "v"), c.value != 0) << testing::PrintToString(c.cell);
+        EXPECT_EQ(CParserResFile::parseInt(c.cell), c.value) << testing::PrintToString(c.cell);
+    }
+}
+
+// A number never runs on into the next cell or row: cells are not terminated in memory.
+TEST(ParserResFile, NumbersStopAtTheirCell)
+{
+    CParserResFile reader;
+    ASSERT_TRUE(reader.parserBytes("a\tb\n\t7\n\n8\n 9\n"));
+    ASSERT_EQ(reader.getLineCount(), 4);
+    EXPECT_EQ(reader.getIntValue(0, "a"), 0);
+    EXPECT_EQ(reader.getIntValue(0, "b"), 7);
+    EXPECT_EQ(reader.getIntValue(1, "a"), 0);
+    EXPECT_FALSE(reader.getBoolValue(1, "a"));
+    EXPECT_EQ(reader.getIntValue(2, "a"), 8);
+    EXPECT_EQ(reader.getIntValue(3, "a"), 9);
+    EXPECT_EQ(reader.getIntValue(3, "missing"), 0);
+}
+
+TEST(ParserResFile, BlankRows)
+{
+    CParserResFile reader;
+    ASSERT_TRUE(reader.parserBytes("id\tv\n1\t2\n\n\t\n \n\t0\n"));
+    ASSERT_EQ(reader.getLineCount(), 5);
+    EXPECT_FALSE(reader.isBlankRow(0));
+    EXPECT_TRUE(reader.isBlankRow(1));
+    EXPECT_TRUE(reader.isBlankRow(2));
+    EXPECT_FALSE(reader.isBlankRow(3));
+    EXPECT_FALSE(reader.isBlankRow(4));
+    // A blank row still reads as a row of zeros: the loaders skip it by isBlankRow.
+    EXPECT_EQ(reader.getIntValue(1, "id"), 0);
+}
+
+// Unreadable files give false and no rows, also after an earlier successful read.
+TEST(ParserResFile, UnreadableFilesLeaveNoRows)
+{
+    TempTables tables;
+    const std::string good = tables.writeDownloaded("good.txt", "id\n1\n2\n");
+    const std::string empty = tables.writeDownloaded("empty.txt", "");
+    const std::string folder = tables.roots().writable() + "Resource/folder.txt";
+    std::filesystem::create_directories(folder);
+    const std::string missing = tables.roots().writable() + "Resource/missing.txt";
+
+    for (const std::string& bad : {empty, folder, missing, std::string()}) {
+        SCOPED_TRACE(bad);
+        CParserResFile reader;
+        EXPECT_FALSE(reader.parser(bad));
+        EXPECT_EQ(reader.getLineCount(), 0);
+        ASSERT_TRUE(reader.parser(good));
+        EXPECT_EQ(reader.getLineCount(), 2);
+        EXPECT_FALSE(reader.parser(bad));
+        EXPECT_EQ(reader.getLineCount(), 0);
+        EXPECT_EQ(reader.getStringValue(0, "id"), "");
+    }
+    CParserResFile reader;
+    EXPECT_FALSE(reader.parserBytes(""));
+    EXPECT_EQ(reader.getLineCount(), 0);
+    // A file of nothing but the mark is not empty: it reads as a table without rows.
+    EXPECT_TRUE(reader.parserBytes("\xEF\xBB\xBF"));
+    EXPECT_EQ(reader.getLineCount(), 0);
+}
+
+// A later read replaces the rows and the columns of an earlier one.
+TEST(ParserResFile, SecondReadReplacesTheFirst)
+{
+    CParserResFile reader;
+    ASSERT_TRUE(reader.parserBytes("id\tname\n1\tA\n2\tB\n"));
+    ASSERT_TRUE(reader.parserBytes("key\n9\n"));
+    EXPECT_EQ(reader.getLineCount(), 1);
+    EXPECT_EQ(reader.getStringValue(0, "name"), "");
+    EXPECT_EQ(reader.getIntValue(0, "id"), 0);
+    EXPECT_EQ(reader.getIntValue(0, "key"), 9);
+}
+
+// A repeated name reads the field of its last column that the row reaches, for rows of every
+// length; also with a header that repeats one name thousands of times, as a damaged download may.
+TEST(ParserResFile, RepeatedNamesByRowLength)
+{
+    for (int repeats : {3, 4000}) {
+        SCOPED_TRACE(repeats);
+        // The name "a" at every even position, "b" between.
+        const int columns = 2 * repeats - 1;
+        std::string table;
+        for (int c = 0; c < columns; ++c) {
+            table += c == 0 ? "" : "\t";
+            table += c % 2 == 0 ? "a" : "b";
+        }
+        table += "\n";
+        const int lengths[] = {1, 2, 3, 4, columns - 1, columns, columns + 1};
+        for (int length : lengths) {
+            for (int f = 0; f < length; ++f) {
+                table += (f == 0 ? "" : "\t") + std::to_string(f);
+            }
+            table += "\n";
+        }
+        CParserResFile reader;
+        ASSERT_TRUE(reader.parserBytes(table));
+        ASSERT_EQ(reader.getLineCount(), static_cast<int>(std::size(lengths)));
+        for (int row = 0; row < reader.getLineCount(); ++row) {
+            const int reached = std::min(lengths[row], columns);
+            const int lastA = (reached - 1) / 2 * 2;
+            EXPECT_EQ(reader.getIntValue(row, "a"), lastA) << "fields " << lengths[row];
+            EXPECT_EQ(reader.getStringValue(row, "b"), reached >= 2 ? std::to_string((reached - 2) / 2 * 2 + 1) : "")
+                << "fields " << lengths[row];
+        }
+    }
+}

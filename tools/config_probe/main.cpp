@@ -1,0 +1,166 @@
+// config_probe: reads table files, finds them through the start-up search paths and runs the
+// table helpers, for people and acceptance checks.
+#include "Common/CommonFunc.h"
+#include "Common/ParserResFile.h"
+#include "Common/ResCommonFunc.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: config_probe [--res DIR] [--writable DIR] COMMAND ARGS\n"
+                         "  parse FILE COLUMN...      rows N, then per row: INDEX COLUMN=value...\n"
+                         "  path NAME                 the table's full path through the search paths (empty: none)\n"
+                         "  writable-paths NAME       GetCommonWritablePath, GetResourceWritableFolder,\n"
+                         "                            GetResourceWritablePath (empty: refused name)\n"
+                         "  reward triple|pair CELL   the cell's records, (a,b,c) or (a,b), one blank between\n"
+                         "  version TEXT              major minor patch\n"
+                         "  escape TEXT               the text escaped for rich-text markup\n");
+    return 2;
+}
+
+void printLine(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int parseCommand(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        return usage();
+    }
+    // FILE is a path, never a name for the search paths: the engine leaves an absolute one as is.
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(args[0], error);
+    CParserResFile reader;
+    if (error || !reader.parser(file.string())) {
+        std::fprintf(stderr, "parse: %s cannot be read or is empty\n", args[0].c_str());
+        return 1;
+    }
+    printLine(FormatString("rows %d", reader.getLineCount()));
+    for (int row = 0; row < reader.getLineCount(); ++row) {
+        std::string line = std::to_string(row);
+        for (size_t i = 1; i < args.size(); ++i) {
+            line += " " + args[i] + "=" + reader.getStringValue(row, args[i]);
+        }
+        printLine(line);
+    }
+    return 0;
+}
+
+int pathCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage();
+    }
+    printLine(GetConfigFilePath(args[0]));
+    return 0;
+}
+
+int writablePathsCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage();
+    }
+    printLine(GetCommonWritablePath(args[0]));
+    printLine(GetResourceWritableFolder());
+    printLine(GetResourceWritablePath(args[0]));
+    return 0;
+}
+
+int rewardCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) {
+        return usage();
+    }
+    std::vector<std::string> records;
+    if (args[0] == "triple") {
+        std::vector<REWARD_INFOR> rewards;
+        parserRewardInforFromResource(args[1], rewards);
+        for (const REWARD_INFOR& r : rewards) {
+            records.push_back(FormatString("(%d,%d,%d)", r.type, r.id, r.count));
+        }
+    } else if (args[0] == "pair") {
+        std::vector<REWARD_INFOR_D> pairs;
+        parserFestivalInforFromResource(args[1], pairs);
+        for (const REWARD_INFOR_D& p : pairs) {
+            records.push_back(FormatString("(%d,%d)", p.id, p.value));
+        }
+    } else {
+        return usage();
+    }
+    std::string line;
+    for (const std::string& record : records) {
+        line += (line.empty() ? "" : " ") + record;
+    }
+    printLine(line);
+    return 0;
+}
+
+int versionCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage();
+    }
+    const VERSION_INFOR v = convertVersion(args[0]);
+    printLine(FormatString("%d %d %d", v.major, v.minor, v.patch));
+    return 0;
+}
+
+int escapeCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage();
+    }
+    printLine(ConvertHTMLStr(args[0]));
+    return 0;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+const Command kCommands[] = {
+    {"parse", parseCommand},   {"path", pathCommand},       {"writable-paths", writablePathsCommand},
+    {"reward", rewardCommand}, {"version", versionCommand}, {"escape", escapeCommand},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--res") == 0) {
+            engine::CCFileUtilsLinux::setResourceRoot(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--writable") == 0) {
+            engine::CCFileUtilsLinux::setWritableFolder(argv[i + 1]);
+        } else {
+            break;
+        }
+    }
+    if (i >= argc) {
+        return usage();
+    }
+    ApplyStartupSearchPaths();
+
+    const std::string name = argv[i];
+    const std::vector<std::string> args(argv + i + 1, argv + argc);
+    for (const Command& command : kCommands) {
+        if (name == command.name) {
+            const int status = command.run(args);
+            return std::fflush(stdout) == 0 ? status : 1;
+        }
+    }
+    return usage();
+}
