@@ -58,6 +58,40 @@ version)
   expect "$("$P" version 1.2.)" "1 0 0"
   expect "$("$P" escape '&lt;"')" "&amp;lt;&quot;"
   ;;
+equipment-views)
+  mkdir -p "$R/configuration"
+  printf 'id\tlevel\tgodlyAttr\tisSuit\tpart\tsuitSameName\n1\t30\t3_1\t0\t1\t0\n2\t40\t3_1|5_2\t0\t1\t0\n3\t30\t3_1\t0\t1\t0\n5\t30\t\t7\t1\t2\n7\t35\t\t7\t2\t2\n9\t35\t\t7\t5\t1\n11\t40\t\t7\t6\t3\n' > "$R/configuration/EquipConfig.txt"
+  expect "$("$P" --res "$R" --writable "$W" art-view 30)" "3 1 2"
+  expect "$("$P" --res "$R" --writable "$W" suit-map 30 0)" "7: 7"
+  expect "$("$P" --res "$R" --writable "$W" suit-map 30 7)" "7: 7 9 11"
+  expect "$("$P" --res "$R" --writable "$W" suit-view 30)" "7"
+  expect "$("$P" --res "$R" --writable "$W" suit-by-id 7 30 0)" "9 5"
+  expect "$("$P" --res "$R" --writable "$W" suit-by-id 7 30 1)" "9 7 11"
+  expect "$("$P" --res "$R" --writable "$W" art-view 2147483647)" ""
+  ;;
+city-task)
+  mkdir -p "$R/configuration"
+  printf 'id\tleaderReward\tsubLeaderReward\tmemberReward\n1\t\t10000_1002_500\t30005_7001_2\n' > "$R/configuration/CityConfig.txt"
+  expect "$("$P" --res "$R" --writable "$W" record CityConfig.txt 1 | grep rewardInfo)" "rewardInfo=(1,1002,500) (3,7001,2)"
+  printf 'id\trewardInfo\n1\t30005_7001_2\n' > "$R/configuration/TaskConfig.txt"
+  expect "$("$P" --res "$R" --writable "$W" record TaskConfig.txt 1 | grep rewardInfo)" "rewardInfo=(30005,7001,2)"
+  expect "$("$P" --res "$R" --writable "$W" record TaskConfig.txt 2)" "null"
+  ;;
+product)
+  mkdir -p "$R/configuration"
+  printf 'id\tproductId\n1\t5\n2\t2\n3\t9\n' > "$R/configuration/PayProductConfig.txt"
+  expect "$("$P" --res "$R" --writable "$W" product-at 0 | grep productId)" "productId=2"
+  expect "$("$P" --res "$R" --writable "$W" product-at 2 | grep productId)" "productId=9"
+  expect "$("$P" --res "$R" --writable "$W" product-at 3)" "null"
+  expect "$("$P" --res "$R" --writable "$W" product-at -1)" "null"
+  ;;
+vip-wheel)
+  mkdir -p "$R/configuration"
+  printf 'id\tbossCount\r\n0\t5\r\n\r\n1\t6\r\n' > "$R/configuration/VipConfig.txt"
+  expect "$("$P" --res "$R" --writable "$W" record VipConfig.txt 0 | grep bossCount)" "bossCount=5"
+  printf 'id\treward\n1\t5\n' > "$R/configuration/TurnTableConfig.txt"
+  expect "$("$P" --res "$R" --writable "$W" record TurnTableConfig.txt 1 | grep rewardInfor)" "rewardInfor=(0,0,0)"
+  ;;
 *)
   echo "unknown case $2"
   exit 2
