@@ -11,27 +11,26 @@
 #include "EquipData.h"
 #include "PlayerData.h"
 #include "PropsData.h"
+#include "Common/CommonFunc.h"
+#include "Common/GameRuntimeInfor.h"
+#include "Common/ParserResFile.h"
 #include "StoreTables.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
 #include "Const.pb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
-
-#ifdef GAME_HAS_TABLE_READER
-#include "Common/GameRuntimeInfor.h"
-#include "platform/linux/CCFileUtilsLinux.h"
-
-#include <filesystem>
-#include <fstream>
 #include <unistd.h>
-#endif
+#include <vector>
 
 namespace {
 
@@ -185,21 +184,61 @@ void BM_ChangeAttr42(benchmark::State& state)
 }
 BENCHMARK(BM_ChangeAttr42);
 
+// A temporary resource and writable root for this process, removed at exit.
+const std::filesystem::path& benchRoot()
+{
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("bench_datamodel_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "configuration");
+        std::filesystem::create_directories(folder / "writable" / "Common");
+        engine::CCFileUtilsLinux::setResourceRoot(folder.string() + "/");
+        engine::CCFileUtilsLinux::setWritableFolder((folder / "writable").string() + "/");
+        ApplyStartupSearchPaths();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("bench_datamodel_" + std::to_string(::getpid())), ignored);
+        });
+        return folder;
+    }();
+    return root;
+}
+
 // Equipment rows of every quality, half of them suit pieces; items of every type with gems
-// of four colours and five levels.
+// of four colours and five levels: written as table files, loaded once through the rule
+// tables and bound for the stores.
 void installBenchTables()
 {
-    StoreTables* tables = StoreTables::getInstance();
-    tables->clear();
-    for (int id = 1; id <= 100; ++id) {
-        tables->addEquipment({id, 1 + id % 10, id, 1 + id % 5, id % 2 == 0 ? id % 7 : 0, id % 10});
-    }
-    for (int id = 1; id <= 130; ++id) {
-        const int type = id % 13;
-        tables->addItem({id, type, type == 2 ? 1 + id % 4 : 0});
-        if (type == 2) {
-            tables->addGemstone({id, 1 + id % 5, 101, id});
+    static const bool installed = [] {
+        const std::filesystem::path folder = benchRoot() / "configuration";
+        std::string equipment = "id\tname\tpart\tlevel\tquality\tisSuit\tsuitSameName\n";
+        for (int id = 1; id <= 100; ++id) {
+            equipment += FormatString("%d\t装备%d\t%d\t%d\t%d\t%d\t%d\n", id, id, 1 + id % 10, id, 1 + id % 5,
+                                      id % 2 == 0 ? id % 7 : 0, id % 10);
         }
+        std::string items = "id\tname\ttype\tchildType\n";
+        std::string gems = "id\tlevel\tproperty\tvalue\n";
+        for (int id = 1; id <= 130; ++id) {
+            const int type = id % 13;
+            items += FormatString("%d\t道具%d\t%d\t%d\n", id, id, type, type == 2 ? 1 + id % 4 : 0);
+            if (type == 2) {
+                gems += FormatString("%d\t%d\t101\t%d\n", id, 1 + id % 5, id);
+            }
+        }
+        std::ofstream(folder / "EquipConfig.txt", std::ios::binary) << equipment;
+        std::ofstream(folder / "ItemConfig.txt", std::ios::binary) << items;
+        std::ofstream(folder / "GemstoneConfig.txt", std::ios::binary) << gems;
+        static CResEquipment equipmentTable;
+        static CResItem itemTable;
+        static CResGemstone gemTable;
+        const bool loaded = equipmentTable.initRes() && itemTable.initRes() && gemTable.initRes();
+        setStoreTables({&equipmentTable, &itemTable, &gemTable});
+        return loaded;
+    }();
+    if (!installed) {
+        std::fprintf(stderr, "bench_datamodel: the rule tables did not load\n");
+        std::abort();
     }
 }
 
@@ -249,7 +288,6 @@ void BM_EquipAddByIdInto300(benchmark::State& state)
         store.addByID(150, piece);
     }
     benchmark::DoNotOptimize(store.bag_size());
-    StoreTables::getInstance()->clear();
 }
 BENCHMARK(BM_EquipAddByIdInto300)->Unit(benchmark::kMicrosecond);
 
@@ -262,7 +300,6 @@ void BM_EquipCopyFrom500(benchmark::State& state)
         store.copyFrom(pieces);
     }
     benchmark::DoNotOptimize(store.bag_size());
-    StoreTables::getInstance()->clear();
 }
 BENCHMARK(BM_EquipCopyFrom500)->Unit(benchmark::kMicrosecond);
 
@@ -291,25 +328,19 @@ void BM_PropsChangeCount100Of300(benchmark::State& state)
         add = !add;
     }
     benchmark::DoNotOptimize(store.bag_size());
-    StoreTables::getInstance()->clear();
 }
 BENCHMARK(BM_PropsChangeCount100Of300)->Unit(benchmark::kMicrosecond);
 
-#ifdef GAME_HAS_TABLE_READER
 void BM_LoadServers500(benchmark::State& state)
 {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("bench-servers-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "Common");
     {
-        std::ofstream file(folder / "Common" / "serverConfig.txt");
+        std::ofstream file(benchRoot() / "writable" / "Common" / "serverConfig.txt", std::ios::binary);
         file << "id\tname\tip\tport\tstatus\n";
         for (int id = 1; id <= 500; ++id) {
             file << id << "\t服务器" << id << "\t10.0." << id / 250 << "." << id % 250 << "\t" << 9000 + id << "\t"
                  << id % 4 << "\n";
         }
     }
-    engine::CCFileUtilsLinux::setWritableFolder(folder.string());
     CGameRuntimeInfor* runtime = CGameRuntimeInfor::getInstance();
     for (auto _ : state) {
         if (!runtime->loadServers()) {
@@ -317,10 +348,8 @@ void BM_LoadServers500(benchmark::State& state)
             break;
         }
     }
-    fs::remove_all(folder);
 }
 BENCHMARK(BM_LoadServers500)->Unit(benchmark::kMillisecond);
-#endif
 
 } // namespace
 

@@ -1,19 +1,11 @@
 #include "GameRuntimeInfor.h"
 
+#include "Common/CommonFunc.h"
+#include "Common/ParserResFile.h"
 #include "Common/Storage/UserDefaultManager.h"
-#include "platform/CCCommon.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <tuple>
-
-// The table reader comes with the table-file helpers; until they are in the tree the server
-// list cannot be read and loadServers reports the file as unreadable.
-#ifdef GAME_HAS_TABLE_READER
-#include "Common/ParserResFile.h"
-#endif
 
 namespace {
 
@@ -22,33 +14,10 @@ const char kServerConfigFile[] = "serverConfig.txt";
 const char kRunOpen[] = "{##";
 const char kRunClose[] = "##}";
 
-// atoi's prefix rule (white space, a sign, digits up to the first other byte), but a digit
-// run beyond the int range stops at its end instead of being undefined.
-int clampedAtoi(const std::string& text)
-{
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
-
-// (major, minor, patch) from the first three "."-separated pieces; 1, 0, 0 when the text has
-// fewer than three.
 std::tuple<int, int, int> versionOf(const std::string& text)
 {
-    std::vector<std::string> pieces;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t dot = text.find('.', pos);
-        if (dot == std::string::npos) {
-            dot = text.size();
-        }
-        pieces.push_back(text.substr(pos, dot - pos));
-        pos = dot + 1;
-    }
-    if (pieces.size() < 3) {
-        return {1, 0, 0};
-    }
-    return {clampedAtoi(pieces[0]), clampedAtoi(pieces[1]), clampedAtoi(pieces[2])};
+    const VERSION_INFOR version = convertVersion(text);
+    return {version.major, version.minor, version.patch};
 }
 
 std::string storedVersion()
@@ -63,7 +32,6 @@ bool storedVersionIsOlder()
     return versionOf(storedVersion()) < versionOf(kBuiltInVersion);
 }
 
-#ifdef GAME_HAS_TABLE_READER
 // The file is downloaded: it is read only through the table reader, and nothing here
 // connects to the hosts it names.
 bool readServerTable(std::vector<GAME_SEVER_INFOR>& rows)
@@ -87,13 +55,6 @@ bool readServerTable(std::vector<GAME_SEVER_INFOR>& rows)
     }
     return true;
 }
-#else
-bool readServerTable(std::vector<GAME_SEVER_INFOR>&)
-{
-    engine::CCLog("%s: no table reader in this build", kServerConfigFile);
-    return false;
-}
-#endif
 
 } // namespace
 
@@ -207,7 +168,8 @@ void CGameRuntimeInfor::_parserLoginServerList()
         if (close == std::string::npos) {
             return;
         }
-        m_loginServers.push_back(clampedAtoi(text.substr(begin, close - begin)));
+        // atoi's prefix rule, with a long digit run clamped rather than undefined.
+        m_loginServers.push_back(CParserResFile::parseInt(text.substr(begin, close - begin)));
         pos = close + sizeof(kRunClose) - 1;
     }
 }
@@ -216,7 +178,7 @@ void CGameRuntimeInfor::_saveLoginServerList()
 {
     std::string text;
     for (int id : m_loginServers) {
-        text += kRunOpen + std::to_string(id) + kRunClose;
+        text += FormatString("{##%d##}", id);
     }
     CUserDefaultManager* settings = CUserDefaultManager::getInstance();
     settings->setValue(USER_KEY_LOGIN_SERVERS, text);

@@ -56,6 +56,12 @@ void fillEveryStore(CDataCenter* centre)
     pets.add_petid(77);
     pets.add_petbaseid(7);
     centre->getPetViewData()->savePetViewInfo(pets);
+
+    OPRelationGetInfoRet friends;
+    RelationInfo* friendInfo = friends.add_relationinfo();
+    friendInfo->set_playerid(11);
+    friendInfo->set_leavetime(0);
+    centre->getFriendsData()->initFrom(friends);
 }
 
 } // namespace
@@ -72,16 +78,18 @@ TEST(DataCentre, OneInstanceAndFixedMembers)
     EXPECT_NE(centre->getJobPointData(), nullptr);
     EXPECT_NE(centre->getPetViewData(), nullptr);
     EXPECT_NE(centre->getFestivalData(), nullptr);
+    EXPECT_NE(centre->getFriendsData(), nullptr);
     EXPECT_EQ(centre->getChineseCenter()->equipAttribute(103), ChineseTextView().equipAttribute(103));
 }
 
 TEST(DataCentre, ClearKeeps)
 {
-    installTables();
+    const LoadedStoreTables tables;
     CDataCenter* centre = CDataCenter::getInstance();
     fillEveryStore(centre);
     ASSERT_EQ(centre->getEquipDataCenter()->bag_size(), 1);
     ASSERT_EQ(centre->getPropsDataCenter()->bag_size(), 2);
+    ASSERT_EQ(centre->getFriendsData()->getFriendCount(), 1);
 
     EveryEvent observer;
     centre->clear();
@@ -94,6 +102,8 @@ TEST(DataCentre, ClearKeeps)
     EXPECT_EQ(props->getByID(1), nullptr);
     EXPECT_EQ(props->bag_size() + props->gem_size(), 0);
     EXPECT_EQ(centre->getBattleDataCenter()->battleInfoSize(), 0);
+    EXPECT_EQ(centre->getFriendsData()->getFriendCount(), 0);
+    EXPECT_EQ(centre->getFriendsData()->getFriendInforFromIndex(0), nullptr);
     EXPECT_TRUE(centre->getBattleDataCenter()->getBattleSetUp()->empty());
 
     CPlayerData* player = centre->getPlayerDataCenter();
@@ -112,5 +122,4 @@ TEST(DataCentre, ClearKeeps)
     centre->clear();
     EXPECT_TRUE(observer.log().events().empty());
     EXPECT_EQ(centre->getPetViewData()->getPetBaseID(77), 7);
-    clearTables();
 }

@@ -71,12 +71,7 @@ std::string equipEvents(const RecordingObserver& observer)
 
 class EquipStore : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        installTables();
-        observer.listen({NOTIFY_EQUIP_CHANGED, NOTIFY_PROPS_CHANGED});
-    }
-    void TearDown() override { clearTables(); }
+    void SetUp() override { observer.listen({NOTIFY_EQUIP_CHANGED, NOTIFY_PROPS_CHANGED}); }
 
     void fill(const std::vector<EquipInfo>& pieces)
     {
@@ -88,6 +83,7 @@ protected:
         observer.log().clear();
     }
 
+    const LoadedStoreTables tables;
     EquipData store;
     RecordingObserver observer{"equip"};
 };

@@ -50,12 +50,7 @@ google::protobuf::RepeatedPtrField<PropsInfo> repeated(const std::vector<PropsIn
 
 class PropsStore : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        installTables();
-        observer.listen({NOTIFY_PROPS_CHANGED, NOTIFY_EQUIP_CHANGED});
-    }
-    void TearDown() override { clearTables(); }
+    void SetUp() override { observer.listen({NOTIFY_PROPS_CHANGED, NOTIFY_EQUIP_CHANGED}); }
 
     void fill(const std::vector<PropsInfo>& props)
     {
@@ -65,6 +60,7 @@ protected:
 
     std::vector<int> events() const { return observer.log().types(); }
 
+    const LoadedStoreTables tables;
     PropsData store;
     RecordingObserver observer{"props"};
 };
@@ -254,6 +250,8 @@ TEST_F(PropsStore, CountsClampAtTheIntRange)
     EXPECT_EQ(store.getByID(1)->count(), INT_MAX);
     EXPECT_EQ(store.getCountByType(0), INT_MAX);
     change(store, {{3, {0, INT_MAX, 0}}}, false);
+    // A gem stays at any count.
+    ASSERT_NE(store.getByID(3), nullptr);
     EXPECT_EQ(store.getByID(3)->count(), INT_MIN);
     change(store, {{2, {0, INT_MIN, 0}}}, false);
     EXPECT_EQ(store.getByID(2)->count(), INT_MAX);

@@ -210,8 +210,6 @@ TEST_F(RuntimeFacts, MissingServerFileChangesNothing)
     EXPECT_EQ(storedRecent(), "{##12##}");
 }
 
-#ifdef GAME_HAS_TABLE_READER
-
 namespace {
 
 std::string serverText(const GAME_SEVER_INFOR& s)
@@ -264,5 +262,3 @@ TEST_F(RuntimeFacts, ServerFileThenLogins)
     EXPECT_FALSE(runtime()->loadServers());
     EXPECT_EQ(runtime()->getServerList()->size(), 2u);
 }
-
-#endif

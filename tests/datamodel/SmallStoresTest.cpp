@@ -1,4 +1,5 @@
 #include "FestivalInfoData.h"
+#include "FriendsData.h"
 #include "GuildData.h"
 #include "JobPointData.h"
 #include "NotifyRecorder.h"
@@ -32,6 +33,28 @@ AllianceInfo guild(int contribute)
     info.set_maxcount(10);
     info.set_contribute(contribute);
     return info;
+}
+
+OPRelationGetInfoRet friendReply(const std::vector<std::pair<int64_t, int64_t>>& idsAndLeaveTimes)
+{
+    OPRelationGetInfoRet reply;
+    for (const auto& [id, leaveTime] : idsAndLeaveTimes) {
+        RelationInfo* info = reply.add_relationinfo();
+        info->set_playerid(id);
+        info->set_name("友" + std::to_string(id) + "-" + std::to_string(leaveTime));
+        info->set_leavetime(leaveTime);
+    }
+    return reply;
+}
+
+// The ids of the index, in display order ("null" for an entry without a friend).
+std::string friendOrder(const CFriendsData& store)
+{
+    std::string text;
+    for (int i = 0; const RelationInfo* info = store.getFriendInforFromIndex(i); ++i) {
+        text += (text.empty() ? "" : ",") + std::to_string(info->playerid());
+    }
+    return text;
 }
 
 } // namespace
@@ -116,6 +139,71 @@ TEST_F(SmallStores, MercenaryIds)
     }
     store.clear();
     EXPECT_EQ(store.getPetBaseID(8), 80);
+}
+
+TEST_F(SmallStores, FriendListOrder)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int64_t, int64_t>> reply;
+        const char* order;
+    } cases[] = {
+        {"online first in reply order, then by leave time", {{1, 0}, {2, 300}, {3, 0}, {4, 120}}, "1,3,4,2"},
+        {"equal leave times keep reply order", {{9, 60}, {8, 60}, {7, 0}}, "7,9,8"},
+        // The index keeps the low 32 bits, compared as signed.
+        {"only the low 32 bits count", {{1, (int64_t{1} << 32) + 500}, {2, 100}}, "2,1"},
+        {"a low half with the top bit set sorts before online", {{1, 0}, {2, 0xFFFFFFFFLL}}, "2,1"},
+        {"an empty reply empties the list", {}, ""},
+    };
+    CFriendsData store;
+    store.initFrom(friendReply({{50, 0}, {51, 0}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.initFrom(friendReply(c.reply));
+        EXPECT_EQ(friendOrder(store), c.order);
+        EXPECT_EQ(store.getFriendCount(), static_cast<int>(c.reply.size()));
+        EXPECT_FALSE(store.IsFriendExist(50));
+    }
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(SmallStores, FriendLookupsAndDeletion)
+{
+    CFriendsData store;
+    // Player 5 twice: the map keeps the later record, the index both entries.
+    store.initFrom(friendReply({{5, 10}, {6, 0}, {5, 20}}));
+    EXPECT_EQ(store.getFriendCount(), 2);
+    EXPECT_EQ(friendOrder(store), "6,5,5");
+    ASSERT_NE(store.getFriendInfor(5), nullptr);
+    EXPECT_EQ(store.getFriendInfor(5)->name(), "友5-20");
+    EXPECT_EQ(store.getFriendInfor(7), nullptr);
+    EXPECT_EQ(store.getFriendInforFromIndex(-1), nullptr);
+    EXPECT_EQ(store.getFriendInforFromIndex(3), nullptr);
+    EXPECT_EQ(store.getFriendInforFromIndex(INT_MIN), nullptr);
+
+    store.delFriend(7);
+    EXPECT_EQ(store.getFriendCount(), 2);
+    EXPECT_EQ(friendOrder(store), "6,5,5");
+
+    // The second entry of 5 stays in the index with no friend behind it.
+    store.delFriend(5);
+    EXPECT_FALSE(store.IsFriendExist(5));
+    EXPECT_EQ(store.getFriendCount(), 1);
+    ASSERT_NE(store.getFriendInforFromIndex(0), nullptr);
+    EXPECT_EQ(store.getFriendInforFromIndex(0)->playerid(), 6);
+    EXPECT_EQ(store.getFriendInforFromIndex(1), nullptr);
+    store.delFriend(5);
+    EXPECT_EQ(store.getFriendInforFromIndex(1), nullptr);
+
+    store.delFriend(6);
+    EXPECT_EQ(store.getFriendCount(), 0);
+    EXPECT_EQ(store.getFriendInforFromIndex(0), nullptr);
+
+    store.initFrom(friendReply({{1, 0}, {2, 5}}));
+    store.clear();
+    EXPECT_EQ(store.getFriendCount(), 0);
+    EXPECT_EQ(store.getFriendInforFromIndex(0), nullptr);
+    EXPECT_TRUE(events().empty());
 }
 
 TEST_F(SmallStores, FestivalIcons)

@@ -1,15 +1,22 @@
 #include "StoreFixtures.h"
 
+#include "Common/CommonFunc.h"
+#include "Common/ParserResFile.h"
 #include "StoreTables.h"
+#include "platform/CCFileUtils.h"
+
+#include <gtest/gtest.h>
 
 namespace storefixtures {
 
-void installTables()
+namespace {
+
+// Columns the stores do not read are left out: the reader gives 0 or "" for them.
+std::string equipmentTable()
 {
-    StoreTables* tables = StoreTables::getInstance();
-    tables->clear();
-    // id, part, level, quality, isSuit, suitSameName
-    const StoreEquipRow equipment[] = {
+    const struct {
+        int id, part, level, quality, isSuit, suitSameName;
+    } rows[] = {
         {kSuit1Artifact, 1, 10, 5, 1, 1}, {kSuit1Part5, 5, 10, 5, 1, 5}, {kSuit1Part6, 6, 10, 5, 1, 6},
         {kSuit2Part2, 2, 20, 5, 2, 2},    {kSuit2Part5, 5, 20, 5, 2, 5}, {kSuit2Part6, 6, 20, 5, 2, 6},
         {kOrange1, 1, 10, 5, 0, 0},       {kOrange2, 2, 10, 5, 0, 0},    {kOrange3, 3, 10, 5, 0, 0},
@@ -18,34 +25,70 @@ void installTables()
         {kGreen4, 4, 10, 2, 0, 0},        {kWhite1, 1, 10, 1, 0, 0},     {kWhite7, 7, 10, 1, 0, 0},
         {kQuality0, 1, 10, 0, 0, 0},      {kQuality6, 1, 10, 6, 0, 0},
     };
-    for (const StoreEquipRow& row : equipment) {
-        tables->addEquipment(row);
+    std::string text = "id\tname\tpart\tlevel\tquality\tisSuit\tsuitSameName\n";
+    for (const auto& r : rows) {
+        text += FormatString("%d\t装备%d\t%d\t%d\t%d\t%d\t%d\n", r.id, r.id, r.part, r.level, r.quality, r.isSuit,
+                             r.suitSameName);
     }
-    const StoreItemRow items[] = {
+    return text;
+}
+
+std::string itemTable()
+{
+    const struct {
+        int id, type, childType;
+    } rows[] = {
         {kNormalA, 0, 0},   {kNormalB, 0, 0},   {kFragmentA, 1, 0}, {kFragmentB, 1, 0}, {kFragmentC, 1, 2},
         {kRed1, 2, 1},      {kRed2, 2, 1},      {kRed3, 2, 1},      {kGreen1Gem, 2, 2}, {kGreen2Gem, 2, 2},
         {kGreen3Gem, 2, 2}, {kGemChild3, 2, 3}, {kGemChild4, 2, 4}, {kGemChild0, 2, 0}, {kOutOfRange, 13, 0},
     };
-    for (const StoreItemRow& row : items) {
-        tables->addItem(row);
+    std::string text = "id\tname\ttype\tchildType\n";
+    for (const auto& r : rows) {
+        text += FormatString("%d\t道具%d\t%d\t%d\n", r.id, r.id, r.type, r.childType);
     }
     // Types 3 to 12 at 130, 140 ... 220.
     for (int type = 3; type <= 12; ++type) {
-        tables->addItem({kHammer + (type - 3) * 10, type, 0});
+        const int id = kHammer + (type - 3) * 10;
+        text += FormatString("%d\t道具%d\t%d\t0\n", id, id, type);
     }
-    // id, level, property, value
-    const StoreGemRow gems[] = {
+    return text;
+}
+
+std::string gemstoneTable()
+{
+    const struct {
+        int id, level, property, value;
+    } rows[] = {
         {kRed1, 1, 101, 10},      {kRed2, 2, 101, 20},      {kRed3, 3, 101, 30},
         {kGreen1Gem, 1, 103, 11}, {kGreen2Gem, 2, 103, 21}, {kGreen3Gem, 3, 103, 31},
     };
-    for (const StoreGemRow& row : gems) {
-        tables->addGemstone(row);
+    std::string text = "id\tlevel\tproperty\tvalue\tgoldExpend\n";
+    for (const auto& r : rows) {
+        text += FormatString("%d\t%d\t%d\t%d\t100\n", r.id, r.level, r.property, r.value);
     }
+    return text;
 }
 
-void clearTables()
+} // namespace
+
+LoadedStoreTables::LoadedStoreTables()
 {
-    StoreTables::getInstance()->clear();
+    m_roots.write("configuration/EquipConfig.txt", equipmentTable());
+    m_roots.write("configuration/ItemConfig.txt", itemTable());
+    m_roots.write("configuration/GemstoneConfig.txt", gemstoneTable());
+    ApplyStartupSearchPaths();
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    // A table that fails to load would leave every lookup missing and the order tests
+    // passing for the wrong reason.
+    EXPECT_TRUE(m_equipment.initRes());
+    EXPECT_TRUE(m_items.initRes());
+    EXPECT_TRUE(m_gems.initRes());
+    setStoreTables({&m_equipment, &m_items, &m_gems});
+}
+
+LoadedStoreTables::~LoadedStoreTables()
+{
+    setStoreTables({});
 }
 
 EquipInfo piece(int64_t id, int baseId, int score, int godly, int status)

@@ -3,8 +3,12 @@
 
 // Small rule tables for the equipment and props stores, and builders of server records.
 
+#include "Common/ResEquipment.h"
+#include "Common/ResGemstone.h"
+#include "Common/ResItem.h"
 #include "Equip.pb.h"
 #include "Props.pb.h"
+#include "TempRoots.h"
 
 #include <cstdint>
 #include <string>
@@ -58,9 +62,24 @@ enum ItemId {
     kNoItemRow = 999,
 };
 
-// Fills the in-memory table set the stores read; clearTables empties it.
-void installTables();
-void clearTables();
+// "EquipConfig.txt", "ItemConfig.txt" and "GemstoneConfig.txt" of the ids above, written
+// into a temporary resource root, loaded through the rule-table classes and bound for the
+// stores while it lives; unbound again at the end.
+class LoadedStoreTables {
+public:
+    LoadedStoreTables();
+    ~LoadedStoreTables();
+    LoadedStoreTables(const LoadedStoreTables&) = delete;
+    LoadedStoreTables& operator=(const LoadedStoreTables&) = delete;
+
+    const testsupport::TempRoots& roots() const { return m_roots; }
+
+private:
+    testsupport::TempRoots m_roots;
+    CResEquipment m_equipment;
+    CResItem m_items;
+    CResGemstone m_gems;
+};
 
 EquipInfo piece(int64_t id, int baseId, int score, int godly = 0, int status = 0);
 PropsInfo prop(int64_t id, int propsId, int count, int level = 0);

@@ -20,5 +20,6 @@ void CDataCenter::clear()
     m_jobPoint.clear();
     m_pet.clear();
     m_festival.clear();
+    m_friends.clear();
     // The display texts have no state.
 }

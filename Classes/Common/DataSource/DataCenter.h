@@ -5,6 +5,7 @@
 #include "ChineseTextView.h"
 #include "EquipData.h"
 #include "FestivalInfoData.h"
+#include "FriendsData.h"
 #include "GuildData.h"
 #include "JobPointData.h"
 #include "PetData.h"
@@ -26,6 +27,7 @@ public:
     CJobPointData* getJobPointData() { return &m_jobPoint; }
     CPetData* getPetViewData() { return &m_pet; }
     CFestivalInfoData* getFestivalData() { return &m_festival; }
+    CFriendsData* getFriendsData() { return &m_friends; }
     ChineseTextView* getChineseCenter() { return &m_chinese; }
 
     // Log-off: each store's own clear, in member order. Sends no event.
@@ -45,6 +47,7 @@ private:
     CJobPointData m_jobPoint;
     CPetData m_pet;
     CFestivalInfoData m_festival;
+    CFriendsData m_friends;
     ChineseTextView m_chinese;
 };
 

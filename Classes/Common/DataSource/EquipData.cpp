@@ -15,7 +15,7 @@ void sendEquipChanged(EQUIP_CHANGED* changed)
 }
 
 // The bag group of a piece (0 to 7 for G1 to G8), or -1 when it leaves the bag list.
-int bagGroup(const EquipInfo& info, const StoreEquipRow& row)
+int bagGroup(const EquipInfo& info, const EQUIPMENT& row)
 {
     switch (row.quality) {
     case 5:
@@ -296,7 +296,7 @@ void EquipData::sreopQuality()
     std::vector<_equip_Spreo> groups[8];
     for (int64_t id : m_bag) {
         const EquipInfo& info = m_equips.find(id)->second;
-        const StoreEquipRow* row = findEquipRow(info.baseid());
+        const EQUIPMENT* row = findEquipRow(info.baseid());
         if (row == nullptr) {
             continue;
         }
@@ -336,7 +336,7 @@ void EquipData::setBackListPart(int part)
     }
     m_part.clear();
     for (int64_t id : m_bag) {
-        const StoreEquipRow* row = findEquipRow(m_equips.find(id)->second.baseid());
+        const EQUIPMENT* row = findEquipRow(m_equips.find(id)->second.baseid());
         if (row != nullptr && row->part == part) {
             m_part.push_back(id);
         }
@@ -355,7 +355,7 @@ void EquipData::sreopScoreForInhertGodly(int64_t excludeId, int part)
         if (entry.first == excludeId || entry.second.godlyattrid() != 0) {
             continue;
         }
-        const StoreEquipRow* row = findEquipRow(entry.second.baseid());
+        const EQUIPMENT* row = findEquipRow(entry.second.baseid());
         if (row != nullptr && row->part == part && row->quality == 5) {
             m_part.push_back(entry.first);
         }
@@ -390,7 +390,7 @@ std::vector<int64_t> EquipData::save_noArtiface_list() const
 bool EquipData::isHasWhiteEquipBag() const
 {
     for (int64_t id : m_bag) {
-        const StoreEquipRow* row = findEquipRow(m_equips.find(id)->second.baseid());
+        const EQUIPMENT* row = findEquipRow(m_equips.find(id)->second.baseid());
         if (row != nullptr && row->quality == 1) {
             return true;
         }
@@ -410,7 +410,7 @@ void EquipData::_suit_view_list(const EquipInfo* info, int status, std::map<int,
     if (info == nullptr || info->status() != status) {
         return;
     }
-    const StoreEquipRow* row = findEquipRow(info->baseid());
+    const EQUIPMENT* row = findEquipRow(info->baseid());
     if (row == nullptr || row->isSuit == 0) {
         return;
     }

@@ -29,7 +29,7 @@ int32_t clampedCount(int64_t value)
 
 int gemLevel(int propsId)
 {
-    const StoreGemRow* gem = findGemRow(propsId);
+    const GEMSTONE* gem = findGemRow(propsId);
     return gem != nullptr ? gem->level : 0;
 }
 
@@ -42,7 +42,7 @@ bool TypeSproe(const PROPSCHILDTYPE_INFO_SPROE& a, const PROPSCHILDTYPE_INFO_SPR
 
 int PropsData::itemType(const PropsInfo& info) const
 {
-    const StoreItemRow* row = findItemRow(info.propsid());
+    const ITEM_INFOR* row = findItemRow(info.propsid());
     if (row == nullptr || row->type < 0 || row->type >= kTypeCount) {
         return kNoType;
     }
@@ -91,7 +91,7 @@ void PropsData::changeCountById(std::map<int64_t, TOOLREWARD_CONSUME>& changes, 
             info.set_id(id);
             info.set_propsid(entry.baseId);
             info.set_count(entry.count);
-            const StoreItemRow* item = findItemRow(entry.baseId);
+            const ITEM_INFOR* item = findItemRow(entry.baseId);
             info.set_level(item != nullptr && item->type == kTypeGem ? gemLevel(entry.baseId) : 0);
             info.set_status(0);
             info.set_lucky(0);
@@ -143,7 +143,7 @@ int64_t PropsData::getByIndex_bag(int index) const
 const PropsInfo* PropsData::getByType(int type, int childType) const
 {
     for (const auto& entry : m_props) {
-        const StoreItemRow* row = findItemRow(entry.second.propsid());
+        const ITEM_INFOR* row = findItemRow(entry.second.propsid());
         if (row != nullptr && row->type == type && row->childType == childType) {
             return &entry.second;
         }
@@ -155,7 +155,7 @@ int PropsData::getCountByType(int type) const
 {
     int64_t total = 0;
     for (const auto& entry : m_props) {
-        const StoreItemRow* row = findItemRow(entry.second.propsid());
+        const ITEM_INFOR* row = findItemRow(entry.second.propsid());
         if (row != nullptr && row->type == type) {
             total += entry.second.count();
         }
@@ -186,7 +186,7 @@ void PropsData::saveGemList()
 
 void PropsData::gemInfoView(GEM_INFO_VIEW& view, int gemId, int tag) const
 {
-    const StoreGemRow* gem = findGemRow(gemId);
+    const GEMSTONE* gem = findGemRow(gemId);
     if (gem == nullptr) {
         return;
     }
@@ -227,7 +227,7 @@ void PropsData::_seropByType()
 void PropsData::_memberSproe(std::vector<int64_t>& group) const
 {
     const bool hasChildType = std::any_of(group.begin(), group.end(), [this](int64_t id) {
-        const StoreItemRow* row = findItemRow(m_props.find(id)->second.propsid());
+        const ITEM_INFOR* row = findItemRow(m_props.find(id)->second.propsid());
         return row != nullptr && row->childType != 0;
     });
     if (!hasChildType) {
@@ -240,7 +240,7 @@ void PropsData::_seropByChildType(std::vector<int64_t>& group) const
 {
     std::vector<PROPSCHILDTYPE_INFO_SPROE> records;
     for (int64_t id : group) {
-        const StoreItemRow* row = findItemRow(m_props.find(id)->second.propsid());
+        const ITEM_INFOR* row = findItemRow(m_props.find(id)->second.propsid());
         const int childType = row != nullptr ? row->childType : 0;
         if (childType >= 1 && childType <= 4) {
             records.push_back({childType, id});

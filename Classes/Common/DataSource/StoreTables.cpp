@@ -2,54 +2,38 @@
 
 namespace {
 
-template <typename Row>
-const Row* findIn(const std::map<int, Row>& rows, int id)
+StoreTableSet& boundTables()
 {
-    auto it = rows.find(id);
-    return it == rows.end() ? nullptr : &it->second;
+    static StoreTableSet tables;
+    return tables;
 }
 
 } // namespace
 
-StoreTables* StoreTables::getInstance()
+void setStoreTables(const StoreTableSet& tables)
 {
-    static StoreTables* tables = new StoreTables();
-    return tables;
+    boundTables() = tables;
 }
 
-void StoreTables::clear()
+const StoreTableSet& getStoreTables()
 {
-    m_equipment.clear();
-    m_items.clear();
-    m_gems.clear();
+    return boundTables();
 }
 
-const StoreEquipRow* StoreTables::equipment(int id) const
+const EQUIPMENT* findEquipRow(int baseId)
 {
-    return findIn(m_equipment, id);
+    const CResEquipment* equipment = getStoreTables().equipment;
+    return equipment == nullptr ? nullptr : equipment->getEquitment(baseId);
 }
 
-const StoreItemRow* StoreTables::item(int id) const
+const ITEM_INFOR* findItemRow(int itemId)
 {
-    return findIn(m_items, id);
+    const CResItem* items = getStoreTables().items;
+    return items == nullptr ? nullptr : items->getItem(itemId);
 }
 
-const StoreGemRow* StoreTables::gemstone(int id) const
+const GEMSTONE* findGemRow(int gemId)
 {
-    return findIn(m_gems, id);
-}
-
-const StoreEquipRow* findEquipRow(int baseId)
-{
-    return StoreTables::getInstance()->equipment(baseId);
-}
-
-const StoreItemRow* findItemRow(int itemId)
-{
-    return StoreTables::getInstance()->item(itemId);
-}
-
-const StoreGemRow* findGemRow(int gemId)
-{
-    return StoreTables::getInstance()->gemstone(gemId);
+    const CResGemstone* gems = getStoreTables().gems;
+    return gems == nullptr ? nullptr : gems->getGemStoneInfo(gemId);
 }

@@ -1,62 +1,27 @@
 #ifndef CLASSES_COMMON_DATASOURCE_STORETABLES_H
 #define CLASSES_COMMON_DATASOURCE_STORETABLES_H
 
-#include <map>
+#include "Common/ResEquipment.h"
+#include "Common/ResGemstone.h"
+#include "Common/ResItem.h"
 
-// The rule-table rows that the equipment and props stores read, and nothing more of them.
-// The stores look rows up only through the three find functions below, so that the table
-// registry can answer them in place of this in-memory set once it exists. Ids come from the
-// server: every lookup may miss, and callers treat a miss as a missing row.
-
-// A row of the equipment table.
-struct StoreEquipRow {
-    int id = 0;
-    int part = 0;
-    int level = 0;
-    int quality = 0;
-    // Suit id; 0 when the base item is not a suit piece.
-    int isSuit = 0;
-    int suitSameName = 0;
+// The rule tables the equipment and props stores read. The stores reach table rows only
+// through the three find functions below, and those reach the tables only through the set
+// bound here, so the table registry is wired in at this one place. Ids come from the server:
+// every lookup may miss, and callers treat a miss as a missing row. Main thread only.
+struct StoreTableSet {
+    const CResEquipment* equipment = nullptr;
+    const CResItem* items = nullptr;
+    const CResGemstone* gems = nullptr;
 };
 
-// A row of the item table: `type` is the props type 0 to 12, `childType` the gem colour.
-struct StoreItemRow {
-    int id = 0;
-    int type = 0;
-    int childType = 0;
-};
+// The loaded tables, bound before any store is filled; a table left null misses every id.
+void setStoreTables(const StoreTableSet& tables);
+const StoreTableSet& getStoreTables();
 
-// A row of the gemstone table.
-struct StoreGemRow {
-    int id = 0;
-    int level = 0;
-    int property = 0;
-    int value = 0;
-};
-
-// The loaded rows, keyed by id. Main thread only; filled before any store is.
-class StoreTables {
-public:
-    static StoreTables* getInstance();
-
-    void addEquipment(const StoreEquipRow& row) { m_equipment[row.id] = row; }
-    void addItem(const StoreItemRow& row) { m_items[row.id] = row; }
-    void addGemstone(const StoreGemRow& row) { m_gems[row.id] = row; }
-    void clear();
-
-    const StoreEquipRow* equipment(int id) const;
-    const StoreItemRow* item(int id) const;
-    const StoreGemRow* gemstone(int id) const;
-
-private:
-    std::map<int, StoreEquipRow> m_equipment;
-    std::map<int, StoreItemRow> m_items;
-    std::map<int, StoreGemRow> m_gems;
-};
-
-// Null when the table has no such row.
-const StoreEquipRow* findEquipRow(int baseId);
-const StoreItemRow* findItemRow(int itemId);
-const StoreGemRow* findGemRow(int gemId);
+// Null when the table has no such row (or is not bound).
+const EQUIPMENT* findEquipRow(int baseId);
+const ITEM_INFOR* findItemRow(int itemId);
+const GEMSTONE* findGemRow(int gemId);
 
 #endif
