@@ -4,12 +4,11 @@
 // login as the controller does. At the end prints "current=ID recent=ID,ID" (the server the
 // login page would offer first, and the recent servers the list knows).
 #include "Common/GameRuntimeInfor.h"
+#include "ToolNumbers.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -20,21 +19,6 @@ int usage()
 {
     std::fprintf(stderr, "usage: servers_probe --writable DIR (load | login ID)...\n");
     return 2;
-}
-
-bool parseId(const std::string& text, int& id)
-{
-    if (text.empty()) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < INT_MIN || parsed > INT_MAX) {
-        return false;
-    }
-    id = static_cast<int>(parsed);
-    return true;
 }
 
 } // namespace
@@ -61,9 +45,9 @@ int main(int argc, char** argv)
             }
             continue;
         }
-        int id = 0;
-        if (args[i] == "login" && i + 1 < args.size() && parseId(args[i + 1], id)) {
-            runtime->setCurretLoginServer(id);
+        long id = 0;
+        if (args[i] == "login" && i + 1 < args.size() && toolargs::parseLong(args[i + 1], INT_MIN, INT_MAX, id)) {
+            runtime->setCurretLoginServer(static_cast<int>(id));
             ++i;
             continue;
         }
