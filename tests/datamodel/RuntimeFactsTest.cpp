@@ -262,3 +262,31 @@ TEST_F(RuntimeFacts, ServerFileThenLogins)
     EXPECT_FALSE(runtime()->loadServers());
     EXPECT_EQ(runtime()->getServerList()->size(), 2u);
 }
+
+TEST_F(RuntimeFacts, DamagedServerFile)
+{
+    const std::string path = roots.writable() + "Common/serverConfig.txt";
+    roots.write(path, "id\tname\tip\tport\tstatus\n3\ta\th\t1\t0\n12\tc\th\t2\t0\n");
+    seedRecent("{##12##}");
+    ASSERT_TRUE(runtime()->loadServers());
+
+    // A file that cannot be parsed changes nothing.
+    roots.write(path, "");
+    EXPECT_FALSE(runtime()->loadServers());
+    EXPECT_EQ(runtime()->getServerList()->size(), 2u);
+    EXPECT_EQ(currentId(), "12");
+    EXPECT_EQ(storedRecent(), "{##12##}");
+
+    // Binary bytes, an overlong id and a last row without its line end: read, never a crash.
+    const char bytes[] = "id\tname\tport\n99999999999999999999\t\xff\xfe\0x\t-99999999999999999999\n-7\t\x01";
+    roots.write(path, std::string(bytes, sizeof(bytes) - 1));
+    ASSERT_TRUE(runtime()->loadServers());
+    std::string ids;
+    for (const auto& e : *runtime()->getServerList()) {
+        ids += (ids.empty() ? "" : ",") + std::to_string(e.first) + ":" + std::to_string(e.second.port);
+    }
+    EXPECT_EQ(ids, "-7:0,2147483647:-2147483648");
+    // The recent server is gone from the list: pruned and written back.
+    EXPECT_EQ(storedRecent(), "");
+    EXPECT_EQ(currentId(), "2147483647");
+}
