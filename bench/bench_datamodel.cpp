@@ -1,17 +1,35 @@
 // Costs of the data model on the main thread. Budgets: notify of one number to 17 observers
 // within 1 us (the busiest number has seventeen observer classes); pushBattleInfo of a
 // 10-fighter, 100-action record within 100 us including the trim, so that a five-record
-// battle push stays well inside 1 ms from body to queue.
+// battle push stays well inside 1 ms from body to queue. Equipment: addByID into a 300-piece
+// store (one full rebuild) within 500 us, copyFrom of 500 pieces within 2 ms; props:
+// changeCountById of 100 entries over 300 props within 500 us. loadServers of a 500-row
+// server list is measured, with no budget.
 #include "BattleData.h"
 #include "BenchBattle.h"
 #include "Common/NotificaitonCenter.h"
+#include "EquipData.h"
 #include "PlayerData.h"
+#include "PropsData.h"
+#include "Common/CommonFunc.h"
+#include "Common/GameRuntimeInfor.h"
+#include "Common/ParserResFile.h"
+#include "StoreTables.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
 #include "Const.pb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <map>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -165,6 +183,173 @@ void BM_ChangeAttr42(benchmark::State& state)
     perItem(state, "per_call", 1);
 }
 BENCHMARK(BM_ChangeAttr42);
+
+// A temporary resource and writable root for this process, removed at exit.
+const std::filesystem::path& benchRoot()
+{
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("bench_datamodel_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "configuration");
+        std::filesystem::create_directories(folder / "writable" / "Common");
+        engine::CCFileUtilsLinux::setResourceRoot(folder.string() + "/");
+        engine::CCFileUtilsLinux::setWritableFolder((folder / "writable").string() + "/");
+        ApplyStartupSearchPaths();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("bench_datamodel_" + std::to_string(::getpid())), ignored);
+        });
+        return folder;
+    }();
+    return root;
+}
+
+// Equipment rows of every quality, half of them suit pieces; items of every type with gems
+// of four colours and five levels: written as table files, loaded once through the rule
+// tables and bound for the stores.
+void installBenchTables()
+{
+    static const bool installed = [] {
+        const std::filesystem::path folder = benchRoot() / "configuration";
+        std::string equipment = "id\tname\tpart\tlevel\tquality\tisSuit\tsuitSameName\n";
+        for (int id = 1; id <= 100; ++id) {
+            equipment += FormatString("%d\t装备%d\t%d\t%d\t%d\t%d\t%d\n", id, id, 1 + id % 10, id, 1 + id % 5,
+                                      id % 2 == 0 ? id % 7 : 0, id % 10);
+        }
+        std::string items = "id\tname\ttype\tchildType\n";
+        std::string gems = "id\tlevel\tproperty\tvalue\n";
+        for (int id = 1; id <= 130; ++id) {
+            const int type = id % 13;
+            items += FormatString("%d\t道具%d\t%d\t%d\n", id, id, type, type == 2 ? 1 + id % 4 : 0);
+            if (type == 2) {
+                gems += FormatString("%d\t%d\t101\t%d\n", id, 1 + id % 5, id);
+            }
+        }
+        std::ofstream(folder / "EquipConfig.txt", std::ios::binary) << equipment;
+        std::ofstream(folder / "ItemConfig.txt", std::ios::binary) << items;
+        std::ofstream(folder / "GemstoneConfig.txt", std::ios::binary) << gems;
+        static CResEquipment equipmentTable;
+        static CResItem itemTable;
+        static CResGemstone gemTable;
+        const bool loaded = equipmentTable.initRes() && itemTable.initRes() && gemTable.initRes();
+        setStoreTables({&equipmentTable, &itemTable, &gemTable});
+        return loaded;
+    }();
+    if (!installed) {
+        std::fprintf(stderr, "bench_datamodel: the rule tables did not load\n");
+        std::abort();
+    }
+}
+
+EquipInfo benchPiece(int64_t id)
+{
+    EquipInfo info;
+    info.set_equipid(id);
+    info.set_baseid(1 + static_cast<int>(id % 100));
+    info.set_strength(3);
+    info.set_starlevel(1);
+    info.set_starexp(0);
+    info.set_godlyattrid(id % 3 == 0 ? 5 : 0);
+    info.set_status(id % 20 == 0 ? 1 : 0);
+    info.set_score(static_cast<int>(id * 7919 % 1000));
+    info.set_petid(0);
+    for (int pos = 1; pos <= 4; ++pos) {
+        GemInfo* gem = info.add_geminfos();
+        gem->set_pos(pos);
+        gem->set_gemitemid(-1);
+    }
+    for (int line = 0; line < 8; ++line) {
+        EquipAttr* attr = info.add_attrinfos();
+        attr->set_attrgrade(1 + line % 3);
+        attr->mutable_attrdata()->set_attrid(101 + line);
+        attr->mutable_attrdata()->set_attrvalue(line * 10);
+    }
+    return info;
+}
+
+google::protobuf::RepeatedPtrField<EquipInfo> benchPieces(int count)
+{
+    google::protobuf::RepeatedPtrField<EquipInfo> pieces;
+    for (int64_t id = 1; id <= count; ++id) {
+        *pieces.Add() = benchPiece(id);
+    }
+    return pieces;
+}
+
+// An id already owned: the record stays and every call does the one full rebuild and event.
+void BM_EquipAddByIdInto300(benchmark::State& state)
+{
+    installBenchTables();
+    EquipData store;
+    store.copyFrom(benchPieces(300));
+    const EquipInfo piece = benchPiece(150);
+    for (auto _ : state) {
+        store.addByID(150, piece);
+    }
+    benchmark::DoNotOptimize(store.bag_size());
+}
+BENCHMARK(BM_EquipAddByIdInto300)->Unit(benchmark::kMicrosecond);
+
+void BM_EquipCopyFrom500(benchmark::State& state)
+{
+    installBenchTables();
+    EquipData store;
+    const auto pieces = benchPieces(500);
+    for (auto _ : state) {
+        store.copyFrom(pieces);
+    }
+    benchmark::DoNotOptimize(store.bag_size());
+}
+BENCHMARK(BM_EquipCopyFrom500)->Unit(benchmark::kMicrosecond);
+
+void BM_PropsChangeCount100Of300(benchmark::State& state)
+{
+    installBenchTables();
+    PropsData store;
+    google::protobuf::RepeatedPtrField<PropsInfo> props;
+    for (int64_t id = 1; id <= 300; ++id) {
+        PropsInfo* info = props.Add();
+        info->set_id(id);
+        info->set_propsid(1 + static_cast<int>(id % 130));
+        info->set_count(5);
+        info->set_level(0);
+        info->set_status(0);
+    }
+    store.copyFrom(props);
+    std::map<int64_t, TOOLREWARD_CONSUME> changes;
+    for (int64_t id = 3; id <= 300; id += 3) {
+        changes[id] = {1 + static_cast<int32_t>(id % 130), 1, 0};
+    }
+    bool add = true;
+    for (auto _ : state) {
+        // Alternating keeps every count at 5 or 6, so nothing is erased.
+        store.changeCountById(changes, add);
+        add = !add;
+    }
+    benchmark::DoNotOptimize(store.bag_size());
+}
+BENCHMARK(BM_PropsChangeCount100Of300)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadServers500(benchmark::State& state)
+{
+    {
+        std::ofstream file(benchRoot() / "writable" / "Common" / "serverConfig.txt", std::ios::binary);
+        file << "id\tname\tip\tport\tstatus\n";
+        for (int id = 1; id <= 500; ++id) {
+            file << id << "\t服务器" << id << "\t10.0." << id / 250 << "." << id % 250 << "\t" << 9000 + id << "\t"
+                 << id % 4 << "\n";
+        }
+    }
+    CGameRuntimeInfor* runtime = CGameRuntimeInfor::getInstance();
+    for (auto _ : state) {
+        if (!runtime->loadServers()) {
+            state.SkipWithError("server list not read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LoadServers500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

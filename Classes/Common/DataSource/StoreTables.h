@@ -1,0 +1,27 @@
+#ifndef CLASSES_COMMON_DATASOURCE_STORETABLES_H
+#define CLASSES_COMMON_DATASOURCE_STORETABLES_H
+
+#include "Common/ResEquipment.h"
+#include "Common/ResGemstone.h"
+#include "Common/ResItem.h"
+
+// The rule tables the equipment and props stores read. The stores reach table rows only
+// through the three find functions below, and those reach the tables only through the set
+// bound here, so the table registry is wired in at this one place. Ids come from the server:
+// every lookup may miss, and callers treat a miss as a missing row. Main thread only.
+struct StoreTableSet {
+    const CResEquipment* equipment = nullptr;
+    const CResItem* items = nullptr;
+    const CResGemstone* gems = nullptr;
+};
+
+// The loaded tables, bound before any store is filled; a table left null misses every id.
+void setStoreTables(const StoreTableSet& tables);
+const StoreTableSet& getStoreTables();
+
+// Null when the table has no such row (or is not bound).
+const EQUIPMENT* findEquipRow(int baseId);
+const ITEM_INFOR* findItemRow(int itemId);
+const GEMSTONE* findGemRow(int gemId);
+
+#endif
