@@ -61,11 +61,16 @@ int64_t EquipListUtil::getByIndex_noArtifact_Util(std::vector<int64_t>& list, in
 void EquipListUtil::getEquipMent()
 {
     const CResEquipment* table = getStoreTables().equipment;
-    if (table == nullptr) {
-        m_equipments.clear();
-        return;
+    m_equipments = table == nullptr ? nullptr : &table->getEquipMentMap();
+}
+
+const EQUIPMENT* EquipListUtil::_row(int id) const
+{
+    if (m_equipments == nullptr) {
+        return nullptr;
     }
-    m_equipments = table->getEquipMentMap();
+    auto it = m_equipments->find(id);
+    return it == m_equipments->end() ? nullptr : &it->second;
 }
 
 std::vector<int> EquipListUtil::getSuitList(int level)
@@ -73,7 +78,10 @@ std::vector<int> EquipListUtil::getSuitList(int level)
     getEquipMent();
     std::vector<EQUIPMENT> rows;
     std::map<int, int> suits;
-    for (const auto& entry : m_equipments) {
+    if (m_equipments == nullptr) {
+        return {};
+    }
+    for (const auto& entry : *m_equipments) {
         const EQUIPMENT& row = entry.second;
         if (row.isSuit == 0 || isWeaponPart(row.part) || !inBand(level, row.level)) {
             continue;
@@ -106,9 +114,9 @@ void EquipListUtil::sreopSuitPart(std::vector<int>& ids)
     std::vector<SUIT_SPREO> records;
     records.reserve(ids.size());
     for (int id : ids) {
-        auto it = m_equipments.find(id);
-        if (it != m_equipments.end()) {
-            records.push_back({it->second.part, id});
+        const EQUIPMENT* row = _row(id);
+        if (row != nullptr) {
+            records.push_back({row->part, id});
         }
     }
     std::stable_sort(records.begin(), records.end(), suitType);

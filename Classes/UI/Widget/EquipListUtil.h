@@ -22,7 +22,7 @@ public:
     int64_t getByIndex_artifact_Util(std::vector<int64_t>& list, int index);
     int64_t getByIndex_noArtifact_Util(std::vector<int64_t>& list, int index);
 
-    // Replaces the private copy with the whole equipment table (empty when none is bound).
+    // Takes the bound equipment table's rows (none when no table is bound).
     void getEquipMent();
     // Suit pieces other than weapons, of levels level + 1 to level + 10, or from level 120 on
     // of every level not below it: suits in ascending id, each by descending part.
@@ -33,7 +33,12 @@ public:
     void sreopSuitPart(std::vector<int>& ids);
 
 private:
-    std::map<int, EQUIPMENT> m_equipments;
+    const EQUIPMENT* _row(int id) const;
+
+    // A view of the bound table's rows, not a copy: copying 8,000 rows on every suit list
+    // cost more than the list itself. The loaded tables live for the process; null until
+    // getEquipMent.
+    const std::map<int, EQUIPMENT>* m_equipments = nullptr;
 };
 
 #endif
