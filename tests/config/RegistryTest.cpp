@@ -2,6 +2,7 @@
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
 #include "SampleSet.h"
+#include "StoreTables.h"
 #include "TempTables.h"
 #include "pb/rules/RegistryLookups.h"
 
@@ -95,4 +96,30 @@ TEST(Registry, RewardNotationReadsTheItemTable)
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(*line, (RewardLine{"获得 高级碎片*5", engine::ccMAGENTA}));
     EXPECT_EQ(readRewardNotation("30000_9999_5", lookups)->text, "");
+}
+
+// The equipment and props stores read the launch's registry without being told: once it has
+// loaded, its rows are the stores' rows.
+TEST(Registry, StoresReadTheLaunchRegistryOnceLoaded)
+{
+    TempTables tables;
+    WriteSampleSet(tables);
+    EXPECT_EQ(findItemRow(9001), nullptr);
+    CResourceControl::getInstance()->loadResource();
+    const ITEM_INFOR* item = findItemRow(9001);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->name, "普通碎片");
+    EXPECT_EQ(item, CResourceControl::getInstance()->getResItem()->getItem(9001));
+    ASSERT_NE(findEquipRow(7), nullptr);
+    EXPECT_EQ(findEquipRow(7)->suitSameName, 2);
+    EXPECT_EQ(findEquipRow(7), CResourceControl::getInstance()->getResEquipment()->getEquitment(7));
+    const SUITATTRINFO* suit = findSuitRow(8);
+    ASSERT_NE(suit, nullptr);
+    EXPECT_EQ(suit->equipmentName, "战神套装");
+    EXPECT_EQ(suit, CResourceControl::getInstance()->getResSuitAttr()->getSuitAttrInforById(8));
+
+    // A bound set replaces the registry, an empty one included.
+    setStoreTables({});
+    EXPECT_EQ(findItemRow(9001), nullptr);
+    EXPECT_EQ(findSuitRow(8), nullptr);
 }

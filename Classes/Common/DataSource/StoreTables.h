@@ -18,7 +18,9 @@ struct StoreTableSet {
     const CResSuitAttr* suits = nullptr;
 };
 
-// The loaded tables, bound before any store is filled; a table left null misses every id.
+// Until a set is bound here, the stores read the launch's registry once it has loaded (and
+// miss every id before that). A bound set, even an empty one, replaces the registry for good:
+// tests and benchmarks bind their own tables. A table left null misses every id.
 void setStoreTables(const StoreTableSet& tables);
 const StoreTableSet& getStoreTables();
 
