@@ -33,7 +33,8 @@ const StoreTableSet& getStoreTables()
             return none;
         }
         // The registry's tables live as long as the process and never move once loaded.
-        setStoreTables({registry->getResEquipment(), registry->getResItem(), registry->getResGemstone()});
+        setStoreTables({registry->getResEquipment(), registry->getResItem(), registry->getResGemstone(),
+                        registry->getResSuitAttr()});
     }
     return current.tables;
 }
@@ -54,4 +55,10 @@ const GEMSTONE* findGemRow(int gemId)
 {
     const CResGemstone* gems = getStoreTables().gems;
     return gems == nullptr ? nullptr : gems->getGemStoneInfo(gemId);
+}
+
+const SUITATTRINFO* findSuitRow(int suitId)
+{
+    const CResSuitAttr* suits = getStoreTables().suits;
+    return suits == nullptr ? nullptr : suits->getSuitAttrInforById(suitId);
 }
