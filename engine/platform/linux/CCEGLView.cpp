@@ -47,7 +47,8 @@ CCEGLView::~CCEGLView()
         }
         SDL_DestroyWindow(m_window);
         SDL_StopTextInput();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The video subsystem stays: ending it unloads the GL driver, whose leak reports
+        // could then no longer be told apart from ours by library name.
     }
     if (m_surface != EGL_NO_SURFACE) {
         if (EGLHeadlessContext* context = EGLHeadlessContext::shared()) {
@@ -93,6 +94,11 @@ void CCEGLView::createWindow(const CCWindowOptions& options)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         CCLog("window: %s", SDL_GetError());
         CCAssert(false, "OpenGL ES 2.O is required.");
+    }
+    // Loaded once for the process and kept: a window closing does not unload the GL driver.
+    static const bool s_glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!s_glLoaded) {
+        CCLog("window: %s", SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
