@@ -57,7 +57,8 @@ constexpr size_t kMaxTypedBytes = 4096;
 constexpr size_t kTextPiece = 31;
 
 struct Options {
-    long frames = 120;
+    // 0: until the window is closed.
+    long frames = 0;
     int width = 0;
     int height = 0;
     std::string screenshot;
@@ -80,7 +81,7 @@ void usage(FILE* out)
 {
     std::fprintf(out,
                  "usage: engine_demo [options]\n"
-                 "  --frames N              run N frames, then quit (default 120; 1..%ld)\n"
+                 "  --frames N              run N frames, then quit (1..%ld; default: until closed)\n"
                  "  --size WxH              window size in points (default: by the display)\n"
                  "  --screenshot PATH       write the last frame as PNG and print its centre pixel\n"
                  "  --tap X,Y               click at window point X,Y at frame 5\n"
@@ -182,6 +183,10 @@ bool parseOptions(int argc, char** argv, Options& o)
     }
     if (o.bench) {
         o.frames = 600;
+    }
+    if (!o.screenshot.empty() && o.frames == 0) {
+        std::fprintf(stderr, "engine_demo: --screenshot needs --frames\n");
+        return false;
     }
     return true;
 }
@@ -664,7 +669,7 @@ int main(int argc, char** argv)
             stoppedCpuStart = cpuSeconds();
             stoppedWallStart = CCDesktopLoop::now();
         }
-        if (frame == lastFrame + stoppedFrames) {
+        if (lastFrame > 0 && frame == lastFrame + stoppedFrames) {
             if (options.bench) {
                 stoppedCpu = cpuSeconds() - stoppedCpuStart;
                 stoppedWall = CCDesktopLoop::now() - stoppedWallStart;
@@ -679,7 +684,8 @@ int main(int argc, char** argv)
     app.run();
     const double elapsed = CCDesktopLoop::now() - start;
 
-    std::printf("frames=%ld\n", std::min(CCDesktopLoop::frameCount(), lastFrame));
+    std::printf("frames=%ld\n",
+                lastFrame > 0 ? std::min(CCDesktopLoop::frameCount(), lastFrame) : CCDesktopLoop::frameCount());
     std::printf("elapsed_ms=%.0f\n", elapsed * 1000.0);
     std::printf("drawn=%u\n", CCDirector::sharedDirector()->getTotalFrames());
     if (options.tapGiven && app.menu->touched) {
