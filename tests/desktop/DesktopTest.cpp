@@ -3,6 +3,8 @@
 #include "TempRoots.h"
 
 #include "CCDirector.h"
+#include "cocoa/CCSet.h"
+#include "touch_dispatcher/CCTouch.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "menu_nodes/CCMenu.h"
@@ -20,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -445,4 +448,100 @@ TEST_F(DesktopTest, NoBurstAfterAStall)
     // 0.1 s after the stall: six or seven frames, not the thirty the stall skipped.
     EXPECT_GE(framesAfter - framesAtStall, 6);
     EXPECT_LE(framesAfter - framesAtStall, 8);
+}
+
+namespace {
+
+// Logs every touch that reaches the scene, with its location in design points.
+class TouchLog : public CCLayer {
+public:
+    explicit TouchLog(std::shared_ptr<EventLog> log) : m_log(std::move(log)) {}
+    void ccTouchesBegan(CCSet* touches, CCEvent*) override { note("began", touches); }
+    void ccTouchesMoved(CCSet* touches, CCEvent*) override { note("moved", touches); }
+    void ccTouchesEnded(CCSet* touches, CCEvent*) override { note("ended", touches); }
+    void ccTouchesCancelled(CCSet* touches, CCEvent*) override { note("cancelled", touches); }
+
+private:
+    void note(const char* phase, CCSet* touches)
+    {
+        for (CCSetIterator it = touches->begin(); it != touches->end(); ++it) {
+            auto* touch = static_cast<CCTouch*>(*it);
+            const CCPoint at = touch->getLocation();
+            m_log->add(std::string(phase) + ":" + std::to_string(touch->getID()) + "@" +
+                       std::to_string(static_cast<int>(std::lround(at.x))) + "," +
+                       std::to_string(static_cast<int>(std::lround(at.y))));
+        }
+    }
+    std::shared_ptr<EventLog> m_log;
+};
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+} // namespace
+
+TEST_F(DesktopTest, FingersMapToDistinctIdsAndTheirMouseCopiesAreSkipped)
+{
+    auto* touches = new TouchLog(log);
+    touches->init();
+    touches->setTouchEnabled(true);
+    scene->addChild(touches);
+    touches->release();
+    onEachPass(
+        [](long frame) {
+            if (frame != 2) {
+                return;
+            }
+            push(finger(SDL_FINGERDOWN, 0x123456789abLL, 0.25f, 0.5f));
+            push(finger(SDL_FINGERDOWN, 0x123456789acLL, 0.75f, 0.25f));
+            // What SDL makes of the first finger for mouse users: skipped.
+            SDL_Event copy{};
+            copy.type = SDL_MOUSEBUTTONDOWN;
+            copy.button.which = SDL_TOUCH_MOUSEID;
+            copy.button.button = SDL_BUTTON_LEFT;
+            copy.button.x = 160;
+            copy.button.y = 480;
+            push(copy);
+            push(finger(SDL_FINGERMOTION, 0x123456789abLL, 0.25f, 0.75f));
+            push(finger(SDL_FINGERUP, 0x123456789abLL, 0.25f, 0.75f));
+            push(finger(SDL_FINGERUP, 0x123456789acLL, 0.75f, 0.25f));
+        },
+        5);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(log->joined("|"),
+              "launched|began:0@160,480|began:1@480,720|moved:0@160,240|ended:0@160,240|ended:1@480,720|exit@5");
+}
+
+TEST_F(DesktopTest, FocusLostWhileTheButtonIsDownCancels)
+{
+    MenuTarget target;
+    addCentreItem(&target);
+    onEachPass(
+        [](long frame) {
+            if (frame == 2) {
+                SDL_Event down{};
+                down.type = SDL_MOUSEBUTTONDOWN;
+                down.button.button = SDL_BUTTON_LEFT;
+                down.button.x = 320;
+                down.button.y = 480;
+                push(down);
+                push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+                SDL_Event up = down;
+                up.type = SDL_MOUSEBUTTONUP;
+                push(up);
+            } else if (frame == 4) {
+                pushClick(320, 480);
+            }
+        },
+        6);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(target.activations, 1) << "the cancelled press does not activate; the next click does";
 }
