@@ -462,7 +462,6 @@ int cmdAll(const Options& given)
     o.png = out + "/app.png";
     std::printf("== app\n");
     step("app", cmdApp(o));
-    std::printf("probes_failed=%d\n", g_failedProbes);
     return status != 0 || g_failedProbes != 0 ? 1 : 0;
 }
 
@@ -590,6 +589,8 @@ int runCoreCommand(const std::string& command, const std::string& sceneName, con
     }
     if (command == "all") {
         std::printf("== all: %s\n", status == 0 ? "ok" : "failed");
+        // Last, so a reader of the output's end sees every probe counted.
+        std::printf("probes_failed=%d\n", g_failedProbes);
     }
     return status;
 }
