@@ -41,9 +41,16 @@ class DesktopApp : public CCApplication {
 public:
     explicit DesktopApp(std::shared_ptr<EventLog> log) : m_log(std::move(log)) {}
     std::function<bool()> onLaunch;
+    std::function<void()> onBackground;
 
     bool applicationDidFinishLaunching() override { return onLaunch ? onLaunch() : true; }
-    void applicationDidEnterBackground() override { note("background"); }
+    void applicationDidEnterBackground() override
+    {
+        note("background");
+        if (onBackground) {
+            onBackground();
+        }
+    }
     void applicationWillEnterForeground() override { note("foreground"); }
     void applicationExit() override { note("exit"); }
 
@@ -360,6 +367,9 @@ TEST_F(DesktopTest, MinimiseAndRestoreRunTheLifeCycleAndFlushSettings)
     CCUserDefault::sharedUserDefault()->setIntegerForKey("coins", 7);
     const std::string path = roots->writable() + "settings.plist";
     ASSERT_FALSE(TempRoots::exists(path)) << "memory only until flushed";
+    // Quit flushes too: look at the file while the delegate hears of the minimise.
+    bool onDiskWhenMinimised = false;
+    app->onBackground = [&] { onDiskWhenMinimised = TempRoots::read(path).find("coins") != std::string::npos; };
     onEachPass(
         [](long frame) {
             if (frame == 5) {
@@ -375,7 +385,7 @@ TEST_F(DesktopTest, MinimiseAndRestoreRunTheLifeCycleAndFlushSettings)
     EXPECT_EQ(lines[1].substr(0, 11), "background@");
     EXPECT_EQ(lines[2].substr(0, 11), "foreground@");
     EXPECT_EQ(lines[3], "exit@15");
-    EXPECT_NE(TempRoots::read(path).find("coins"), std::string::npos) << "settings written when minimised";
+    EXPECT_TRUE(onDiskWhenMinimised) << "settings written before the delegate hears of the minimise";
 }
 
 TEST_F(DesktopTest, EventsFlowWhileTheDirectorIsStopped)
