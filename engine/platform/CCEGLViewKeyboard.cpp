@@ -145,6 +145,12 @@ void CCEGLViewKeyboard::convertFrames(CCRect& begin, CCRect& end, const ccKeyboa
 void CCEGLViewKeyboard::onUIKeyboardNotification(Notification name, CCRect begin, CCRect end, float duration,
                                                  const ccKeyboardViewGeometry& geometry)
 {
+    if (name == Notification::kWillShow) {
+        m_hasShowNotification = true;
+        m_showBegin = begin;
+        m_showEnd = end;
+        m_showDuration = duration;
+    }
     convertFrames(begin, end, geometry);
     // The landscapes measure the caret against the view's width.
     const float H = (geometry.orientation == 3 || geometry.orientation == 4) ? geometry.width : geometry.height;
@@ -199,6 +205,13 @@ void CCEGLViewKeyboard::doAnimationWhenKeyboardMoveWithDuration(float duration, 
         break;
     default:
         break;
+    }
+}
+
+void CCEGLViewKeyboard::doAnimationWhenAnotherEditBeClicked(const ccKeyboardViewGeometry& geometry)
+{
+    if (m_hasShowNotification) {
+        onUIKeyboardNotification(Notification::kWillShow, m_showBegin, m_showEnd, m_showDuration, geometry);
     }
 }
 

@@ -70,6 +70,9 @@ public:
     void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance,
                                                  const ccKeyboardViewGeometry& geometry);
     const CCRect& getTargetFrame() const { return m_targetFrame; }
+    // Another field took the focus while the keyboard stays: the kept will-show notification
+    // runs again, so the pages recompute their slide for the new field. Nothing before a show.
+    void doAnimationWhenAnotherEditBeClicked(const ccKeyboardViewGeometry& geometry);
     void setOriginalFrame(const CCRect& frame) { m_originalFrame = m_targetFrame = frame; }
 
 private:
@@ -83,6 +86,11 @@ private:
     CCRect m_caretRect;
     CCRect m_originalFrame;
     CCRect m_targetFrame;
+    // The last will-show notification as it came, before conversion.
+    bool m_hasShowNotification = false;
+    CCRect m_showBegin;
+    CCRect m_showEnd;
+    float m_showDuration = 0.0f;
     std::vector<Notification> m_pending;
 };
 

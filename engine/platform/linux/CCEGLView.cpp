@@ -342,6 +342,11 @@ void CCEGLView::doAnimationWhenKeyboardMoveWithDuration(float duration, float di
     m_keyboard.doAnimationWhenKeyboardMoveWithDuration(duration, distance, keyboardGeometry());
 }
 
+void CCEGLView::doAnimationWhenAnotherEditBeClicked()
+{
+    m_keyboard.doAnimationWhenAnotherEditBeClicked(keyboardGeometry());
+}
+
 bool CCEGLView::createSurface(int width, int height)
 {
     EGLHeadlessContext* context = EGLHeadlessContext::shared();

@@ -97,6 +97,8 @@ public:
     // Called for a touch that begins while the keyboard is shown (the edit box registers it).
     void setKeyboardDismissCallback(std::function<void()> callback);
     void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
+    // Runs the kept keyboard-will-show notification again for a newly focused field.
+    void doAnimationWhenAnotherEditBeClicked();
 
     // Fixed platform id of the left mouse button's touch.
     static constexpr int64_t kMouseTouchId = INT64_MIN;

@@ -129,6 +129,25 @@ TEST_F(EGLViewKeyboardTest, NotificationsWaitForDeliveryAndTrackTheShownState)
     sink.detachWithIME();
 }
 
+TEST_F(EGLViewKeyboardTest, AnotherFieldClickedRunsTheKeptWillShowAgain)
+{
+    Sink sink(log);
+    ccKeyboardViewGeometry geometry;
+    geometry.width = 640;
+    geometry.height = 960;
+    keyboard.doAnimationWhenAnotherEditBeClicked(geometry);
+    EXPECT_EQ(log->joined(), "") << "no keyboard shown yet: nothing kept";
+
+    keyboard.setKeyboardRect(CCRect(0, 744, 640, 216));
+    keyboard.setOpen(true);
+    keyboard.deliverPending(geometry);
+    log->clear();
+    // The frames are converted again from the kept ones, not converted twice.
+    keyboard.doAnimationWhenAnotherEditBeClicked(geometry);
+    keyboard.doAnimationWhenAnotherEditBeClicked(geometry);
+    EXPECT_EQ(log->joined("|"), "willShow:0,0,640,216@0.25|willShow:0,0,640,216@0.25");
+}
+
 TEST_F(EGLViewKeyboardTest, MarkedTextIsDispatchedOnlyWhenCommitted)
 {
     Sink sink(log);
