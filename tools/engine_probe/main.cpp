@@ -17,6 +17,8 @@
 #include "CCDirector.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+#include "platform/CCDevice.h"
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCInteger.h"
@@ -461,7 +463,6 @@ int cmdAll(const Options& given)
     o.png = out + "/app.png";
     std::printf("== app\n");
     step("app", cmdApp(o));
-    std::printf("probes_failed=%d\n", g_failedProbes);
     return status != 0 || g_failedProbes != 0 ? 1 : 0;
 }
 
@@ -592,6 +593,8 @@ int runCoreCommand(const std::string& command, const std::string& sceneName, con
     }
     if (command == "all") {
         std::printf("== all: %s\n", status == 0 ? "ok" : "failed");
+        // Last, so a reader of the output's end sees every probe counted.
+        std::printf("probes_failed=%d\n", g_failedProbes);
     }
     return status;
 }
@@ -627,6 +630,18 @@ std::vector<ProbeCommand> probeCommands()
                             const int textures = writeTextureFixtureFiles(args[1]);
                             const int effects = writeEffectsFixtureFiles(args[1]);
                             return sprites != 0 ? sprites : textures != 0 ? textures : effects;
+                        }});
+    commands.push_back({"device", "[--writable DIR]", "the density, model name and unique id of this machine",
+                        [](const std::vector<std::string>& args) {
+                            if (args.size() == 2 && args[0] == "--writable" && !args[1].empty()) {
+                                CCFileUtilsLinux::setWritableFolder(args[1]);
+                            } else if (!args.empty()) {
+                                std::fprintf(stderr, "engine_probe device: only --writable DIR is accepted\n");
+                                return kExitUsage;
+                            }
+                            std::printf("dpi=%d model=%s unique_id=%s\n", CCDevice::getDPI(),
+                                        CCDevice::getMODEL().c_str(), CCDevice::getUniqueID().c_str());
+                            return 0;
                         }});
     addTextureCommands(commands);
     addSpriteCommands(commands);
