@@ -673,6 +673,8 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
     m_lastGeometry.marginY = marginY;
     m_lastGeometry.originX = originX;
     m_lastGeometry.originY = originY;
+    m_lastGeometry.align = rq.align;
+    m_lastGeometry.shadowBlur = rq.shadow ? rq.shadowBlur : 0.0f;
     *pixels = out;
     *outWidth = static_cast<unsigned>(width);
     *outHeight = static_cast<unsigned>(height);

@@ -33,6 +33,8 @@ struct ccTextGeometry {
     int marginY = 0;
     int originX = 0; // left of the text rectangle
     int originY = 0; // top of the text rectangle
+    unsigned align = 0;
+    float shadowBlur = 0;
 };
 
 // What a font name resolves to, for probes and tests.
