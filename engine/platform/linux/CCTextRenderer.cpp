@@ -674,6 +674,7 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
     m_lastGeometry.originX = originX;
     m_lastGeometry.originY = originY;
     m_lastGeometry.align = rq.align;
+    m_lastGeometry.fontSize = rq.fontSize;
     m_lastGeometry.shadowBlur = rq.shadow ? rq.shadowBlur : 0.0f;
     *pixels = out;
     *outWidth = static_cast<unsigned>(width);

@@ -34,6 +34,7 @@ struct ccTextGeometry {
     int originX = 0; // left of the text rectangle
     int originY = 0; // top of the text rectangle
     unsigned align = 0;
+    int fontSize = 0;
     float shadowBlur = 0;
 };
 
