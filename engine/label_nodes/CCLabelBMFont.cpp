@@ -305,6 +305,9 @@ void CCLabelBMFont::updateLabel()
                 continue;
             }
             CCSprite* characterSprite = glyphSprite(static_cast<int>(k));
+            // The first glyph of a line stays on it, however wide: breaking there would only
+            // leave an empty line behind.
+            const bool firstOfLine = characterSprite != nullptr && !startOfLine;
             if (characterSprite != nullptr) {
                 if (!startOfWord) {
                     startOfWordX =
@@ -331,7 +334,7 @@ void CCLabelBMFont::updateLabel()
             const float rightEdge =
                 characterSprite->getPosition().x * m_fScaleX +
                 characterSprite->getContentSize().width * m_fScaleX * characterSprite->getAnchorPoint().x;
-            if (rightEdge - startOfLineX > m_fWidth) {
+            if (!firstOfLine && rightEdge - startOfLineX > m_fWidth) {
                 if (!m_bLineBreakWithoutSpaces) {
                     word.push_back(c);
                     if (onlyBlanks(multiline)) {
