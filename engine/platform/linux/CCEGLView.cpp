@@ -99,7 +99,10 @@ void CCEGLView::swapBuffers()
     }
 }
 
-void CCEGLView::setIMEKeyboardState(bool /*bOpen*/) {}
+void CCEGLView::setIMEKeyboardState(bool bOpen)
+{
+    m_bIMEKeyboardOpen = bOpen;
+}
 
 void CCEGLView::setFrameSize(float width, float height)
 {

@@ -35,8 +35,9 @@ public:
     // Stops the frame driver; the pbuffer and the context stay.
     void end() override;
     void swapBuffers() override;
-    // There is no keyboard here.
+    // There is no keyboard here: the state is only kept, for checks.
     void setIMEKeyboardState(bool bOpen) override;
+    bool isIMEKeyboardOpen() const { return m_bIMEKeyboardOpen; }
     // A new size recreates the pbuffer, then sets frame and design size.
     void setFrameSize(float width, float height) override;
 
@@ -56,6 +57,7 @@ private:
     EGLSurface m_surface;
     int m_width;
     int m_height;
+    bool m_bIMEKeyboardOpen = false;
 };
 
 } // namespace engine
