@@ -222,13 +222,13 @@ TEST_F(TextFieldTTFTest, AttachAndDetachOpenAndCloseTheKeyboard)
     refuse.vetoAttach = true;
     field->setDelegate(&refuse);
     EXPECT_FALSE(field->attachWithIME());
-    EXPECT_FALSE(view->isIMEKeyboardOpen());
+    EXPECT_FALSE(view->keyboard().isOpen());
 
     field->setDelegate(nullptr);
     EXPECT_TRUE(field->attachWithIME());
-    EXPECT_TRUE(view->isIMEKeyboardOpen());
+    EXPECT_TRUE(view->keyboard().isOpen());
     CCIMEDispatcher::sharedDispatcher()->dispatchInsertText("ok\n", 3);
-    EXPECT_FALSE(view->isIMEKeyboardOpen()) << "the newline closes the keyboard";
+    EXPECT_FALSE(view->keyboard().isOpen()) << "the newline closes the keyboard";
     EXPECT_STREQ(field->getString(), "ok");
 }
 

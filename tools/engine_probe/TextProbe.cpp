@@ -396,7 +396,7 @@ int sceneTextfield(const Options& o)
 
     const bool placeholder = field->getString()[0] == '\0';
     std::printf("text=%s chars=%d attached=%d detached=%d keyboard=%d\n", field->getString(), field->getCharCount(),
-                attached ? 1 : 0, ime->getDelegateWithIME() == field ? 0 : 1, view->isIMEKeyboardOpen() ? 1 : 0);
+                attached ? 1 : 0, ime->getDelegateWithIME() == field ? 0 : 1, view->keyboard().isOpen() ? 1 : 0);
     if (o.backspace) {
         std::printf("deleted_len=%d\n", recorder.deleted);
     }
