@@ -24,6 +24,7 @@ protected:
 
     void TearDown() override
     {
+        director()->setContentScaleFactor(1.0f);
         CCLabelBMFont::purgeCachedData();
         SpriteGLTest::TearDown();
     }
@@ -264,4 +265,14 @@ TEST_F(LabelBMFontTest, FontFileAfterCreateAndBadFonts)
     scene->addChild(label);
     drawFrame(scene);
     EXPECT_COLOR(208, 116, genColour(1), 2);
+}
+
+TEST_F(LabelBMFontTest, MetricsArePixelsAndNodesArePoints)
+{
+    director()->setContentScaleFactor(2.0f);
+    CCLabelBMFont* label = CCLabelBMFont::create("AB", "fonts/gen.fnt");
+    ASSERT_NE(label, nullptr);
+    expectGlyphs(label, {{0, 4, 8}, {1, 12, 8}}, "scale factor 2");
+    EXPECT_TRUE(label->getContentSize().equals(CCSize(16, 16)));
+    EXPECT_TRUE(label->glyphSprite(1)->getTextureRect().equals(CCRect(8, 0, 8, 16)));
 }
