@@ -78,7 +78,7 @@ TEST_F(LabelBMFontTest, BreaksAtWordsCentresAgainstTheLongestLineAndDrawsTheCell
     EXPECT_COLOR(104, 116, rgb(0, 0, 0), 0) << "the centred last line leaves its left side clear";
 }
 
-TEST_F(LabelBMFontTest, KerningMissingCharactersAndTheWidthFix)
+TEST_F(LabelBMFontTest, KerningMissingCharactersWidthFixAndScaleFactor)
 {
     writeGenVariant("kern.fnt", "kerning first=65535 second=65 amount=3\n"
                                 "kerning first=66 second=65 amount=-4\n");
@@ -112,6 +112,14 @@ TEST_F(LabelBMFontTest, KerningMissingCharactersAndTheWidthFix)
     }
     CCLabelBMFont* gapped = CCLabelBMFont::create("AZB", "fonts/gen.fnt");
     EXPECT_EQ(gapped->glyphSprite(1), nullptr) << "a character the font lacks has no sprite";
+
+    // Metrics are pixels, nodes are points.
+    director()->setContentScaleFactor(2.0f);
+    CCLabelBMFont* scaled = CCLabelBMFont::create("AB", "fonts/gen.fnt");
+    ASSERT_NE(scaled, nullptr);
+    expectGlyphs(scaled, {{0, 4, 8}, {1, 12, 8}}, "scale factor 2");
+    EXPECT_TRUE(scaled->getContentSize().equals(CCSize(16, 16)));
+    EXPECT_TRUE(scaled->glyphSprite(1)->getTextureRect().equals(CCRect(8, 0, 8, 16)));
 }
 
 TEST_F(LabelBMFontTest, LineBreakingModesAndScale)
@@ -265,14 +273,4 @@ TEST_F(LabelBMFontTest, FontFileAfterCreateAndBadFonts)
     scene->addChild(label);
     drawFrame(scene);
     EXPECT_COLOR(208, 116, genColour(1), 2);
-}
-
-TEST_F(LabelBMFontTest, MetricsArePixelsAndNodesArePoints)
-{
-    director()->setContentScaleFactor(2.0f);
-    CCLabelBMFont* label = CCLabelBMFont::create("AB", "fonts/gen.fnt");
-    ASSERT_NE(label, nullptr);
-    expectGlyphs(label, {{0, 4, 8}, {1, 12, 8}}, "scale factor 2");
-    EXPECT_TRUE(label->getContentSize().equals(CCSize(16, 16)));
-    EXPECT_TRUE(label->glyphSprite(1)->getTextureRect().equals(CCRect(8, 0, 8, 16)));
 }
