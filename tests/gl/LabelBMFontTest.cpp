@@ -274,3 +274,20 @@ TEST_F(LabelBMFontTest, FontFileAfterCreateAndBadFonts)
     drawFrame(scene);
     EXPECT_COLOR(208, 116, genColour(1), 2);
 }
+
+TEST_F(LabelBMFontTest, ExtremeNumbersInAFontLayOutWithoutOverflow)
+{
+    // Numbers at the ends of their ranges, as a damaged or hostile download may carry.
+    roots->write("fonts/extreme.fnt", "common lineHeight=2147483647\npage id=0 file=\"gen.png\"\n"
+                                      "char id=65 x=0 y=0 width=16 height=32 xoffset=32767 yoffset=-32768 "
+                                      "xadvance=32767\n"
+                                      "char id=66 x=nan y=-1e30 width=inf height=1e30 xoffset=-32768 "
+                                      "xadvance=-32768\n"
+                                      "kerning first=65 second=65 amount=2147483647\n"
+                                      "kerning first=66 second=66 amount=-2147483648\n");
+    for (const char* text : {"AAAA\nAAAA\nA", "BBBB\nBBBB", "ABAB\n\n\nBA"}) {
+        CCLabelBMFont* label = CCLabelBMFont::create(text, "fonts/extreme.fnt", 40, kCCTextAlignmentRight, CCPointZero);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_STREQ(label->getString(), text);
+    }
+}
