@@ -9,6 +9,7 @@
 #include "SolidRect.h"
 #include "EffectsProbe.h"
 #include "SpriteProbe.h"
+#include "TextProbe.h"
 #include "TextureProbe.h"
 #include "TileProbe.h"
 #include "TouchRecorder.h"
@@ -591,6 +592,9 @@ int runCoreCommand(const std::string& command, const std::string& sceneName, con
     if (command == "all" && runAllTileChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
     }
+    if (command == "all" && runAllTextChecks() != 0) {
+        status = 1;
+    }
     if (command == "all") {
         std::printf("== all: %s\n", status == 0 ? "ok" : "failed");
         // Last, so a reader of the output's end sees every probe counted.
@@ -620,7 +624,8 @@ std::vector<ProbeCommand> probeCommands()
         {"all", "[--out DIR]",
          "every check with its defaults; one PNG per scene into DIR (default: probe-out beside the tool)",
          core("all", "")});
-    commands.push_back({"fixtures", "--out DIR", "write the generated images, sheets, animation files and sprites",
+    commands.push_back({"fixtures", "--out DIR",
+                        "write the generated images, sheets, animation files, sprites and bitmap fonts",
                         [](const std::vector<std::string>& args) {
                             if (args.size() != 2 || args[0] != "--out") {
                                 std::fprintf(stderr, "engine_probe fixtures: --out DIR is required\n");
@@ -629,7 +634,8 @@ std::vector<ProbeCommand> probeCommands()
                             const int sprites = writeSpriteFixtureFiles(args[1]);
                             const int textures = writeTextureFixtureFiles(args[1]);
                             const int effects = writeEffectsFixtureFiles(args[1]);
-                            return sprites != 0 ? sprites : textures != 0 ? textures : effects;
+                            const int text = writeTextFixtureFiles(args[1]);
+                            return sprites != 0 ? sprites : textures != 0 ? textures : effects != 0 ? effects : text;
                         }});
     commands.push_back({"device", "[--writable DIR]", "the density, model name and unique id of this machine",
                         [](const std::vector<std::string>& args) {
@@ -647,6 +653,7 @@ std::vector<ProbeCommand> probeCommands()
     addSpriteCommands(commands);
     addEffectsCommands(commands);
     addTileCommands(commands);
+    addTextCommands(commands);
     return commands;
 }
 
