@@ -77,6 +77,9 @@ public:
     void play()
     {
         ContextScope scope(m_context);
+        if (m_playedOut) {
+            restartFile();
+        }
         m_playing = true;
         refill();
         ALint queued = 0;
@@ -129,6 +132,7 @@ public:
     }
 
     void setNumberOfLoops(int loops) { m_numberOfLoops = loops; }
+    long long framesDelivered() const { return m_framesDelivered; }
 
     // Answers true once when the file has played out.
     bool update()
@@ -145,7 +149,8 @@ public:
             alSourceStop(m_source);
             alSourcei(m_source, AL_BUFFER, 0);
             alGetError();
-            restartFile();
+            // The next play starts from the beginning; the count of frames stays readable until then.
+            m_playedOut = true;
             return true;
         }
         ALint state = 0;
@@ -185,6 +190,8 @@ private:
         sf_seek(m_file, 0, SEEK_SET);
         m_loopsDone = 0;
         m_ended = false;
+        m_framesDelivered = 0;
+        m_playedOut = false;
         m_free.assign(m_buffers, m_buffers + kBufferCount);
     }
 
@@ -239,6 +246,7 @@ private:
                 break;
             }
             m_free.pop_back();
+            m_framesDelivered += static_cast<long long>(frames);
         }
     }
 
@@ -252,7 +260,9 @@ private:
     std::size_t m_framesPerBuffer = 0;
     int m_numberOfLoops = 0;
     int m_loopsDone = 0;
+    long long m_framesDelivered = 0;
     bool m_ended = false;
+    bool m_playedOut = false;
     bool m_playing = false;
     bool m_ready = false;
 };
@@ -381,6 +391,11 @@ void CDLongAudioSource::update()
 float CDLongAudioSource::mixerGain() const
 {
     return m_player ? m_player->gain() : -1.0f;
+}
+
+long long CDLongAudioSource::framesDelivered() const
+{
+    return m_player ? m_player->framesDelivered() : 0;
 }
 
 void CDLongAudioSource::audioPlayerEndInterruption()

@@ -72,6 +72,8 @@ public:
     int state() const { return m_state; }
     // The mixer's own gain of the source (tests read it); −1 without a player.
     float mixerGain() const;
+    // PCM frames queued since the last start from the beginning (tests count loops with it).
+    long long framesDelivered() const;
     void audioPlayerEndInterruption();
 
 private:
