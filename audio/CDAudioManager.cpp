@@ -1,6 +1,7 @@
 #include "CDAudioManager.h"
 
 #include "CDNotifications.h"
+#include "platform/CCApplication.h"
 
 #include <sndfile.h>
 
@@ -499,11 +500,18 @@ CDAudioManager::CDAudioManager(int mode) : m_mode(mode)
     m_channels[0]->setBackgroundMusic(true);
     m_channels[0]->setDelegate(this);
     CDNotifications::addObserver(this, kCDN_BadAlContext, [this] { badAlContextHandler(); });
+    // Refills come from the platform loop, never from the scheduler, which stands still while
+    // the director is paused.
+    m_tickCallbackId = engine::CCApplication::addTickCallback([this] { update(); });
 }
 
 CDAudioManager::~CDAudioManager()
 {
     stopBackgroundMusic();
+    engine::CCApplication::removeTickCallback(m_tickCallbackId);
+    if (m_appEventListenerId != 0) {
+        engine::CCApplication::removeEventListener(m_appEventListenerId);
+    }
     CDNotifications::removeObserver(this);
     audioSessionSetActive(false);
     // The players leave the music context before it goes, and the context before the device.
@@ -669,8 +677,21 @@ void CDAudioManager::cdAudioSourceDidFinishPlaying(CDLongAudioSource*)
 
 void CDAudioManager::setResignBehavior(int behavior, bool autoHandle)
 {
-    // The platform loop asks isObservingAppEvents() and forwards minimise, restore and quit.
+    // Minimise, restore and quit of the window stand for the phone's resign, become-active and terminate.
     if (!m_isObservingAppEvents && autoHandle) {
+        m_appEventListenerId = engine::CCApplication::addEventListener([this](engine::ccApplicationEvent event) {
+            switch (event) {
+            case engine::ccApplicationEvent::kEnterBackground:
+                applicationWillResignActive();
+                break;
+            case engine::ccApplicationEvent::kEnterForeground:
+                applicationDidBecomeActive();
+                break;
+            case engine::ccApplicationEvent::kExit:
+                applicationWillTerminate();
+                break;
+            }
+        });
         m_isObservingAppEvents = true;
     }
     m_resignBehavior = behavior;

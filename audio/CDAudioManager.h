@@ -168,7 +168,8 @@ public:
     void audioSessionResumed();
     void badAlContextHandler();
 
-    // The platform loop's per-tick work: keeps both music queues filled.
+    // Keeps both music queues filled; the platform loop calls it every pass (registered at
+    // construction), tests call it themselves.
     void update();
 
     CDSoundEngine* soundEngine() { return m_soundEngine.get(); }
@@ -190,6 +191,8 @@ private:
     bool m_isObservingAppEvents = false;
     int m_resignBehavior = kCDResignDoNothing;
     int m_deactivations = 0;
+    int m_tickCallbackId = 0;
+    int m_appEventListenerId = 0;
 };
 
 #endif

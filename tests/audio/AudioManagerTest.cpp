@@ -3,6 +3,7 @@
 #include "CDNotifications.h"
 #include "SimpleAudioEngine.h"
 #include "TempRoots.h"
+#include "platform/CCApplication.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -208,6 +209,27 @@ TEST_F(AudioManagerTest, ResignBehaviours)
 
     manager->playBackgroundMusic(fixture("scene.mp3"), true);
     manager->applicationWillTerminate();
+    EXPECT_FALSE(manager->isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioManagerTest, PlatformLoopRefillsAndLifeCycleEventsReachTheManager)
+{
+    manager->playBackgroundMusic(fixture("short.wav"), false);
+    long long before = manager->backgroundMusic()->framesDelivered();
+    int finished = 0;
+    manager->setBackgroundMusicCompletionListener([&] { ++finished; });
+    EXPECT_TRUE(pumpUntil([] { engine::CCApplication::runTickCallbacks(); }, [&] { return finished > 0; }, 3.0));
+    EXPECT_EQ(before, 4410);
+
+    manager->playBackgroundMusic(fixture("scene.mp3"), true);
+    engine::CCApplication::notifyEventListeners(engine::ccApplicationEvent::kEnterBackground);
+    EXPECT_TRUE(manager->isBackgroundMusicPlaying());
+    manager->setResignBehavior(kCDResignStopPlay, true);
+    engine::CCApplication::notifyEventListeners(engine::ccApplicationEvent::kEnterBackground);
+    EXPECT_FALSE(manager->isBackgroundMusicPlaying());
+    engine::CCApplication::notifyEventListeners(engine::ccApplicationEvent::kEnterForeground);
+    EXPECT_TRUE(manager->isBackgroundMusicPlaying());
+    engine::CCApplication::notifyEventListeners(engine::ccApplicationEvent::kExit);
     EXPECT_FALSE(manager->isBackgroundMusicPlaying());
 }
 
