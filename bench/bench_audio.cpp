@@ -100,4 +100,12 @@ BENCHMARK(BM_TwentyEffectsMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Closes the device the benchmarks shared.
+    audio::SimpleAudioEngine::end();
+    return 0;
+}
