@@ -7,6 +7,7 @@
 #include "Pixels.h"
 #include "ProbeStage.h"
 #include "SolidRect.h"
+#include "AudioProbe.h"
 #include "EffectsProbe.h"
 #include "SpriteProbe.h"
 #include "TextProbe.h"
@@ -625,7 +626,7 @@ std::vector<ProbeCommand> probeCommands()
          "every check with its defaults; one PNG per scene into DIR (default: probe-out beside the tool)",
          core("all", "")});
     commands.push_back({"fixtures", "--out DIR",
-                        "write the generated images, sheets, animation files, sprites and bitmap fonts",
+                        "write the generated images, sheets, animation files, sprites, bitmap fonts and sounds",
                         [](const std::vector<std::string>& args) {
                             if (args.size() != 2 || args[0] != "--out") {
                                 std::fprintf(stderr, "engine_probe fixtures: --out DIR is required\n");
@@ -635,7 +636,12 @@ std::vector<ProbeCommand> probeCommands()
                             const int textures = writeTextureFixtureFiles(args[1]);
                             const int effects = writeEffectsFixtureFiles(args[1]);
                             const int text = writeTextFixtureFiles(args[1]);
-                            return sprites != 0 ? sprites : textures != 0 ? textures : effects != 0 ? effects : text;
+                            const int sounds = writeAudioFixtureFiles(args[1]);
+                            return sprites != 0   ? sprites
+                                   : textures != 0 ? textures
+                                   : effects != 0  ? effects
+                                   : text != 0     ? text
+                                                   : sounds;
                         }});
     commands.push_back({"device", "[--writable DIR]", "the density, model name and unique id of this machine",
                         [](const std::vector<std::string>& args) {
@@ -654,6 +660,7 @@ std::vector<ProbeCommand> probeCommands()
     addEffectsCommands(commands);
     addTileCommands(commands);
     addTextCommands(commands);
+    addAudioCommands(commands);
     return commands;
 }
 
