@@ -17,6 +17,8 @@
 #include "CCDirector.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+#include "platform/CCDevice.h"
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCInteger.h"
@@ -627,6 +629,18 @@ std::vector<ProbeCommand> probeCommands()
                             const int textures = writeTextureFixtureFiles(args[1]);
                             const int effects = writeEffectsFixtureFiles(args[1]);
                             return sprites != 0 ? sprites : textures != 0 ? textures : effects;
+                        }});
+    commands.push_back({"device", "[--writable DIR]", "the density, model name and unique id of this machine",
+                        [](const std::vector<std::string>& args) {
+                            if (args.size() == 2 && args[0] == "--writable" && !args[1].empty()) {
+                                CCFileUtilsLinux::setWritableFolder(args[1]);
+                            } else if (!args.empty()) {
+                                std::fprintf(stderr, "engine_probe device: only --writable DIR is accepted\n");
+                                return kExitUsage;
+                            }
+                            std::printf("dpi=%d model=%s unique_id=%s\n", CCDevice::getDPI(),
+                                        CCDevice::getMODEL().c_str(), CCDevice::getUniqueID().c_str());
+                            return 0;
                         }});
     addTextureCommands(commands);
     addSpriteCommands(commands);

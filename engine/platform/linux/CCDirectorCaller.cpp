@@ -1,6 +1,7 @@
 #include "platform/linux/CCDirectorCaller.h"
 
 #include "CCDirector.h"
+#include "platform/CCApplication.h"
 #include "platform/linux/CCEGLView.h"
 
 #include <cerrno>
@@ -113,6 +114,7 @@ long CCDirectorCaller::runRealTime(long refreshes)
         if (s_sharedDirectorCaller != this) {
             break;
         }
+        CCApplication::runTickCallbacks();
     }
     return frames;
 }
