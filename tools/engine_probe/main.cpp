@@ -7,6 +7,7 @@
 #include "Pixels.h"
 #include "ProbeStage.h"
 #include "SolidRect.h"
+#include "AudioProbe.h"
 #include "EffectsProbe.h"
 #include "SpriteProbe.h"
 #include "TextureProbe.h"
@@ -619,7 +620,8 @@ std::vector<ProbeCommand> probeCommands()
         {"all", "[--out DIR]",
          "every check with its defaults; one PNG per scene into DIR (default: probe-out beside the tool)",
          core("all", "")});
-    commands.push_back({"fixtures", "--out DIR", "write the generated images, sheets, animation files and sprites",
+    commands.push_back({"fixtures", "--out DIR",
+                        "write the generated images, sheets, animation files, sprites and sounds",
                         [](const std::vector<std::string>& args) {
                             if (args.size() != 2 || args[0] != "--out") {
                                 std::fprintf(stderr, "engine_probe fixtures: --out DIR is required\n");
@@ -628,7 +630,8 @@ std::vector<ProbeCommand> probeCommands()
                             const int sprites = writeSpriteFixtureFiles(args[1]);
                             const int textures = writeTextureFixtureFiles(args[1]);
                             const int effects = writeEffectsFixtureFiles(args[1]);
-                            return sprites != 0 ? sprites : textures != 0 ? textures : effects;
+                            const int sounds = writeAudioFixtureFiles(args[1]);
+                            return sprites != 0 ? sprites : textures != 0 ? textures : effects != 0 ? effects : sounds;
                         }});
     commands.push_back({"device", "[--writable DIR]", "the density, model name and unique id of this machine",
                         [](const std::vector<std::string>& args) {
@@ -646,6 +649,7 @@ std::vector<ProbeCommand> probeCommands()
     addSpriteCommands(commands);
     addEffectsCommands(commands);
     addTileCommands(commands);
+    addAudioCommands(commands);
     return commands;
 }
 
