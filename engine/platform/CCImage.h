@@ -7,6 +7,19 @@
 
 namespace engine {
 
+// Low nibble horizontal (1 left, 2 right, 3 centre), high nibble vertical (1 top, 2 bottom, 3 centre).
+enum ETextAlign {
+    kAlignCenter = 0x33,
+    kAlignTop = 0x13,
+    kAlignTopRight = 0x12,
+    kAlignRight = 0x32,
+    kAlignBottomRight = 0x22,
+    kAlignBottom = 0x23,
+    kAlignBottomLeft = 0x21,
+    kAlignLeft = 0x31,
+    kAlignTopLeft = 0x11
+};
+
 enum EImageFormat {
     kImageFormatJpg = 0,
     kImageFormatPng = 1,
@@ -34,6 +47,15 @@ public:
     // (PNG, JPEG, TIFF). Raw data must hold at least width × height × 4 bytes.
     bool initWithImageData(void* pData, int nDataLen, EImageFormat eFmt = kImageFormatUnknown, int nWidth = 0,
                            int nHeight = 0, int nBitsPerComponent = 8);
+
+    // Renders UTF-8 text into premultiplied RGBA. A width or height of 0 takes the measured
+    // text's; colours run from 0 to 1. The shadow opacity is accepted and has no effect.
+    bool initWithStringShadowStroke(const char* pText, int nWidth = 0, int nHeight = 0,
+                                    ETextAlign eAlignMask = kAlignCenter, const char* pFontName = nullptr,
+                                    int nSize = 0, float textTintR = 1, float textTintG = 1, float textTintB = 1,
+                                    bool shadow = false, float shadowOffsetX = 0, float shadowOffsetY = 0,
+                                    float shadowOpacity = 0, float shadowBlur = 0, bool stroke = false,
+                                    float strokeR = 1, float strokeG = 1, float strokeB = 1, float strokeSize = 1);
 
     virtual unsigned short getWidth() { return m_nWidth; }
     virtual unsigned short getHeight() { return m_nHeight; }

@@ -166,6 +166,56 @@ bool CCTexture2D::initWithImage(CCImage* uiImage)
     return initPremultipliedATextureWithImage(uiImage, imageWidth, imageHeight);
 }
 
+bool CCTexture2D::initWithString(const char* text, _ccFontDefinition* textDefinition)
+{
+    if (textDefinition == nullptr) {
+        return false;
+    }
+    const _ccFontDefinition& def = *textDefinition;
+    unsigned vertical = 0;
+    switch (def.m_vertAlignment) {
+    case kCCVerticalTextAlignmentTop:
+        vertical = 0x10;
+        break;
+    case kCCVerticalTextAlignmentCenter:
+        vertical = 0x30;
+        break;
+    case kCCVerticalTextAlignmentBottom:
+        vertical = 0x20;
+        break;
+    default:
+        return false;
+    }
+    const unsigned horizontal = def.m_alignment == kCCTextAlignmentLeft     ? 0x1
+                                : def.m_alignment == kCCTextAlignmentCenter ? 0x3
+                                                                            : 0x2;
+    const ETextAlign align = static_cast<ETextAlign>(vertical | horizontal);
+
+    const bool stroke = def.m_stroke.m_strokeEnabled;
+    const float strokeR = stroke ? def.m_stroke.m_strokeColor.r / 255.0f : 0.0f;
+    const float strokeG = stroke ? def.m_stroke.m_strokeColor.g / 255.0f : 0.0f;
+    const float strokeB = stroke ? def.m_stroke.m_strokeColor.b / 255.0f : 0.0f;
+    const float strokeSize = stroke ? def.m_stroke.m_strokeSize : 0.0f;
+    const bool shadow = def.m_shadow.m_shadowEnabled;
+    const float shadowX = shadow ? def.m_shadow.m_shadowOffset.width : 0.0f;
+    const float shadowY = shadow ? def.m_shadow.m_shadowOffset.height : 0.0f;
+    // The renderer takes opacity before blur: the value stored last goes first.
+    const float shadowOpacity = shadow ? def.m_shadow.m_shadowOpacity : 0.0f;
+    const float shadowBlur = shadow ? def.m_shadow.m_shadowBlur : 0.0f;
+
+    CCImage* image = new CCImage();
+    bool ok = image->initWithStringShadowStroke(
+        text, static_cast<int>(def.m_dimensions.width), static_cast<int>(def.m_dimensions.height), align,
+        def.m_fontName.c_str(), def.m_fontSize, def.m_fontFillColor.r / 255.0f, def.m_fontFillColor.g / 255.0f,
+        def.m_fontFillColor.b / 255.0f, shadow, shadowX, shadowY, shadowOpacity, shadowBlur, stroke, strokeR, strokeG,
+        strokeB, strokeSize);
+    if (ok) {
+        ok = initWithImage(image);
+    }
+    image->release();
+    return ok;
+}
+
 unsigned char* CCTexture2D::convertImagePixels(const unsigned char* data, unsigned int width, unsigned int height,
                                                bool hasAlpha, CCTexture2DPixelFormat format)
 {

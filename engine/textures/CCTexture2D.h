@@ -3,6 +3,9 @@
 
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
+#include "ccTypes.h"
+
+#include <string>
 
 namespace engine {
 
@@ -24,6 +27,41 @@ typedef enum {
     kCCTexture2DPixelFormat_Default = kCCTexture2DPixelFormat_RGBA8888,
 } CCTexture2DPixelFormat;
 
+enum CCTextAlignment : int { kCCTextAlignmentLeft = 0, kCCTextAlignmentCenter = 1, kCCTextAlignmentRight = 2 };
+
+enum CCVerticalTextAlignment : int {
+    kCCVerticalTextAlignmentTop = 0,
+    kCCVerticalTextAlignmentCenter = 1,
+    kCCVerticalTextAlignmentBottom = 2
+};
+
+struct _ccFontShadow {
+    bool m_shadowEnabled = false;
+    CCSize m_shadowOffset;
+    // Handed to the text renderer as its blur and its (ignored) opacity.
+    float m_shadowBlur = 0;
+    float m_shadowOpacity = 0;
+};
+
+struct _ccFontStroke {
+    bool m_strokeEnabled = false;
+    _ccColor3B m_strokeColor{0, 0, 0};
+    float m_strokeSize = 0;
+};
+
+// What TrueType labels hand to initWithString. The font size is in pixels.
+struct _ccFontDefinition {
+    std::string m_fontName;
+    int m_fontSize = 0;
+    CCTextAlignment m_alignment = kCCTextAlignmentCenter;
+    CCVerticalTextAlignment m_vertAlignment = kCCVerticalTextAlignmentTop;
+    CCSize m_dimensions;
+    _ccColor3B m_fontFillColor{255, 255, 255};
+    _ccFontShadow m_shadow;
+    _ccFontStroke m_stroke;
+};
+typedef _ccFontDefinition ccFontDefinition;
+
 // One GL 2D texture and what the engine needs to draw from it.
 class CCTexture2D : public CCObject {
 public:
@@ -43,6 +81,9 @@ public:
     bool initWithPVRFile(const char* path);
     // ETC files are refused on this platform: always false.
     bool initWithETCFile(const char* path);
+    // Renders the text through the platform image; false when that fails or the vertical
+    // alignment is out of range.
+    bool initWithString(const char* text, _ccFontDefinition* textDefinition);
 
     void setAliasTexParameters();
     void setAntiAliasTexParameters();

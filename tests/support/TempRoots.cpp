@@ -2,6 +2,7 @@
 
 #include "platform/CCSettingsStore.h"
 #include "platform/linux/CCFileUtilsLinux.h"
+#include "platform/linux/CCTextRenderer.h"
 #include "support/user_default/CCUserDefault.h"
 
 #include <cstdlib>
@@ -35,6 +36,13 @@ TempRoots::TempRoots()
     engine::CCFileUtilsLinux::setCachesFolder(m_cache);
 }
 
+void TempRoots::installPackagedFonts() const
+{
+    for (const char* name : {"DroidSansFallback.ttf", "DejaVuSans.ttf"}) {
+        fs::create_symlink(fs::path(PROJECT_PACKAGED_RESOURCES_DIR) / name, fs::path(m_res) / name);
+    }
+}
+
 TempRoots::~TempRoots()
 {
     purgeAll();
@@ -51,6 +59,7 @@ void TempRoots::purgeAll()
     engine::CCUserDefault::purgeSharedUserDefault();
     engine::CCSettingsStore::purge();
     engine::CCFileUtils::purgeFileUtils();
+    engine::CCTextRenderer::purge();
 }
 
 std::string TempRoots::write(const std::string& path, const std::string& bytes) const

@@ -26,6 +26,9 @@ public:
     static std::string read(const std::string& path);
     static bool exists(const std::string& path);
 
+    // Links the build tree's packaged fonts (DroidSansFallback.ttf, DejaVuSans.ttf) into res().
+    void installPackagedFonts() const;
+
     // Forgets every in-memory file and settings state, as a new process would.
     static void purgeAll();
 
