@@ -9,6 +9,7 @@
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/GL/matrix.h"
 #include "label_nodes/CCLabelAtlas.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "kazmath/mat4.h"
 #include "kazmath/vec3.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
@@ -710,6 +711,7 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
+    CCLabelBMFont::purgeCachedData();
     ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
