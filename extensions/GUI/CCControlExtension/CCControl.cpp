@@ -115,7 +115,8 @@ void CCControl::sendActionsForControlEvents(CCControlEvent controlEvents)
             continue;
         }
         // A handler may remove handlers or the control itself: walk a held copy.
-        CCArray* list = CCArray::createWithArray(dispatchListforControlEvent(bit));
+        CCArray* list = CCArray::create();
+        list->addObjectsFromArray(dispatchListforControlEvent(bit));
         retain();
         CCObject* obj = nullptr;
         CCARRAY_FOREACH(list, obj)
