@@ -205,7 +205,8 @@ TEST_F(Scale9SpriteTest, MissingFramesAndOversizedInsetsDoNoHarm)
     delete empty;
     EXPECT_EQ(CCScale9Sprite::createWithSpriteFrame(nullptr), nullptr);
 
-    const std::string out = captured([] { EXPECT_EQ(CCScale9Sprite::createWithSpriteFrameName("missing.png"), nullptr); });
+    const std::string out =
+        captured([] { EXPECT_EQ(CCScale9Sprite::createWithSpriteFrameName("missing.png"), nullptr); });
     EXPECT_NE(out.find("Could not allocate CCScale9Sprite()"), std::string::npos) << out;
 
     // Insets that leave no centre, and insets wider than the region.
