@@ -353,6 +353,9 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
                 CCLog("CCBReader: base value of %s does not fit its node", name);
                 continue;
             }
+            if (isNamed(name, "position") || isNamed(name, "scale")) {
+                baseValueType(node, name, false);
+            }
             setAnimatedProperty(name, node, value, fTweenDuration);
         }
     }

@@ -578,6 +578,21 @@ TEST_F(TimelineTest, ValuesThatDoNotFitTheirPropertyOrNodeAreRefused)
     EXPECT_EQ(coloured->getPosition().y, 6.0f);
 }
 
+TEST_F(TimelineTest, APositionBaseValueWithoutItsTypeIsPutBackAsType0)
+{
+    CCNode* node = child();
+    manager->setBaseValue(pairValue(9, 12), node, "position"); // two items, no type
+    addSequence(manager, 0, "moves", 1.0f);
+    addSequence(manager, 1, "rests", 1.0f);
+    animate(manager, node, 0,
+            {property("position", kCCBPropTypePosition, {keyframe(0, pairValue(1, 1)), keyframe(1, pairValue(2, 2))})});
+    start();
+    const std::string out = captured([&] { manager->runAnimationsForSequenceNamed("rests"); });
+    EXPECT_NE(out.find("base value of position is not [x, y, type]; type 0 is used"), std::string::npos) << out;
+    EXPECT_EQ(node->getPosition().x, 9.0f);
+    EXPECT_EQ(node->getPosition().y, 12.0f);
+}
+
 TEST_F(TimelineTest, RotateActionsTurnByTheDifferenceAsItComes)
 {
     struct Case {
