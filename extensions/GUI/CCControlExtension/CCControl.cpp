@@ -12,17 +12,6 @@ CCControl::~CCControl()
     CC_SAFE_RELEASE(m_pDispatchTable);
 }
 
-CCControl* CCControl::create()
-{
-    auto* control = new CCControl();
-    if (!control->init()) {
-        delete control;
-        return nullptr;
-    }
-    control->autorelease();
-    return control;
-}
-
 bool CCControl::init()
 {
     // The plain layer's init: colour and opacity keep their defaults, white and 255.

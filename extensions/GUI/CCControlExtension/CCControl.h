@@ -51,7 +51,6 @@ public:
     CCControl(const CCControl&) = delete;
     CCControl& operator=(const CCControl&) = delete;
 
-    static CCControl* create();
     bool init() override;
     void onEnter() override;
     void onExit() override;

@@ -34,8 +34,9 @@ public:
     void SetUp() override
     {
         EngineTest::SetUp();
-        control = CCControl::create();
-        control->retain();
+        // Controls come from subclasses; the base is made as they make it.
+        control = new CCControl();
+        ASSERT_TRUE(control->init());
         first = new Handler(log, "h1");
         second = new Handler(log, "h2");
         first->expectedSender = second->expectedSender = control;
