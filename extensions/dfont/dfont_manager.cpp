@@ -366,6 +366,57 @@ const std::set<unsigned long>* latin_fallback_charset(FontInfo* main, const std:
     return codes;
 }
 
+void add_style_passes(FontInfo* font, unsigned color, EFontStyle style, float stroke, unsigned strokeColor)
+{
+    const long whole = static_cast<long>(stroke);
+    RenderPassParam fill;
+    fill.color = ColorRGBA(color);
+    RenderPassParam border;
+    border.border = true;
+    border.border_radius = whole * 64;
+    switch (style) {
+    case FONT_STYLE_NORMAL:
+        font->add_pass(fill);
+        break;
+    case FONT_STYLE_OUTLINE:
+        border.color = ColorRGBA(color);
+        font->add_pass(border);
+        break;
+    case FONT_STYLE_STROKE:
+        border.color = ColorRGBA(strokeColor);
+        font->add_pass(border);
+        fill.blender = BLENDER_ADDITIVE;
+        font->add_pass(fill);
+        break;
+    case FONT_STYLE_SHADOW: {
+        RenderPassParam shadow;
+        shadow.color = ColorRGBA(strokeColor);
+        shadow.offset_x = static_cast<int>(whole);
+        shadow.offset_y = -static_cast<int>(whole);
+        font->add_pass(shadow);
+        fill.blender = BLENDER_ADDITIVE;
+        font->add_pass(fill);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void add_latin_fallback(FontInfo* font, long faceIndex)
+{
+    // Every font draws Latin letters, digits and common symbols from the Latin face where its
+    // own face has none.
+    const char* latinFile = get_system_default_hacklatin_fontfile();
+    if (latinFile == nullptr) {
+        return;
+    }
+    const std::string latinPath = engine::CCFileUtils::sharedFileUtils()->fullPathForFilename(latinFile);
+    if (const std::set<unsigned long>* codes = latin_fallback_charset(font, latinPath, faceIndex)) {
+        font->add_hackfont(latinPath.c_str(), 0, codes, get_system_default_hacklatin_fontshifty());
+    }
+}
+
 FontFactory::FontFactory()
 {
     if (FT_Init_FreeType(&s_ft_library) != 0) {
@@ -428,37 +479,7 @@ FontCatalog* FontFactory::create_font(const char* alias, const char* file, unsig
         return find_font("default", true);
     }
 
-    const long whole = static_cast<long>(stroke);
-    RenderPassParam fill;
-    fill.color = ColorRGBA(color);
-    RenderPassParam border;
-    border.border = true;
-    border.border_radius = whole * 64;
-    switch (style) {
-    case FONT_STYLE_NORMAL:
-        font->add_pass(fill);
-        break;
-    case FONT_STYLE_OUTLINE:
-        border.color = ColorRGBA(color);
-        font->add_pass(border);
-        break;
-    case FONT_STYLE_STROKE:
-        border.color = ColorRGBA(strokeColor);
-        font->add_pass(border);
-        fill.blender = BLENDER_ADDITIVE;
-        font->add_pass(fill);
-        break;
-    case FONT_STYLE_SHADOW: {
-        RenderPassParam shadow;
-        shadow.color = ColorRGBA(strokeColor);
-        shadow.offset_x = static_cast<int>(whole);
-        shadow.offset_y = -static_cast<int>(whole);
-        font->add_pass(shadow);
-        fill.blender = BLENDER_ADDITIVE;
-        font->add_pass(fill);
-        break;
-    }
-    }
+    add_style_passes(font, color, style, stroke, strokeColor);
     const unsigned box = std::max(font->char_width_pt(), font->char_height_pt()) + font->extend_pt();
     if (box + 2 > static_cast<unsigned>(FontCatalog::kPageSize)) {
         engine::CCLog("dfont: font \"%s\" needs slots of %u pixels, beyond a glyph page; nothing registered", alias,
@@ -467,14 +488,7 @@ FontCatalog* FontFactory::create_font(const char* alias, const char* file, unsig
         return find_font("default", true);
     }
 
-    // Every font draws Latin letters, digits and common symbols from the Latin face where its
-    // own face has none.
-    if (const char* latinFile = get_system_default_hacklatin_fontfile()) {
-        const std::string latinPath = engine::CCFileUtils::sharedFileUtils()->fullPathForFilename(latinFile);
-        if (const std::set<unsigned long>* codes = latin_fallback_charset(font, latinPath, faceIndex)) {
-            font->add_hackfont(latinPath.c_str(), 0, codes, get_system_default_hacklatin_fontshifty());
-        }
-    }
+    add_latin_fallback(font, faceIndex);
 
     auto* catalog = new FontCatalog(font, FontCatalog::kPageSize, FontCatalog::kPageSize, FontCatalog::kPageLimit);
     m_fonts.emplace(alias, catalog);

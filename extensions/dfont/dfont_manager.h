@@ -173,6 +173,14 @@ private:
 // The shared FreeType library of every registered face; null when FreeType could not start.
 FT_Library ft_library();
 
+// The render passes of a style, in order: 0 fill; 1 the letters grown by the stroke; 2 that
+// grown letter in the stroke colour, then the fill added over it; 3 the fill moved by
+// (+stroke, -stroke) in the stroke colour, then the fill added over it. Other values add none.
+void add_style_passes(FontInfo* font, unsigned color, EFontStyle style, float stroke, unsigned strokeColor);
+
+// Adds the Latin face as a secondary face for the codes it maps and the font's face does not.
+void add_latin_fallback(FontInfo* font, long faceIndex);
+
 // Runs once, from the registry's first use: registers "default".
 void dfont_default_initialize();
 
