@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ struct PassCase {
     unsigned long code;
     unsigned size;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os)
+{
+    *os << c.font << " U+" << std::hex << c.code << std::dec << " at " << c.size << " px";
+}
 
 std::string fontPath(const char* name)
 {
@@ -276,7 +282,9 @@ TEST(GlyphPass, SecondaryFaceServesItsSetFirst)
     // Space is outside the set: the main face draws it although the secondary face has one.
     auto space = render(*main, ' ');
     auto droidSpace = render(*droid, ' ');
+    EXPECT_NE(space->index, 0u);
     EXPECT_EQ(space->index, droidSpace->index);
+    EXPECT_EQ(space->record.advance_x, droidSpace->record.advance_x);
 
     // Neither face maps a lone surrogate or an unassigned code: 0, no bitmap left behind.
     for (unsigned long code : {0xD800ul, 0xDFFFul, 0x10FFFEul}) {
