@@ -19,6 +19,8 @@ using namespace dfont;
 namespace {
 
 constexpr int kCjkGlyphs = 3000;
+// New glyphs a frame brings before its layout flushes the font.
+constexpr size_t kGlyphsPerFrame = 200;
 
 void startOnce()
 {
@@ -66,8 +68,73 @@ std::vector<unsigned long> textCodes(FontCatalog& catalog)
 
 using Clock = std::chrono::steady_clock;
 
-// Reported time: microseconds per glyph, from require_char to its upload.
+// Requires the codes in frames of 200, flushing at the end of each; the seconds taken.
+double requireInFrames(FontCatalog& catalog, const std::vector<unsigned long>& codes, std::vector<GlyphSlot*>& held)
+{
+    const auto start = Clock::now();
+    for (size_t i = 0; i < codes.size(); ++i) {
+        held.push_back(catalog.require_char(codes[i]));
+        if ((i + 1) % kGlyphsPerFrame == 0) {
+            catalog.flush();
+        }
+    }
+    catalog.flush();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void releaseAll(std::vector<GlyphSlot*>& held)
+{
+    for (GlyphSlot* slot : held) {
+        if (slot != nullptr) {
+            slot->release();
+        }
+    }
+    held.clear();
+}
+
+// Reported time: microseconds per glyph, from require_char to its upload at the flush that ends
+// each frame of 200 new glyphs, on pages that exist already: each iteration brings 3,000 CJK
+// characters the catalog never held, into the slots of the previous iteration's released ones.
 void BM_FirstUseOfAGlyph(benchmark::State& state)
+{
+    startOnce();
+    const auto style = static_cast<EFontStyle>(state.range(0));
+    auto catalog = freshCatalog(24, style);
+    std::vector<unsigned long> all;
+    for (unsigned long code = 0x4E00; code < 0xA000; ++code) {
+        if (catalog->font()->has_char(code)) {
+            all.push_back(code);
+        }
+    }
+    std::vector<GlyphSlot*> held;
+    size_t next = 0;
+    auto nextCodes = [&] {
+        std::vector<unsigned long> codes;
+        for (int i = 0; i < kCjkGlyphs; ++i, next = (next + 1) % all.size()) {
+            codes.push_back(all[next]);
+        }
+        return codes;
+    };
+    requireInFrames(*catalog, nextCodes(), held); // makes the pages
+    for (auto _ : state) {
+        releaseAll(held);
+        const std::vector<unsigned long> codes = nextCodes();
+        state.SetIterationTime(requireInFrames(*catalog, codes, held) / static_cast<double>(codes.size()));
+    }
+    releaseAll(held);
+    state.counters["renders"] = static_cast<double>(catalog->renders());
+}
+BENCHMARK(BM_FirstUseOfAGlyph)
+    ->ArgName("style")
+    ->Arg(FONT_STYLE_NORMAL)
+    ->Arg(FONT_STYLE_STROKE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+
+// Reported time: as above per glyph, for 3,000 CJK characters and printable ASCII on a fresh
+// catalog, so the making of its pages (1 MiB of texture each) is included.
+void BM_FirstUseWithNewPages(benchmark::State& state)
 {
     startOnce();
     const auto style = static_cast<EFontStyle>(state.range(0));
@@ -78,23 +145,12 @@ void BM_FirstUseOfAGlyph(benchmark::State& state)
             codes = textCodes(*catalog);
         }
         std::vector<GlyphSlot*> held;
-        held.reserve(codes.size());
-        const auto start = Clock::now();
-        for (unsigned long code : codes) {
-            held.push_back(catalog->require_char(code));
-        }
-        catalog->flush();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds / static_cast<double>(codes.size()));
-        for (GlyphSlot* slot : held) {
-            if (slot != nullptr) {
-                slot->release();
-            }
-        }
+        state.SetIterationTime(requireInFrames(*catalog, codes, held) / static_cast<double>(codes.size()));
+        releaseAll(held);
     }
     state.counters["glyphs"] = static_cast<double>(codes.size());
 }
-BENCHMARK(BM_FirstUseOfAGlyph)
+BENCHMARK(BM_FirstUseWithNewPages)
     ->ArgName("style")
     ->Arg(FONT_STYLE_NORMAL)
     ->Arg(FONT_STYLE_STROKE)
@@ -119,8 +175,8 @@ void BM_CachedGlyph(benchmark::State& state)
 BENCHMARK(BM_CachedGlyph)->Unit(benchmark::kNanosecond);
 
 // Reported time: one flush of 100 glyphs queued on a page already in use. Each iteration renders
-// 100 other characters into the same released slots. (The first upload to a new page waits for
-// the page's clear: on llvmpipe about 1 ms once per page, inside the first-use figures above.)
+// 100 other characters into the same released slots. Making a page is inside the first-use
+// figures above.
 void BM_FlushOf100QueuedGlyphs(benchmark::State& state)
 {
     startOnce();

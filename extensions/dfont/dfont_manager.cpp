@@ -75,7 +75,11 @@ WTexture2D::WTexture2D(FontInfo* font, int width, int height, int slotWidth, int
         _init_slot(i);
     }
     m_texture = new engine::CCTexture2D();
-    m_texture->initWithData(nullptr, engine::kCCTexture2DPixelFormat_RGBA8888, static_cast<unsigned>(width),
+    // A texture made without data has undefined texels, and linear filtering samples beside a
+    // slot's edge: the page starts transparent. (Clearing it through a framebuffer instead made
+    // the first upload wait for the clear, about 30 ms a page on llvmpipe.)
+    const std::vector<unsigned char> transparent(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    m_texture->initWithData(transparent.data(), engine::kCCTexture2DPixelFormat_RGBA8888, static_cast<unsigned>(width),
                             static_cast<unsigned>(height),
                             engine::CCSize(static_cast<float>(width), static_cast<float>(height)));
     if (m_font != nullptr && m_font->is_bitmap()) {
@@ -83,7 +87,6 @@ WTexture2D::WTexture2D(FontInfo* font, int width, int height, int slotWidth, int
     } else {
         m_texture->setAntiAliasTexParameters();
     }
-    clear_texture();
 }
 
 WTexture2D::~WTexture2D()
@@ -95,46 +98,6 @@ WTexture2D::~WTexture2D()
     }
     delete[] m_slots;
     m_texture->release();
-}
-
-// A texture made without data has undefined texels, and linear filtering samples beside a
-// slot's edge: the page starts transparent.
-void WTexture2D::clear_texture()
-{
-    GLint previousFramebuffer = 0;
-    engine::glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    GLfloat previousClear[4] = {0, 0, 0, 0};
-    engine::glGetFloatv(GL_COLOR_CLEAR_VALUE, previousClear);
-    GLboolean previousMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    engine::glGetBooleanv(GL_COLOR_WRITEMASK, previousMask);
-    const GLboolean scissor = engine::glIsEnabled(GL_SCISSOR_TEST);
-
-    GLuint framebuffer = 0;
-    engine::glGenFramebuffers(1, &framebuffer);
-    engine::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    engine::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
-    const bool complete = engine::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        if (scissor) {
-            engine::glDisable(GL_SCISSOR_TEST);
-        }
-        engine::glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        engine::glClearColor(0, 0, 0, 0);
-        engine::glClear(GL_COLOR_BUFFER_BIT);
-        engine::glClearColor(previousClear[0], previousClear[1], previousClear[2], previousClear[3]);
-        engine::glColorMask(previousMask[0], previousMask[1], previousMask[2], previousMask[3]);
-        if (scissor) {
-            engine::glEnable(GL_SCISSOR_TEST);
-        }
-    }
-    engine::glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    engine::glDeleteFramebuffers(1, &framebuffer);
-    if (!complete) {
-        std::vector<unsigned char> zeros(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
-        engine::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        engine::ccGLBindTexture2D(m_texture->getName());
-        engine::glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
-    }
 }
 
 void WTexture2D::_init_slot(unsigned index)

@@ -94,7 +94,6 @@ public:
     void _slot_nouse(GlyphSlot* slot);
 
 private:
-    void clear_texture();
     void upload(GlyphSlot* slot);
 
     FontInfo* m_font; // the catalog's
