@@ -637,7 +637,7 @@ std::vector<ProbeCommand> probeCommands()
                             const int effects = writeEffectsFixtureFiles(args[1]);
                             const int text = writeTextFixtureFiles(args[1]);
                             const int sounds = writeAudioFixtureFiles(args[1]);
-                            return sprites != 0   ? sprites
+                            return sprites != 0    ? sprites
                                    : textures != 0 ? textures
                                    : effects != 0  ? effects
                                    : text != 0     ? text
