@@ -55,3 +55,9 @@ const GEMSTONE* findGemRow(int gemId)
     const CResGemstone* gems = getStoreTables().gems;
     return gems == nullptr ? nullptr : gems->getGemStoneInfo(gemId);
 }
+
+const SUITATTRINFO* findSuitRow(int suitId)
+{
+    const CResSuitAttr* suits = getStoreTables().suits;
+    return suits == nullptr ? nullptr : suits->getSuitAttrInforById(suitId);
+}
