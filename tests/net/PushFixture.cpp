@@ -1,5 +1,6 @@
 #include "PushFixture.h"
 
+#include "BubbleCenter.h"
 #include "Common/GameRuntimeInfor.h"
 #include "platform/CCFileUtils.h"
 
@@ -57,6 +58,10 @@ void PushTest::SetUp()
         observer->listen(static_cast<NOTIFY_TYPE>(n));
     }
     centre.registerDataDelegate(kSentinelId, &sentinel);
+    // The badge centre starts fresh, its "user.db" in this test's writable folder.
+    CBubbleCenter::purgeSharedBubbleCenter();
+    CGameRuntimeInfor::getInstance()->setServerId(kServerId);
+    CGameRuntimeInfor::getInstance()->setAccountId(kAccountId);
     resetModel();
     handler.attachCommonCommands();
     connectAndWait();
@@ -67,7 +72,10 @@ void PushTest::TearDown()
     handler.detachCommonCommands();
     CentreTest::TearDown();
     observer.reset();
+    CBubbleCenter::purgeSharedBubbleCenter();
     resetModel();
+    CGameRuntimeInfor::getInstance()->setServerId(0);
+    CGameRuntimeInfor::getInstance()->setAccountId("");
 }
 
 void PushTest::resetModel()

@@ -109,6 +109,8 @@ public:
 
 class PushTest : public nettest::CentreTest {
 protected:
+    static constexpr int kServerId = 3;
+    static constexpr const char* kAccountId = "qx_1024";
     // The sentinel frame that tells every earlier push has been handled.
     static constexpr int kSentinelId = 40001;
 

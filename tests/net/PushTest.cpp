@@ -8,7 +8,9 @@
 #include "Player.pb.h"
 #include "Reward.pb.h"
 
+#include "BubbleCenter.h"
 #include "Common/GameRuntimeInfor.h"
+#include "Common/Storage/SQLiteManager.h"
 
 #include <google/protobuf/reflection.h>
 #include <google/protobuf/stubs/logging.h>
@@ -914,4 +916,149 @@ TEST_F(PushE2E, BodiesCutAtEveryByteApplyTheRecordsBeforeTheCut)
             EXPECT_EQ(outcome(), expected);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// 10011 badges, and the badge centre behind the equipment store
+
+namespace {
+
+std::vector<std::string> seenKeys()
+{
+    SQLiteManager* db = SQLiteManager::getInstance();
+    std::vector<std::string> keys;
+    if (!db->openDB("user.db")) {
+        return keys;
+    }
+    const SQLiteRows rows = db->query("SELECT equip FROM equip_bubble ORDER BY id");
+    db->closeDB();
+    for (const auto& row : rows.rows) {
+        keys.push_back(row.at(0).value_or("NULL"));
+    }
+    return keys;
+}
+
+std::string badgeEvents(const testsupport::NotifyLog& log)
+{
+    std::string text;
+    for (const auto& e : log.events()) {
+        text += (text.empty() ? "" : ",") + std::to_string(static_cast<int>(e.type));
+        if (e.type == NOTIFY_ACTIVITY_BUBBLE) {
+            text += ":" + std::to_string(e.index);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(PushE2E, BadgeTypes)
+{
+    using Flag = std::function<bool(const CBubbleCenter*)>;
+    const Flag none;
+    const struct {
+        int type;
+        int fight;
+        const char* events;
+        Flag flag; // the badge it switches on, when the centre can tell
+    } cases[] = {
+        {1, 0, "23", [](const CBubbleCenter* b) { return b->isGiftBubbleVisible(); }},
+        {2, 0, "22", [](const CBubbleCenter* b) { return b->isMailBubbleVisible(); }},
+        {3, 1499, "", [](const CBubbleCenter* b) { return !b->isTeamFightBubbleVisible(); }},
+        {3, 1500, "", [](const CBubbleCenter* b) { return b->isTeamFightBubbleVisible(); }},
+        {4, 0, "", [](const CBubbleCenter* b) { return b->isSignBubbleVisible(); }},
+        {1001, 0, "33:0", [](const CBubbleCenter* b) { return b->isOpenServerVisible(); }},
+        {1002, 0, "33:1", [](const CBubbleCenter* b) { return b->isPayVisible(); }},
+        {1003, 0, "33:3", [](const CBubbleCenter* b) { return b->isPlanVisible(); }},
+        {1004, 0, "33:5", [](const CBubbleCenter* b) { return b->isVIPVisible(); }},
+        {1005, 0, "33:6", [](const CBubbleCenter* b) { return b->isFestival(); }},
+        {1006, 0, "33:7", [](const CBubbleCenter* b) { return b->isMonthCardVisible(); }},
+        {1007, 0, "33:4", [](const CBubbleCenter* b) { return b->isVIPGrowVisible(); }},
+        {1008, 0, "33:2", [](const CBubbleCenter* b) { return b->isRoundWheelVisible(); }},
+        {2001, 0, "30", [](const CBubbleCenter* b) { return b->isSociatyBubbleVisible(); }},
+        {3000, 0, "", none},
+        {3001, 0, "", none},
+        {4001, 0, "34", [](const CBubbleCenter* b) { return b->isFriendBubbleVisible(); }},
+        {1000, 0, "", none},
+        {2000, 0, "", none},
+        {4000, 0, "", none},
+        {5, 99999, "", none},
+        {-1, 99999, "", none},
+    };
+    // Every flag of the centre, to show that the types that change nothing leave them all off.
+    auto anyFlag = [](const CBubbleCenter* b) {
+        return b->isGiftBubbleVisible() || b->isMailBubbleVisible() || b->isTeamFightBubbleVisible() ||
+               b->isSignBubbleVisible() || b->isOpenServerVisible() || b->isPayVisible() || b->isPlanVisible() ||
+               b->isVIPVisible() || b->isFestival() || b->isMonthCardVisible() || b->isVIPGrowVisible() ||
+               b->isRoundWheelVisible() || b->isSociatyBubbleVisible() || b->isFriendBubbleVisible();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at fight " << c.fight);
+        CBubbleCenter::purgeSharedBubbleCenter();
+        resetModel();
+        data->getPlayerDataCenter()->setFight(c.fight);
+        log->clear();
+        SyncRedSignInfo sign;
+        sign.set_type(c.type);
+        push(10011, sign);
+        EXPECT_EQ(badgeEvents(*log), c.events);
+        const CBubbleCenter* badges = CBubbleCenter::getInstance();
+        if (c.flag) {
+            EXPECT_TRUE(c.flag(badges));
+        } else {
+            EXPECT_FALSE(anyFlag(badges));
+        }
+    }
+}
+
+TEST_F(PushE2E, BadgesAndConsumption)
+{
+    // Worn: a white part-1 piece; in the bag: a white part-7 piece, before the centre listens.
+    EquipInfo worn = piece(1, kWhite1, 10, 0, 1);
+    data->getEquipDataCenter()->addByList(std::list<EquipInfo>{worn, piece(2, kWhite7, 5)});
+    data->getPropsDataCenter()->addByList({prop(5, kNormalA, 3)});
+    CBubbleCenter::getInstance()->startListener();
+    log->clear();
+
+    // A better part-1 piece into the bag.
+    RewardInfo reward;
+    addEquip(reward.mutable_showitems(), 3, kPurple1, 40);
+    push(10006, reward);
+    EXPECT_EQ(events(), "10,20");
+    EXPECT_TRUE(CBubbleCenter::getInstance()->isHasPartOfLeadBestEquip(1));
+    EXPECT_EQ(seenKeys(), (std::vector<std::string>{"3_qx_1024_" + std::to_string(kPurple1)}));
+
+    // Team fights open at 1500 fight power.
+    log->clear();
+    data->getPlayerDataCenter()->setFight(1499);
+    SyncRedSignInfo sign;
+    sign.set_type(3);
+    push(10011, sign);
+    EXPECT_FALSE(CBubbleCenter::getInstance()->isTeamFightBubbleVisible());
+    data->getPlayerDataCenter()->setFight(1500);
+    push(10011, sign);
+    EXPECT_TRUE(CBubbleCenter::getInstance()->isTeamFightBubbleVisible());
+    EXPECT_EQ(events(), "9,9");
+
+    // The bag piece that is no candidate, a prop and a skill spent at once.
+    log->clear();
+    OPConsumeInfo consume;
+    addConsumed(consume, kEquip, 2);
+    addConsumed(consume, kTool, 5, 1);
+    addConsumed(consume, kSkill, 3);
+    push(10005, consume);
+    EXPECT_EQ(events(), "10,16");
+    EXPECT_EQ(joinIds(log->events()[0].ids), "2");
+    EXPECT_EQ(data->getEquipDataCenter()->getByID(2), nullptr);
+    EXPECT_NE(data->getEquipDataCenter()->getByID(3), nullptr);
+    EXPECT_EQ(data->getPropsDataCenter()->getByID(5)->count(), 2);
+    EXPECT_TRUE(CBubbleCenter::getInstance()->isHasPartOfLeadBestEquip(1));
+
+    // Spending the candidate takes its badge away.
+    log->clear();
+    OPConsumeInfo spendCandidate;
+    addConsumed(spendCandidate, kEquip, 3);
+    push(10005, spendCandidate);
+    EXPECT_EQ(events(), "10,20");
+    EXPECT_FALSE(CBubbleCenter::getInstance()->isHasLeadBestEquip());
 }

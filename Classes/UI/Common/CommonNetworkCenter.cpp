@@ -1,5 +1,6 @@
 #include "CommonNetworkCenter.h"
 
+#include "BubbleCenter.h"
 #include "Common/CommonFunc.h"
 #include "Common/GameRuntimeInfor.h"
 #include "Common/ResourceControl.h"
@@ -10,6 +11,7 @@
 #include "Attribute.pb.h"
 #include "Battle.pb.h"
 #include "CommonProto.pb.h"
+#include "Const.pb.h"
 #include "Consume.pb.h"
 #include "Pet.pb.h"
 #include "Player.pb.h"
@@ -25,9 +27,6 @@ using engine::CCLog;
 
 namespace {
 
-// Item kinds of rewards and consumption.
-constexpr int kItemTool = 3;
-constexpr int kItemEquip = 4;
 // Item table type of a gem.
 constexpr int kPropsTypeGem = 2;
 // Team-fight badges are for players who can take part.
@@ -211,9 +210,9 @@ void CCommonNetworkCenter::_dealWithConsumeCommand(const std::string& body)
     std::list<int64_t> equipIds;
     std::map<int64_t, TOOLREWARD_CONSUME> propsChanges;
     for (const ConsumeItem& item : info.consumeitem()) {
-        if (item.type() == kItemEquip) {
+        if (item.type() == EQUIP) {
             equipIds.push_back(item.id());
-        } else if (item.type() == kItemTool) {
+        } else if (item.type() == TOOL) {
             TOOLREWARD_CONSUME change;
             change.count = item.count();
             propsChanges.emplace(item.id(), change);
@@ -275,14 +274,14 @@ void CCommonNetworkCenter::_dealWithAwardCommand(const std::string& body)
     std::list<EquipInfo> equips;
     std::list<PropsInfo> props;
     for (const RewardItem& item : reward.showitems()) {
-        if (item.itemtype() == kItemEquip) {
+        if (item.itemtype() == EQUIP) {
             // An empty record would be a piece under id 0, which callers take for "none".
             if (!item.has_equipinfo()) {
                 CCLog("push handler: reward equipment %lld has no record; skipped", static_cast<long long>(item.id()));
                 continue;
             }
             equips.push_back(item.equipinfo());
-        } else if (item.itemtype() == kItemTool) {
+        } else if (item.itemtype() == TOOL) {
             PropsInfo prop;
             prop.set_id(item.id());
             prop.set_propsid(item.baseid());
@@ -350,7 +349,68 @@ void CCommonNetworkCenter::_dealWithRedSignCommand(const std::string& body)
 {
     SyncRedSignInfo info;
     parseBody(info, body);
-    (void)kTeamFightMinimumFight;
+    CBubbleCenter* badges = CBubbleCenter::getInstance();
+    CNotificationCenter* bus = CNotificationCenter::getInstance();
+    // Switches on only; the pages switch badges off. The activity and guild setters publish
+    // their own events, the plain flags none.
+    switch (info.type()) {
+    case RED_TASK:
+        badges->setGiftBubbleVisible(true);
+        bus->notify(NOTIFY_GIFT_BUBBLE, nullptr);
+        break;
+    case RED_EMAIL:
+        badges->setMailBubbleVisible(true);
+        bus->notify(NOTIFY_MAIL_BUBBLE, nullptr);
+        break;
+    case RED_BATTLE_TEAM:
+        if (CDataCenter::getInstance()->getPlayerDataCenter()->getFight() >= kTeamFightMinimumFight) {
+            badges->setTeamFightBubbleVisible(true);
+        }
+        break;
+    case RED_SEVEN_SIGN:
+        badges->setSignBubbleVisible(true);
+        break;
+    case RED_ACTIVITY_OPEN_SERVER:
+        badges->setOpenServerVisible(true);
+        break;
+    case RED_ACTIVITY_PAY:
+        badges->setPayVisible(true);
+        break;
+    case RED_ACTIVITY_PLAN:
+        badges->setPlanVisible(true);
+        break;
+    case RED_ACTIVITY_VIP:
+        badges->setVIPVisible(true);
+        break;
+    case RED_ACTIVITY_HOLIDAY:
+        badges->setFestival(true);
+        break;
+    case RED_ACTIVITY_MONTH_CARD:
+        badges->setMonthCardVisible(true);
+        break;
+    case RED_ACTIVITY_VIP_PLAN:
+        badges->setVIPGrowVisible(true);
+        break;
+    case RED_ACTIVITY_TURN_FREE:
+        badges->setRoundWheelVisible(true);
+        break;
+    case RED_ALLIANCE_BOSS:
+        badges->setSociatyBubbleVisible(true);
+        break;
+    case RED_SHOP:
+        badges->setShopBubbleVisible(true);
+        break;
+    case RED_SHOP_COUPON:
+        badges->setFairBubbleVisible(true);
+        break;
+    case RED_FRIEND_APPLY:
+        badges->setFriendBubbleVisible(true);
+        bus->notify(NOTIFY_FRIEND_BUBBLE, nullptr);
+        break;
+    default:
+        // RED_ACTIVITY, RED_ALLIANCE, RED_FRIEND and types this client does not know.
+        break;
+    }
 }
 
 void CCommonNetworkCenter::_dealWithPayRetCommand(const std::string& body)
