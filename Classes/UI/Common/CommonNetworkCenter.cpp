@@ -22,6 +22,7 @@
 
 #include <list>
 #include <map>
+#include <utility>
 
 using engine::CCLog;
 
@@ -178,8 +179,9 @@ void CCommonNetworkCenter::_dealWithBattleSyncCommand(const std::string& body)
     OPBattleInfoSync info;
     parseBody(info, body);
     BattleData* battles = CDataCenter::getInstance()->getBattleDataCenter();
-    for (const BattleInfo& battle : info.battleinfo()) {
-        battles->pushBattleInfo(battle);
+    // The message is dropped afterwards: its records move into the queue uncopied.
+    for (BattleInfo& battle : *info.mutable_battleinfo()) {
+        battles->pushBattleInfo(std::move(battle));
     }
 }
 
