@@ -253,6 +253,7 @@ TEST_F(PushE2E, ErrorAnswerCases)
         push(10001, error);
         EXPECT_EQ(centre.getPendingCount(), c.pendingAfter);
         EXPECT_EQ(centre.getLoadingCount(20009), static_cast<int>(c.pendingAfter));
+        EXPECT_EQ(host.overlayVisible, c.pendingAfter == 1);
         if (c.toast == nullptr) {
             EXPECT_TRUE(pushHost.toasts.empty());
         } else {

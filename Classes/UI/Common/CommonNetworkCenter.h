@@ -2,7 +2,7 @@
 #define CLASSES_UI_COMMON_COMMONNETWORKCENTER_H
 
 #include "Common/NotificaitonCenter.h"
-#include "NetworkCenter.h"
+#include "Network/NetworkCenter.h"
 #include "PageIds.h"
 
 #include "ccTypes.h"
