@@ -113,8 +113,13 @@ TEST(Registry, StoresReadTheLaunchRegistryOnceLoaded)
     ASSERT_NE(findEquipRow(7), nullptr);
     EXPECT_EQ(findEquipRow(7)->suitSameName, 2);
     EXPECT_EQ(findEquipRow(7), CResourceControl::getInstance()->getResEquipment()->getEquitment(7));
+    const SUITATTRINFO* suit = findSuitRow(8);
+    ASSERT_NE(suit, nullptr);
+    EXPECT_EQ(suit->equipmentName, "战神套装");
+    EXPECT_EQ(suit, CResourceControl::getInstance()->getResSuitAttr()->getSuitAttrInforById(8));
 
     // A bound set replaces the registry, an empty one included.
     setStoreTables({});
     EXPECT_EQ(findItemRow(9001), nullptr);
+    EXPECT_EQ(findSuitRow(8), nullptr);
 }

@@ -36,6 +36,23 @@ void storeKey(SQLiteManager* db, const std::string& key)
     db->exec("INSERT INTO equip_bubble (equip) VALUES (?)", {key});
 }
 
+// The id lists hold each id once.
+template <typename Id>
+void addOnce(std::vector<Id>& ids, Id id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        ids.push_back(id);
+    }
+}
+
+// True when the list is empty afterwards.
+template <typename Id>
+bool removeAndCheckEmpty(std::vector<Id>& ids, Id id)
+{
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    return ids.empty();
+}
+
 } // namespace
 
 CBubbleCenter* CBubbleCenter::getInstance()
@@ -251,15 +268,12 @@ void CBubbleCenter::_removeLeadBestEquip(const std::list<int64_t>& ids)
 
 void CBubbleCenter::addMailID(int64_t id)
 {
-    if (std::find(m_mailIds.begin(), m_mailIds.end(), id) == m_mailIds.end()) {
-        m_mailIds.push_back(id);
-    }
+    addOnce(m_mailIds, id);
 }
 
 void CBubbleCenter::removeMailID(int64_t id)
 {
-    m_mailIds.erase(std::remove(m_mailIds.begin(), m_mailIds.end(), id), m_mailIds.end());
-    if (!m_mailIds.empty()) {
+    if (!removeAndCheckEmpty(m_mailIds, id)) {
         return;
     }
     m_mail = false;
@@ -274,15 +288,12 @@ void CBubbleCenter::clearMailID()
 
 void CBubbleCenter::addGiftID(int id)
 {
-    if (std::find(m_giftIds.begin(), m_giftIds.end(), id) == m_giftIds.end()) {
-        m_giftIds.push_back(id);
-    }
+    addOnce(m_giftIds, id);
 }
 
 void CBubbleCenter::removeGiftID(int id)
 {
-    m_giftIds.erase(std::remove(m_giftIds.begin(), m_giftIds.end(), id), m_giftIds.end());
-    if (!m_giftIds.empty()) {
+    if (!removeAndCheckEmpty(m_giftIds, id)) {
         return;
     }
     m_gift = false;
@@ -297,9 +308,7 @@ void CBubbleCenter::clearGiftID()
 
 void CBubbleCenter::addFriendID(int64_t id)
 {
-    if (std::find(m_friendIds.begin(), m_friendIds.end(), id) == m_friendIds.end()) {
-        m_friendIds.push_back(id);
-    }
+    addOnce(m_friendIds, id);
 }
 
 void CBubbleCenter::clearFriendID()

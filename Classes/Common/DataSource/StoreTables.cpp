@@ -33,7 +33,8 @@ const StoreTableSet& getStoreTables()
             return none;
         }
         // The registry's tables live as long as the process and never move once loaded.
-        setStoreTables({registry->getResEquipment(), registry->getResItem(), registry->getResGemstone()});
+        setStoreTables({registry->getResEquipment(), registry->getResItem(), registry->getResGemstone(),
+                        registry->getResSuitAttr()});
     }
     return current.tables;
 }

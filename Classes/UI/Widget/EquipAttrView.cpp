@@ -25,28 +25,13 @@ const char* const kGrey = "#BBBBBB";
 const char* const kWornPiece = "#FCFF00";
 const char* const kActiveBonus = "#00FF24";
 
-const char* const kSpacerRow =
-    "<tr><td align=\"left\" height=\"28\" width=\"100%\"><font face=\"Font_24\" color=\"#EDFB1E\"></font></td></tr>";
+// The opening of a title, piece or spacer row, and of a bonus row; the colour follows.
+const char* const kLargeRow = "<tr><td align=\"left\" height=\"28\" width=\"100%\"><font face=\"Font_24\" color=\"";
+const char* const kSmallRow = "<tr><td align=\"left\" height=\"26\" width=\"100%\"><font face=\"Font_22\" color=\"";
 
-void appendTitleRow(std::string& html, const std::string& text)
+void appendRow(std::string& html, const char* opening, const char* colour, const std::string& text)
 {
-    html += "<tr><td align=\"left\" height=\"28\" width=\"100%\"><font face=\"Font_24\" color=\"#FF1DAD\">";
-    html += text;
-    html += "</font></td></tr>";
-}
-
-void appendPieceRow(std::string& html, const char* colour, const std::string& text)
-{
-    html += "<tr><td align=\"left\" height=\"28\" width=\"100%\"><font face=\"Font_24\" color=\"";
-    html += colour;
-    html += "\">";
-    html += text;
-    html += "</font></td></tr>";
-}
-
-void appendBonusRow(std::string& html, const char* colour, const std::string& text)
-{
-    html += "<tr><td align=\"left\" height=\"26\" width=\"100%\"><font face=\"Font_22\" color=\"";
+    html += opening;
     html += colour;
     html += "\">";
     html += text;
@@ -129,7 +114,7 @@ void EquipAttrView::suitAttrView(int baseId, int status, std::string& html, bool
         wantedSuit = row->isSuit;
         itemLevel = row->level;
     }
-    html += kSpacerRow;
+    appendRow(html, kLargeRow, "#EDFB1E", "");
 
     CDataCenter* data = CDataCenter::getInstance();
     const int playerLevel = data->getPlayerDataCenter()->getLevel();
@@ -158,8 +143,8 @@ void EquipAttrView::suitAttrView(int baseId, int status, std::string& html, bool
         }
         const int owned = static_cast<int>(entry.second.size());
         const int shown = status == 0 ? 0 : owned;
-        appendTitleRow(html,
-                       preview ? suit->equipmentName : FormatString("%s (%d/10)", suit->equipmentName.c_str(), shown));
+        appendRow(html, kLargeRow, "#FF1DAD",
+                  preview ? suit->equipmentName : FormatString("%s (%d/10)", suit->equipmentName.c_str(), shown));
 
         const int level = itemLevel != 0 ? itemLevel : playerLevel;
         if (table != nullptr) {
@@ -190,7 +175,7 @@ void EquipAttrView::_suit_list_html(int baseId, std::string& html, const std::ve
             }
         }
     }
-    appendPieceRow(html, colour, FormatString("  %s", row->name.c_str()));
+    appendRow(html, kLargeRow, colour, FormatString("  %s", row->name.c_str()));
 }
 
 void EquipAttrView::_suit_attr_str(const SUITATTRINFO* suit, std::string& html, int pieces, int owned, bool preview)
@@ -200,18 +185,18 @@ void EquipAttrView::_suit_attr_str(const SUITATTRINFO* suit, std::string& html, 
         return;
     }
     const char* colour = !preview && owned >= pieces ? kActiveBonus : kGrey;
-    appendBonusRow(html, colour, FormatString("  (%d)件套装：", pieces));
+    appendRow(html, kSmallRow, colour, FormatString("  (%d)件套装：", pieces));
 
     const ChineseTextView* texts = CDataCenter::getInstance()->getChineseCenter();
     for (const REWARD_INFOR_D& bonus : *bonuses) {
         const std::string label = texts->equipAttribute(bonus.id);
         if (bonus.id < kFirstPercentAttr) {
-            appendBonusRow(html, colour, FormatString("     %s +%d", label.c_str(), bonus.value));
+            appendRow(html, kSmallRow, colour, FormatString("     %s +%d", label.c_str(), bonus.value));
         } else {
             // The value passes through a float and the division is in double: 335 shows 3.4
             // where a float division would show 3.3.
             const double percent = static_cast<float>(bonus.value) / 100.0;
-            appendBonusRow(html, colour, FormatString("     %s +%0.1f%%", label.c_str(), percent));
+            appendRow(html, kSmallRow, colour, FormatString("     %s +%0.1f%%", label.c_str(), percent));
         }
     }
 }
