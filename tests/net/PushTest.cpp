@@ -410,6 +410,12 @@ TEST_F(PushE2E, AwardCases)
         {"only equipment without a record",
          [](RewardInfo& r) { addEquip(r.mutable_showitems(), 40, kBlue1, 5)->clear_equipinfo(); }, "",
          [](CDataCenter* d) { EXPECT_EQ(d->getEquipDataCenter()->getByID(0), nullptr); }},
+        {"equipment records without an id are skipped too",
+         [](RewardInfo& r) {
+             addEquip(r.mutable_showitems(), 42, kBlue1, 5)->mutable_equipinfo()->clear_equipid();
+             addEquip(r.mutable_showitems(), 43, kBlue1, 5)->mutable_equipinfo()->set_equipid(0);
+         },
+         "", [](CDataCenter* d) { EXPECT_EQ(d->getEquipDataCenter()->getByID(0), nullptr); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -277,8 +277,9 @@ void CCommonNetworkCenter::_dealWithAwardCommand(const std::string& body)
     std::list<PropsInfo> props;
     for (const RewardItem& item : reward.showitems()) {
         if (item.itemtype() == EQUIP) {
-            // An empty record would be a piece under id 0, which callers take for "none".
-            if (!item.has_equipinfo()) {
+            // A missing record, or one without its id, would be a piece under id 0, which
+            // callers take for "none".
+            if (!item.has_equipinfo() || item.equipinfo().equipid() == 0) {
                 CCLog("push handler: reward equipment %lld has no record; skipped", static_cast<long long>(item.id()));
                 continue;
             }
