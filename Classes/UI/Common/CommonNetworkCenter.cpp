@@ -280,7 +280,8 @@ void CCommonNetworkCenter::_dealWithAwardCommand(const std::string& body)
             // A missing record, or one without its id, would be a piece under id 0, which
             // callers take for "none".
             if (!item.has_equipinfo() || item.equipinfo().equipid() == 0) {
-                CCLog("push handler: reward equipment %lld has no record; skipped", static_cast<long long>(item.id()));
+                CCLog("push handler: reward equipment %lld has no record with an id; skipped",
+                      static_cast<long long>(item.id()));
                 continue;
             }
             equips.push_back(item.equipinfo());
