@@ -10,7 +10,6 @@
 
 #include "BubbleCenter.h"
 #include "Common/GameRuntimeInfor.h"
-#include "Common/Storage/SQLiteManager.h"
 
 #include <google/protobuf/reflection.h>
 #include <google/protobuf/stubs/logging.h>
@@ -930,21 +929,6 @@ TEST_F(PushE2E, BodiesCutAtEveryByteApplyTheRecordsBeforeTheCut)
 
 namespace {
 
-std::vector<std::string> seenKeys()
-{
-    SQLiteManager* db = SQLiteManager::getInstance();
-    std::vector<std::string> keys;
-    if (!db->openDB("user.db")) {
-        return keys;
-    }
-    const SQLiteRows rows = db->query("SELECT equip FROM equip_bubble ORDER BY id");
-    db->closeDB();
-    for (const auto& row : rows.rows) {
-        keys.push_back(row.at(0).value_or("NULL"));
-    }
-    return keys;
-}
-
 std::string badgeEvents(const testsupport::NotifyLog& log)
 {
     std::string text;
@@ -1033,7 +1017,7 @@ TEST_F(PushE2E, BadgesAndConsumption)
     push(10006, reward);
     EXPECT_EQ(events(), "10,20");
     EXPECT_TRUE(CBubbleCenter::getInstance()->isHasPartOfLeadBestEquip(1));
-    EXPECT_EQ(seenKeys(), (std::vector<std::string>{"3_qx_1024_" + std::to_string(kPurple1)}));
+    EXPECT_EQ(storedSeenKeys(), (std::vector<std::string>{"3_qx_1024_" + std::to_string(kPurple1)}));
 
     // Team fights open at 1500 fight power.
     log->clear();
