@@ -54,7 +54,12 @@ bool CCTextFieldTTF::initWithPlaceHolder(const char* placeholder, const CCSize& 
     if (placeholder != nullptr) {
         m_pPlaceHolder = placeholder;
     }
-    return CCLabelTTF::initWithString(m_pPlaceHolder.c_str(), fontName, fontSize, dimensions, alignment);
+    if (!CCLabelTTF::initWithString(m_pPlaceHolder.c_str(), fontName, fontSize, dimensions, alignment)) {
+        return false;
+    }
+    // The label's init goes through our setString, which took the placeholder for typed text.
+    setString("");
+    return true;
 }
 
 bool CCTextFieldTTF::attachWithIME()

@@ -232,6 +232,20 @@ TEST_F(TextFieldTTFTest, AttachAndDetachOpenAndCloseTheKeyboard)
     EXPECT_STREQ(field->getString(), "ok");
 }
 
+TEST_F(TextFieldTTFTest, APlaceholderGivenToInitIsNoTypedText)
+{
+    CCTextFieldTTF* field = new CCTextFieldTTF();
+    ASSERT_TRUE(field->initWithPlaceHolder("输入文字", CCSizeZero, kCCTextAlignmentLeft, "Helvetica", 20));
+    field->autorelease();
+    EXPECT_STREQ(field->getString(), "");
+    EXPECT_EQ(field->getCharCount(), 0);
+    EXPECT_STREQ(field->getPlaceHolder(), "输入文字");
+    EXPECT_STREQ(field->CCLabelTTF::getString(), "输入文字") << "the placeholder is what shows";
+    field->insertText("战", 3);
+    EXPECT_STREQ(field->getString(), "战");
+    EXPECT_EQ(field->getCharCount(), 1);
+}
+
 TEST_F(TextFieldTTFTest, PlaceholderDrawsInItsColourAndTheLabelColourComesBack)
 {
     CCTextFieldTTF* field =

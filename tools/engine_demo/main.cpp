@@ -1,17 +1,25 @@
 // engine_demo: the engine in a desktop window, started the way the game starts. A scene made
 // in memory (gradient, sprite-item menu, a sprite that eases on a tap, a character-atlas
-// counter, statistics) and an input-method sink that prints what it gets. Input, minimise,
-// restore and resizes are scripted through the SDL queue by frame number; facts are printed
-// as key=value lines.
+// counter, a TrueType and a bitmap-font label, statistics) and a text field that prints what it
+// gets; a tap plays an effect over looping music. Fonts and sounds are written into the run's
+// temporary folder. Input, minimise, restore and resizes are scripted through the SDL queue by
+// frame number; facts are printed as key=value lines.
 #include "ToolNumbers.h"
 
+#include "AudioFixtures.h"
+#include "FontFixtures.h"
 #include "Pixels.h"
+
+#include "CocosDenshion.h"
+#include "SimpleAudioEngine.h"
 
 #include "CCDirector.h"
 #include "actions/CCActionEase.h"
 #include "actions/CCActionProperty.h"
 #include "cocoa/CCSet.h"
 #include "label_nodes/CCLabelAtlas.h"
+#include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "menu_nodes/CCMenu.h"
@@ -25,6 +33,7 @@
 #include "sprite_nodes/CCSprite.h"
 #include "support/user_default/CCUserDefault.h"
 #include "text_input_node/CCIMEDispatcher.h"
+#include "text_input_node/CCTextFieldTTF.h"
 #include "textures/CCTexture2D.h"
 #include "touch_dispatcher/CCTouch.h"
 
@@ -39,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -269,32 +279,22 @@ void pushWindowEvent(SDL_WindowEventID id)
     push(event);
 }
 
-// Prints every typed change and the keyboard's notifications.
-class TextSink : public CCIMEDelegate {
+// The text field, printing every typed change and the keyboard's notifications.
+class DemoField : public CCTextFieldTTF {
 public:
     std::vector<std::string> notifications;
-    bool canAttachWithIME() override { return true; }
-    bool canDetachWithIME() override { return true; }
     void insertText(const char* text, int length) override
     {
         const std::string piece(text, static_cast<size_t>(length));
         std::printf("ime_insert=%s\n", escaped(piece).c_str());
-        if (piece != "\n") {
-            m_text += piece;
-        }
+        CCTextFieldTTF::insertText(text, length);
         printText();
     }
     void deleteBackward() override
     {
-        // One whole UTF-8 character.
-        size_t end = m_text.size();
-        while (end > 0 && (static_cast<unsigned char>(m_text[end - 1]) & 0xC0) == 0x80) {
-            --end;
-        }
-        m_text.resize(end > 0 ? end - 1 : 0);
+        CCTextFieldTTF::deleteBackward();
         printText();
     }
-    const char* getContentText() override { return m_text.c_str(); }
     void keyboardWillShow(CCIMEKeyboardNotificationInfo&) override { notifications.push_back("will_show"); }
     void keyboardDidShow(CCIMEKeyboardNotificationInfo&) override
     {
@@ -309,7 +309,11 @@ public:
     }
 
 private:
-    void printText() { std::printf("ime_text=%s chars=%d\n", escaped(m_text).c_str(), utf8Chars(m_text)); }
+    void printText()
+    {
+        const std::string text = getString();
+        std::printf("ime_text=%s chars=%d\n", escaped(text).c_str(), utf8Chars(text));
+    }
     void printNotifications()
     {
         std::string all;
@@ -319,7 +323,6 @@ private:
         std::printf("keyboard=%s\n", all.c_str());
         notifications.clear();
     }
-    std::string m_text;
 };
 
 // Remembers where the last touch went down, in design points.
@@ -433,9 +436,12 @@ public:
 
 class DemoApp : public CCApplication {
 public:
-    explicit DemoApp(const Options& options) : m_options(options) { m_target.app = this; }
+    DemoApp(const Options& options, std::string folder) : m_options(options), m_folder(std::move(folder))
+    {
+        m_target.app = this;
+    }
 
-    TextSink sink;
+    DemoField* field = nullptr;
     DemoMenu* menu = nullptr;
     TouchCounter* counter = nullptr;
     CCSprite* mover = nullptr;
@@ -485,13 +491,32 @@ public:
         scene->addChild(taps);
         taps->release();
 
+        CCLabelTTF* title = CCLabelTTF::create("引擎演示", "DroidSansFallback.ttf", 40);
+        title->setPosition(CCPoint(320, 860));
+        scene->addChild(title);
+        CCLabelBMFont* bitmap = CCLabelBMFont::create("ABCDE", "fonts/gen.fnt");
+        if (bitmap != nullptr) {
+            bitmap->setPosition(CCPoint(320, 790));
+            scene->addChild(bitmap);
+        }
+        field = new DemoField();
+        // As the factory does: an init with a placeholder would take it in as typed text.
+        field->initWithPlaceHolder("", CCSizeZero, kCCTextAlignmentLeft, "DroidSansFallback.ttf", 40);
+        field->setPlaceHolder("输入文字");
+        field->setPosition(CCPoint(320, 680));
+        scene->addChild(field);
+        field->release();
+
+        // Music loops from the start; a device-less run answers muted and goes on.
+        audio::SimpleAudioEngine::sharedEngine()->playBackgroundMusic((m_folder + "scene.mp3").c_str(), true);
+
         probe = new FrameProbe();
         director->setNotificationNode(probe);
         probe->release();
 
         CCUserDefault::sharedUserDefault()->setIntegerForKey("demo_launches", 1);
         if (m_options.typeGiven || !m_options.keys.empty()) {
-            sink.attachWithIME();
+            field->attachWithIME();
             CCEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
         }
         director->runWithScene(scene);
@@ -504,11 +529,17 @@ public:
         backgroundAt = CCDesktopLoop::frameCount();
         flushed = access(CCSettingsStore::storePath().c_str(), F_OK) == 0;
         CCDirector::sharedDirector()->stopAnimation();
+        audio::SimpleAudioEngine* sae = audio::SimpleAudioEngine::sharedEngine();
+        sae->pauseBackgroundMusic();
+        printMusic(sae->isBackgroundMusicPlaying() ? "playing" : "paused");
     }
     void applicationWillEnterForeground() override
     {
         foregroundAt = CCDesktopLoop::frameCount();
         CCDirector::sharedDirector()->startAnimation();
+        audio::SimpleAudioEngine* sae = audio::SimpleAudioEngine::sharedEngine();
+        sae->resumeBackgroundMusic();
+        printMusic(sae->isBackgroundMusicPlaying() ? "playing" : "stopped");
     }
     // The loop returns to main, which prints the summary.
     void applicationExit() override {}
@@ -518,12 +549,20 @@ public:
         ++activations;
         std::printf("activated=item_center\n");
         taps->setString(std::to_string(activations % 10).c_str());
+        const unsigned int effect =
+            audio::SimpleAudioEngine::sharedEngine()->playEffect((m_folder + "sound_effect_1.mp3").c_str());
+        std::printf("effect=%u%s\n", effect, effect == kCDMuted ? " muted=1" : "");
         mover->stopAllActions();
         mover->runAction(CCEaseBounceOut::create(CCMoveTo::create(0.6f, CCPoint(520, mover->getPositionY()))));
     }
 
 private:
+    static void printMusic(const char* state)
+    {
+        std::printf("music=%s frame=%ld\n", state, CCDesktopLoop::frameCount());
+    }
     const Options& m_options;
+    const std::string m_folder;
     ItemTarget m_target;
 };
 
@@ -572,6 +611,23 @@ int main(int argc, char** argv)
     }
     const std::string writable = std::string(folder) + "/";
     CCFileUtilsLinux::setWritableFolder(writable);
+    // The folder is also the resource root: the packaged fonts linked in, the bitmap fonts and
+    // the sounds generated.
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (const char* name : {"DroidSansFallback.ttf", "DejaVuSans.ttf"}) {
+            fs::create_symlink(fs::path(PROJECT_PACKAGED_RESOURCES_DIR) / name, fs::path(writable) / name, ec);
+        }
+        std::string error;
+        if (!testsupport::writeFontFixtures(writable, &error)) {
+            std::fprintf(stderr, "engine_demo: bitmap fonts not written: %s\n", error.c_str());
+        }
+        if (testsupport::writeAudioFixtures(writable).empty()) {
+            std::fprintf(stderr, "engine_demo: sounds not written\n");
+        }
+        CCFileUtilsLinux::setResourceRoot(writable);
+    }
 
     CCWindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -581,7 +637,7 @@ int main(int argc, char** argv)
     std::printf("gl_renderer=%s\n", reinterpret_cast<const char*>(::glGetString(GL_RENDERER)));
     std::printf("drawable=%dx%d scale=%g\n", view->getWidth(), view->getHeight(), view->getContentScaleFactor());
 
-    DemoApp app(options);
+    DemoApp app(options, writable);
     std::vector<std::string> pieces = textPieces(options.type);
     const long lastFrame = options.frames;
     const long stoppedFrames = options.bench ? 120 : 0;
@@ -603,6 +659,8 @@ int main(int argc, char** argv)
             return;
         }
         *seen = frame;
+        // Music is refilled as the frames go.
+        audio::SimpleAudioEngine::update();
         if (options.bench && frame <= lastFrame) {
             frameTimes.push_back(CCDesktopLoop::now());
         }
@@ -631,7 +689,7 @@ int main(int argc, char** argv)
             if (frame == 3) {
                 pushButton(true, sx, sy);
             } else if (frame == 6) {
-                app.sink.attachWithIME();
+                app.field->attachWithIME();
                 CCEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
             } else if (frame == 9) {
                 cancelledBefore = app.counter->cancelled;
@@ -720,11 +778,16 @@ int main(int argc, char** argv)
         std::printf("frame_mean_ms=%.3f frame_p99_ms=%.3f\n", sum / static_cast<double>(deltas.size()), sorted[p99]);
         std::printf("stopped_cpu_percent=%.2f\n", stoppedWall > 0 ? stoppedCpu / stoppedWall * 100.0 : 0.0);
     }
+    if (options.typeGiven || !options.keys.empty()) {
+        const std::string text = app.field->getString();
+        std::printf("textfield text=%s chars=%d\n", escaped(text).c_str(), app.field->getCharCount());
+    }
     std::fflush(stdout);
 
-    // The settings of this run go with its folder.
+    audio::SimpleAudioEngine::end();
+    // The settings, fonts and sounds of this run go with its folder.
     CCUserDefault::purgeSharedUserDefault();
-    unlink(CCSettingsStore::storePath().c_str());
-    rmdir(folder);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     return 0;
 }
