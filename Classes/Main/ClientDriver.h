@@ -1,0 +1,83 @@
+#ifndef CLASSES_MAIN_CLIENTDRIVER_H
+#define CLASSES_MAIN_CLIENTDRIVER_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class AppDelegate;
+
+// One script command.
+struct DriverCommand {
+    enum Kind { kWait, kBackground, kForeground, kResign, kActive, kDump, kShot, kExit };
+    Kind kind = kWait;
+    double seconds = 0.0;
+    std::string text;
+    int status = 0;
+};
+
+struct DriverOptions {
+    // Without a script the run lasts this long; a script runs to its end.
+    double seconds = 30.0;
+    bool hasScript = false;
+    std::vector<DriverCommand> script;
+    // Where `shot FILE` with a relative name writes.
+    std::string shotsFolder;
+    // How far the virtual clock may run ahead of wall time.
+    double aheadFactor = 10.0;
+    // Relative search paths are printed joined with it.
+    std::string resourceRoot;
+    // A window run steps on real time; a headless run on the virtual clock.
+    bool headless = true;
+};
+
+// Runs the real application in-process: one frame every 1/60 s of a virtual clock that stands
+// behind the scheduler's dt and the engine's time of day (at most aheadFactor ahead of wall
+// time, so network replies still land), the script's commands as their time comes, and the
+// exit seam. Prints key=value lines to its output. Main thread only; one driver at a time.
+class ClientDriver {
+public:
+    static constexpr size_t kMaxCommands = 256;
+    static constexpr double kMaxSeconds = 24 * 3600.0;
+
+    // Parses "cmd; cmd; ...". False with a message for an unknown or malformed command.
+    static bool parseScript(const std::string& text, std::vector<DriverCommand>& commands, std::string& error);
+
+    ClientDriver(AppDelegate* application, DriverOptions options, FILE* out);
+    ~ClientDriver();
+    ClientDriver(const ClientDriver&) = delete;
+    ClientDriver& operator=(const ClientDriver&) = delete;
+
+    // Headless: launches through `launch` (which runs the application), then drives frames until
+    // the run ends. Returns the exit status and prints "run_end exit=N".
+    int runHeadless();
+    // After launch, one pass at `elapsed` seconds since the run began: commands that are due,
+    // the end of the script or time, quit requests. False once the run has ended.
+    bool step(double elapsed);
+    // Prints "run_end exit=N" once and returns N.
+    int finish();
+
+    void dump();
+    bool shot(const std::string& file);
+    bool ended() const { return m_ended; }
+
+    // Reads the frame buffer (the view's frame) into a PNG; false when it cannot.
+    static bool writeFramePng(const std::string& path, int width, int height, FILE* out);
+
+private:
+    void run(const DriverCommand& command);
+    void printLifeCycle(int event);
+    void endRun();
+
+    AppDelegate* m_app;
+    DriverOptions m_options;
+    FILE* m_out;
+    size_t m_next = 0;
+    double m_waitUntil = 0.0;
+    double m_elapsed = 0.0;
+    bool m_ended = false;
+    bool m_finished = false;
+    int m_status = 0;
+};
+
+#endif
