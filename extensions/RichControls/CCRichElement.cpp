@@ -130,7 +130,10 @@ bool REleBase::composit(IRichCompositor* compositor)
     if (pushesMetrics) {
         compositor->popMetricsState();
     }
-    m_metrics.rect.extend(childBox);
+    // A leaf keeps its own box: an empty child box would drag the origin point into a glyph's box.
+    if (m_children != nullptr || m_parent == nullptr) {
+        m_metrics.rect.extend(childBox);
+    }
 
     if (onCompositFinish(compositor)) {
         if (isCachedComposit()) {
