@@ -2,12 +2,17 @@
 // records (plus three copies of each, as the stores keep them) within 3 ms; a 500-piece
 // equipment list within 5 ms; a city's ten battle records plus the result list's copy within
 // 4 ms; a 100-member guild list with its member order within 0.3 ms; parseBody on the 64 KiB
-// push at most 1.1 times ParseFromString.
+// push at most 1.1 times ParseFromString; a 70002 shop reply of 30 goods and a 190002 friend
+// list of 100 entries within 0.2 ms each.
+#include "Activity.pb.h"
 #include "Alliance.pb.h"
 #include "BenchBattle.h"
 #include "Battle.pb.h"
+#include "Chat.pb.h"
 #include "CityWar.pb.h"
 #include "Equip.pb.h"
+#include "RelationShip.pb.h"
+#include "Shop.pb.h"
 #include "pb/ParseBody.h"
 #include "pb/ProtocolSchemas.h"
 #include "pb/rules/ProtoRules.h"
@@ -233,6 +238,137 @@ void BM_ParseGuildMembersAndOrder(benchmark::State& state)
     state.counters["body_bytes"] = static_cast<double>(body.size());
 }
 BENCHMARK(BM_ParseGuildMembersAndOrder)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseShopInfo30Goods(benchmark::State& state)
+{
+    OPShopInfoRet shop;
+    for (int i = 0; i < 30; i++) {
+        ShopItemInfo* item = shop.add_shopitems();
+        item->set_id(std::to_string(1000 + i));
+        item->set_itemid(1501 + i);
+        item->set_itemtype(i % 3 ? 30000 : 40000);
+        item->set_itemcount(1 + i % 5);
+        item->set_buytype(1 + i % 2);
+        item->set_buyprice(20 + i * 7);
+        item->set_buydiscont(i % 4 ? 0 : 8);
+        item->set_level(i % 3 ? 0 : 10 + i);
+    }
+    shop.set_refreshgolen(50);
+    shop.set_silver(10000);
+    shop.set_silverbuygolden(20);
+    shop.set_canbuynums(3);
+    shop.set_luckvalue(42);
+    ShopLotteryInfo* lottery = shop.mutable_shoplotteryinfo();
+    lottery->set_lotterysilver(1);
+    lottery->set_lotterygold(2);
+    lottery->set_lotterygoldten(3);
+    lottery->set_lotterycoupon(4);
+    lottery->set_freedate(0);
+    ShopCouponInfo* coupon = shop.mutable_shopcouponinfo();
+    coupon->set_coupongold(100);
+    coupon->set_lotterycoupon(1);
+    coupon->set_couponfreedate(5000);
+    coupon->set_couponcount(0);
+    const std::string body = shop.SerializeAsString();
+    for (auto _ : state) {
+        OPShopInfoRet reply;
+        parseBody(reply, body);
+        // The item shop tab copies the goods list whole.
+        std::vector<ShopItemInfo> goods(reply.shopitems().begin(), reply.shopitems().end());
+        benchmark::DoNotOptimize(goods.data());
+    }
+    state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ParseShopInfo30Goods)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseFriendList100(benchmark::State& state)
+{
+    OPRelationGetInfoRet list;
+    for (int i = 0; i < 100; i++) {
+        RelationInfo* row = list.add_relationinfo();
+        row->set_playerid((int64_t{1} << 33) + i);
+        row->set_name("好友" + std::to_string(i));
+        row->set_level(20 + i % 40);
+        row->set_job(1 + i % 6);
+        row->set_fightvalue(10000 + i * 37);
+        row->set_sign(i % 2 ? "" : "今天也要加油");
+        row->set_leavetime(i % 3 ? (i * 7919) % 200000 : 0);
+        row->set_race(1 + i % 3);
+        row->set_sex(1 + i % 2);
+        if (i % 5 == 0)
+            row->set_secjob(7);
+    }
+    const std::string body = list.SerializeAsString();
+    for (auto _ : state) {
+        OPRelationGetInfoRet reply;
+        parseBody(reply, body);
+        benchmark::DoNotOptimize(reply.relationinfo_size());
+    }
+    state.counters["body_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_ParseFriendList100)->Unit(benchmark::kMicrosecond);
+
+// The requests of the shop, chat, activity, festival, friends and lucky-wheel pages, as sent.
+void BM_SerialiseFriendsShopActivityRequests(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<google::protobuf::Message>> requests;
+    auto add = [&requests](google::protobuf::Message* message) { requests.emplace_back(message); };
+    auto* shopInfo = new OPShopInfo;
+    shopInfo->set_version(0);
+    add(shopInfo);
+    auto* buy = new OPShopBuyItem;
+    buy->set_type(1);
+    buy->set_id("1017");
+    add(buy);
+    auto* golden = new OPShopBuyGolden;
+    golden->set_type(1);
+    add(golden);
+    auto* refresh = new OPShopRefreshItem;
+    refresh->set_version(1);
+    add(refresh);
+    auto* draw = new OPShopLottery;
+    draw->set_type(3);
+    add(draw);
+    auto* chat = new OPSendChat;
+    chat->set_chatmsg("大家好，今天一起打Boss吗？");
+    chat->set_chattype(4);
+    chat->set_targetplayerid(int64_t{3000000000});
+    add(chat);
+    auto* activity = new OPActivityGetInfo;
+    activity->set_type(1);
+    add(activity);
+    auto* claim = new OPActivityRewards;
+    claim->set_activityid(101);
+    add(claim);
+    auto* sign = new OPSevenSignRewards;
+    sign->set_signdate(3);
+    add(sign);
+    auto* festival = new OPFestivalRewards;
+    festival->set_rewardid(101);
+    add(festival);
+    auto* confirm = new OPRelationAddConfirm;
+    confirm->set_playerid(int64_t{3000000000});
+    confirm->set_type(1);
+    confirm->set_action(1);
+    add(confirm);
+    auto* friendsInfo = new OPRelationGetInfo;
+    friendsInfo->set_type(1);
+    add(friendsInfo);
+    auto* spin = new OPTurnTableLottery;
+    spin->set_type(3);
+    add(spin);
+    std::string out;
+    for (auto _ : state) {
+        for (const auto& request : requests) {
+            request->SerializeToString(&out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.counters["requests"] = static_cast<double>(requests.size());
+    state.counters["per_request"] = benchmark::Counter(static_cast<double>(state.iterations() * requests.size()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SerialiseFriendsShopActivityRequests);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "Headless.h"
 
 #include "dfont/dfont_manager.h"
+#include "platform/CCGL.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
@@ -175,8 +176,9 @@ void BM_CachedGlyph(benchmark::State& state)
 BENCHMARK(BM_CachedGlyph)->Unit(benchmark::kNanosecond);
 
 // Reported time: one flush of 100 glyphs queued on a page already in use. Each iteration renders
-// 100 other characters into the same released slots. Making a page is inside the first-use
-// figures above.
+// 100 other characters into the slots the previous one released; they are held until after the
+// flush, since a slot released at once would be the lowest free one again and take every
+// character in turn. Making a page is inside the first-use figures above.
 void BM_FlushOf100QueuedGlyphs(benchmark::State& state)
 {
     startOnce();
@@ -184,16 +186,21 @@ void BM_FlushOf100QueuedGlyphs(benchmark::State& state)
     std::vector<unsigned long> codes = textCodes(*catalog);
     codes.resize(kCjkGlyphs);
     size_t next = 0;
+    std::vector<GlyphSlot*> held;
+    engine::ccGLResetCallCounts();
+    engine::ccGLSetCallCounting(true);
     for (auto _ : state) {
         for (int queued = 0; queued < 100; ++queued, next = (next + 1) % codes.size()) {
-            if (GlyphSlot* slot = catalog->require_char(codes[next])) {
-                slot->release();
-            }
+            held.push_back(catalog->require_char(codes[next]));
         }
         const auto start = Clock::now();
         catalog->flush();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        releaseAll(held);
     }
+    engine::ccGLSetCallCounting(false);
+    state.counters["uploads_per_flush"] =
+        static_cast<double>(engine::ccGLCallCount("glTexSubImage2D")) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FlushOf100QueuedGlyphs)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 

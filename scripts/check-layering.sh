@@ -6,7 +6,9 @@
 set -euo pipefail
 root="${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
 cd "$root"
-platform='#[[:space:]]*include[[:space:]]*[<"](GLES[0-9]*/|EGL/|KHR/|SDL|ft2build|freetype/|platform/linux/)'
+# A quoted path that reaches the Linux folder relatively ("linux/...", "../platform/linux/...")
+# counts too; <linux/...> is the kernel's and stays allowed.
+platform='#[[:space:]]*include[[:space:]]*([<"](GLES[0-9]*/|EGL/|KHR/|SDL|ft2build|freetype/|platform/linux/)|"([^"]*/)?linux/)'
 gles='#[[:space:]]*include[[:space:]]*[<"](GLES[0-9]*/|KHR/)'
 violations=$(grep -rnE "$platform" Classes engine --include='*.c' --include='*.cpp' --include='*.h' --include='*.hpp' |
   grep -vE '^engine/platform/linux/' || true)

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   protobuf-compiler libprotobuf-dev
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates
   libsqlite3-dev sqlite3
   zlib1g-dev libminizip-dev libtinyxml2-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
@@ -14,6 +14,7 @@ PACKAGES=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libopenal-dev libsndfile1-dev
   xvfb xauth xxd clang-format
+  clang libclang-rt-14-dev  # the fuzz preset; libFuzzer's runtime is only a recommend of clang
 )
 
 missing=()

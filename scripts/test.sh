@@ -30,6 +30,11 @@ phase tsan
 bash scripts/test-tsan.sh || status=$?
 phase_end
 
+# The fuzz targets, briefly (FUZZ_SECONDS each; people run them longer).
+phase fuzz
+bash scripts/test-fuzz.sh || status=$?
+phase_end
+
 phase test
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -17,6 +17,7 @@ const std::vector<CommandEntry>& commandCatalogue()
         {10012, "OPPaymentResultRet"},
         {10013, "SyncMarqueeMsg"},
         {30010, "PushOfflineResult"},
+        {140004, "OPPushChatMsg"},
         // Player.
         {20001, "OPLogin"},
         {20002, "OPLoginRet"},
@@ -110,6 +111,17 @@ const std::vector<CommandEntry>& commandCatalogue()
         {60032, "SmeltMakeEquipRet"},
         {60033, "BuyPocket"},
         {60034, "BuyPocketRet"},
+        // Shop and the coupon draw (70015 goes out as OPShopLottery).
+        {70001, "OPShopInfo"},
+        {70002, "OPShopInfoRet"},
+        {70003, "OPShopBuyItem"},
+        {70004, "OPShopBuyItemRet"},
+        {70005, "OPShopBuyGolden"},
+        {70006, "OPShopBuyGoldenRet"},
+        {70007, "OPShopRefreshItem"},
+        {70008, "OPShopRefreshItemRet"},
+        {70015, "OPShopLottery"},
+        {70016, "OPShopCouponLotteryRet"},
         // Skills.
         {80001, "OPSkillList"},
         {80002, "OPSkillListRet"},
@@ -189,6 +201,8 @@ const std::vector<CommandEntry>& commandCatalogue()
         {120044, "OPAllianceBossInspireRet"},
         {120045, "OPAllianceBossRankInfo"},
         {120046, "OPAllianceBossRankInfoRet"},
+        // Chat (the reply 140002 is never read, so it has no type).
+        {140001, "OPSendChat"},
         // Battle teams (the reply 150012 is read as OPMemberInfoRet).
         {150001, "OPTeamInfo"},
         {150002, "OPTeamInfoRet"},
@@ -212,6 +226,38 @@ const std::vector<CommandEntry>& commandCatalogue()
         {170002, "OPCreatePaymentRet"},
         {170003, "OPPaymentResult"},
         {170004, "OPPaymentResultRet"},
+        // Activities, seven-day sign-in and festivals.
+        {180001, "OPActivityGetInfo"},
+        {180002, "OPActivityGetInfoRet"},
+        {180003, "OPActivityRewards"},
+        {180004, "OPActivityRewardsRet"},
+        {180005, "OPBuyPlanGrow"},
+        {180006, "OPBuyPlanGrowRet"},
+        {180007, "OPSevenSignInfo"},
+        {180008, "OPSevenSignInfoRet"},
+        {180009, "OPSevenSignRewards"},
+        {180010, "OPSevenSignRewardsRet"},
+        {180011, "OPFestivalInfo"},
+        {180012, "OPFestivalInfoRet"},
+        {180013, "OPFestivalRewards"},
+        {180014, "OPFestivalRewardsRet"},
+        // Friends.
+        {190001, "OPRelationGetInfo"},
+        {190002, "OPRelationGetInfoRet"},
+        {190003, "OPRelationSearch"},
+        {190004, "OPRelationSearchRet"},
+        {190005, "OPRelationAdd"},
+        {190006, "OPRelationAddRet"},
+        {190007, "OPRelationAddConfirm"},
+        {190008, "OPRelationAddConfirmRet"},
+        {190009, "OPRelationConfirmGetInfo"},
+        {190010, "OPRelationConfirmGetInfoRet"},
+        {190011, "OPRelationDelete"},
+        {190012, "OPRelationDeleteRet"},
+        {190013, "OPRelationRecommend"},
+        {190014, "OPRelationRecommendRet"},
+        {190015, "OPRelationRecommendChange"},
+        {190016, "OPRelationRecommendChangeRet"},
         // City war.
         {200001, "OPEnterCityWar"},
         {200002, "OPEnterCityWarRet"},
@@ -233,6 +279,11 @@ const std::vector<CommandEntry>& commandCatalogue()
         {200018, "OPCityWarBattleSelectRet"},
         {200019, "OPCityWarKickOutMember"},
         {200020, "OPCityWarKickOutMemberRet"},
+        // Lucky wheel.
+        {210001, "OPTurnTableGetInfo"},
+        {210002, "OPTurnTableGetInfoRet"},
+        {210003, "OPTurnTableLottery"},
+        {210004, "OPTurnTableLotteryRet"},
     };
     return entries;
 }

@@ -9,7 +9,7 @@ class CCMenuItem;
 class CCLayer;
 class CCTouch;
 class CCSet;
-class CCAcceleration;
+struct CCAcceleration;
 
 enum ccScriptType { kScriptTypeNone = 0, kScriptTypeLua, kScriptTypeJavascript };
 

@@ -7,6 +7,7 @@
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
+#include "textures/CCTexturePVR.h"
 
 #include <cstdint>
 #include <cstring>
@@ -311,6 +312,46 @@ bool CCTexture2D::initPremultipliedATextureWithImage(CCImage* image, unsigned in
 
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
     return true;
+}
+
+bool CCTexture2D::initWithPVRFile(const char* path)
+{
+    CCTexturePVR* pvr = new CCTexturePVR();
+    if (!pvr->initWithContentsOfFile(path)) {
+        return false;
+    }
+    pvr->setRetainName(true);
+    if (m_uName != 0) {
+        ccGLDeleteTexture(m_uName);
+    }
+    m_uName = pvr->getName();
+    m_fMaxS = 1.0f;
+    m_fMaxT = 1.0f;
+    m_uPixelsWide = pvr->getWidth();
+    m_uPixelsHigh = pvr->getHeight();
+    m_tContentSize = CCSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = s_bPVRHaveAlphaPremultiplied;
+    m_ePixelFormat = pvr->getFormat();
+    m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
+    pvr->release();
+    return true;
+}
+
+bool CCTexture2D::initWithETCFile(const char* path)
+{
+    CCTextureETC* etc = new CCTextureETC();
+    const bool ok = etc->initWithFile(path);
+    if (ok) {
+        m_uName = etc->getName();
+        m_fMaxS = 1.0f;
+        m_fMaxT = 1.0f;
+        m_uPixelsWide = etc->getWidth();
+        m_uPixelsHigh = etc->getHeight();
+        m_tContentSize = CCSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
+        m_bHasPremultipliedAlpha = true;
+    }
+    etc->release();
+    return ok;
 }
 
 CCSize CCTexture2D::getContentSize()

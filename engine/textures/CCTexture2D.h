@@ -77,6 +77,10 @@ public:
     // False for a null image or one larger than the GL maximum texture size.
     bool initWithImage(CCImage* uiImage);
     bool initPremultipliedATextureWithImage(CCImage* image, unsigned int width, unsigned int height);
+    // A PVR container (plain, ".ccz" or ".gz"); premultiplied as PVRImagesHavePremultipliedAlpha says.
+    bool initWithPVRFile(const char* path);
+    // ETC files are refused on this platform: always false.
+    bool initWithETCFile(const char* path);
     // Renders the text through the platform image; false when that fails or the vertical
     // alignment is out of range.
     bool initWithString(const char* text, _ccFontDefinition* textDefinition);

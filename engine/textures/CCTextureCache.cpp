@@ -125,20 +125,32 @@ const char* CCTextureCache::loaderForPath(const std::string& fullPath)
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* path)
 {
-    if (path == nullptr) {
-        return nullptr;
-    }
-    // PVR containers have no loader yet: only what is already cached under the name.
-    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
+    return addFileTexture(path, &CCTexture2D::initWithPVRFile);
 }
 
 CCTexture2D* CCTextureCache::addETCImage(const char* path)
 {
+    return addFileTexture(path, &CCTexture2D::initWithETCFile);
+}
+
+CCTexture2D* CCTextureCache::addFileTexture(const char* path, bool (CCTexture2D::*init)(const char*))
+{
     if (path == nullptr) {
         return nullptr;
     }
-    // ETC files never load on this platform: only what is already cached under the name.
-    return static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
+    // Keyed by the path as given; addImage gives the full path.
+    if (CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(path))) {
+        return cached;
+    }
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
+    CCTexture2D* texture = new CCTexture2D();
+    if (!(texture->*init)(fullPath.c_str())) {
+        texture->release();
+        return nullptr;
+    }
+    m_pTextures->setObject(texture, path);
+    texture->release();
+    return texture;
 }
 
 CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)

@@ -35,6 +35,8 @@ public:
     static const char* loaderForPath(const std::string& fullPath);
 
 private:
+    CCTexture2D* addFileTexture(const char* path, bool (CCTexture2D::*init)(const char*));
+
     CCDictionary* m_pTextures;
 };
 

@@ -53,16 +53,6 @@ void GlyphSlot::release()
     }
 }
 
-int GlyphSlot::texture_width() const
-{
-    return std::max(0, std::min(width, upload_width - 2));
-}
-
-int GlyphSlot::texture_height() const
-{
-    return std::max(0, std::min(height, upload_height - 2));
-}
-
 // ---- pages ----
 
 WTexture2D::WTexture2D(FontInfo* font, int width, int height, int slotWidth, int slotHeight)
@@ -297,6 +287,10 @@ bool FontCatalog::add_hackfont(const char* file, long faceIndex, const std::set<
 
 // ---- registry ----
 
+namespace {
+
+// The codes the Latin face maps and the main face does not, for one main file and face index;
+// null when there are none or the Latin face cannot be opened. Computed once, kept for good.
 const std::set<unsigned long>* latin_fallback_charset(FontInfo* main, const std::string& latinPath, long faceIndex)
 {
     static std::map<std::pair<std::string, long>, const std::set<unsigned long>*> s_sets;
@@ -328,6 +322,8 @@ const std::set<unsigned long>* latin_fallback_charset(FontInfo* main, const std:
     s_sets.emplace(key, codes);
     return codes;
 }
+
+} // namespace
 
 void add_style_passes(FontInfo* font, unsigned color, EFontStyle style, float stroke, unsigned strokeColor)
 {

@@ -21,7 +21,8 @@ extern unsigned dfont_default_color;
 
 namespace dfont {
 
-enum EFontStyle {
+// A fixed underlying type: a style read from anywhere is a valid value to check.
+enum EFontStyle : int {
     FONT_STYLE_NORMAL = 0,
     FONT_STYLE_OUTLINE = 1,
     FONT_STYLE_STROKE = 2,
@@ -52,9 +53,6 @@ public:
 
     void retain();
     void release();
-    // The part of the glyph that lies on the page: a picture larger than its slot is clipped.
-    int texture_width() const;
-    int texture_height() const;
 };
 
 // One square RGBA page of glyph slots.
@@ -83,7 +81,6 @@ public:
     int rows() const { return m_rows; }
     int slot_width() const { return m_slotWidth; }
     int slot_height() const { return m_slotHeight; }
-    unsigned slot_count() const { return m_slotCount; }
     GlyphSlot* slot(unsigned index) { return index < m_slotCount ? &m_slots[index] : nullptr; }
     size_t queued() const { return m_queue.size(); }
     size_t free_count() const { return m_free.size(); }
@@ -134,7 +131,6 @@ public:
     const std::vector<WTexture2D*>& pages() const { return m_pages; }
     int slot_width() const { return m_slotWidth; }
     int slot_height() const { return m_slotHeight; }
-    int page_limit() const { return m_pageLimit; }
     // Slots a page of this catalog holds.
     int per_page() const;
     // Renders tried by all pages.
@@ -182,10 +178,6 @@ void add_latin_fallback(FontInfo* font, long faceIndex);
 
 // Runs once, from the registry's first use: registers "default".
 void dfont_default_initialize();
-
-// The codes the Latin face maps and the main face does not, for one main file and face index;
-// null when there are none or the Latin face cannot be opened. Computed once, kept for good.
-const std::set<unsigned long>* latin_fallback_charset(FontInfo* main, const std::string& latinPath, long faceIndex);
 
 } // namespace dfont
 

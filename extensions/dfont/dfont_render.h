@@ -140,7 +140,6 @@ public:
     FT_Error render(FT_Glyph glyph, IBitmap** bitmap, FT_Vector* origin, FT_Vector* advance);
     void init_pass() { reset(); }
     void reset();
-    size_t pass_count() const { return m_outlinePasses.size(); }
 
 private:
     std::vector<IRenderPass*> m_outlinePasses;

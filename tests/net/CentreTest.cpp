@@ -340,7 +340,7 @@ TEST(NetCentreDirector, PausedDirectorBoundsTheReceiveQueueAndLosesTheLink)
         centre.setConnectionStatusObserver(statusLog.observer());
         centre.registerDataDelegate(501, &d);
         centre.connect("127.0.0.1", server.port());
-        ASSERT_TRUE(directorFramesUntil([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+        ASSERT_TRUE(directorFramesUntil([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }, 30s));
 
         engine::CCDirector::sharedDirector()->pause();
         // Two frames fit under the bound; the third crosses it.
@@ -349,7 +349,8 @@ TEST(NetCentreDirector, PausedDirectorBoundsTheReceiveQueueAndLosesTheLink)
         for (int i = 0; i < 3; ++i) {
             server.pushBody(501, body);
         }
-        ASSERT_TRUE(waitUntil([&] { return contains(statusLog.statuses(), NETWORK_STATUS_LOST); }, 20s));
+        // About 32 MiB through the sanitizers: generous on a loaded machine, and over as soon as it holds.
+        ASSERT_TRUE(waitUntil([&] { return contains(statusLog.statuses(), NETWORK_STATUS_LOST); }, 120s));
         for (int i = 0; i < 5; ++i) {
             directorFrame();
         }
@@ -357,7 +358,7 @@ TEST(NetCentreDirector, PausedDirectorBoundsTheReceiveQueueAndLosesTheLink)
         EXPECT_TRUE(d.received.empty());
 
         engine::CCDirector::sharedDirector()->resume();
-        ASSERT_TRUE(directorFramesUntil([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }, 5s));
+        ASSERT_TRUE(directorFramesUntil([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }, 60s));
         ASSERT_EQ(d.received.size(), 2u) << "the frames queued before the bound are still delivered";
         EXPECT_EQ(d.received[1].second.size(), bodySize);
         EXPECT_EQ(host.statuses.back(), NETWORK_STATUS_LOST);

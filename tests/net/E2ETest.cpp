@@ -2,10 +2,15 @@
 #include "Listeners.h"
 #include "NetworkFrame.h"
 
+#include "Activity.pb.h"
+#include "Chat.pb.h"
 #include "Equip.pb.h"
 #include "Pet.pb.h"
 #include "Player.pb.h"
+#include "RelationShip.pb.h"
+#include "Shop.pb.h"
 #include "Task.pb.h"
+#include "pb/ParseBody.h"
 
 #include <csignal>
 #include <cstdio>
@@ -352,4 +357,174 @@ TEST_F(NetE2E, PeerCloseAndBigFrame)
     std::signal(SIGPIPE, previous);
     ASSERT_EQ(pushes.received.size(), 3u);
     EXPECT_EQ(pushes.received[2].second, "p2");
+}
+
+// Requests of the shop, friends, lucky wheel and chat go out byte for byte; the scripted
+// replies and the chat push are read back by their receivers through parseBody.
+TEST_F(NetE2E, ShopFriendsChatWheelExchange)
+{
+    OPShopInfoRet shop;
+    for (int i = 0; i < 3; ++i) {
+        ShopItemInfo* item = shop.add_shopitems();
+        item->set_id(std::to_string(100 + i));
+        item->set_itemid(1501 + i);
+        item->set_itemtype(i == 2 ? 40000 : 30000);
+        item->set_itemcount(1 + i);
+        item->set_buytype(1 + i % 2);
+        item->set_buyprice(20 * (i + 1));
+        item->set_buydiscont(i == 0 ? 8 : 0);
+    }
+    shop.set_refreshgolen(50);
+    shop.set_silver(10000);
+    shop.set_silverbuygolden(20);
+    shop.set_canbuynums(3);
+    shop.set_luckvalue(42);
+    ShopLotteryInfo* lottery = shop.mutable_shoplotteryinfo();
+    lottery->set_lotterysilver(1);
+    lottery->set_lotterygold(2);
+    lottery->set_lotterygoldten(3);
+    lottery->set_lotterycoupon(4);
+    lottery->set_freedate(0);
+    ShopCouponInfo* coupon = shop.mutable_shopcouponinfo();
+    coupon->set_coupongold(100);
+    coupon->set_lotterycoupon(1);
+    coupon->set_couponfreedate(5000);
+    coupon->set_couponcount(0);
+
+    OPRelationGetInfoRet friends;
+    const int64_t playerIds[] = {7, int64_t{3000000000}, 12};
+    for (int64_t id : playerIds) {
+        RelationInfo* row = friends.add_relationinfo();
+        row->set_playerid(id);
+        row->set_name("好友" + std::to_string(id));
+        row->set_level(20);
+        row->set_job(1);
+        row->set_fightvalue(900);
+        row->set_sign("");
+        row->set_leavetime(id == 7 ? 0 : 3600);
+        row->set_race(2);
+        row->set_sex(1);
+    }
+
+    OPTurnTableLotteryRet spin;
+    TurnTableRankInfo* top = spin.add_turntablerankinfo();
+    top->set_rank(1);
+    top->set_name("abc");
+    top->set_score(900);
+    spin.set_myrank(5);
+    spin.add_turntablebaseid(7);
+    spin.set_nextfreelotterytime(600);
+    spin.set_activityovertime(86400);
+    spin.set_score(130);
+
+    OPPushChatMsg line;
+    line.set_type(0);
+    line.set_playerid(int64_t{3000000000});
+    line.set_name("路人");
+    line.set_level(30);
+    line.set_chatmsg("hello");
+    line.set_viplevel(2);
+
+    server.reply(70001, 70002, shop);
+    server.reply(190001, 190002, friends);
+    server.reply(210003, 210004, spin);
+    // The push goes out before the empty reply to the chat request.
+    server.reply(140001, 140004, line);
+    server.replyBody(140001, 140002, std::string());
+    connectAndWait();
+    centre.loginSuccess();
+
+    std::vector<int> order;
+    OPShopInfoRet shopRead;
+    OPRelationGetInfoRet friendsRead;
+    OPTurnTableLotteryRet spinRead;
+    OPPushChatMsg lineRead;
+    int chatLoadingAtPush = -1;
+    size_t pendingAtPush = 0;
+    RecordingDelegate receiver;
+    receiver.onData = [&](int id, const std::string& body) {
+        order.push_back(id);
+        switch (id) {
+        case 70002:
+            EXPECT_TRUE(parseBody(shopRead, body).ok());
+            break;
+        case 190002:
+            EXPECT_TRUE(parseBody(friendsRead, body).ok());
+            break;
+        case 210004:
+            EXPECT_TRUE(parseBody(spinRead, body).ok());
+            break;
+        case 140004:
+            EXPECT_TRUE(parseBody(lineRead, body).ok());
+            chatLoadingAtPush = centre.getLoadingCount(140001);
+            pendingAtPush = centre.getPendingCount();
+            break;
+        default:
+            break;
+        }
+    };
+    for (int id : {70002, 190002, 210004, 140002, 140004}) {
+        centre.registerDataDelegate(id, &receiver);
+    }
+
+    OPShopInfo shopRequest;
+    shopRequest.set_version(0);
+    OPRelationGetInfo friendsRequest;
+    friendsRequest.set_type(1);
+    OPTurnTableLottery spinRequest;
+    spinRequest.set_type(3);
+    centre.send(70001, &shopRequest, true, true);
+    centre.send(190001, &friendsRequest, true, true);
+    centre.send(210003, &spinRequest, true, false);
+    ASSERT_TRUE(pump([&] { return order.size() >= 3; }));
+
+    OPSendChat chat;
+    chat.set_chatmsg("hi");
+    chat.set_chattype(0);
+    centre.send(140001, &chat, true, false);
+    ASSERT_TRUE(pump([&] { return order.size() >= 5; }));
+    frames(2);
+
+    const struct {
+        int commandId;
+        const char* bodyHex;
+    } sent[] = {{70001, "0800"}, {190001, "0801"}, {210003, "0803"}, {140001, "0a0268691000"}};
+    auto arrived = server.frames();
+    ASSERT_EQ(arrived.size(), 4u);
+    for (size_t i = 0; i < arrived.size(); ++i) {
+        SCOPED_TRACE(sent[i].commandId);
+        EXPECT_EQ(arrived[i].commandId, sent[i].commandId);
+        EXPECT_EQ(arrived[i].body, fromHex(sent[i].bodyHex));
+    }
+
+    ASSERT_EQ(shopRead.shopitems_size(), 3);
+    EXPECT_EQ(shopRead.shopitems(2).id(), "102");
+    EXPECT_EQ(shopRead.luckvalue(), 42);
+    EXPECT_EQ(shopRead.shopcouponinfo().couponfreedate() / 1000, 5) << "free draw in whole seconds";
+
+    ASSERT_EQ(friendsRead.relationinfo_size(), 3);
+    EXPECT_EQ(friendsRead.relationinfo(1).playerid(), int64_t{3000000000});
+    EXPECT_EQ(friendsRead.relationinfo(1).name(), "好友3000000000");
+
+    EXPECT_EQ(spinRead.myrank(), 5);
+    ASSERT_EQ(spinRead.turntablebaseid_size(), 1);
+    EXPECT_EQ(spinRead.turntablebaseid(0), 7);
+    EXPECT_EQ(spinRead.nextfreelotterytime(), 600);
+    EXPECT_EQ(spinRead.activityovertime(), 86400);
+    EXPECT_EQ(spinRead.score(), 130);
+    ASSERT_EQ(spinRead.turntablerankinfo_size(), 1);
+    EXPECT_EQ(spinRead.turntablerankinfo(0).name(), "abc");
+
+    // The push reached its receiver while the chat request still waited; the reply cleared it.
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(order[3], 140004);
+    EXPECT_EQ(order[4], 140002);
+    EXPECT_EQ(chatLoadingAtPush, 1);
+    EXPECT_EQ(pendingAtPush, 1u); // the chat request, the others being answered
+    EXPECT_EQ(lineRead.playerid(), int64_t{3000000000});
+    EXPECT_EQ(lineRead.chatmsg(), "hello");
+    EXPECT_EQ(lineRead.viplevel(), 2);
+    EXPECT_EQ(centre.getLoadingCount(140001), 0);
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
 }

@@ -7,6 +7,7 @@
 #include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -81,7 +82,7 @@ TEST(ProtoManifest, FilesImportsAndOptions)
 {
     Manifest manifest;
     const auto files = manifest.kind("file");
-    ASSERT_EQ(files.size(), 22u);
+    ASSERT_EQ(files.size(), 26u);
     for (const auto& row : files) {
         SCOPED_TRACE(row[1]);
         const FileDescriptor* file = findFile(row[1]);
@@ -135,12 +136,17 @@ TEST(ProtoManifest, MessagesEnumsAndCountsInOrder)
 
     // The counts as the schema table states them.
     const std::pair<const char*, int> counts[] = {
-        {"Player.proto", 27},     {"Attribute.proto", 2}, {"Const.proto", 0},     {"ErrorCode.proto", 0},
-        {"CommonProto.proto", 4}, {"Role.proto", 3},      {"Item.proto", 2},      {"Props.proto", 6},
-        {"Reward.proto", 4},      {"Consume.proto", 3},   {"CdkReward.proto", 2}, {"Pay.proto", 5},
-        {"Task.proto", 5},        {"Equip.proto", 40},    {"Skill.proto", 7},     {"Pet.proto", 13},
-        {"Battle.proto", 21},     {"Arena.proto", 15},    {"Email.proto", 16},    {"BattleTeam.proto", 15},
-        {"Alliance.proto", 50},   {"CityWar.proto", 22}};
+        {"Player.proto", 27},     {"Attribute.proto", 2}, {"Const.proto", 0},         {"ErrorCode.proto", 0},
+        {"CommonProto.proto", 4}, {"Role.proto", 3},      {"Item.proto", 2},          {"Props.proto", 6},
+        {"Reward.proto", 4},      {"Consume.proto", 3},   {"CdkReward.proto", 2},     {"Pay.proto", 5},
+        {"Task.proto", 5},        {"Equip.proto", 40},    {"Skill.proto", 7},         {"Pet.proto", 13},
+        {"Battle.proto", 21},     {"Arena.proto", 15},    {"Email.proto", 16},        {"BattleTeam.proto", 15},
+        {"Alliance.proto", 50},   {"CityWar.proto", 22},  {"RelationShip.proto", 17}, {"Chat.proto", 3},
+        {"Shop.proto", 20},       {"Activity.proto", 20}};
+    int topLevel = 0;
+    for (const std::string& name : protocolSchemaFiles())
+        topLevel += findFile(name)->message_type_count();
+    EXPECT_EQ(topLevel, 322);
     for (const auto& c : counts)
         EXPECT_EQ(findFile(c.first)->message_type_count(), c.second) << c.first;
     EXPECT_EQ(findFile("Const.proto")->enum_type_count(), 36);
@@ -177,6 +183,58 @@ TEST(ProtoManifest, FieldsInDeclaredOrder)
     }
     // Every message of the manifest exists (none is left unwalked).
     EXPECT_EQ(typesSeen, expected.size());
+}
+
+TEST(ProtoManifest, DeclaredDefaultsAcrossAllFiles)
+{
+    // One walk over every field of the 26 files, compared with the convention: 0 on 30 of the
+    // 47 "required int32 version = 1" fields (29 of those messages have no other field,
+    // OPSkillList adds type), 0 on buySilverCount and on four int64 ids, and the string
+    // defaults of the login and creation messages. Nothing else declares one.
+    int versionFields = 0;
+    std::vector<std::string> versionDefaults;
+    std::vector<std::string> versionDefaultsWithMoreFields;
+    std::map<std::string, std::string> others;
+    for (const Descriptor* type : prototest::allMessageTypes()) {
+        for (int i = 0; i < type->field_count(); i++) {
+            const FieldDescriptor* field = type->field(i);
+            const bool version = field->name() == "version" && field->number() == 1 && field->is_required() &&
+                                 field->type() == FieldDescriptor::TYPE_INT32;
+            versionFields += version ? 1 : 0;
+            if (!field->has_default_value())
+                continue;
+            if (version) {
+                EXPECT_EQ(field->default_value_int32(), 0) << type->full_name();
+                versionDefaults.push_back(type->full_name());
+                if (type->field_count() != 1)
+                    versionDefaultsWithMoreFields.push_back(type->full_name());
+                continue;
+            }
+            others[field->full_name() + " " + field->type_name()] = declaredDefault(field);
+        }
+    }
+    EXPECT_EQ(versionFields, 47);
+    EXPECT_EQ(versionDefaults.size(), 30u);
+    EXPECT_EQ(versionDefaultsWithMoreFields, std::vector<std::string>{"OPSkillList"});
+    const std::map<std::string, std::string> expected = {
+        {"OPShopBuyGoldenRet.buySilverCount int32", "0"},
+        {"OPPlayerGetInfo.playerId int64", "0"},
+        {"WearEquip.equipId int64", "0"},
+        {"WearEquipRet.oldEquipId int64", "0"},
+        {"PetWearEquipRet.oldEquipId int64", "0"},
+        {"OPLogin.deviceId string", "0"},
+        {"OPLogin.platform string", "0"},
+        {"OPLogin.version string", "0.0.1"},
+        {"OPLogin.model string", "0"},
+        {"OPLoginRet.version string", "0.0.1"},
+        {"OPPlayerCreate.deviceId string", "0"},
+        {"OPPlayerCreate.platform string", "0"},
+        {"OPPlayerCreate.version string", "0.0.1"},
+        {"OPPlayerCreate.model string", "0"},
+    };
+    EXPECT_EQ(others, expected);
+    // The draw file's holiday request is one of the thirty.
+    EXPECT_NE(std::find(versionDefaults.begin(), versionDefaults.end(), "OPShopHolidayShow"), versionDefaults.end());
 }
 
 TEST(ProtoManifest, EnumValuesInDeclaredOrder)
@@ -241,8 +299,9 @@ TEST(ProtoManifest, EmbeddedDescriptorSizesAgreeUpToTheOptionText)
     // files must differ by one common amount (a longer or shorter option text), otherwise one
     // file's own content differs from its tables.
     const std::pair<const char*, long> reference[] = {
-        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883},        {"Battle.proto", 2840},
-        {"Arena.proto", 935},  {"Email.proto", 959}, {"BattleTeam.proto", 816}, {"Alliance.proto", 3102}};
+        {"Equip.proto", 2423},        {"Skill.proto", 410}, {"Pet.proto", 883},        {"Battle.proto", 2840},
+        {"Arena.proto", 935},         {"Email.proto", 959}, {"BattleTeam.proto", 816}, {"Alliance.proto", 3102},
+        {"RelationShip.proto", 1052}, {"Chat.proto", 284}};
     std::vector<long> differences;
     for (const auto& r : reference) {
         google::protobuf::FileDescriptorProto proto;
@@ -314,4 +373,52 @@ TEST(ProtoManifest, KeptSpellingsStandInThePool)
     }
     EXPECT_EQ(pool->FindMessageTypeByName("CityWarMemberInfo")->FindFieldByNumber(5), nullptr);
     EXPECT_EQ(pool->FindFieldByName("OPMailViewTeam.teamId")->type(), FieldDescriptor::TYPE_INT32);
+}
+
+TEST(ProtoManifest, FriendsShopAndActivitySpellingsAndNumbers)
+{
+    const DescriptorPool* pool = DescriptorPool::generated_pool();
+    ASSERT_NE(findFile("RelationShip.proto"), nullptr);
+    EXPECT_EQ(findFile("Relationship.proto"), nullptr);
+    const std::pair<const char*, int> fields[] = {{"OPShopInfoRet.refreshGolen", 2},
+                                                  {"OPShopRefreshItemRet.refreshGolen", 2},
+                                                  {"OPShopInfoRet.silverBuyGolden", 4},
+                                                  {"OPShopBuyGoldenRet.silverBuyGolden", 3},
+                                                  {"ShopItemInfo.buyDiscont", 7},
+                                                  {"OPShopInfoRet.canBuyNums", 5},
+                                                  {"OPSevenSignInfoRet.hasSevenSignDate", 1},
+                                                  {"OPActivityGetInfoRet.isSignVip", 3},
+                                                  {"OPTurnTableLotteryRet.turnTableBaseId", 3},
+                                                  // The spin reply shifts the three later fields by one.
+                                                  {"OPTurnTableGetInfoRet.nextFreeLotteryTime", 3},
+                                                  {"OPTurnTableGetInfoRet.activityOverTime", 4},
+                                                  {"OPTurnTableGetInfoRet.score", 5},
+                                                  {"OPTurnTableLotteryRet.nextFreeLotteryTime", 4},
+                                                  {"OPTurnTableLotteryRet.activityOverTime", 5},
+                                                  {"OPTurnTableLotteryRet.score", 6},
+                                                  {"OPPushChatMsg.sex", 5},
+                                                  {"OPPushChatMsg.race", 7},
+                                                  {"OPPushChatMsg.vipLevel", 8}};
+    for (const auto& f : fields) {
+        const FieldDescriptor* field = pool->FindFieldByName(f.first);
+        ASSERT_NE(field, nullptr) << f.first;
+        EXPECT_EQ(field->number(), f.second) << f.first;
+    }
+    EXPECT_EQ(pool->FindFieldByName("ShopItemInfo.id")->type(), FieldDescriptor::TYPE_STRING);
+    // secJob is the one optional field of the friends file.
+    const FileDescriptor* friends = findFile("RelationShip.proto");
+    std::vector<std::string> optional;
+    for (int i = 0; i < friends->message_type_count(); i++)
+        for (int k = 0; k < friends->message_type(i)->field_count(); k++)
+            if (friends->message_type(i)->field(k)->is_optional())
+                optional.push_back(friends->message_type(i)->field(k)->full_name());
+    EXPECT_EQ(optional, std::vector<std::string>{"RelationInfo.secJob"});
+    // The coupon draw's request and the plain draw request are the same shape.
+    const Descriptor* lottery = pool->FindMessageTypeByName("OPShopLottery");
+    const Descriptor* coupon = pool->FindMessageTypeByName("OPShopCouponLottery");
+    ASSERT_EQ(lottery->field_count(), 1);
+    ASSERT_EQ(coupon->field_count(), 1);
+    EXPECT_EQ(lottery->field(0)->name(), coupon->field(0)->name());
+    EXPECT_EQ(lottery->field(0)->number(), coupon->field(0)->number());
+    EXPECT_EQ(lottery->field(0)->type(), coupon->field(0)->type());
 }

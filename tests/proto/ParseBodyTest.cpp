@@ -81,6 +81,12 @@ const BodyCase kCases[] = {
      "result: 1 mailId: 7 3: 5"},
     {"empty body, nothing required", "MailList", "", BodyParse::Complete, 0, ""},
     {"lacks only a required field", "MailRewardRet", "0801", BodyParse::MissingRequired, 2, "result: 1"},
+    {"sign-in days cut after the first", "OPSevenSignInfoRet", "0801 08", BodyParse::Damaged, 2, "hasSevenSignDate: 1"},
+    {"festival entry cut inside its claimed ids", "OPFestivalInfoRet",
+     "0a0e 0803 1080dddb01 18c413 2065 2066 0a08 0804 1001 1802", BodyParse::Damaged, 16,
+     "festivalInfos { festivalId: 3 remainTime: 3600000 addAmount: 2500 rewardId: 101 rewardId: 102 }"},
+    {"spin reply cut inside the activity time", "OPTurnTableLotteryRet", "1005 1807 20d804 2880a3", BodyParse::Damaged,
+     7, "myRank: 5 turnTableBaseId: 7 nextFreeLotteryTime: 600"},
     {"lacks a required field of a record", "OPArenaInfoRet", "1803 2001 2805 0a02 0801", BodyParse::MissingRequired, 10,
      "areanFightInfo { playerId: 1 } myRank: 3 fightCount: 1 remainTime: 5"},
 };

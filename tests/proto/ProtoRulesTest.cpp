@@ -415,3 +415,132 @@ TEST(ProtoRules, LeadingNumbersOfTypedText)
     for (const auto& c : limits)
         EXPECT_EQ(readLeadingInt32(c.first), c.second) << c.first;
 }
+
+TEST(ProtoRules, CouponPrizeOrder)
+{
+    EquipInfo equipment;
+    equipment.set_equipid(int64_t{1} << 40);
+    equipment.set_baseid(3001);
+    EquipChipInfo chips;
+    chips.set_type(9002);
+    chips.set_count(5);
+
+    struct Case {
+        const char* what;
+        bool withEquipment;
+        bool withChips;
+        CouponPrizeKind kind;
+    };
+    const Case cases[] = {
+        {"both: the equipment, chips not looked at", true, true, CouponPrizeKind::Equipment},
+        {"equipment only", true, false, CouponPrizeKind::Equipment},
+        {"chips only", false, true, CouponPrizeKind::Chips},
+        {"neither: one coupon", false, false, CouponPrizeKind::Coupon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OPShopCouponLotteryRet reply;
+        if (c.withEquipment)
+            *reply.mutable_equipinfo() = equipment;
+        if (c.withChips)
+            *reply.mutable_chipinfo() = chips;
+        const CouponPrize prize = couponPrize(reply);
+        EXPECT_EQ(prize.kind, c.kind);
+        EXPECT_EQ(prize.equipment, c.kind == CouponPrizeKind::Equipment ? &reply.equipinfo() : nullptr);
+        EXPECT_EQ(prize.chips, c.kind == CouponPrizeKind::Chips ? &reply.chipinfo() : nullptr);
+    }
+    // A present but empty record still counts as present.
+    OPShopCouponLotteryRet emptyChips;
+    emptyChips.mutable_chipinfo();
+    EXPECT_EQ(couponPrize(emptyChips).kind, CouponPrizeKind::Chips);
+}
+
+TEST(ProtoRules, SevenSignDayStates)
+{
+    struct Case {
+        std::vector<int> claimed;
+        bool hasSignDate;
+        int signDate;
+        int day;
+        SIGN_STATE state;
+    };
+    const Case cases[] = {
+        {{1, 2}, true, 3, 1, SIGN_STATE_SIGNED},
+        {{1, 2}, true, 3, 3, SIGN_STATE_AVAILABLE},
+        {{1, 2}, true, 3, 4, SIGN_STATE_NOT_YET},
+        {{1}, true, 3, 2, SIGN_STATE_AVAILABLE},
+        {{1}, true, 3, 7, SIGN_STATE_NOT_YET},
+        // Membership is tested first: a claimed day above signDate is claimed, not locked.
+        {{5}, true, 3, 5, SIGN_STATE_SIGNED},
+        // Without signDate every day not claimed is locked.
+        {{1}, false, 0, 1, SIGN_STATE_SIGNED},
+        {{1}, false, 0, 2, SIGN_STATE_NOT_YET},
+        {{}, true, 7, 7, SIGN_STATE_AVAILABLE},
+    };
+    for (const Case& c : cases) {
+        OPSevenSignInfoRet reply;
+        for (int d : c.claimed)
+            reply.add_hassevensigndate(d);
+        if (c.hasSignDate)
+            reply.set_signdate(c.signDate);
+        EXPECT_EQ(sevenSignDayState(reply, c.day), c.state) << "day " << c.day << " signDate " << c.signDate;
+    }
+}
+
+TEST(ProtoRules, FestivalRowClaimable)
+{
+    OPFestivalInfoRet reply;
+    FestivalInfo* first = reply.add_festivalinfos();
+    first->set_festivalid(3);
+    first->add_rewardid(101);
+    first->add_rewardid(102);
+    FestivalInfo* second = reply.add_festivalinfos();
+    second->set_festivalid(4);
+    second->add_rewardid(201);
+    const std::vector<int32_t> claimed = festivalClaimedIds(reply);
+    EXPECT_EQ(claimed, (std::vector<int32_t>{101, 102, 201}));
+
+    struct Case {
+        int64_t addAmount;
+        int32_t rowId;
+        int32_t limit;
+        bool claimable;
+    };
+    const Case cases[] = {
+        {400, 103, 1000, false},
+        {999, 103, 1000, false},
+        {1000, 103, 1000, true},
+        {5000, 103, 1000, true},
+        {5000, 101, 1000, false}, // claimed
+        {5000, 201, 1000, false}, // claimed in the other entry
+        {0, 103, 0, true},
+        {-5, 103, -10, true},
+        {-10, 103, -5, false},
+        // Wider than 32 bits: truncating the amount would read 0 and refuse the row.
+        {int64_t{1} << 32, 103, 1, true},
+        {int64_t{INT32_MAX} + 1, 103, INT32_MAX, true},
+        {int64_t{INT32_MAX} - 1, 103, INT32_MAX, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(festivalRowClaimable(claimed, c.addAmount, c.rowId, c.limit), c.claimable)
+            << c.addAmount << " row " << c.rowId << " limit " << c.limit;
+}
+
+TEST(ProtoRules, WheelClockText)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        {3725, "01:02:05"},
+        {3724, "01:02:04"},
+        {0, "00:00:00"},
+        {-5, "00:00:00"},
+        {INT64_MIN, "00:00:00"},
+        {59, "00:00:59"},
+        {60, "00:01:00"},
+        {3600, "01:00:00"},
+        {86399, "23:59:59"},
+        {432000, "120:00:00"},
+        {INT64_MAX, "2562047788015215:30:07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wheelClockText(c.first), c.second) << c.first;
+}

@@ -64,6 +64,13 @@ const RequestShape kRequests[] = {
     {60029, "SmeltReflush", "reflushType: 1"},
     {60031, "SmeltMakeEquip", "baseId: 3001"},
     {60033, "BuyPocket", "version: 0"},
+    {70001, "OPShopInfo", "version: 0"},
+    {70003, "OPShopBuyItem", "type: 1 id: \"17\""},
+    {70003, "OPShopBuyItem", "type: 2 id: \"0\""},
+    {70005, "OPShopBuyGolden", "type: 1"},
+    {70007, "OPShopRefreshItem", "version: 1"},
+    {70015, "OPShopLottery", "type: 1"},
+    {70015, "OPShopLottery", "type: 3"},
     {80001, "OPSkillList", "version: 0 type: 3"},
     {80003, "OPChangeSkill", "skillIds: 5 skillIds: 9 type: 1"},
     {80005, "OPSetMainSkill", "skillId: 5 type: 1"},
@@ -101,6 +108,8 @@ const RequestShape kRequests[] = {
     {120041, "OPAllianceBossJoin", "allianceId: 1"},
     {120043, "OPAllianceBossInspire", "allianceId: 1"},
     {120045, "OPAllianceBossRankInfo", "allianceId: 1"},
+    {140001, "OPSendChat", "chatMsg: \"你好\" chatType: 0"},
+    {140001, "OPSendChat", "chatMsg: \"hi\" chatType: 4 targetPlayerId: 3000000000"},
     {150001, "OPTeamInfo", "version: 1"},
     {150003, "OPAddTeam", "version: 1"},
     {150005, "OPCreateTeam", "version: 1"},
@@ -112,6 +121,21 @@ const RequestShape kRequests[] = {
     {170001, "OPCreatePayment", "appOrderId: \"17000000001230\" productId: 60"},
     {170003, "OPPaymentResult",
      "appOrderId: \"17000000001230\" productId: 60 orderId: \"\" token: \"d41d8cd98f00b204e9800998ecf8427e\""},
+    {180001, "OPActivityGetInfo", "type: 9"},
+    {180003, "OPActivityRewards", "activityId: 101"},
+    {180005, "OPBuyPlanGrow", "version: 0"},
+    {180007, "OPSevenSignInfo", "version: 1"},
+    {180009, "OPSevenSignRewards", "signDate: 3"},
+    {180011, "OPFestivalInfo", "version: 1"},
+    {180013, "OPFestivalRewards", "rewardId: 101"},
+    {190001, "OPRelationGetInfo", "type: 1"},
+    {190003, "OPRelationSearch", "playerId: 3000000000"},
+    {190005, "OPRelationAdd", "playerId: 3000000000 type: 1"},
+    {190007, "OPRelationAddConfirm", "playerId: 5 type: 1 action: 2"},
+    {190009, "OPRelationConfirmGetInfo", "version: 1"},
+    {190011, "OPRelationDelete", "playerId: 5 type: 1"},
+    {190013, "OPRelationRecommend", "version: 1"},
+    {190015, "OPRelationRecommendChange", "version: 1"},
     {200001, "OPEnterCityWar", "version: 1"},
     {200003, "OPCityGetInfo", "cityId: 3"},
     {200005, "OPCitySignGetInfo", "cityId: 3"},
@@ -122,6 +146,9 @@ const RequestShape kRequests[] = {
     {200015, "OPCityWarGetMemberInfo", "version: 1"},
     {200017, "OPCityWarBattleSelect", "playerId: 8589934593 teamOrder: 3"},
     {200019, "OPCityWarKickOutMember", "teamOrder: 3 playerId: 8589934593"},
+    {210001, "OPTurnTableGetInfo", "version: 1"},
+    {210003, "OPTurnTableLottery", "type: 1"},
+    {210003, "OPTurnTableLottery", "type: 3"},
 };
 
 } // namespace
@@ -158,8 +185,9 @@ TEST(ProtoRequests, RequestsWithoutRequiredFieldsAreCompleteWhenEmpty)
     }
     // A default declared on the only field does not make the request complete.
     EXPECT_TRUE(prototest::newMessage("MailList")->IsInitialized());
-    for (const char* type : {"OPHeart", "OPGetJobPointInfo", "OPTaskList", "OPFastFight", "OPFightSign", "WearEquip",
-                             "OPArenaInfo", "OPTeamInfo", "OPOutTeam", "AllianceShow", "OPEnterCityWar"})
+    for (const char* type :
+         {"OPHeart", "OPGetJobPointInfo", "OPTaskList", "OPFastFight", "OPFightSign", "WearEquip", "OPArenaInfo",
+          "OPTeamInfo", "OPOutTeam", "AllianceShow", "OPEnterCityWar", "OPChatMsg", "OPShopInfo", "OPShopRefreshItem"})
         EXPECT_FALSE(prototest::newMessage(type)->IsInitialized()) << type;
 }
 
@@ -173,14 +201,14 @@ TEST(ProtoCommandCatalogue, NamesResolveAndRequestsHaveShapes)
         SCOPED_TRACE(entry.commandId);
         EXPECT_TRUE(ids.insert(entry.commandId).second) << "listed twice";
         EXPECT_NE(prototest::newMessage(entry.messageType), nullptr) << entry.messageType;
-        const bool push = entry.commandId < 20000 || entry.commandId == 30010;
+        const bool push = entry.commandId < 20000 || entry.commandId == 30010 || entry.commandId == 140004;
         if (!push && entry.commandId % 2 == 1) {
             EXPECT_TRUE(shaped.count(entry.commandId)) << "request without a tested shape";
         }
     }
     // Every reply answers a listed request one below it.
     for (int id : ids) {
-        const bool push = id < 20000 || id == 30010;
+        const bool push = id < 20000 || id == 30010 || id == 140004;
         if (!push && id % 2 == 0) {
             EXPECT_TRUE(ids.count(id - 1)) << id;
         }
@@ -193,12 +221,18 @@ TEST(ProtoCommandCatalogue, NamesResolveAndRequestsHaveShapes)
     EXPECT_EQ(messageTypeForCommand(100005), "MailDelete");
     EXPECT_EQ(messageTypeForCommand(100007), "MailInfoShow");
     EXPECT_EQ(messageTypeForCommand(150013), "OPOutTeam");
-    for (int unused : {100009, 100010, 120013, 120014, 120027, 120030, 150015, 200021})
+    EXPECT_EQ(messageTypeForCommand(70015), "OPShopLottery");
+    EXPECT_EQ(messageTypeForCommand(70016), "OPShopCouponLotteryRet");
+    EXPECT_EQ(messageTypeForCommand(140004), "OPPushChatMsg");
+    for (int unused : {100009, 100010, 120013, 120014, 120027, 120030, 150015, 200021, 70009, 70014, 70017, 140002,
+                       140003, 180015, 190017, 210005})
         EXPECT_EQ(messageTypeForCommand(unused), "") << unused;
     // The pairs the client never sends travel under no id.
     for (const auto& entry : commandCatalogue())
         for (const char* never :
              {"OPMailViewTeam", "OPMailViewTeamRet", "AllianceChampionship", "AllianceChampionshipRet",
-              "AllianceUpgrade", "AllianceUpgradeRet", "OPRefreshTeamRet"})
+              "AllianceUpgrade", "AllianceUpgradeRet", "OPRefreshTeamRet", "OPChatMsg", "OPShopLotteryRet",
+              "OPShopHolidayShow", "OPShopHolidayShowRet", "OPShopHolidayLottery", "OPShopHolidayLotteryRet",
+              "OPShopCouponLottery"})
             EXPECT_STRNE(entry.messageType, never) << entry.commandId;
 }

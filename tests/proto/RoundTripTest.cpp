@@ -77,7 +77,7 @@ private:
 TEST(ProtoRoundTrip, EveryClassSurvivesSerialiseAndParse)
 {
     const auto types = prototest::allMessageTypes();
-    ASSERT_EQ(types.size(), 262u + 8u); // top-level and nested messages of the manifest
+    ASSERT_EQ(types.size(), 322u + 8u); // top-level and nested messages of the manifest
     for (const Descriptor* type : types) {
         SCOPED_TRACE(type->full_name());
         auto original = prototest::newMessage(type->full_name());
@@ -120,5 +120,5 @@ TEST(ProtoRoundTrip, MissingRequiredFieldFailsParseWithOneErrorLine)
             EXPECT_TRUE(MessageDifferencer::Equals(*partial, *parsed));
         }
     }
-    EXPECT_EQ(requiredFields, 252 + 144);
+    EXPECT_EQ(requiredFields, 252 + 144 + 102);
 }

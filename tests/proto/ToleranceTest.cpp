@@ -1,14 +1,19 @@
 // What a parser does with bodies that do not match the schema exactly.
 #include "ProtoTestSupport.h"
 
+#include "Activity.pb.h"
 #include "Battle.pb.h"
 #include "BattleTeam.pb.h"
+#include "Chat.pb.h"
 #include "CityWar.pb.h"
 #include "Email.pb.h"
 #include "Equip.pb.h"
 #include "Pet.pb.h"
 #include "Player.pb.h"
+#include "RelationShip.pb.h"
+#include "Shop.pb.h"
 #include "Skill.pb.h"
+#include "pb/ParseBody.h"
 #include "pb/ProtobufLog.h"
 
 #include <google/protobuf/unknown_field_set.h>
@@ -258,4 +263,225 @@ TEST(ProtoTolerance, BattleRecordWithoutBattleFailsAndKeepsTheNames)
     ASSERT_EQ(viewParsed.battlerecordinfo_size(), 1);
     EXPECT_EQ(viewParsed.battlerecordinfo(0).leftname(), "左");
     EXPECT_EQ(viewParsed.leftname(), "甲");
+}
+
+TEST(ProtoTolerance, ListRepliesWithoutEntriesAreEmptyBodies)
+{
+    CProtobufLog::install();
+    const int before = CProtobufLog::errorLines();
+    for (const char* type :
+         {"OPRelationGetInfoRet", "OPRelationConfirmGetInfoRet", "OPRelationRecommendRet",
+          "OPRelationRecommendChangeRet", "OPFestivalInfoRet", "OPActivityGetInfoRet", "OPFestivalRewardsRet",
+          "OPActivityRewardsRet", "OPBuyPlanGrowRet", "OPSevenSignRewardsRet"}) {
+        SCOPED_TRACE(type);
+        auto empty = prototest::newMessage(type);
+        EXPECT_TRUE(empty->IsInitialized());
+        EXPECT_EQ(empty->SerializeAsString(), "");
+        auto parsed = prototest::newMessage(type);
+        EXPECT_TRUE(parsed->ParseFromString(std::string()));
+    }
+    EXPECT_EQ(CProtobufLog::errorLines(), before);
+
+    OPFestivalRewardsRet claim;
+    ASSERT_TRUE(claim.ParseFromString(std::string()));
+    EXPECT_FALSE(claim.has_result());
+    EXPECT_EQ(claim.result(), 0); // a failed claim
+
+    // Lists empty, every required field there: complete.
+    OPShopInfoRet shop;
+    shop.set_refreshgolen(50);
+    shop.set_silver(10000);
+    shop.set_silverbuygolden(20);
+    shop.set_canbuynums(3);
+    shop.set_luckvalue(0);
+    ShopLotteryInfo* lottery = shop.mutable_shoplotteryinfo();
+    lottery->set_lotterysilver(1);
+    lottery->set_lotterygold(2);
+    lottery->set_lotterygoldten(3);
+    lottery->set_lotterycoupon(4);
+    lottery->set_freedate(5);
+    ShopCouponInfo* coupon = shop.mutable_shopcouponinfo();
+    coupon->set_coupongold(100);
+    coupon->set_lotterycoupon(1);
+    coupon->set_couponfreedate(0);
+    coupon->set_couponcount(0);
+    OPShopInfoRet shopParsed;
+    EXPECT_TRUE(shopParsed.ParseFromString(shop.SerializeAsString()));
+    EXPECT_EQ(shopParsed.shopitems_size(), 0);
+
+    OPShopBuyItemRet bought;
+    bought.set_luckvalue(7);
+    EXPECT_TRUE(bought.IsInitialized());
+    OPTurnTableGetInfoRet wheel;
+    wheel.set_myrank(1);
+    wheel.set_nextfreelotterytime(0);
+    wheel.set_activityovertime(86400);
+    wheel.set_score(0);
+    EXPECT_TRUE(wheel.IsInitialized());
+}
+
+TEST(ProtoTolerance, ChatPushNeedsVipLevelButNotSexOrRace)
+{
+    CProtobufLog::install();
+    OPPushChatMsg line;
+    line.set_type(4);
+    line.set_playerid(int64_t{3000000000});
+    line.set_name("路人");
+    line.set_level(30);
+    line.set_chatmsg("你好");
+    line.set_viplevel(0);
+    OPPushChatMsg parsed;
+    ASSERT_TRUE(parsed.ParseFromString(line.SerializeAsString()));
+    EXPECT_FALSE(parsed.has_sex());
+    EXPECT_FALSE(parsed.has_race());
+    EXPECT_EQ(parsed.sex(), 0);
+    EXPECT_EQ(parsed.race(), 0);
+    EXPECT_EQ(parsed.playerid(), int64_t{3000000000});
+
+    line.clear_viplevel();
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(parsed.ParseFromString(line.SerializePartialAsString()));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1);
+    EXPECT_EQ(parsed.viplevel(), 0);
+    EXPECT_EQ(parsed.chatmsg(), "你好"); // the line is still usable
+}
+
+TEST(ProtoTolerance, FriendRowNeedsNineFieldsNotSecJob)
+{
+    CProtobufLog::install();
+    RelationInfo row;
+    row.set_playerid(int64_t{1} << 40);
+    row.set_name("好友");
+    row.set_level(12);
+    row.set_job(3);
+    row.set_fightvalue(4500);
+    row.set_sign("");
+    row.set_leavetime(0);
+    row.set_race(2);
+    row.set_sex(1);
+    EXPECT_TRUE(row.IsInitialized());
+
+    OPRelationGetInfoRet list;
+    *list.add_relationinfo() = row;
+    row.clear_sign();
+    *list.add_relationinfo() = row;
+    OPRelationGetInfoRet parsed;
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(parsed.ParseFromString(list.SerializePartialAsString()));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1);
+    ASSERT_EQ(parsed.relationinfo_size(), 2); // the reader still uses both entries
+    EXPECT_EQ(parsed.relationinfo(1).playerid(), int64_t{1} << 40);
+    EXPECT_FALSE(parsed.relationinfo(1).has_sign());
+    EXPECT_FALSE(parsed.relationinfo(0).has_secjob());
+}
+
+TEST(ProtoTolerance, ShopReplyWithoutDrawStateFailsYetReads)
+{
+    CProtobufLog::install();
+    OPShopInfoRet shop;
+    shop.set_refreshgolen(50);
+    shop.set_silver(10000);
+    shop.set_silverbuygolden(20);
+    shop.set_canbuynums(3);
+    shop.set_luckvalue(42);
+    ShopCouponInfo* coupon = shop.mutable_shopcouponinfo();
+    coupon->set_coupongold(100);
+    coupon->set_lotterycoupon(1);
+    coupon->set_couponfreedate(5000);
+    coupon->set_couponcount(2);
+    OPShopInfoRet parsed;
+    const int before = CProtobufLog::errorLines();
+    EXPECT_FALSE(parsed.ParseFromString(shop.SerializePartialAsString()));
+    EXPECT_EQ(CProtobufLog::errorLines(), before + 1);
+    EXPECT_EQ(parsed.luckvalue(), 42);
+    EXPECT_EQ(parsed.shopcouponinfo().couponfreedate(), 5000);
+    EXPECT_FALSE(parsed.has_shoplotteryinfo());
+    EXPECT_EQ(&parsed.shoplotteryinfo(), &ShopLotteryInfo::default_instance());
+
+    // A draw reply without its state gives the default state, all four fields 0.
+    OPShopCouponLotteryRet draw;
+    EXPECT_FALSE(draw.ParseFromString(std::string()));
+    EXPECT_EQ(draw.shopcouponinfo().coupongold(), 0);
+    EXPECT_EQ(draw.shopcouponinfo().lotterycoupon(), 0);
+    EXPECT_EQ(draw.shopcouponinfo().couponfreedate(), 0);
+    EXPECT_EQ(draw.shopcouponinfo().couponcount(), 0);
+}
+
+TEST(ProtoTolerance, UnknownFieldInsideAGoodsEntryIsKeptAndWrittenBack)
+{
+    ShopItemInfo item;
+    item.set_id("17");
+    item.set_itemid(1501);
+    item.set_itemtype(30000);
+    item.set_itemcount(2);
+    item.set_buytype(1);
+    item.set_buyprice(20);
+    item.set_buydiscont(8);
+    EXPECT_TRUE(item.IsInitialized()); // level and isAdd may be left out
+    EXPECT_EQ(item.level(), 0);
+    const std::string known = item.SerializeAsString();
+    // Field 12 (varint 9) between buyType and buyPrice.
+    const std::string entry = hexToBytes("0a023137" // id "17"
+                                         "10dd0b"   // itemId 1501
+                                         "18b0ea01" // itemType 30000
+                                         "2002"
+                                         "2801"
+                                         "6009" // unknown field 12
+                                         "3014"
+                                         "3808");
+    OPShopRefreshItemRet refresh;
+    const std::string body = hexToBytes("0a") + std::string(1, static_cast<char>(entry.size())) + entry + "\x10\x32";
+    ASSERT_TRUE(refresh.ParseFromString(body));
+    ASSERT_EQ(refresh.shopitems_size(), 1);
+    const ShopItemInfo& parsed = refresh.shopitems(0);
+    EXPECT_EQ(parsed.buyprice(), 20);
+    const google::protobuf::UnknownFieldSet& unknown = parsed.GetReflection()->GetUnknownFields(parsed);
+    ASSERT_EQ(unknown.field_count(), 1);
+    EXPECT_EQ(unknown.field(0).number(), 12);
+    EXPECT_EQ(bytesToHex(parsed.SerializeAsString()), bytesToHex(known) + "6009");
+    EXPECT_EQ(refresh.refreshgolen(), 50);
+}
+
+TEST(ProtoTolerance, CutSignInBodyKeepsOnlyWholeDays)
+{
+    // The reply 180008 cut inside its second day number.
+    const std::string body = hexToBytes("080108");
+    OPSevenSignInfoRet library;
+    EXPECT_FALSE(library.ParseFromString(body));
+    ASSERT_EQ(library.hassevensigndate_size(), 2); // this runtime adds a day the server never sent
+    EXPECT_EQ(library.hassevensigndate(1), 0);
+
+    OPSevenSignInfoRet ours;
+    EXPECT_EQ(parseBody(ours, body).status, BodyParse::Damaged);
+    ASSERT_EQ(ours.hassevensigndate_size(), 1);
+    EXPECT_EQ(ours.hassevensigndate(0), 1);
+    EXPECT_FALSE(ours.has_signdate());
+}
+
+TEST(ProtoTolerance, LongIdsPassThroughUnchanged)
+{
+    const int64_t ids[] = {int64_t{2147483648}, int64_t{3000000000}, (int64_t{1} << 62) + 7};
+    for (int64_t id : ids) {
+        SCOPED_TRACE(id);
+        OPRelationAdd add;
+        add.set_playerid(id);
+        add.set_type(1);
+        OPRelationAdd addParsed;
+        ASSERT_TRUE(addParsed.ParseFromString(add.SerializeAsString()));
+        EXPECT_EQ(addParsed.playerid(), id);
+
+        OPSendChat chat;
+        chat.set_chatmsg("hi");
+        chat.set_chattype(4);
+        chat.set_targetplayerid(id);
+        OPSendChat chatParsed;
+        ASSERT_TRUE(chatParsed.ParseFromString(chat.SerializeAsString()));
+        EXPECT_EQ(chatParsed.targetplayerid(), id);
+
+        OPRelationSearchRet found;
+        found.mutable_playerinfo()->mutable_playerinfo()->set_playerid(id);
+        OPRelationSearchRet foundParsed;
+        foundParsed.ParsePartialFromString(found.SerializePartialAsString());
+        EXPECT_EQ(foundParsed.playerinfo().playerinfo().playerid(), id);
+    }
 }

@@ -285,7 +285,6 @@ TEST_F(GlyphPages, APictureLargerThanItsSlotIsClippedAndSparesItsNeighbours)
     ASSERT_NE(below, nullptr);
     ASSERT_GT(wide->width + 2, 20);
     EXPECT_EQ(wide->upload_width, 20);
-    EXPECT_EQ(wide->texture_width(), 18);
     EXPECT_LE(wide->upload_height, 20);
     EXPECT_EQ(right->x, 20);
 
@@ -479,8 +478,9 @@ TEST_F(FontRegistry, PrintableAsciiAndCjkFitTheirSlotsAt18Pixels)
     for (unsigned long code : codes) {
         GlyphSlot* slot = catalog->require_char(code);
         ASSERT_NE(slot, nullptr) << code;
-        EXPECT_EQ(slot->texture_width(), slot->width) << code;
-        EXPECT_EQ(slot->texture_height(), slot->height) << code;
+        // The whole picture, ring included, is uploaded.
+        EXPECT_EQ(slot->upload_width, slot->width + 2) << code;
+        EXPECT_EQ(slot->upload_height, slot->height + 2) << code;
         slot->release();
     }
     catalog->flush();

@@ -6,6 +6,7 @@
 #include "Pixels.h"
 #include "ProbeStage.h"
 #include "TestGrid.h"
+#include "ToolNumbers.h"
 
 #include "CCDirector.h"
 #include "platform/linux/CCEGLView.h"
@@ -24,10 +25,8 @@
 #include "textures/CCTextureCache.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -69,17 +68,8 @@ struct Options {
     bool dtGiven = false;
 };
 
-bool parseLong(const std::string& text, long minimum, long maximum, long& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < minimum || parsed > maximum) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
+using toolargs::parseDouble;
+using toolargs::parseLong;
 
 bool parseSize(const std::string& v, long minimum, long& w, long& h)
 {
@@ -88,15 +78,16 @@ bool parseSize(const std::string& v, long minimum, long& w, long& h)
            parseLong(v.substr(x + 1), minimum, 8192, h);
 }
 
-bool parseOptions(int argc, char** argv, int first, Options& o)
+// False (after a message) for unknown options, missing values and values out of range.
+bool parseOptions(const std::vector<std::string>& args, Options& o)
 {
-    for (int i = first; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) {
             std::fprintf(stderr, "engine_probe: %s needs a value\n", a.c_str());
             return false;
         }
-        const std::string v = argv[++i];
+        const std::string& v = args[++i];
         bool ok = true;
         if (a == "--res") {
             o.res = v;
@@ -119,10 +110,7 @@ bool parseOptions(int argc, char** argv, int first, Options& o)
         } else if (a == "--total") {
             ok = parseLong(v, 0, 0x7fffffff, o.total);
         } else if (a == "--dt") {
-            errno = 0;
-            char* end = nullptr;
-            o.dt = std::strtod(v.c_str(), &end);
-            ok = errno == 0 && end != v.c_str() && *end == '\0' && o.dt > 0 && o.dt <= 10;
+            ok = parseDouble(v, 0, 10, o.dt) && o.dt > 0;
             o.dtGiven = true;
         } else {
             std::fprintf(stderr, "engine_probe: unknown option '%s'\n", a.c_str());
@@ -532,17 +520,8 @@ int runScene(const std::string& name, const Options& o)
 
 int runEffectsScene(const std::string& name, const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    std::string words[] = {"engine_probe", "scene", name};
-    for (std::string& w : words) {
-        argv.push_back(w.data());
-    }
-    std::vector<std::string> rest(args);
-    for (std::string& a : rest) {
-        argv.push_back(a.data());
-    }
     Options o;
-    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), 3, o)) {
+    if (!parseOptions(args, o)) {
         usage();
         return kExitUsage;
     }

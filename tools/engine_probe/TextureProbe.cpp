@@ -7,6 +7,7 @@
 #include "ProbeStage.h"
 #include "TextureFixtures.h"
 #include "TextureStage.h"
+#include "TileFixtures.h"
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
@@ -424,6 +425,9 @@ void addTextureCommands(std::vector<ProbeCommand>& commands)
 int writeTextureFixtureFiles(const std::string& out)
 {
     for (const std::string& name : writeTextureFixtures(out)) {
+        std::printf("%s\n", name.c_str());
+    }
+    for (const std::string& name : writeTileFixtures(out)) {
         std::printf("%s\n", name.c_str());
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "EffectsProbe.h"
 #include "SpriteProbe.h"
 #include "TextureProbe.h"
+#include "TileProbe.h"
 #include "TouchRecorder.h"
 
 #include "CCConfiguration.h"
@@ -586,6 +587,9 @@ int runCoreCommand(const std::string& command, const std::string& sceneName, con
     if (command == "all" && runAllEffectsChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
     }
+    if (command == "all" && runAllTileChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
+        status = 1;
+    }
     if (command == "all") {
         std::printf("== all: %s\n", status == 0 ? "ok" : "failed");
     }
@@ -627,6 +631,7 @@ std::vector<ProbeCommand> probeCommands()
     addTextureCommands(commands);
     addSpriteCommands(commands);
     addEffectsCommands(commands);
+    addTileCommands(commands);
     return commands;
 }
 

@@ -10,6 +10,7 @@
 #include "dfont/dfont_manager.h"
 #include "platform/CCGL.h"
 #include "platform/linux/CCFileUtilsLinux.h"
+#include "support/ConvertUTF/ConvertUTF.h"
 #include "textures/CCTexture2D.h"
 
 #include <cstdio>
@@ -57,27 +58,18 @@ void usage(FILE* out)
 // Code points of UTF-8 text; a malformed byte gives U+FFFD.
 std::vector<unsigned long> decodeUtf8(const std::string& text)
 {
-    std::vector<unsigned long> codes;
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-            codes.push_back(0xFFFD);
-            ++i;
-            continue;
+    std::vector<engine::UTF32> units(text.size());
+    const auto* source = reinterpret_cast<const engine::UTF8*>(text.data());
+    const auto* end = source + text.size();
+    engine::UTF32* target = units.data();
+    while (source < end) {
+        if (engine::ConvertUTF8toUTF32(&source, end, &target, units.data() + units.size(), engine::lenientConversion) !=
+            engine::conversionOK) {
+            *target++ = 0xFFFD;
+            ++source;
         }
-        unsigned long code = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            ok = ok && (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        codes.push_back(ok ? code : 0xFFFD);
-        i += ok ? static_cast<size_t>(extra) + 1 : 1;
     }
-    return codes;
+    return std::vector<unsigned long>(units.data(), target);
 }
 
 std::string encodeUtf8(unsigned long code)

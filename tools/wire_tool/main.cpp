@@ -310,8 +310,9 @@ int doSend(int argc, char** argv)
 const std::map<std::string, size_t>& referenceDescriptorSizes()
 {
     static const std::map<std::string, size_t> sizes = {
-        {"Equip.proto", 2423}, {"Skill.proto", 410}, {"Pet.proto", 883},        {"Battle.proto", 2840},
-        {"Arena.proto", 935},  {"Email.proto", 959}, {"BattleTeam.proto", 816}, {"Alliance.proto", 3102}};
+        {"Equip.proto", 2423},        {"Skill.proto", 410}, {"Pet.proto", 883},        {"Battle.proto", 2840},
+        {"Arena.proto", 935},         {"Email.proto", 959}, {"BattleTeam.proto", 816}, {"Alliance.proto", 3102},
+        {"RelationShip.proto", 1052}, {"Chat.proto", 284}};
     return sizes;
 }
 

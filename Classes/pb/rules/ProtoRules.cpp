@@ -275,3 +275,52 @@ double progressPercent(int64_t part, int64_t whole)
     const double percent = static_cast<double>(part) / static_cast<double>(whole) * 100.0;
     return std::clamp(percent, 0.0, 100.0);
 }
+
+CouponPrize couponPrize(const OPShopCouponLotteryRet& reply)
+{
+    CouponPrize prize;
+    if (reply.has_equipinfo()) {
+        prize.kind = CouponPrizeKind::Equipment;
+        prize.equipment = &reply.equipinfo();
+    } else if (reply.has_chipinfo()) {
+        prize.kind = CouponPrizeKind::Chips;
+        prize.chips = &reply.chipinfo();
+    }
+    return prize;
+}
+
+SIGN_STATE sevenSignDayState(const OPSevenSignInfoRet& reply, int day)
+{
+    const auto& claimed = reply.hassevensigndate();
+    if (std::find(claimed.begin(), claimed.end(), day) != claimed.end())
+        return SIGN_STATE_SIGNED;
+    if (day > reply.signdate())
+        return SIGN_STATE_NOT_YET;
+    return SIGN_STATE_AVAILABLE;
+}
+
+std::vector<int32_t> festivalClaimedIds(const OPFestivalInfoRet& reply)
+{
+    std::vector<int32_t> ids;
+    for (const FestivalInfo& festival : reply.festivalinfos())
+        ids.insert(ids.end(), festival.rewardid().begin(), festival.rewardid().end());
+    return ids;
+}
+
+bool festivalRowClaimable(const std::vector<int32_t>& claimedIds, int64_t addAmount, int32_t rowId, int32_t limit)
+{
+    if (std::find(claimedIds.begin(), claimedIds.end(), rowId) != claimedIds.end())
+        return false;
+    return addAmount >= static_cast<int64_t>(limit);
+}
+
+std::string wheelClockText(int64_t seconds)
+{
+    if (seconds <= 0)
+        return "00:00:00";
+    const long long hours = seconds / 3600;
+    const long long minutes = seconds % 3600 / 60;
+    const long long rest = seconds % 60;
+    return FormatString("%s:%s:%s", FormatString("%02lld", hours).c_str(), FormatString("%02lld", minutes).c_str(),
+                        FormatString("%02lld", rest).c_str());
+}

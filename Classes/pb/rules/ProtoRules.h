@@ -1,8 +1,10 @@
 #ifndef CLASSES_PB_RULES_PROTORULES_H
 #define CLASSES_PB_RULES_PROTORULES_H
 
+#include "Activity.pb.h"
 #include "Alliance.pb.h"
 #include "Reward.pb.h"
+#include "Shop.pb.h"
 #include "Task.pb.h"
 #include "ccTypes.h"
 
@@ -102,5 +104,45 @@ double progressPercent(int64_t part, int64_t whole);
 // the type's range clamps to its end.
 int64_t readLeadingInt64(const std::string& text);
 int32_t readLeadingInt32(const std::string& text);
+
+// The prize of a coupon draw reply (70016).
+enum class CouponPrizeKind {
+    Equipment, // equipInfo: the piece joins the player's equipment
+    Chips,     // chipInfo: chips of one kind
+    Coupon,    // neither: one coupon
+};
+
+struct CouponPrize {
+    CouponPrizeKind kind = CouponPrizeKind::Coupon;
+    // Point into the reply, which must outlive them; null for the other kinds.
+    const EquipInfo* equipment = nullptr;
+    const EquipChipInfo* chips = nullptr;
+};
+
+// Equipment when the reply carries it (chips are then not looked at), else chips when it
+// carries them, else one coupon.
+CouponPrize couponPrize(const OPShopCouponLotteryRet& reply);
+
+// The state of one seven-day sign-in day.
+enum SIGN_STATE {
+    SIGN_STATE_AVAILABLE = 0, // claimable
+    SIGN_STATE_SIGNED = 1,    // claimed
+    SIGN_STATE_NOT_YET = 2,   // locked
+};
+
+// Claimed when the day is in hasSevenSignDate; otherwise locked when it is above signDate;
+// otherwise claimable.
+SIGN_STATE sevenSignDayState(const OPSevenSignInfoRet& reply, int day);
+
+// The claimed reward row ids of every festival entry of a reply, as one list in arrival order.
+std::vector<int32_t> festivalClaimedIds(const OPFestivalInfoRet& reply);
+
+// A festival reward row can be claimed when its id is not claimed and the amount reaches its
+// limit (compared as signed 64-bit numbers).
+bool festivalRowClaimable(const std::vector<int32_t>& claimedIds, int64_t addAmount, int32_t rowId, int32_t limit);
+
+// A lucky-wheel countdown in seconds as "HH:MM:SS", each part at least two digits (hours may
+// have more); "00:00:00" at 0 or below.
+std::string wheelClockText(int64_t seconds);
 
 #endif

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <malloc.h>
+
 namespace engine {
 
 namespace {
@@ -54,6 +56,18 @@ EGLConfig findExactConfig(EGLDisplay display)
     }
     return nullptr;
 }
+
+// Mesa's software rasteriser streams client-side vertex arrays through upload buffers larger
+// than glibc's default mapping threshold, and zeroes each one it makes. Under glibc's default thresholds each one is a fresh
+// mapping (or a heap top given back and taken again), faulted in page by page on every refill:
+// a frame of separate sprite draws paid more for that than for its own work. The thresholds
+// otherwise rise only once the process happens to free a block that large.
+void keepStreamBuffersOnTheHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+}
+
 } // namespace
 
 EGLHeadlessContext* EGLHeadlessContext::shared()
@@ -85,6 +99,7 @@ const std::string& EGLHeadlessContext::lastError()
 
 bool EGLHeadlessContext::init(std::string& error)
 {
+    keepStreamBuffersOnTheHeap();
     m_display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (m_display == EGL_NO_DISPLAY) {
         error = eglErrorText("eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA)");

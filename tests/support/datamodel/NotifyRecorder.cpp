@@ -1,5 +1,6 @@
 #include "NotifyRecorder.h"
 
+#include "EquipData.h"
 #include "PlayerData.h"
 
 namespace testsupport {
@@ -96,6 +97,12 @@ void RecordingObserver::notifyEvent(NOTIFY_TYPE type, void* data)
                 event.entries.emplace_back(job.type(), job.job());
             }
             break;
+        case NOTIFY_EQUIP_CHANGED: {
+            const auto* record = static_cast<const EQUIP_CHANGED*>(data);
+            event.added = record->added;
+            event.ids.assign(record->ids.begin(), record->ids.end());
+            break;
+        }
         case NOTIFY_ACTIVITY_BUBBLE:
             event.index = reinterpret_cast<intptr_t>(data);
             break;

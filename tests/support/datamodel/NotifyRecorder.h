@@ -28,6 +28,9 @@ struct RecordedNotify {
     int32_t newAmount = 0;
     // 11: (attribute id, value); 13: (job type, job), in payload order.
     std::vector<std::pair<int, int>> entries;
+    // 10: the added flag and the equipment ids.
+    bool added = false;
+    std::vector<int64_t> ids;
     // 33: the badge index carried in the pointer value.
     intptr_t index = 0;
 };

@@ -245,8 +245,8 @@ private:
         if (kf.easing >= 2 && kf.easing <= 7) {
             kf.option = floating("a keyframe easing option");
         }
-        if (const LayoutTypeSpec* spec = layoutTypeById(type)) {
-            for (const LayoutFieldSpec& field : spec->keyframeFields) {
+        if (const LayoutTypeSpec* typeInfo = layoutTypeById(type)) {
+            for (const LayoutFieldSpec& field : typeInfo->keyframeFields) {
                 kf.value.push_back(scalar(field));
             }
         }
@@ -258,13 +258,13 @@ private:
         LayoutProperty p;
         const size_t start = m_pos;
         p.type = unsignedInt("a property type");
-        const LayoutTypeSpec* spec = layoutTypeById(static_cast<long long>(p.type));
-        if (spec == nullptr) {
+        const LayoutTypeSpec* typeInfo = layoutTypeById(static_cast<long long>(p.type));
+        if (typeInfo == nullptr) {
             fail("Unexpected property type: '" + std::to_string(p.type) + "'!", start);
         }
         p.name = cached("a property name");
         p.platform = take("a property platform");
-        for (const LayoutFieldSpec& field : spec->fields) {
+        for (const LayoutFieldSpec& field : typeInfo->fields) {
             p.value.push_back(scalar(field));
         }
         return p;
@@ -355,18 +355,18 @@ void checkNodeNames(const LayoutNode& n, int depth)
     }
     for (const LayoutNodeSequence& seq : n.sequences) {
         for (const LayoutAnimatedProperty& ap : seq.properties) {
-            const LayoutTypeSpec* spec = layoutTypeById(ap.type);
+            const LayoutTypeSpec* typeInfo = layoutTypeById(ap.type);
             for (const LayoutKeyframe& kf : ap.keyframes) {
-                if (spec != nullptr) {
-                    checkValueNames(spec->keyframeFields, kf.value, "a keyframe of '" + ap.name + "'");
+                if (typeInfo != nullptr) {
+                    checkValueNames(typeInfo->keyframeFields, kf.value, "a keyframe of '" + ap.name + "'");
                 }
             }
         }
     }
     for (const auto* list : {&n.properties, &n.extraProperties}) {
         for (const LayoutProperty& p : *list) {
-            if (const LayoutTypeSpec* spec = layoutTypeById(static_cast<long long>(p.type))) {
-                checkValueNames(spec->fields, p.value, "the property '" + p.name + "'");
+            if (const LayoutTypeSpec* typeInfo = layoutTypeById(static_cast<long long>(p.type))) {
+                checkValueNames(typeInfo->fields, p.value, "the property '" + p.name + "'");
             }
         }
     }

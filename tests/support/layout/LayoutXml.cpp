@@ -113,22 +113,22 @@ LayoutScalar scalarOf(Attrs& a, const LayoutFieldSpec& field)
 const LayoutTypeSpec& typeOf(const XMLElement* e, Attrs& a)
 {
     const std::string name = a.text("type");
-    const LayoutTypeSpec* spec = layoutTypeByName(name);
-    if (spec == nullptr) {
+    const LayoutTypeSpec* typeInfo = layoutTypeByName(name);
+    if (typeInfo == nullptr) {
         fail(e, "unknown property type '" + name + "'");
     }
-    return *spec;
+    return *typeInfo;
 }
 
 LayoutProperty propertyOf(const XMLElement* e)
 {
     Attrs a(e);
-    const LayoutTypeSpec& spec = typeOf(e, a);
+    const LayoutTypeSpec& typeInfo = typeOf(e, a);
     LayoutProperty p;
-    p.type = static_cast<unsigned long long>(spec.id);
+    p.type = static_cast<unsigned long long>(typeInfo.id);
     p.name = a.text("name");
     p.platform = static_cast<unsigned>(a.integer("platform", 0, 255, "0"));
-    for (const LayoutFieldSpec& field : spec.fields) {
+    for (const LayoutFieldSpec& field : typeInfo.fields) {
         p.value.push_back(scalarOf(a, field));
     }
     a.done();
@@ -138,9 +138,9 @@ LayoutProperty propertyOf(const XMLElement* e)
 LayoutAnimatedProperty animatedOf(const XMLElement* e)
 {
     Attrs a(e);
-    const LayoutTypeSpec& spec = typeOf(e, a);
+    const LayoutTypeSpec& typeInfo = typeOf(e, a);
     LayoutAnimatedProperty ap;
-    ap.type = static_cast<unsigned>(spec.id);
+    ap.type = static_cast<unsigned>(typeInfo.id);
     ap.name = a.text("name");
     a.done();
     for (const XMLElement* k = e->FirstChildElement(); k != nullptr; k = k->NextSiblingElement()) {
@@ -152,7 +152,7 @@ LayoutAnimatedProperty animatedOf(const XMLElement* e)
         kf.time = ka.real("time");
         kf.easing = static_cast<unsigned>(ka.integer("easing", 0, INT_MAX, "1"));
         kf.option = ka.real("option", "0");
-        for (const LayoutFieldSpec& field : spec.keyframeFields) {
+        for (const LayoutFieldSpec& field : typeInfo.keyframeFields) {
             kf.value.push_back(scalarOf(ka, field));
         }
         ka.done();
@@ -346,16 +346,16 @@ private:
 
     void property(const char* tag, const LayoutProperty& p)
     {
-        const LayoutTypeSpec* spec = layoutTypeById(static_cast<long long>(p.type));
-        if (spec == nullptr) {
+        const LayoutTypeSpec* typeInfo = layoutTypeById(static_cast<long long>(p.type));
+        if (typeInfo == nullptr) {
             throw LayoutError("property type " + std::to_string(p.type) + " has no name");
         }
         m_p.OpenElement(tag);
-        attr("type", spec->name);
+        attr("type", typeInfo->name);
         attr("name", p.name);
         attr("platform", std::to_string(p.platform));
-        for (size_t i = 0; i < p.value.size() && i < spec->fields.size(); i++) {
-            scalar(spec->fields[i], p.value[i]);
+        for (size_t i = 0; i < p.value.size() && i < typeInfo->fields.size(); i++) {
+            scalar(typeInfo->fields[i], p.value[i]);
         }
         m_p.CloseElement();
     }
@@ -375,13 +375,13 @@ private:
             m_p.OpenElement("animated");
             attr("timeline", std::to_string(seq.sequenceId));
             for (const LayoutAnimatedProperty& ap : seq.properties) {
-                const LayoutTypeSpec* spec = layoutTypeById(ap.type);
-                if (spec == nullptr) {
+                const LayoutTypeSpec* typeInfo = layoutTypeById(ap.type);
+                if (typeInfo == nullptr) {
                     throw LayoutError("animated property type " + std::to_string(ap.type) + " has no name");
                 }
                 m_p.OpenElement("property");
                 attr("name", ap.name);
-                attr("type", spec->name);
+                attr("type", typeInfo->name);
                 for (const LayoutKeyframe& kf : ap.keyframes) {
                     m_p.OpenElement("keyframe");
                     attr("time", layoutFloatText(kf.time));
@@ -389,8 +389,8 @@ private:
                     if (kf.easing >= 2 && kf.easing <= 7) {
                         attr("option", layoutFloatText(kf.option));
                     }
-                    for (size_t i = 0; i < kf.value.size() && i < spec->keyframeFields.size(); i++) {
-                        scalar(spec->keyframeFields[i], kf.value[i]);
+                    for (size_t i = 0; i < kf.value.size() && i < typeInfo->keyframeFields.size(); i++) {
+                        scalar(typeInfo->keyframeFields[i], kf.value[i]);
                     }
                     m_p.CloseElement();
                 }

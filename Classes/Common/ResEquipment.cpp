@@ -1,0 +1,192 @@
+#include "Common/ResEquipment.h"
+
+#include "Common/ResTableLoad.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Levels come from the server: the window's upper bound is computed in 64 bits.
+int64_t windowTop(int level)
+{
+    return static_cast<int64_t>(level) + 10;
+}
+
+} // namespace
+
+bool equipBaseIdSproe(const SUIT_SPREO& first, const SUIT_SPREO& second)
+{
+    if (first.key != second.key) {
+        return first.key < second.key;
+    }
+    return first.id > second.id;
+}
+
+CResEquipment::CResEquipment() = default;
+CResEquipment::~CResEquipment() = default;
+
+CResEquipment::CResEquipment(const CResEquipment& other) : m_equipments(other.m_equipments)
+{
+    indexRecords();
+}
+
+CResEquipment& CResEquipment::operator=(const CResEquipment& other)
+{
+    if (this != &other) {
+        m_equipments = other.m_equipments;
+        indexRecords();
+    }
+    return *this;
+}
+
+void CResEquipment::indexRecords()
+{
+    m_ids.clear();
+    m_records.clear();
+    m_ids.reserve(m_equipments.size());
+    m_records.reserve(m_equipments.size());
+    for (const auto& [id, e] : m_equipments) {
+        m_ids.push_back(id);
+        m_records.push_back(&e);
+    }
+}
+
+bool CResEquipment::initRes()
+{
+    m_equipments.clear();
+    const bool loaded = LoadResTable("EquipConfig.txt", [this](const CParserResFile& file, int row) {
+        EQUIPMENT e;
+        e.id = file.getIntValue(row, "id");
+        e.part = file.getIntValue(row, "part");
+        e.name = file.getStringValue(row, "name");
+        e.icon = file.getStringValue(row, "icon");
+        e.job = file.getIntValue(row, "job");
+        e.type = file.getIntValue(row, "type");
+        e.level = file.getIntValue(row, "level");
+        e.quality = file.getIntValue(row, "quality");
+        e.sellPrice = file.getIntValue(row, "sellPrice");
+        e.smeltGain = file.getIntValue(row, "smeltGain");
+        e.strengthAdd = file.getIntValue(row, "strengthAdd");
+        e.forgeSmeltNeed = file.getIntValue(row, "forgeSmeltNeed");
+        e.washCoinCost = file.getIntValue(row, "washCoinCost");
+        e.maxMainAttr = file.getStringValue(row, "maxMainAttr");
+        e.minMainAttr = file.getStringValue(row, "minMainAttr");
+        e.attrValue = file.getStringValue(row, "attrValue");
+        parserFestivalInforFromResource(file.getStringValue(row, "godlyAttr"), e.godlyAttr);
+        e.punchCost = file.getIntValue(row, "punchCost");
+        e.isSuit = file.getIntValue(row, "isSuit");
+        e.honorValue = file.getIntValue(row, "honorValue");
+        e.gainCommonChip = file.getIntValue(row, "gainCommonChip");
+        e.gainHigherChip = file.getIntValue(row, "gainHigherChip");
+        e.gainSuitChip = file.getIntValue(row, "gainSuitChip");
+        e.gainSuperChip = file.getIntValue(row, "gainSuperChip");
+        e.makeNeedCommon = file.getIntValue(row, "makeNeedCommon");
+        e.makeNeedHigher = file.getIntValue(row, "makeNeedHigher");
+        e.makeNeedSuit = file.getIntValue(row, "makeNeedSuit");
+        e.makeNeedSuper = file.getIntValue(row, "makeNeedSuper");
+        e.suitSameName = file.getIntValue(row, "suitSameName");
+        m_equipments[e.id] = std::move(e);
+    });
+    indexRecords();
+    return loaded;
+}
+
+const EQUIPMENT* CResEquipment::getEquitment(int id) const
+{
+    if (m_ids.empty()) {
+        return nullptr;
+    }
+    // A binary search whose step is a conditional move, not a branch the random ids of a page
+    // would mispredict half the time.
+    const int* base = m_ids.data();
+    size_t n = m_ids.size();
+    while (n > 1) {
+        const size_t half = n / 2;
+        base = base[half] <= id ? base + half : base;
+        n -= half;
+    }
+    if (*base != id) {
+        return nullptr;
+    }
+    return m_records[static_cast<size_t>(base - m_ids.data())];
+}
+
+const std::map<int, EQUIPMENT>& CResEquipment::getEquipMentMap() const
+{
+    return m_equipments;
+}
+
+std::vector<int> CResEquipment::getArtEquipView(int level) const
+{
+    std::vector<SUIT_SPREO> entries;
+    for (const auto& [id, e] : m_equipments) {
+        if (e.godlyAttr.empty() || e.level < level || e.level > windowTop(level)) {
+            continue;
+        }
+        entries.push_back(SUIT_SPREO{e.level, id});
+    }
+    std::sort(entries.begin(), entries.end(), equipBaseIdSproe);
+    std::vector<int> ids;
+    ids.reserve(entries.size());
+    for (const SUIT_SPREO& entry : entries) {
+        ids.push_back(entry.id);
+    }
+    return ids;
+}
+
+std::vector<int> CResEquipment::getSuitView(int level) const
+{
+    std::vector<int> ids;
+    for (const auto& [suit, pieces] : getSuitMapView(level, 0)) {
+        ids.insert(ids.end(), pieces.begin(), pieces.end());
+    }
+    return ids;
+}
+
+std::map<int, std::vector<int>> CResEquipment::getSuitMapView(int level, int suitId) const
+{
+    std::map<int, std::vector<int>> suits;
+    for (const auto& [id, e] : m_equipments) {
+        if (e.isSuit == 0 || e.level <= level || e.level > windowTop(level)) {
+            continue;
+        }
+        const bool accepted = e.isSuit == suitId || (suitId == 0 && e.part != 5 && e.part != 6);
+        if (!accepted) {
+            continue;
+        }
+        // The walk meets each id once, so insertEquipId's check (and its copy) is not needed.
+        suits[e.isSuit].push_back(id);
+    }
+    return suits;
+}
+
+std::vector<int> CResEquipment::getSuitViewBySuitId(int suitId, int level, bool preview) const
+{
+    const int64_t top = windowTop(level);
+    std::map<int, int> bySameName;
+    for (const auto& [id, e] : m_equipments) {
+        if (e.isSuit != suitId) {
+            continue;
+        }
+        const bool inside = preview ? (e.level > level && e.level <= top) : (e.level >= level && e.level < top);
+        if (inside) {
+            // Ids ascend, so the first one kept per value is its lowest.
+            bySameName.emplace(e.suitSameName, id);
+        }
+    }
+    std::vector<int> ids;
+    ids.reserve(bySameName.size());
+    for (const auto& [sameName, id] : bySameName) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<int> CResEquipment::insertEquipId(int id, std::vector<int>& ids)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        ids.push_back(id);
+    }
+    return ids;
+}

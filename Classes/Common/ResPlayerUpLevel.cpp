@@ -1,0 +1,23 @@
+#include "Common/ResPlayerUpLevel.h"
+
+#include "Common/ResTableLoad.h"
+
+#include <climits>
+
+CResPlayerUpLevel::CResPlayerUpLevel() = default;
+CResPlayerUpLevel::~CResPlayerUpLevel() = default;
+
+bool CResPlayerUpLevel::initRes()
+{
+    m_levels.clear();
+    return LoadResTable("PlayerUpLevelConfig.txt", [this](const CParserResFile& file, int row) {
+        m_levels[file.getIntValue(row, "id")] = file.getIntValue(row, "exp");
+    });
+}
+
+int CResPlayerUpLevel::getMaxLevel() const
+{
+    // A table of INT_MAX rows cannot be read into memory; the clamp only keeps the sum defined.
+    const size_t rows = m_levels.size();
+    return rows >= static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(rows) + 1;
+}

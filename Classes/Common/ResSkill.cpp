@@ -1,0 +1,34 @@
+#include "Common/ResSkill.h"
+
+#include "Common/ResTableLoad.h"
+
+CResSkill::CResSkill() = default;
+CResSkill::~CResSkill() = default;
+
+bool CResSkill::initRes()
+{
+    m_skills.clear();
+    return LoadResTable("SkillViewConfig.txt", [this](const CParserResFile& file, int row) {
+        Skill_Info s;
+        s.baseId = file.getIntValue(row, "baseId");
+        s.order = file.getIntValue(row, "order");
+        s.job = file.getIntValue(row, "job");
+        s.condition = file.getIntValue(row, "condition");
+        s.name = file.getStringValue(row, "name");
+        s.type = file.getIntValue(row, "type");
+        s.picture = file.getStringValue(row, "picture");
+        s.detailed = file.getStringValue(row, "detailed");
+        m_skills[s.baseId] = std::move(s);
+    });
+}
+
+const Skill_Info* CResSkill::getSkillInfo(int baseId) const
+{
+    auto it = m_skills.find(baseId);
+    return it == m_skills.end() ? nullptr : &it->second;
+}
+
+std::map<int, Skill_Info> CResSkill::getSkillMapList() const
+{
+    return m_skills;
+}

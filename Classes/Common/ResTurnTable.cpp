@@ -1,0 +1,37 @@
+#include "Common/ResTurnTable.h"
+
+#include "Common/CommonFunc.h"
+#include "Common/ResTableLoad.h"
+
+#include <vector>
+
+CResTurnTable::CResTurnTable() = default;
+CResTurnTable::~CResTurnTable() = default;
+
+void CResTurnTable::stringToRewardInfor(const std::string& text, TURNTABLE_REWARD_INFOR& out)
+{
+    std::vector<std::string> parts;
+    SplitString(text, "_", parts);
+    auto part = [&parts](size_t i) { return i < parts.size() ? CParserResFile::parseInt(parts[i]) : 0; };
+    out.type = part(0) / 10000;
+    out.id = part(1);
+    out.count = part(2);
+}
+
+bool CResTurnTable::initRes()
+{
+    m_slots.clear();
+    return LoadResTable("TurnTableConfig.txt", [this](const CParserResFile& file, int row) {
+        TURNTABLE_INFOR t;
+        t.id = file.getIntValue(row, "id");
+        t.reward = file.getStringValue(row, "reward");
+        stringToRewardInfor(t.reward, t.rewardInfor);
+        m_slots[t.id] = std::move(t);
+    });
+}
+
+const TURNTABLE_INFOR* CResTurnTable::getTurntable(int id) const
+{
+    auto it = m_slots.find(id);
+    return it == m_slots.end() ? nullptr : &it->second;
+}

@@ -1,0 +1,127 @@
+#ifndef TESTS_SUPPORT_HTTP_CONTENTSERVER_H
+#define TESTS_SUPPORT_HTTP_CONTENTSERVER_H
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httptest {
+
+// One request as it arrived: method, raw target (not decoded), header lines, body.
+struct LoggedRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::string> headers;
+    std::string body;
+};
+
+// A scripted answer for one path, in place of the file below the root.
+struct Answer {
+    enum Kind {
+        Status,   // code with body (204 sends none)
+        Redirect, // code (302) with Location
+        Drip,     // dripCount pieces of dripBytes, one every dripInterval, with Content-Length
+        NoLength, // body without Content-Length, end marked by closing
+        Cut,      // declares declaredLength, sends body, closes
+    };
+    Kind kind = Status;
+    int code = 200;
+    std::string body;
+    std::string location;
+    size_t dripBytes = 0;
+    int dripCount = 0;
+    std::chrono::milliseconds dripInterval{0};
+    size_t declaredLength = 0;
+
+    static Answer status(int code, const std::string& body);
+    static Answer redirect(const std::string& location, int code = 302);
+    static Answer drip(size_t bytes, int count, std::chrono::milliseconds interval);
+    static Answer noLength(const std::string& body);
+    static Answer cut(size_t declared, const std::string& sent);
+};
+
+// An HTTP/1.1 content server on 127.0.0.1 (port 0), plain or TLS: one thread per connection,
+// "Connection: close", every wait bounded, stopped by its destructor or its lifetime. It serves
+// the files below its root (targets percent-decoded; nothing outside the root) and scripted
+// answers per path. Every thread may call every public member.
+class ContentServer {
+public:
+    struct Options {
+        std::string root;
+        // Both set: TLS with this certificate chain and key.
+        std::string certFile;
+        std::string keyFile;
+        std::chrono::milliseconds lifetime{std::chrono::seconds(60)};
+        // Called with one line per request (from connection threads, one at a time).
+        std::function<void(const std::string&)> onRequest;
+    };
+
+    explicit ContentServer(const Options& options);
+    ~ContentServer();
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    // False when the socket or TLS set-up failed; error() says why.
+    bool ok() const { return m_port > 0; }
+    const std::string& error() const { return m_error; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:PORT" or "https://...".
+    std::string baseUrl() const;
+
+    // For the decoded path (with its leading "/").
+    void script(const std::string& path, const Answer& answer);
+    // Back to the file below the root.
+    void unscript(const std::string& path);
+
+    std::vector<LoggedRequest> requests() const;
+    size_t requestCount() const;
+    void clearLog();
+    // Connections whose answer has been written and closed.
+    int finishedConnections() const { return m_finished.load(); }
+
+    static constexpr size_t kMaxHeaderBytes = 64 * 1024;
+    static constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+    static constexpr size_t kMaxLogEntries = 10000;
+    static constexpr int kMaxConnections = 64;
+
+private:
+    struct Connection;
+    struct Worker {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+
+    void _acceptLoop(std::chrono::steady_clock::time_point deadline);
+    void _serve(int fd);
+    void _answer(Connection& conn, const LoggedRequest& request);
+    void _reap(bool all);
+
+    Options m_options;
+    std::string m_rootReal;
+    void* m_sslCtx = nullptr;
+    int m_listenFd = -1;
+    int m_port = 0;
+    std::string m_error;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_finished{0};
+    mutable std::mutex m_mutex; // guards the scripts and the log
+    std::map<std::string, Answer> m_scripts;
+    std::vector<LoggedRequest> m_log;
+    std::list<std::unique_ptr<Worker>> m_workers; // accept thread only
+    std::thread m_acceptThread;
+};
+
+// "%XX" decoded; false on a bad escape.
+bool percentDecode(const std::string& in, std::string* out);
+
+} // namespace httptest
+
+#endif
