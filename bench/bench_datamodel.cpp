@@ -7,10 +7,14 @@
 // server list is measured, with no budget. Badges: the login scan of 200 bag pieces within
 // 100 ms the first time and 20 ms again on the working disk (tmpfs and one lookup with its
 // own open and close printed beside); getSuitList over 8,000 equipment rows within 2 ms;
-// the suit section of a ten-piece suit in microseconds.
+// the suit section of a ten-piece suit in microseconds. Pushes, through the push handler from
+// the body: a five-record battle push into the queue within 1 ms; an award of 20 pieces and 20
+// props into stores of 300 each, with the badge centre listening and "user.db" on tmpfs,
+// within 5 ms; one badge push in microseconds.
 #include "BattleData.h"
 #include "BenchBattle.h"
 #include "BubbleCenter.h"
+#include "CommonNetworkCenter.h"
 #include "DataCenter.h"
 #include "EquipAttrView.h"
 #include "EquipListUtil.h"
@@ -26,7 +30,9 @@
 #include "StoreTables.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
+#include "CommonProto.pb.h"
 #include "Const.pb.h"
+#include "Reward.pb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -552,6 +558,108 @@ void BM_SuitAttrViewTenPieces(benchmark::State& state)
     setStoreTables(before);
 }
 BENCHMARK(BM_SuitAttrViewTenPieces)->Unit(benchmark::kMicrosecond);
+
+// Pushes, from the body as the network centre hands it over.
+
+void BM_PushBattleSync5(benchmark::State& state)
+{
+    OPBattleInfoSync sync;
+    for (int i = 0; i < 5; ++i) {
+        *sync.add_battleinfo() = makeBattle(i);
+    }
+    const std::string body = sync.SerializeAsString();
+    CCommonNetworkCenter handler;
+    for (auto _ : state) {
+        handler.doWithNetworkData(10004, body);
+    }
+    benchmark::DoNotOptimize(CDataCenter::getInstance()->getBattleDataCenter()->battleInfoSize());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+    CDataCenter::getInstance()->getBattleDataCenter()->clearBattleInfo();
+}
+BENCHMARK(BM_PushBattleSync5)->Unit(benchmark::kMicrosecond);
+
+// 20 new pieces of 20 base items never seen, so every key is looked up and stored, and 20
+// props of which half are held and a quarter are gems.
+void BM_PushAward20And20Into300(benchmark::State& state)
+{
+    installBenchTables();
+    engine::CCFileUtilsLinux::setWritableFolder(seenKeyFolder(1));
+    std::filesystem::remove(seenKeyFolder(1) + "user.db");
+    CGameRuntimeInfor::getInstance()->setServerId(3);
+    CGameRuntimeInfor::getInstance()->setAccountId("qx_1024");
+
+    const google::protobuf::RepeatedPtrField<EquipInfo> pieces = benchPieces(300);
+    google::protobuf::RepeatedPtrField<PropsInfo> props;
+    for (int64_t id = 1; id <= 300; ++id) {
+        PropsInfo* info = props.Add();
+        info->set_id(id);
+        info->set_propsid(1 + static_cast<int>(id % 130));
+        info->set_count(5);
+        info->set_level(0);
+        info->set_status(0);
+    }
+    RewardInfo reward;
+    for (int64_t n = 0; n < 20; ++n) {
+        RewardItem* item = reward.add_showitems();
+        EquipInfo piece = benchPiece(1000 + n);
+        piece.set_status(0);
+        item->set_id(1000 + n);
+        item->set_baseid(piece.baseid());
+        item->set_itemtype(EQUIP);
+        item->set_itemcount(1);
+        *item->mutable_equipinfo() = piece;
+    }
+    for (int64_t n = 0; n < 20; ++n) {
+        RewardItem* item = reward.add_showitems();
+        item->set_id(n % 2 == 0 ? 1 + n : 2000 + n);
+        item->set_baseid(n % 4 == 0 ? 2 + static_cast<int>(n) * 13 : 1 + static_cast<int>(n));
+        item->set_itemtype(TOOL);
+        item->set_itemcount(3);
+    }
+    const std::string body = reward.SerializeAsString();
+
+    CDataCenter* data = CDataCenter::getInstance();
+    CBubbleCenter* badges = CBubbleCenter::getInstance();
+    badges->startListener();
+    CCommonNetworkCenter handler;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data->getEquipDataCenter()->copyFrom(pieces);
+        data->getPropsDataCenter()->copyFrom(props);
+        badges->deleteDBEquip();
+        state.ResumeTiming();
+        handler.doWithNetworkData(10006, body);
+    }
+    benchmark::DoNotOptimize(badges->isHasLeadBestEquip());
+
+    CBubbleCenter::purgeSharedBubbleCenter();
+    data->clear();
+    engine::CCFileUtilsLinux::setWritableFolder((benchRoot() / "writable").string() + "/");
+}
+BENCHMARK(BM_PushAward20And20Into300)->Unit(benchmark::kMillisecond);
+
+// One badge push: 2 a plain flag with the handler's own event, 1001 an activity badge whose
+// setter publishes, 3 the fight-power test.
+void BM_PushBadge(benchmark::State& state)
+{
+    SyncRedSignInfo sign;
+    sign.set_type(static_cast<int>(state.range(0)));
+    const std::string body = sign.SerializeAsString();
+    CDataCenter::getInstance()->getPlayerDataCenter()->setFight(2000);
+    CCommonNetworkCenter handler;
+    Counting pages;
+    CNotificationCenter::getInstance()->registerNotification(NOTIFY_ACTIVITY_BUBBLE, &pages);
+    CNotificationCenter::getInstance()->registerNotification(NOTIFY_MAIL_BUBBLE, &pages);
+    for (auto _ : state) {
+        handler.doWithNetworkData(10011, body);
+    }
+    benchmark::DoNotOptimize(pages.calls);
+    CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_ACTIVITY_BUBBLE, &pages);
+    CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_MAIL_BUBBLE, &pages);
+    CBubbleCenter::purgeSharedBubbleCenter();
+    CDataCenter::getInstance()->clear();
+}
+BENCHMARK(BM_PushBadge)->Arg(2)->Arg(1001)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

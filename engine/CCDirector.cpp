@@ -9,8 +9,10 @@
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/GL/matrix.h"
 #include "label_nodes/CCLabelAtlas.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "kazmath/mat4.h"
 #include "kazmath/vec3.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCAccelerometer.h"
 #include "platform/CCApplication.h"
@@ -73,14 +75,15 @@ bool CCDirector::hasSharedDirector()
 }
 
 CCDirector::CCDirector()
-    : m_pScheduler(nullptr), m_pActionManager(nullptr), m_pTouchDispatcher(nullptr), m_pAccelerometer(nullptr),
-      m_fDeltaTime(0.0f), m_bPurgeInNextLoop(false), m_pobOpenGLView(nullptr), m_dAnimationInterval(0.0),
-      m_dOldAnimationInterval(0.0), m_bDisplayStats(false), m_fAccumDt(0.0f), m_fFrameRate(0.0f), m_bPaused(false),
-      m_uTotalFrames(0), m_uFrames(0), m_fSecondsPerFrame(0.0f), m_pRunningScene(nullptr), m_pNextScene(nullptr),
-      m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_pLastUpdate(nullptr),
-      m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f), m_pszFPS(nullptr), m_pFPSLabel(nullptr),
-      m_pSPFLabel(nullptr), m_pDrawsLabel(nullptr), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
-      m_pEdgeBatch(nullptr), m_fEdgeScaleX(0.0f), m_fEdgeScaleY(0.0f)
+    : m_pScheduler(nullptr), m_pActionManager(nullptr), m_pTouchDispatcher(nullptr), m_pKeypadDispatcher(nullptr),
+      m_pAccelerometer(nullptr), m_fDeltaTime(0.0f), m_bPurgeInNextLoop(false), m_pobOpenGLView(nullptr),
+      m_dAnimationInterval(0.0), m_dOldAnimationInterval(0.0), m_bDisplayStats(false), m_fAccumDt(0.0f),
+      m_fFrameRate(0.0f), m_bPaused(false), m_uTotalFrames(0), m_uFrames(0), m_fSecondsPerFrame(0.0f),
+      m_pRunningScene(nullptr), m_pNextScene(nullptr), m_bSendCleanupToScene(false), m_pobScenesStack(nullptr),
+      m_pLastUpdate(nullptr), m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f),
+      m_pszFPS(nullptr), m_pFPSLabel(nullptr), m_pSPFLabel(nullptr), m_pDrawsLabel(nullptr),
+      m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr), m_pEdgeBatch(nullptr), m_fEdgeScaleX(0.0f),
+      m_fEdgeScaleY(0.0f)
 {}
 
 bool CCDirector::init()
@@ -146,6 +149,8 @@ bool CCDirector::init()
     m_pTouchDispatcher = new CCTouchDispatcher();
     m_pTouchDispatcher->init();
 
+    m_pKeypadDispatcher = new CCKeypadDispatcher();
+
     m_pAccelerometer = new CCAccelerometer();
 
     CCPoolManager::sharedPoolManager()->push();
@@ -163,6 +168,7 @@ CCDirector::~CCDirector()
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pTouchDispatcher);
+    CC_SAFE_RELEASE(m_pKeypadDispatcher);
     CC_SAFE_DELETE(m_pAccelerometer);
 
     CCPoolManager::sharedPoolManager()->pop();
@@ -705,6 +711,7 @@ void CCDirector::purgeDirector()
     CC_SAFE_RELEASE_NULL(m_pSPFLabel);
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
+    CCLabelBMFont::purgeCachedData();
     ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
@@ -765,6 +772,19 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
         CC_SAFE_RELEASE(m_pTouchDispatcher);
         m_pTouchDispatcher = pTouchDispatcher;
     }
+}
+
+CCKeypadDispatcher* CCDirector::getKeypadDispatcher()
+{
+    return m_pKeypadDispatcher;
+}
+
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher)
+{
+    // Retain first: handing in the one already held keeps it alive.
+    CC_SAFE_RETAIN(pKeypadDispatcher);
+    CC_SAFE_RELEASE(m_pKeypadDispatcher);
+    m_pKeypadDispatcher = pKeypadDispatcher;
 }
 
 CCAccelerometer* CCDirector::getAccelerometer()

@@ -12,6 +12,7 @@ class CCScheduler;
 class CCActionManager;
 class CCTouchDispatcher;
 class CCAccelerometer;
+class CCKeypadDispatcher;
 class CCArray;
 class CCEGLViewProtocol;
 class CCNode;
@@ -135,6 +136,8 @@ public:
     virtual void setActionManager(CCActionManager* pActionManager);
     virtual CCTouchDispatcher* getTouchDispatcher();
     virtual void setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher);
+    virtual CCKeypadDispatcher* getKeypadDispatcher();
+    virtual void setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher);
     virtual CCAccelerometer* getAccelerometer();
     virtual void setAccelerometer(CCAccelerometer* pAccelerometer);
     virtual float getDeltaTime();
@@ -153,6 +156,7 @@ protected:
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;
     CCTouchDispatcher* m_pTouchDispatcher;
+    CCKeypadDispatcher* m_pKeypadDispatcher;
     CCAccelerometer* m_pAccelerometer;
     float m_fDeltaTime;
     bool m_bPurgeInNextLoop;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file crosses the platform seam: game code (Classes/) and engine code outside
 # engine/platform/linux/ never include GLES, EGL, SDL or FreeType headers, nor anything of
-# platform/linux. engine/platform/CCGL.h is the engine's one road to GLES.
+# platform/linux. engine/platform/CCGL.h is the engine's one road to GLES. OpenAL and libsndfile
+# headers stay inside audio/.
 # Usage: check-layering.sh [source root]
 set -euo pipefail
 root="${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
@@ -17,6 +18,13 @@ violations=$(printf '%s\n' "$violations" | grep -vE "^engine/platform/CCGL\.h:[0
 if [[ -n "$violations" ]]; then
   echo "platform headers outside engine/platform/linux/:"
   printf '  %s\n' "$violations"
+  exit 1
+fi
+sound='#[[:space:]]*include[[:space:]]*[<"](AL/|sndfile)'
+sound_violations=$(grep -rnE "$sound" Classes engine extensions --include='*.c' --include='*.cpp' --include='*.h' --include='*.hpp' || true)
+if [[ -n "$sound_violations" ]]; then
+  echo "sound headers outside audio/:"
+  printf '  %s\n' "$sound_violations"
   exit 1
 fi
 echo "layering: clean"

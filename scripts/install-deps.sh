@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev fonts-droid-fallback fonts-dejavu-core
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libopenal-dev libsndfile1-dev
-  xvfb xauth xxd clang-format
+  xvfb xauth xxd clang-format sox
   clang libclang-rt-14-dev  # the fuzz preset; libFuzzer's runtime is only a recommend of clang
 )
 

@@ -1,6 +1,7 @@
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
 #include "CCDirector.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "ccMacros.h"
 #include "platform/CCGL.h"
 #include "script_support/CCScriptSupport.h"
@@ -203,7 +204,18 @@ bool CCLayer::isKeypadEnabled()
 
 void CCLayer::setKeypadEnabled(bool enabled)
 {
+    if (m_bKeypadEnabled == enabled) {
+        return;
+    }
     m_bKeypadEnabled = enabled;
+    if (m_bRunning) {
+        CCKeypadDispatcher* dispatcher = CCDirector::sharedDirector()->getKeypadDispatcher();
+        if (enabled) {
+            dispatcher->addDelegate(this);
+        } else {
+            dispatcher->removeDelegate(this);
+        }
+    }
 }
 
 void CCLayer::keyBackClicked()
@@ -235,6 +247,9 @@ void CCLayer::onEnter()
     if (m_bAccelerometerEnabled) {
         CCDirector::sharedDirector()->getAccelerometer()->setDelegate(this);
     }
+    if (m_bKeypadEnabled) {
+        CCDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(this);
+    }
 }
 
 void CCLayer::onExit()
@@ -245,6 +260,9 @@ void CCLayer::onExit()
     }
     if (m_bAccelerometerEnabled) {
         director->getAccelerometer()->setDelegate(nullptr);
+    }
+    if (m_bKeypadEnabled) {
+        director->getKeypadDispatcher()->removeDelegate(this);
     }
     CCNode::onExit();
 }

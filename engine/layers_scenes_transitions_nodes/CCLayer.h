@@ -3,6 +3,7 @@
 
 #include "CCProtocols.h"
 #include "base_nodes/CCNode.h"
+#include "keypad_dispatcher/CCKeypadDelegate.h"
 #include "platform/CCAccelerometer.h"
 #include "touch_dispatcher/CCTouchDelegateProtocol.h"
 
@@ -19,7 +20,7 @@ typedef enum {
 } ccTouchesMode;
 
 // A node that takes input while it is running: touches, the accelerometer and the keypad keys.
-class CCLayer : public CCNode, public CCTouchDelegate, public CCAccelerometerDelegate {
+class CCLayer : public CCNode, public CCTouchDelegate, public CCAccelerometerDelegate, public CCKeypadDelegate {
 public:
     CCLayer();
     ~CCLayer() override;
@@ -55,11 +56,11 @@ public:
     virtual bool isAccelerometerEnabled();
     virtual void setAccelerometerEnabled(bool value);
     virtual void setAccelerometerInterval(double interval);
-    // Only the flag for now: the keypad dispatcher registers keypad layers.
+    // While running, a keypad-enabled layer is one of the keypad dispatcher's delegates.
     virtual bool isKeypadEnabled();
     virtual void setKeypadEnabled(bool value);
-    virtual void keyBackClicked();
-    virtual void keyMenuClicked();
+    void keyBackClicked() override;
+    void keyMenuClicked() override;
 
     CCTouchScriptHandlerEntry* getScriptTouchHandlerEntry() const { return m_pScriptTouchHandlerEntry; }
 

@@ -30,8 +30,13 @@ public:
     CCAccelerometerDelegate* getDelegate() const;
     float getAccelerometerInterval() const;
 
-    // A sample from the platform. This system has no motion source: only tests inject samples.
+    // A sample from the platform, turned to the interface orientation. This system has no
+    // motion source: only tests inject samples.
     void didAccelerate(double x, double y, double z, double timestamp);
+
+    // 1 portrait (always, here), 2 upside down, 3 landscape right, 4 landscape left.
+    static void setInterfaceOrientation(int orientation);
+    static int getInterfaceOrientation();
 };
 
 } // namespace engine

@@ -3,7 +3,16 @@
 
 #include "platform/CCApplicationProtocol.h"
 
+#include <functional>
+
 namespace engine {
+
+// What the platform loop tells listeners about the application's life.
+enum class ccApplicationEvent {
+    kEnterBackground,
+    kEnterForeground,
+    kExit,
+};
 
 // The one application object. The game's delegate derives from it; run() lets the delegate
 // set up the engine, then arms the frame driver.
@@ -25,11 +34,30 @@ public:
     virtual void applicationExit();
 
     // Calls applicationDidFinishLaunching and, when it answers true, arms the frame driver.
-    // Returns 0 once the driver is armed (or was not started).
+    // With a window view the desktop loop then runs until quit; headless it returns at once.
+    // Returns 0.
     int run();
 
     // Stops the process when there is no application object.
     static CCApplication* sharedApplication();
+
+    // The platform's life-cycle steps. Background: settings flushed, then the delegate, then
+    // the listeners. Foreground: the delegate, then the listeners. Quit: settings flushed, the
+    // listeners, then applicationExit().
+    void enterBackground();
+    void enterForeground();
+    void quit();
+
+    // Work the platform loop runs once per pass, after any frame (music refills and the like).
+    // Ids are never 0 and never reused; removing inside a callback is safe.
+    static int addTickCallback(std::function<void()> callback);
+    static void removeTickCallback(int id);
+    static void runTickCallbacks();
+
+    // Listeners of the life-cycle steps above, called in the order they were added.
+    static int addEventListener(std::function<void(ccApplicationEvent)> listener);
+    static void removeEventListener(int id);
+    static void notifyEventListeners(ccApplicationEvent event);
 
 protected:
     static CCApplication* sm_pSharedApplication;

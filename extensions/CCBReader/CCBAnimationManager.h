@@ -1,7 +1,9 @@
 #ifndef EXTENSIONS_CCBREADER_CCBANIMATIONMANAGER_H
 #define EXTENSIONS_CCBREADER_CCBANIMATIONMANAGER_H
 
+#include "CCBReader/CCBKeyframe.h"
 #include "CCBReader/CCBSequence.h"
+#include "CCBReader/CCBTimelineActions.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCGeometry.h"
@@ -11,7 +13,9 @@
 
 namespace engine {
 
+class CCActionInterval;
 class CCNode;
+class CCObject;
 
 namespace extension {
 
@@ -93,8 +97,33 @@ public:
     // The nodes with timelines, keyed by address (read-only view for the player and tests).
     CCDictionary* getNodeSequences() const { return m_pNodeSequences; }
 
+    // Playing. A name or id that the file lacks logs one line and changes nothing: the
+    // running timeline, if any, goes on.
+    void runAnimationsForSequenceNamed(const char* pName);
+    void runAnimations(const char* pName);
+    void runAnimationsForSequenceNamedTweenDuration(const char* pName, float fTweenDuration);
+    void runAnimationsForSequenceIdTweenDuration(int nSeqId, float fTweenDuration);
+
+    // The steps of the player, open for the tests. Timelines may come from downloaded files,
+    // so a value whose kind does not fit its property or node is refused with a log line.
+    void setFirstFrame(CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
+    void setAnimatedProperty(const char* pPropName, CCNode* pNode, CCObject* pValue, float fTweenDuration);
+    // Null for an unknown name (logged) or a value that does not fit.
+    CCActionInterval* getAction(CCBKeyframe* pKeyframe0, CCBKeyframe* pKeyframe1, const char* pPropName, CCNode* pNode);
+    CCActionInterval* getEaseAction(CCActionInterval* pAction, int nEasingType, float fEasingOpt);
+    void runAction(CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
+    CCObject* actionForCallbackChannel(CCBSequenceProperty* channel);
+    CCObject* actionForSoundChannel(CCBSequenceProperty* channel);
+    void sequenceCompleted();
+
 private:
     void releaseAll();
+    // True when every keyframe value (or the base value) fits the property and the node.
+    bool propertyFits(CCNode* pNode, CCBSequenceProperty* pSeqProp);
+    bool valueFits(const char* pPropName, CCNode* pNode, CCObject* pValue);
+    // Item 2 of the node's base value of that name; 0 when it is missing or malformed
+    // (logged unless quiet).
+    int baseValueType(CCNode* pNode, const char* pPropName, bool quiet);
 
     CCArray* m_pSequences = nullptr;
     CCDictionary* m_pNodeSequences = nullptr;

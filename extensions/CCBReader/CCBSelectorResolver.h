@@ -1,16 +1,11 @@
 #ifndef EXTENSIONS_CCBREADER_CCBSELECTORRESOLVER_H
 #define EXTENSIONS_CCBREADER_CCBSELECTORRESOLVER_H
 
+#include "GUI/CCControlExtension/CCInvocation.h"
 #include "cocoa/CCObject.h"
 
 namespace engine {
 namespace extension {
-
-// A bit mask of control events (1 touch down ... 256 value changed).
-typedef unsigned int CCControlEvent;
-// A control handler: the sender and the one control-event bit being dispatched.
-typedef void (CCObject::*SEL_CCControlHandler)(CCObject*, CCControlEvent);
-#define cccontrol_selector(_SELECTOR) (::engine::extension::SEL_CCControlHandler)(&_SELECTOR)
 
 // How a page hands the layout reader the member functions its layout names as callbacks.
 // Not a CCObject: pages inherit it next to their node class.

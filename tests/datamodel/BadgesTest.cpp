@@ -61,27 +61,11 @@ std::string eventsOf(const RecordingObserver& observer)
     return text;
 }
 
-// The stored keys in insertion order, read straight from the file.
-std::vector<std::string> storedKeys()
-{
-    SQLiteManager* db = SQLiteManager::getInstance();
-    std::vector<std::string> keys;
-    if (!db->openDB("user.db")) {
-        return keys;
-    }
-    const SQLiteRows rows = db->query("SELECT equip FROM equip_bubble ORDER BY id");
-    db->closeDB();
-    for (const auto& row : rows.rows) {
-        keys.push_back(row.at(0).value_or("NULL"));
-    }
-    return keys;
-}
-
 // The stored keys of this account and server with the prefix cut: "1010,1020".
 std::string storedBases()
 {
     std::string text;
-    for (const std::string& key : storedKeys()) {
+    for (const std::string& key : storedSeenKeys()) {
         const std::string base = key.rfind(kPrefix, 0) == 0 ? key.substr(std::string(kPrefix).size()) : "?" + key;
         text += (text.empty() ? "" : ",") + base;
     }
@@ -263,7 +247,7 @@ TEST_F(Badges, SeenKeyStored)
     EXPECT_TRUE(badges()->isDBExistEquip("3_qx_1024_20105"));
     EXPECT_FALSE(badges()->isDBExistEquip("3_qx_1024_2010"));
     EXPECT_FALSE(badges()->isDBExistEquip("4_qx_1024_20105"));
-    EXPECT_EQ(storedKeys(), std::vector<std::string>{"3_qx_1024_20105"});
+    EXPECT_EQ(storedSeenKeys(), std::vector<std::string>{"3_qx_1024_20105"});
     // No handle is held between operations: the wrapper answers "no database".
     EXPECT_EQ(SQLiteManager::getInstance()->exec("SELECT 1"), 1);
 }
@@ -277,7 +261,7 @@ TEST_F(Badges, KeyIsBound)
 
     equipStore()->addByID(1, piece(1, kOrange1, 10));
     EXPECT_EQ(BubbleCenterTestAccess::candidates(), "1:1");
-    EXPECT_EQ(storedKeys(), std::vector<std::string>{key});
+    EXPECT_EQ(storedSeenKeys(), std::vector<std::string>{key});
     EXPECT_TRUE(badges()->isDBExistEquip(key));
 
     // The same base item again is not new.
@@ -291,7 +275,7 @@ TEST_F(Badges, KeyIsBound)
     badges()->insertDBEquip("a' OR '1'='1");
     EXPECT_TRUE(badges()->isDBExistEquip("a' OR '1'='1"));
     EXPECT_FALSE(badges()->isDBExistEquip("zz' OR '1'='1"));
-    EXPECT_EQ(storedKeys(), (std::vector<std::string>{key, "a' OR '1'='1"}));
+    EXPECT_EQ(storedSeenKeys(), (std::vector<std::string>{key, "a' OR '1'='1"}));
 
     SQLiteManager* db = SQLiteManager::getInstance();
     ASSERT_TRUE(db->openDB("user.db"));

@@ -9,6 +9,7 @@ struct AccelerometerDispatcher {
     CCAccelerometerDelegate* delegate_ = nullptr;
     CCAcceleration acceleration_{};
     float interval_ = 0.0f;
+    int orientation_ = 1;
 };
 
 AccelerometerDispatcher& sharedAccelerometerDispatcher()
@@ -52,7 +53,34 @@ void CCAccelerometer::didAccelerate(double x, double y, double z, double timesta
     dispatcher.acceleration_.y = y;
     dispatcher.acceleration_.z = z;
     dispatcher.acceleration_.timestamp = timestamp;
+    // The axes follow the interface: a landscape screen has its x along the device's y.
+    switch (dispatcher.orientation_) {
+    case 3:
+        dispatcher.acceleration_.x = -y;
+        dispatcher.acceleration_.y = x;
+        break;
+    case 4:
+        dispatcher.acceleration_.x = y;
+        dispatcher.acceleration_.y = -x;
+        break;
+    case 2:
+        dispatcher.acceleration_.x = -y;
+        dispatcher.acceleration_.y = -x;
+        break;
+    default:
+        break;
+    }
     dispatcher.delegate_->didAccelerate(&dispatcher.acceleration_);
+}
+
+void CCAccelerometer::setInterfaceOrientation(int orientation)
+{
+    sharedAccelerometerDispatcher().orientation_ = orientation;
+}
+
+int CCAccelerometer::getInterfaceOrientation()
+{
+    return sharedAccelerometerDispatcher().orientation_;
 }
 
 } // namespace engine

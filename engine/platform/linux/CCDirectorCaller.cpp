@@ -1,6 +1,7 @@
 #include "platform/linux/CCDirectorCaller.h"
 
 #include "CCDirector.h"
+#include "platform/CCApplication.h"
 #include "platform/linux/CCEGLView.h"
 
 #include <cerrno>
@@ -82,6 +83,12 @@ void CCDirectorCaller::doCaller()
 
 bool CCDirectorCaller::refresh()
 {
+    // The headless view's keyboard notifications arrive here, as from an event loop.
+    if (CCDirector::hasSharedDirector()) {
+        if (auto* view = dynamic_cast<CCEGLView*>(CCDirector::sharedDirector()->getOpenGLView())) {
+            view->deliverKeyboardNotifications();
+        }
+    }
     if (!m_armed) {
         return false;
     }
@@ -113,6 +120,7 @@ long CCDirectorCaller::runRealTime(long refreshes)
         if (s_sharedDirectorCaller != this) {
             break;
         }
+        CCApplication::runTickCallbacks();
     }
     return frames;
 }

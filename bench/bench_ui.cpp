@@ -1,0 +1,228 @@
+// The timeline player and the nine-slice sprite, one line per metric:
+//  - BM_TimelineStart: one runAnimationsForSequenceNamed of a timeline animating 50 nodes with
+//    4 properties each. Target: under 0.2 ms.
+//  - BM_TimelineStep vs BM_HandStep: one frame step of those 200 running sequences, and of the
+//    same actions built by hand. Target: at most 1.2 x by hand.
+//  - BM_Scale9Frame: 100 nine-slice sprites resized every frame, laid out and drawn (CPU time of
+//    drawScene; "draws" per frame), in full and under a 1 x 1 scissor (the engine's cost without
+//    rasterising). Target: one draw call per sprite and under 1 ms.
+#include "Headless.h"
+#include "Scale9Fixtures.h"
+#include "TimelineModel.h"
+
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBReader.h"
+#include "CCDirector.h"
+#include "CCScheduler.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "actions/CCActionInterval.h"
+#include "actions/CCActionProperty.h"
+#include "cocoa/CCAutoreleasePool.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGL.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace engine;
+using namespace engine::extension;
+using namespace testsupport;
+
+namespace {
+
+constexpr int kNodes = 50;
+constexpr float kFrame = 1.0f / 60.0f;
+// Long enough never to finish inside a run.
+constexpr float kLong = 1.0e5f;
+
+// A running root with 50 colour nodes, each animated in position, rotation, scale and opacity.
+struct TimelineStage {
+    CCNodeRGBA* root = nullptr;
+    std::vector<CCNodeRGBA*> nodes;
+    CCBAnimationManager* manager = nullptr;
+
+    TimelineStage()
+    {
+        CCPoolManager::sharedPoolManager()->push();
+        root = new CCNodeRGBA();
+        root->init();
+        root->setContentSize(CCSize(640, 960));
+        manager = new CCBAnimationManager();
+        manager->setRootNode(root);
+        manager->setRootContainerSize(CCSize(640, 960));
+        addSequence(manager, 0, "play", kLong);
+        for (int i = 0; i < kNodes; ++i) {
+            auto* node = CCNodeRGBA::create();
+            root->addChild(node);
+            nodes.push_back(node);
+            manager->setBaseValue(baseTriple(0, 0, 1), node, "position");
+            manager->setBaseValue(baseTriple(1, 1, 0), node, "scale");
+            animate(
+                manager, node, 0,
+                {property("position", kCCBPropTypePosition,
+                          {keyframe(0, pairValue(0, 0)), keyframe(kLong, pairValue(100, 200))}),
+                 property("rotation", kCCBPropTypeDegrees,
+                          {keyframe(0, floatValue(0)), keyframe(kLong, floatValue(90))}),
+                 property("scale", kCCBPropTypeScaleLock,
+                          {keyframe(0, pairValue(1, 1)), keyframe(kLong, pairValue(2, 2))}),
+                 property("opacity", kCCBPropTypeByte, {keyframe(0, byteValue(0)), keyframe(kLong, byteValue(255))})});
+        }
+        root->onEnter();
+    }
+    ~TimelineStage()
+    {
+        root->onExit();
+        root->cleanup();
+        root->release();
+        manager->release();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+};
+
+void BM_TimelineStart(benchmark::State& state)
+{
+    TimelineStage stage;
+    for (auto _ : state) {
+        stage.manager->runAnimationsForSequenceNamed("play");
+        // What the frame loop does after the frame, outside the figure.
+        state.PauseTiming();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TimelineStart)->Unit(benchmark::kMicrosecond);
+
+void BM_TimelineStep(benchmark::State& state)
+{
+    TimelineStage stage;
+    stage.manager->runAnimationsForSequenceNamed("play");
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    for (auto _ : state) {
+        scheduler->update(kFrame);
+    }
+}
+BENCHMARK(BM_TimelineStep)->Unit(benchmark::kMicrosecond);
+
+// The same 200 motions as sequences built by hand, without the player.
+void BM_HandStep(benchmark::State& state)
+{
+    TimelineStage stage;
+    for (CCNodeRGBA* node : stage.nodes) {
+        node->runAction(CCSequence::create(CCArray::createWithObject(CCMoveTo::create(kLong, CCPoint(100, 760)))));
+        node->runAction(CCSequence::create(CCArray::createWithObject(CCRotateTo::create(kLong, 90))));
+        node->runAction(CCSequence::create(CCArray::createWithObject(CCScaleTo::create(kLong, 2, 2))));
+        node->runAction(CCSequence::create(CCArray::createWithObject(CCFadeTo::create(kLong, 255))));
+    }
+    stage.root->runAction(CCSequence::createWithTwoActions(CCDelayTime::create(kLong), CCDelayTime::create(0)));
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    for (auto _ : state) {
+        scheduler->update(kFrame);
+    }
+}
+BENCHMARK(BM_HandStep)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+
+bool setUpGL()
+{
+    static bool ready = false;
+    if (ready) {
+        return true;
+    }
+    if (!startHeadlessGL()) {
+        std::fprintf(stderr, "bench_ui: no headless GL\n");
+        return false;
+    }
+    const std::string root =
+        (std::filesystem::temp_directory_path() / ("bench_ui_" + std::to_string(::getpid()))).string() + "/";
+    std::filesystem::create_directories(root);
+    if (!writeScale9Fixtures(root)) {
+        return false;
+    }
+    CCFileUtilsLinux::setResourceRoot(root);
+    CCFileUtils::purgeFileUtils();
+    new HarnessApplication();
+    CCEGLView* view = freshView(640, 960);
+    CCDirector::sharedDirector()->setOpenGLView(view);
+    CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("nine_sheet.plist");
+    ready = true;
+    return true;
+}
+
+double threadCpuUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+void BM_Scale9Frame(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCDirector* director = CCDirector::sharedDirector();
+    // The benchmark body runs several times: one scene, emptied each time.
+    CCScene* scene = director->getRunningScene();
+    if (scene == nullptr) {
+        scene = CCScene::create();
+        director->runWithScene(scene);
+    }
+    scene->removeAllChildrenWithCleanup(true);
+    std::vector<CCScale9Sprite*> sprites;
+    for (int i = 0; i < 100; ++i) {
+        CCScale9Sprite* sprite = CCScale9Sprite::createWithSpriteFrameName(i % 2 == 0 ? "nine.png" : "nine_rot.png");
+        sprite->setPosition(CCPoint(40.0f + 60.0f * (i % 10), 60.0f + 90.0f * (i / 10)));
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    director->drawScene();
+    engine::glFinish();
+    const bool scissor = state.range(0) != 0;
+    if (scissor) {
+        engine::glEnable(GL_SCISSOR_TEST);
+        engine::glScissor(0, 0, 1, 1);
+    }
+
+    long frame = 0;
+    double cpu = 0;
+    unsigned long draws = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const float grow = static_cast<float>((frame + static_cast<long>(i)) % 20);
+            sprites[i]->setPreferredSize(CCSize(40 + grow, 50 + grow));
+        }
+        g_uNumberOfDraws = 0;
+        const double start = threadCpuUs();
+        director->drawScene();
+        cpu += threadCpuUs() - start;
+        draws += g_uNumberOfDraws;
+        engine::glFinish();
+    }
+    if (scissor) {
+        engine::glDisable(GL_SCISSOR_TEST);
+    }
+    state.counters["cpu_us"] = cpu / static_cast<double>(frame);
+    state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frame);
+    CCPoolManager::sharedPoolManager()->pop();
+}
+// Argument 1: under a 1 x 1 scissor, the engine's cost without rasterising.
+BENCHMARK(BM_Scale9Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

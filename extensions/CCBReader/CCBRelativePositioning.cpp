@@ -1,0 +1,54 @@
+#include "CCBReader/CCBRelativePositioning.h"
+
+#include "base_nodes/CCNode.h"
+
+namespace engine {
+namespace extension {
+
+float getCCBResolutionScale()
+{
+    return 1.0f;
+}
+
+CCPoint getAbsolutePosition(const CCPoint& pt, int nType, const CCSize& containerSize, const char* pPropName)
+{
+    (void)pPropName;
+    switch (nType) {
+    case kCCBPositionTypeRelativeBottomLeft:
+        return pt;
+    case kCCBPositionTypeRelativeTopLeft:
+        return CCPoint(pt.x, containerSize.height - pt.y);
+    case kCCBPositionTypeRelativeTopRight:
+        return CCPoint(containerSize.width - pt.x, containerSize.height - pt.y);
+    case kCCBPositionTypeRelativeBottomRight:
+        return CCPoint(containerSize.width - pt.x, pt.y);
+    case kCCBPositionTypePercent:
+        // Whole points, truncated toward zero, as the layout editor placed them.
+        return CCPoint(static_cast<float>(static_cast<int>(containerSize.width * pt.x / 100.0f)),
+                       static_cast<float>(static_cast<int>(containerSize.height * pt.y / 100.0f)));
+    case kCCBPositionTypeMultiplyResolution: {
+        const float scale = getCCBResolutionScale();
+        return CCPoint(pt.x * scale, pt.y * scale);
+    }
+    default:
+        return CCPoint(0.0f, 0.0f);
+    }
+}
+
+void setRelativeScale(CCNode* pNode, float fScaleX, float fScaleY, int nType, const char* pPropName)
+{
+    (void)pPropName;
+    if (pNode == nullptr) {
+        return;
+    }
+    if (nType == kCCBScaleTypeMultiplyResolution) {
+        const float scale = getCCBResolutionScale();
+        fScaleX *= scale;
+        fScaleY *= scale;
+    }
+    pNode->setScaleX(fScaleX);
+    pNode->setScaleY(fScaleY);
+}
+
+} // namespace extension
+} // namespace engine

@@ -1,0 +1,396 @@
+// ui_probe: a headless look into the controls and the timeline player for people and acceptance
+// checks. Each scene prints key=value lines and may write a PNG of its frame.
+#include "Headless.h"
+#include "Pixels.h"
+#include "Scale9Fixtures.h"
+#include "TimelineModel.h"
+#include "ToolNumbers.h"
+#include "TouchInjector.h"
+
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBReader.h"
+#include "CCBReader/CCBSelectorResolver.h"
+#include "CCDirector.h"
+#include "CCScheduler.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "cocoa/CCAutoreleasePool.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
+#include "textures/CCTextureCache.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace engine::extension;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Options {
+    int width = 100;
+    int height = 50;
+    bool rotated = false;
+    std::string png;
+    std::vector<std::string> inputs; // button: tap, press, drag-out, release, in order
+    long frames = -1;
+};
+
+void usage(FILE* to)
+{
+    std::fprintf(to, "usage: ui_probe <scene> [options]\n"
+                     "scenes:\n"
+                     "  scale9    a nine-slice sprite of the 30 x 30 fixture: corner colours, part geometry, draws\n"
+                     "            --size WxH (100x50)  --rotated (the frame stored turned in its sheet)  --png FILE\n"
+                     "  button    a 100 x 40 push button at (320, 480) under scripted touches, then --frames N (10)\n"
+                     "            --tap  --press  --drag-out  --release  --png FILE\n"
+                     "  timeline  a timeline built in code, chained to itself, run --frames N (195) of 1/60 s\n");
+}
+
+std::string rgb(const RGBA& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+std::string number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(std::fabs(value) < 1e-4f ? 0.0f : value));
+    return text;
+}
+
+// One frame of the scheduler, then the autorelease pool, as the frame loop does.
+void pumpFrames(long frames)
+{
+    for (long i = 0; i < frames; ++i) {
+        CCDirector::sharedDirector()->getScheduler()->update(kFrame);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+// A fresh resource folder with the nine-slice fixtures and the packaged fonts; removed on exit.
+class ProbeResources {
+public:
+    bool make()
+    {
+        char pattern[] = "/tmp/ui_probe.XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            std::fprintf(stderr, "ui_probe: cannot make a temporary folder\n");
+            return false;
+        }
+        m_dir = pattern;
+        std::error_code ec;
+        fs::create_directories(m_dir + "/res", ec);
+        fs::create_directories(m_dir + "/data", ec);
+        for (const char* font : {"DroidSansFallback.ttf", "DejaVuSans.ttf"}) {
+            fs::copy_file(fs::path(PROJECT_PACKAGED_RESOURCES_DIR) / font, fs::path(m_dir) / "res" / font, ec);
+        }
+        std::string error;
+        if (!writeScale9Fixtures(m_dir + "/res", &error)) {
+            std::fprintf(stderr, "ui_probe: %s\n", error.c_str());
+            return false;
+        }
+        CCFileUtilsLinux::setResourceRoot(m_dir + "/res/");
+        CCFileUtilsLinux::setWritableFolder(m_dir + "/data/");
+        CCFileUtils::purgeFileUtils();
+        return true;
+    }
+    ~ProbeResources()
+    {
+        if (!m_dir.empty()) {
+            std::error_code ec;
+            fs::remove_all(m_dir, ec);
+        }
+    }
+
+private:
+    std::string m_dir;
+};
+
+// A fresh 640 x 960 director with the 2D projection, so that points are pixels.
+CCDirector* stage()
+{
+    CCEGLView* view = freshView(640, 960);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setOpenGLView(view);
+    director->setProjection(kCCDirectorProjection2D);
+    return director;
+}
+
+void unstage()
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    director->end();
+    director->mainLoop();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCTextureCache::purgeSharedTextureCache();
+}
+
+bool savePng(const std::string& path)
+{
+    if (path.empty()) {
+        return true;
+    }
+    std::string error;
+    if (!writePng(path, capture(), &error)) {
+        std::fprintf(stderr, "ui_probe: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("png=%s\n", path.c_str());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int sceneScale9(const Options& o)
+{
+    CCDirector* director = stage();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("nine_sheet.plist");
+    CCScale9Sprite* sprite = CCScale9Sprite::createWithSpriteFrameName(o.rotated ? "nine_rot.png" : "nine.png");
+    if (sprite == nullptr) {
+        std::fprintf(stderr, "ui_probe: the nine-slice frame did not load\n");
+        unstage();
+        return 1;
+    }
+    const CCPoint origin(20, 20);
+    sprite->setAnchorPoint(CCPointZero);
+    sprite->setPosition(origin);
+    sprite->setPreferredSize(CCSize(static_cast<float>(o.width), static_cast<float>(o.height)));
+    CCScene* scene = CCScene::create();
+    scene->addChild(sprite);
+    director->runWithScene(scene);
+    director->drawScene();
+    director->drawScene();
+
+    // The middle of each corner block, in frame pixels (y up).
+    const int left = static_cast<int>(origin.x) + 5;
+    const int right = static_cast<int>(origin.x) + o.width - 5;
+    const int bottom = static_cast<int>(origin.y) + 5;
+    const int top = static_cast<int>(origin.y) + o.height - 5;
+    std::printf("top_left=%s top_right=%s bottom_left=%s bottom_right=%s\n", rgb(readPixel(left, top)).c_str(),
+                rgb(readPixel(right, top)).c_str(), rgb(readPixel(left, bottom)).c_str(),
+                rgb(readPixel(right, bottom)).c_str());
+
+    CCSprite* centre = sprite->getPart(kScale9PartCentre);
+    CCSprite* topEdge = sprite->getPart(kScale9PartTop);
+    CCSprite* topRight = sprite->getPart(kScale9PartTopRight);
+    std::printf("centre_scale=%s,%s top=%s,%s top_right=%s,%s\n", number(centre->getScaleX()).c_str(),
+                number(centre->getScaleY()).c_str(), number(topEdge->getPosition().x).c_str(),
+                number(topEdge->getPosition().y).c_str(), number(topRight->getPosition().x).c_str(),
+                number(topRight->getPosition().y).c_str());
+
+    g_uNumberOfDraws = 0;
+    sprite->visit();
+    std::printf("draws=%lu\n", g_uNumberOfDraws);
+    const bool saved = savePng(o.png);
+    unstage();
+    return saved ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class EventRecorder : public CCObject {
+public:
+    void onEvent(CCObject*, CCControlEvent event) { events += (events.empty() ? "" : ",") + std::to_string(event); }
+    std::string events;
+};
+
+int sceneButton(const Options& o)
+{
+    CCDirector* director = stage();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("nine_sheet.plist");
+    CCScene* scene = CCScene::create();
+    CCControlButton* button = CCControlButton::create(CCScale9Sprite::createWithSpriteFrameName("nine.png"));
+    button->setTitleForState(CCString::create("OK"), CONTROL_STATE_NORMAL);
+    button->setPreferredSize(CCSize(100, 40));
+    button->setPosition(CCPoint(320, 480));
+    auto* recorder = new EventRecorder();
+    button->addTargetWithActionForControlEvents(recorder, cccontrol_selector(EventRecorder::onEvent), 511);
+    scene->addChild(button);
+    director->runWithScene(scene);
+    director->drawScene();
+
+    const CCPoint inside(320, 480);
+    const CCPoint outside(500, 480);
+    CCPoint finger = inside;
+    for (const std::string& input : o.inputs) {
+        if (input == "tap") {
+            TouchInjector::begin(0, inside.x, inside.y);
+            TouchInjector::end(0, inside.x, inside.y);
+        } else if (input == "press") {
+            finger = inside;
+            TouchInjector::begin(0, finger.x, finger.y);
+        } else if (input == "drag-out") {
+            finger = outside;
+            TouchInjector::move(0, finger.x, finger.y);
+        } else if (input == "release") {
+            TouchInjector::end(0, finger.x, finger.y);
+        }
+    }
+    pumpFrames(o.frames < 0 ? 10 : o.frames);
+    director->drawScene();
+
+    char scale[32];
+    std::snprintf(scale, sizeof(scale), "%.2f", static_cast<double>(button->getScale()));
+    const std::string events = recorder->events.empty() ? "none" : recorder->events;
+    std::printf("events=%s state=%u\n", events.c_str(), button->getState());
+    std::printf("scale=%s state=%u\n", scale, button->getState());
+    std::printf("events=%s scale=%s\n", events.c_str(), scale);
+    const bool saved = savePng(o.png);
+    TouchInjector::cancel(0, finger.x, finger.y);
+    unstage();
+    recorder->release();
+    return saved ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// The layout root: resolves the timeline's callback and counts it.
+class ProbeRoot : public CCNode, public CCBSelectorResolver {
+public:
+    static ProbeRoot* create()
+    {
+        auto* root = new ProbeRoot();
+        root->init();
+        root->autorelease();
+        return root;
+    }
+    SEL_MenuHandler onResolveCCBCCMenuItemSelector(CCObject*, const char*) override { return nullptr; }
+    SEL_CCControlHandler onResolveCCBCCControlSelector(CCObject*, const char*) override { return nullptr; }
+    SEL_CallFuncN onResolveCCBCCCallFuncSelector(CCObject*, const char* name) override
+    {
+        return std::string(name) == "onTick" ? callfuncN_selector(ProbeRoot::onTick) : nullptr;
+    }
+    void onTick(CCNode*) { ++callbacks; }
+    int callbacks = 0;
+};
+
+class CompletionCounter : public CCObject, public CCBAnimationManagerDelegate {
+public:
+    void onSequenceCompleted(const char*) override { ++completed; }
+    int completed = 0;
+};
+
+int sceneTimeline(const Options& o)
+{
+    CCDirector* director = stage();
+    CCScene* scene = CCScene::create();
+    ProbeRoot* root = ProbeRoot::create();
+    root->setContentSize(CCSize(640, 960));
+    CCNode* mover = CCNode::create();
+    root->addChild(mover);
+    scene->addChild(root);
+    director->runWithScene(scene);
+    director->drawScene();
+
+    auto* manager = new CCBAnimationManager();
+    manager->setRootNode(root);
+    manager->setRootContainerSize(CCSize(640, 960));
+    auto* counter = new CompletionCounter();
+    manager->setDelegate(counter);
+    manager->setBaseValue(baseTriple(0, 0, 0), mover, "position");
+    CCBSequence* seq = addSequence(manager, 0, "loop", 1.0f, 0);
+    seq->setCallbackChannel(channel({callbackKeyframe(0.5f, "onTick", 1)}));
+    animate(
+        manager, mover, 0,
+        {property("position", kCCBPropTypePosition, {keyframe(0, pairValue(0, 0)), keyframe(1, pairValue(100, 0))})});
+
+    manager->runAnimationsForSequenceNamed("loop");
+    pumpFrames(o.frames < 0 ? 195 : o.frames);
+    std::printf("completed=%d callbacks=%d\n", counter->completed, root->callbacks);
+    std::printf("x=%s running=%s\n", number(mover->getPosition().x).c_str(),
+                manager->getRunningSequence() != nullptr ? manager->getRunningSequence()->getName() : "none");
+
+    // The pending completion holds the manager until the root is cleaned.
+    root->cleanup();
+    manager->release();
+    counter->release();
+    unstage();
+    return 0;
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--size" && hasValue) {
+            const std::string v = args[++i];
+            const size_t x = v.find('x');
+            long w = 0;
+            long h = 0;
+            if (x == std::string::npos || !toolargs::parseLong(v.substr(0, x), 1, 600, w) ||
+                !toolargs::parseLong(v.substr(x + 1), 1, 900, h)) {
+                std::fprintf(stderr, "ui_probe: --size wants WxH within 600x900\n");
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--frames" && hasValue) {
+            if (!toolargs::parseLong(args[++i], 0, 100000, o.frames)) {
+                std::fprintf(stderr, "ui_probe: --frames wants 0 to 100000\n");
+                return false;
+            }
+        } else if (a == "--png" && hasValue) {
+            o.png = args[++i];
+        } else if (a == "--rotated") {
+            o.rotated = true;
+        } else if (a == "--tap" || a == "--press" || a == "--drag-out" || a == "--release") {
+            o.inputs.push_back(a.substr(2));
+        } else {
+            std::fprintf(stderr, "ui_probe: unknown option %s\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::string(argv[1]) == "--help") {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? kExitUsage : 0;
+    }
+    const std::string scene = argv[1];
+    Options o;
+    if (!parseOptions(std::vector<std::string>(argv + 2, argv + argc), o)) {
+        return kExitUsage;
+    }
+    const std::vector<std::pair<std::string, std::function<int(const Options&)>>> scenes = {
+        {"scale9", sceneScale9}, {"button", sceneButton}, {"timeline", sceneTimeline}};
+    for (const auto& [name, run] : scenes) {
+        if (name != scene) {
+            continue;
+        }
+        std::string error;
+        if (!startHeadlessGL(&error)) {
+            std::fprintf(stderr, "ui_probe: headless GL unavailable: %s\n", error.c_str());
+            return 1;
+        }
+        // The director's animation start needs an application object.
+        HarnessApplication application;
+        ProbeResources resources;
+        if (!resources.make()) {
+            return 1;
+        }
+        return run(o);
+    }
+    std::fprintf(stderr, "ui_probe: unknown scene %s\n", scene.c_str());
+    usage(stderr);
+    return kExitUsage;
+}
