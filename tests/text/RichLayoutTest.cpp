@@ -41,13 +41,11 @@ TEST(RichValues, Colours)
                  {"FF0000", 0u},
                  {"", 0u},
                  {"#00000000", 0u},
-                 // A stray character counts as the digit -1: pair "G0" is -16, in unsigned arithmetic.
-                 {"#0000G0", 0xFFF00000u + 0u}};
+                 // A stray character counts as the digit -1: pair "G0" is -16, so 0xFF * 256 - 16 = 0xFEF0,
+                 // then two zero pairs.
+                 {"#0000G0", 0xFEF00000u},
+                 {"#GG", 0u}};
     for (const auto& c : cases) {
-        if (std::string(c.text) == "#0000G0") {
-            EXPECT_EQ(REleHTMLNode::parseColor(c.text), (((0xFFu * 256u) + 0xFFFFFFF0u) * 256u) * 256u) << c.text;
-            continue;
-        }
         EXPECT_EQ(REleHTMLNode::parseColor(c.text), c.expected) << c.text;
     }
     EXPECT_EQ(cc_transfer_hex_value('a'), 10);
@@ -209,13 +207,26 @@ TEST(RichTraversal, HookOrderStacksChildBoxesAndGlobalPositions)
     auto* b = new Recording("b", &log, false);
     outer->addChildren(a);
     outer->addChildren(b);
+    // A container that pushes no metrics state: its children's boxes are not moved by their
+    // positions, so the two 20-wide boxes overlap at its origin.
+    auto* flat = new Recording("flat", &log, false);
+    flat->addChildren(new Recording("c", &log, false));
+    flat->addChildren(new Recording("d", &log, false));
     auto root = std::make_unique<REleHTMLRoot>();
     root->addChildren(outer);
+    root->addChildren(flat);
+    RMetricsState* baseMetrics = compositor.getMetricsState();
+    RRenderState* baseRender = compositor.getRenderState();
     ASSERT_TRUE(compositor.composit(root.get()));
-    EXPECT_EQ(log, (std::vector<std::string>{"outer.start", "outer.pushed", "a.start", "a.pushed", "a.end", "a.finish",
-                                             "b.start", "b.pushed", "b.end", "b.finish", "outer.end", "outer.finish"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer.start", "outer.pushed", "a.start",    "a.pushed",    "a.end",
+                                             "a.finish",    "b.start",      "b.pushed",   "b.end",       "b.finish",
+                                             "outer.end",   "outer.finish", "flat.start", "flat.pushed", "c.start",
+                                             "c.pushed",    "c.end",        "c.finish",   "d.start",     "d.pushed",
+                                             "d.end",       "d.finish",     "flat.end",   "flat.finish"}));
     // Balanced stacks: back on the base states.
-    EXPECT_EQ(compositor.getRenderState(), compositor.initRenderState(nullptr));
+    EXPECT_EQ(compositor.getRenderState(), baseRender);
+    EXPECT_EQ(compositor.getMetricsState(), baseMetrics);
+    EXPECT_EQ(flat->getMetrics()->rect.size.w, 20);
     // b went after a's advance; outer's box holds both children moved by their positions.
     EXPECT_EQ(a->getLocalPosition().x, 0);
     EXPECT_EQ(b->getLocalPosition().x, 20);
@@ -236,7 +247,11 @@ TEST(RichTraversal, HookOrderStacksChildBoxesAndGlobalPositions)
     const std::string childCanvas = std::to_string(og.x) + "," + std::to_string(og.y);
     EXPECT_EQ(log[1], "a.prev@" + childCanvas);
     EXPECT_EQ(b->getGlobalPosition().x, og.x + 20);
-    EXPECT_EQ(log.back(), "outer.post");
+    ASSERT_EQ(log.size(), 12u);
+    EXPECT_EQ(log[5], "outer.post");
+    // A container that pushes nothing hands its own canvas on.
+    EXPECT_EQ(log[6].substr(0, 10), "flat.prev@");
+    EXPECT_EQ(log[7], "c" + log[6].substr(4));
     EXPECT_EQ(root->findChildByID(0), root.get());
 }
 
