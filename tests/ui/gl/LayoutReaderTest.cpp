@@ -267,6 +267,8 @@ TEST_F(LayoutReaderTest, EmbeddedLayoutsSpliceBindAndHoldTheirOwnManagers)
         }
     }
     EXPECT_EQ(loadedChild, 1);
+    // The running auto-play holds the page's manager until the tree is cleaned.
+    page->cleanup();
 }
 
 TEST_F(LayoutReaderTest, CyclesAndUnreadableEmbeddedLayoutsKeepAnEmptyPlaceholder)
