@@ -4,6 +4,8 @@
 #include "CDOpenALSupport.h"
 #include "platform/CCFileUtils.h"
 
+#include <AL/alext.h>
+
 #include <cmath>
 
 namespace {
@@ -18,6 +20,18 @@ void alcMacOSXMixerOutputRateProc(double hz)
     static RateProc proc = reinterpret_cast<RateProc>(alcGetProcAddress(nullptr, "alcMacOSXMixerOutputRate"));
     if (proc) {
         proc(hz);
+    }
+}
+
+// Makes a context current for the calling thread only; does nothing where the mixer lacks that.
+void setThreadContext(ALCcontext* context)
+{
+    static const auto proc =
+        alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")
+            ? reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"))
+            : nullptr;
+    if (proc) {
+        proc(context);
     }
 }
 
@@ -233,6 +247,7 @@ unsigned int CDSoundEngine::getSourceIndexForSourceGroup(int sourceGroupId)
 
 ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_mutexBufferLoad);
     if (!m_enabled || !m_functioning || !validateBufferId(soundId)) {
         return kCDMuted;
     }
@@ -460,11 +475,13 @@ bool CDSoundEngine::unloadBufferLocked(int soundId)
 
 bool CDSoundEngine::validateBufferId(int soundId)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_mutexBufferLoad);
     return soundId >= 0 && soundId < bufferTotal() && m_buffers[soundId].bufferState == kCDBufferLoaded;
 }
 
 float CDSoundEngine::bufferDurationInSeconds(int soundId)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_mutexBufferLoad);
     if (!validateBufferId(soundId)) {
         return -1.0f;
     }
@@ -489,11 +506,13 @@ float CDSoundEngine::bufferDurationInSeconds(int soundId)
 
 ALsizei CDSoundEngine::bufferSizeInBytes(int soundId)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_mutexBufferLoad);
     return validateBufferId(soundId) ? m_buffers[soundId].sizeInBytes : -1;
 }
 
 ALsizei CDSoundEngine::bufferFrequencyInHertz(int soundId)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_mutexBufferLoad);
     return validateBufferId(soundId) ? m_buffers[soundId].frequencyInHertz : -1;
 }
 
@@ -502,6 +521,9 @@ void CDSoundEngine::loadBuffersAsynchronously(std::vector<BufferLoadRequest> req
     waitForAsynchLoad();
     m_asynchLoadProgress = 0.0f;
     m_asynchLoader = std::thread([this, requests = std::move(requests)] {
+        // The main thread moves the process-wide current context to the music's, or clears it
+        // during an interruption; this thread keeps the effects context for itself.
+        setThreadContext(m_context);
         m_asynchLoadProgress = 0.0f;
         if (!requests.empty()) {
             float step = 1.0f / static_cast<float>(requests.size());
@@ -512,6 +534,7 @@ void CDSoundEngine::loadBuffersAsynchronously(std::vector<BufferLoadRequest> req
         }
         m_asynchLoadProgress = 1.0f;
         CDNotifications::post(kCDN_AsynchLoadComplete);
+        setThreadContext(nullptr);
     });
 }
 
@@ -605,6 +628,7 @@ void CDSoundEngine::lockSource(int sourceIndex, bool lock)
 
 bool CDSoundEngine::soundSourceAttachToBuffer(CDSoundSource* source, int soundId)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_mutexBufferLoad);
     if (!validateBufferId(soundId)) {
         return false;
     }

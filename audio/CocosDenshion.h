@@ -78,7 +78,7 @@ private:
 
 // Plays short sounds decoded whole into mixer buffers on up to 32 pooled sources split into
 // source groups. Main thread, except loadBuffer/loadBufferFromData, which the asynchronous loader
-// calls from its thread under the buffer-load lock.
+// calls from its thread. The buffer table is read and grown only under the buffer-load lock.
 class CDSoundEngine : public CDAudioInterruptProtocol {
 public:
     static void setMixerSampleRate(float hz);
@@ -103,7 +103,11 @@ public:
     float bufferDurationInSeconds(int soundId);
     ALsizei bufferSizeInBytes(int soundId);
     ALsizei bufferFrequencyInHertz(int soundId);
-    int bufferTotal() const { return static_cast<int>(m_buffers.size()); }
+    int bufferTotal() const
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_mutexBufferLoad);
+        return static_cast<int>(m_buffers.size());
+    }
 
     ALuint playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop);
     // Null when no source could be had or the sound is not loaded.
@@ -184,7 +188,7 @@ private:
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
     float m_preMuteGain = 1.0f;
-    std::recursive_mutex m_mutexBufferLoad;
+    mutable std::recursive_mutex m_mutexBufferLoad;
     bool m_mute = false;
     bool m_enabled = true;
     std::atomic<ALenum> m_lastErrorCode{AL_NO_ERROR};

@@ -5,10 +5,13 @@
 #include "Common/ParserResFile.h"
 #include "Common/ResEquipment.h"
 #include "Common/ResSkill.h"
+#include "Common/ResourceControl.h"
+#include "GenConfigTables.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +141,8 @@ void installTables()
         const std::filesystem::path root =
             std::filesystem::temp_directory_path() / ("bench_config_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "configuration");
+        // The whole generated set for the registry, then this file's own equipment and skills.
+        WriteConfigTables(GenerateConfigTables(DefaultManifestPath(), 1, 1), root.string());
         std::ofstream(root / "configuration" / "EquipConfig.txt", std::ios::binary) << equipmentTable();
         std::string skills = "baseId\torder\tjob\tcondition\tname\ttype\tpicture\tdetailed\n";
         for (int row = 0; row < kRows; ++row) {
@@ -320,5 +326,87 @@ void BM_Snprintf(benchmark::State& state)
 BENCHMARK(BM_Snprintf)->Arg(0)->Arg(1);
 
 } // namespace
+
+// Resident memory in kB, from procfs.
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+// A fresh registry over the 29 files (warm page cache) and one load.
+void BM_LoadAll(benchmark::State& state)
+{
+    installTables();
+    int64_t bytes = 0;
+    for (const char* file : CResourceControl::tableFiles()) {
+        bytes += static_cast<int64_t>(std::filesystem::file_size(GetConfigFilePath(file)));
+    }
+    // Freed heap from making the files would hide the growth of resident memory: the heap in
+    // use is counted beside it.
+    const long before = residentKb();
+    const size_t heapBefore = mallinfo2().uordblks;
+    auto* kept = new CResourceControl();
+    kept->loadResource();
+    const long growth = residentKb() - before;
+    const size_t heap = mallinfo2().uordblks - heapBefore;
+    delete kept;
+
+    // The search-path probing alone, for its share of a load.
+    const auto probeStart = std::chrono::steady_clock::now();
+    for (const char* file : CResourceControl::tableFiles()) {
+        benchmark::DoNotOptimize(GetConfigFilePath(file));
+    }
+    const double probeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - probeStart).count();
+
+    for (auto _ : state) {
+        CResourceControl registry;
+        registry.loadResource();
+        benchmark::DoNotOptimize(registry.getResItem());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+    state.counters["rss_growth_MB"] = static_cast<double>(growth) / 1024.0;
+    state.counters["heap_MB"] = static_cast<double>(heap) / (1024.0 * 1024.0);
+    state.counters["probe_ms"] = probeMs;
+}
+BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond);
+
+// The game registry's words: the generated 15,000.
+void loadGeneratedWords()
+{
+    installTables();
+    static const bool loaded = CResourceControl::getInstance()->getResDirtyWords()->initRes();
+    (void)loaded;
+}
+
+void BM_IsNameValid(benchmark::State& state)
+{
+    loadGeneratedWords();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(IsNameValid("一二三四五六七", 7));
+    }
+    state.counters["words"] = CResourceControl::getInstance()->getResDirtyWords()->getWordsCount();
+}
+BENCHMARK(BM_IsNameValid)->Unit(benchmark::kMillisecond);
+
+void BM_FilterDirtyWords(benchmark::State& state)
+{
+    loadGeneratedWords();
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i) {
+        text += i % 3 == 0 ? "a" : "字";
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FilterDirtyWords(text));
+    }
+}
+BENCHMARK(BM_FilterDirtyWords)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,9 +4,22 @@
 // battle push stays well inside 1 ms from body to queue. Equipment: addByID into a 300-piece
 // store (one full rebuild) within 500 us, copyFrom of 500 pieces within 2 ms; props:
 // changeCountById of 100 entries over 300 props within 500 us. loadServers of a 500-row
-// server list is measured, with no budget.
+// server list is measured, with no budget. Badges: the login scan of 200 bag pieces within
+// 100 ms the first time and 20 ms again on the working disk (tmpfs and one lookup with its
+// own open and close printed beside); getSuitList over 8,000 equipment rows within 2 ms;
+// the suit section of a ten-piece suit in microseconds. Pushes, through the push handler from
+// the body: a five-record battle push into the queue within 1 ms; an award of 20 pieces and 20
+// props into stores of 300 each, with the badge centre listening and "user.db" on tmpfs,
+// within 5 ms; one badge push in microseconds.
 #include "BattleData.h"
 #include "BenchBattle.h"
+#include "BubbleCenter.h"
+#include "CommonNetworkCenter.h"
+#include "DataCenter.h"
+#include "EquipAttrView.h"
+#include "EquipListUtil.h"
+#include "GenConfigTables.h"
+#include "platform/CCFileUtils.h"
 #include "Common/NotificaitonCenter.h"
 #include "EquipData.h"
 #include "PlayerData.h"
@@ -17,7 +30,9 @@
 #include "StoreTables.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
+#include "CommonProto.pb.h"
 #include "Const.pb.h"
+#include "Reward.pb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -350,6 +365,301 @@ void BM_LoadServers500(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadServers500)->Unit(benchmark::kMillisecond);
+
+// Loads tables from another resource folder into the given loader's tables, then goes back to
+// the bench root, so each benchmark can read its own "EquipConfig.txt".
+template <typename Load>
+bool loadFrom(const std::filesystem::path& folder, Load load)
+{
+    engine::CCFileUtilsLinux::setResourceRoot(folder.string() + "/");
+    ApplyStartupSearchPaths();
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    const bool loaded = load();
+    engine::CCFileUtilsLinux::setResourceRoot(benchRoot().string() + "/");
+    ApplyStartupSearchPaths();
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    return loaded;
+}
+
+// The writable folder of the seen-key file: 0 the working disk (the bench root), 1 tmpfs.
+std::string seenKeyFolder(int64_t where)
+{
+    if (where == 0) {
+        return (benchRoot() / "writable").string() + "/";
+    }
+    const std::filesystem::path shm = "/dev/shm/bench_datamodel_" + std::to_string(::getpid());
+    std::filesystem::create_directories(shm);
+    static const bool cleanup = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all("/dev/shm/bench_datamodel_" + std::to_string(::getpid()), ignored);
+        });
+        return true;
+    }();
+    benchmark::DoNotOptimize(cleanup);
+    return shm.string() + "/";
+}
+
+const char* seenKeyFolderName(int64_t where)
+{
+    return where == 0 ? "disk" : "tmpfs";
+}
+
+// The login scan: event 10 listing 200 bag pieces of 200 base items, as the bottom banner
+// sends it at game entry, with the badge centre listening. Budgets on the working disk:
+// 100 ms for the first scan (200 new keys), 20 ms again (all seen).
+void loginScan(benchmark::State& state, bool firstTime)
+{
+    installBenchTables();
+    engine::CCFileUtilsLinux::setWritableFolder(seenKeyFolder(state.range(0)));
+    std::filesystem::remove(seenKeyFolder(state.range(0)) + "user.db");
+    CGameRuntimeInfor::getInstance()->setServerId(3);
+    CGameRuntimeInfor::getInstance()->setAccountId("qx_1024");
+
+    google::protobuf::RepeatedPtrField<EquipInfo> bag;
+    EQUIP_CHANGED scan{true, {}};
+    for (int64_t id = 1; id <= 200; ++id) {
+        EquipInfo piece = benchPiece(id);
+        piece.set_baseid(static_cast<int>(id));
+        piece.set_status(0);
+        *bag.Add() = piece;
+        scan.ids.push_back(id);
+    }
+    EquipData* store = CDataCenter::getInstance()->getEquipDataCenter();
+    store->copyFrom(bag);
+    CBubbleCenter* badges = CBubbleCenter::getInstance();
+    badges->startListener();
+    CNotificationCenter* bus = CNotificationCenter::getInstance();
+    if (!firstTime) {
+        bus->notify(NOTIFY_EQUIP_CHANGED, &scan);
+    }
+    for (auto _ : state) {
+        if (firstTime) {
+            state.PauseTiming();
+            badges->deleteDBEquip();
+            state.ResumeTiming();
+        }
+        bus->notify(NOTIFY_EQUIP_CHANGED, &scan);
+    }
+    benchmark::DoNotOptimize(badges->isHasLeadBestEquip());
+    state.SetLabel(seenKeyFolderName(state.range(0)));
+
+    CBubbleCenter::purgeSharedBubbleCenter();
+    CDataCenter::getInstance()->clear();
+    engine::CCFileUtilsLinux::setWritableFolder((benchRoot() / "writable").string() + "/");
+}
+
+void BM_BadgeLoginScanFirst(benchmark::State& state)
+{
+    loginScan(state, true);
+}
+BENCHMARK(BM_BadgeLoginScanFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BadgeLoginScanAgain(benchmark::State& state)
+{
+    loginScan(state, false);
+}
+BENCHMARK(BM_BadgeLoginScanAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// For comparison: one seen-key lookup with its own open and close of the file.
+void BM_BadgeSeenKeyLookupOwnOpen(benchmark::State& state)
+{
+    engine::CCFileUtilsLinux::setWritableFolder(seenKeyFolder(state.range(0)));
+    std::filesystem::remove(seenKeyFolder(state.range(0)) + "user.db");
+    CBubbleCenter* badges = CBubbleCenter::getInstance();
+    badges->insertDBEquip("3_qx_1024_20105");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(badges->isDBExistEquip("3_qx_1024_20105"));
+    }
+    state.SetLabel(seenKeyFolderName(state.range(0)));
+    CBubbleCenter::purgeSharedBubbleCenter();
+    engine::CCFileUtilsLinux::setWritableFolder((benchRoot() / "writable").string() + "/");
+}
+BENCHMARK(BM_BadgeSeenKeyLookupOwnOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// getSuitList over the 8,000-row equipment table of the generated set: budget 2 ms.
+void BM_SuitListOfGeneratedTable(benchmark::State& state)
+{
+    installBenchTables();
+    static CResEquipment generated;
+    static const bool loaded = [] {
+        const std::filesystem::path folder = benchRoot() / "generated";
+        const auto files = GenerateConfigTables(DefaultManifestPath(), 1, 1);
+        auto equipment = files.find("EquipConfig.txt");
+        if (equipment == files.end()) {
+            return false;
+        }
+        std::filesystem::create_directories(folder / "configuration");
+        std::ofstream(folder / "configuration" / "EquipConfig.txt", std::ios::binary) << equipment->second;
+        return loadFrom(folder, [] { return generated.initRes(); });
+    }();
+    if (!loaded) {
+        state.SkipWithError("generated equipment table not loaded");
+        return;
+    }
+    const StoreTableSet before = getStoreTables();
+    setStoreTables({&generated, before.items, before.gems, before.suits});
+    size_t pieces = 0;
+    for (auto _ : state) {
+        EquipListUtil util;
+        pieces = util.getSuitList(50).size();
+        benchmark::DoNotOptimize(pieces);
+    }
+    state.counters["rows"] = static_cast<double>(generated.getEquipMentMap().size());
+    state.counters["pieces"] = static_cast<double>(pieces);
+    setStoreTables(before);
+}
+BENCHMARK(BM_SuitListOfGeneratedTable)->Unit(benchmark::kMicrosecond);
+
+// The suit section of a worn piece of a ten-piece suit, four pieces worn: five bonus blocks.
+void BM_SuitAttrViewTenPieces(benchmark::State& state)
+{
+    installBenchTables();
+    static CResEquipment suitEquipment;
+    static CResSuitAttr suits;
+    static const bool loaded = [] {
+        const std::filesystem::path folder = benchRoot() / "suit";
+        std::filesystem::create_directories(folder / "configuration");
+        std::string equipment = "id\tname\tpart\tlevel\tquality\tisSuit\tsuitSameName\n";
+        for (int part = 1; part <= 10; ++part) {
+            equipment += FormatString("%d\t龙鳞部件%d\t%d\t60\t5\t7\t%d\n", 7100 + part, part, part, part);
+        }
+        std::ofstream(folder / "configuration" / "EquipConfig.txt", std::ios::binary) << equipment;
+        std::ofstream(folder / "configuration" / "SuitAttrConfig.txt", std::ios::binary)
+            << "id\tequipmentName\tsuitId\tsuitEffectId\tequipmentEffect2\tequipmentEffect4\tequipmentEffect6\t"
+               "equipmentEffect8\tequipmentEffect10\n"
+               "7\t龙鳞套装\t7\teffect_7\t108_350\t125_350|113_335\t108_1000|101_50\t125_1500\t113_100|108_2000\n";
+        return loadFrom(folder, [] { return suitEquipment.initRes() && suits.initRes(); });
+    }();
+    if (!loaded) {
+        state.SkipWithError("suit tables not loaded");
+        return;
+    }
+    const StoreTableSet before = getStoreTables();
+    setStoreTables({&suitEquipment, before.items, before.gems, &suits});
+    google::protobuf::RepeatedPtrField<EquipInfo> worn;
+    for (int part = 1; part <= 4; ++part) {
+        EquipInfo piece = benchPiece(part);
+        piece.set_baseid(7100 + part);
+        piece.set_status(1);
+        *worn.Add() = piece;
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(worn);
+    EquipAttrView view;
+    size_t length = 0;
+    for (auto _ : state) {
+        std::string html;
+        view.suitAttrView(7101, 1, html, false);
+        length = html.size();
+        benchmark::DoNotOptimize(html);
+    }
+    state.counters["bytes"] = static_cast<double>(length);
+    CDataCenter::getInstance()->clear();
+    setStoreTables(before);
+}
+BENCHMARK(BM_SuitAttrViewTenPieces)->Unit(benchmark::kMicrosecond);
+
+// Pushes, from the body as the network centre hands it over.
+
+void BM_PushBattleSync5(benchmark::State& state)
+{
+    OPBattleInfoSync sync;
+    for (int i = 0; i < 5; ++i) {
+        *sync.add_battleinfo() = makeBattle(i);
+    }
+    const std::string body = sync.SerializeAsString();
+    CCommonNetworkCenter handler;
+    for (auto _ : state) {
+        handler.doWithNetworkData(10004, body);
+    }
+    benchmark::DoNotOptimize(CDataCenter::getInstance()->getBattleDataCenter()->battleInfoSize());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+    CDataCenter::getInstance()->getBattleDataCenter()->clearBattleInfo();
+}
+BENCHMARK(BM_PushBattleSync5)->Unit(benchmark::kMicrosecond);
+
+// 20 new pieces of 20 base items never seen, so every key is looked up and stored, and 20
+// props of which half are held and a quarter are gems.
+void BM_PushAward20And20Into300(benchmark::State& state)
+{
+    installBenchTables();
+    engine::CCFileUtilsLinux::setWritableFolder(seenKeyFolder(1));
+    std::filesystem::remove(seenKeyFolder(1) + "user.db");
+    CGameRuntimeInfor::getInstance()->setServerId(3);
+    CGameRuntimeInfor::getInstance()->setAccountId("qx_1024");
+
+    const google::protobuf::RepeatedPtrField<EquipInfo> pieces = benchPieces(300);
+    google::protobuf::RepeatedPtrField<PropsInfo> props;
+    for (int64_t id = 1; id <= 300; ++id) {
+        PropsInfo* info = props.Add();
+        info->set_id(id);
+        info->set_propsid(1 + static_cast<int>(id % 130));
+        info->set_count(5);
+        info->set_level(0);
+        info->set_status(0);
+    }
+    RewardInfo reward;
+    for (int64_t n = 0; n < 20; ++n) {
+        RewardItem* item = reward.add_showitems();
+        EquipInfo piece = benchPiece(1000 + n);
+        piece.set_status(0);
+        item->set_id(1000 + n);
+        item->set_baseid(piece.baseid());
+        item->set_itemtype(EQUIP);
+        item->set_itemcount(1);
+        *item->mutable_equipinfo() = piece;
+    }
+    for (int64_t n = 0; n < 20; ++n) {
+        RewardItem* item = reward.add_showitems();
+        item->set_id(n % 2 == 0 ? 1 + n : 2000 + n);
+        item->set_baseid(n % 4 == 0 ? 2 + static_cast<int>(n) * 13 : 1 + static_cast<int>(n));
+        item->set_itemtype(TOOL);
+        item->set_itemcount(3);
+    }
+    const std::string body = reward.SerializeAsString();
+
+    CDataCenter* data = CDataCenter::getInstance();
+    CBubbleCenter* badges = CBubbleCenter::getInstance();
+    badges->startListener();
+    CCommonNetworkCenter handler;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data->getEquipDataCenter()->copyFrom(pieces);
+        data->getPropsDataCenter()->copyFrom(props);
+        badges->deleteDBEquip();
+        state.ResumeTiming();
+        handler.doWithNetworkData(10006, body);
+    }
+    benchmark::DoNotOptimize(badges->isHasLeadBestEquip());
+
+    CBubbleCenter::purgeSharedBubbleCenter();
+    data->clear();
+    engine::CCFileUtilsLinux::setWritableFolder((benchRoot() / "writable").string() + "/");
+}
+BENCHMARK(BM_PushAward20And20Into300)->Unit(benchmark::kMillisecond);
+
+// One badge push: 2 a plain flag with the handler's own event, 1001 an activity badge whose
+// setter publishes, 3 the fight-power test.
+void BM_PushBadge(benchmark::State& state)
+{
+    SyncRedSignInfo sign;
+    sign.set_type(static_cast<int>(state.range(0)));
+    const std::string body = sign.SerializeAsString();
+    CDataCenter::getInstance()->getPlayerDataCenter()->setFight(2000);
+    CCommonNetworkCenter handler;
+    Counting pages;
+    CNotificationCenter::getInstance()->registerNotification(NOTIFY_ACTIVITY_BUBBLE, &pages);
+    CNotificationCenter::getInstance()->registerNotification(NOTIFY_MAIL_BUBBLE, &pages);
+    for (auto _ : state) {
+        handler.doWithNetworkData(10011, body);
+    }
+    benchmark::DoNotOptimize(pages.calls);
+    CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_ACTIVITY_BUBBLE, &pages);
+    CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_MAIL_BUBBLE, &pages);
+    CBubbleCenter::purgeSharedBubbleCenter();
+    CDataCenter::getInstance()->clear();
+}
+BENCHMARK(BM_PushBadge)->Arg(2)->Arg(1001)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -18,6 +18,10 @@ if(PROJECT_SANITIZE)
   message(STATUS "Sanitizer flags: ${_san}")
   add_compile_options(${PROJECT_SANITIZER_FLAGS} -O1 -g)
   add_link_options(-fsanitize=address,undefined)
+  # Every executable made after this point carries the runtime's default options; options
+  # given in ASAN_OPTIONS still apply on top of them.
+  add_library(sanitizer_defaults OBJECT "${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp")
+  link_libraries(sanitizer_defaults)
 endif()
 
 # A library no object of the program calls is not recorded as needed: a tool that uses the

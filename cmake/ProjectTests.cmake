@@ -16,13 +16,14 @@ function(project_add_test target)
 
   set(env "")
   set(timeout 60)
-  if(ARG_LABEL STREQUAL "gl")
+  if(ARG_LABEL STREQUAL "gl" OR ARG_LABEL STREQUAL "desktop")
     list(APPEND env "LP_NUM_THREADS=2")
   elseif(ARG_LABEL STREQUAL "audio")
     list(APPEND env "ALSOFT_DRIVERS=null")
   elseif(ARG_LABEL STREQUAL "slow")
     set(timeout 300)
-  elseif(ARG_LABEL STREQUAL "desktop")
+  endif()
+  if(ARG_LABEL STREQUAL "desktop")
     set(timeout 180)
   endif()
   if(ARG_TIMEOUT)
@@ -30,8 +31,9 @@ function(project_add_test target)
   endif()
 
   if(ARG_LABEL STREQUAL "desktop")
-    # A real window needs an X server: the whole executable runs under one xvfb-run.
-    add_test(NAME ${target} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
+    # A real window needs an X server: the whole executable runs under one xvfb-run, whose
+    # screen is deep enough for GL and tall enough for a 640 x 960 window.
+    add_test(NAME ${target} COMMAND xvfb-run -a -s "-screen 0 800x1200x24" $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout}
                          ENVIRONMENT "${env}")
   elseif(ARG_SLOW)

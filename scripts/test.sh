@@ -24,7 +24,7 @@ phase format
 bash scripts/check-format.sh || status=$?
 phase_end
 
-# Network code also runs under ThreadSanitizer; its own build, before the main suite so that
+# Network and audio code also run under ThreadSanitizer; its own build, before the main suite so that
 # ctest's summary closes the output.
 phase tsan
 bash scripts/test-tsan.sh || status=$?

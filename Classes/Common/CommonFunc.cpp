@@ -1,6 +1,7 @@
 #include "Common/CommonFunc.h"
 
 #include "Common/ParserResFile.h"
+#include "Common/ResourceControl.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -165,4 +166,143 @@ std::string ConvertHTMLStr(const std::string& text)
         }
     }
     return escaped;
+}
+
+namespace {
+
+// The length in bytes of the character a lead byte begins; 1 for a byte that begins none.
+int leadLength(unsigned char lead)
+{
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed character at text (one to four bytes), or 0 when the bytes
+// there are not one: stray continuation, cut sequence, bad continuation, overlong form,
+// surrogate or a value above U+10FFFF.
+int wellFormedLength(const unsigned char* text)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0x80) {
+        return 1;
+    }
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    // The terminating zero is no continuation byte, so the check stops there.
+    if (text[1] < low || text[1] > high) {
+        return 0;
+    }
+    for (int i = 2; i < length; ++i) {
+        if (!isContinuation(text[i])) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+} // namespace
+
+int GetTextCount(const char* text)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int count = 0;
+    while (*p != 0) {
+        const int length = leadLength(*p);
+        ++count;
+        // Never past the terminating zero: a cut character ends the text.
+        for (int i = 1; i < length; ++i) {
+            if (p[i] == 0) {
+                return count;
+            }
+        }
+        p += length;
+    }
+    return count;
+}
+
+int IsNameValid(const char* name, int limit)
+{
+    int count = 0;
+    if (name != nullptr) {
+        const auto* p = reinterpret_cast<const unsigned char*>(name);
+        // Names go to the server and to other players: only well-formed characters of up
+        // to three bytes pass, and this comes before the other tests.
+        while (*p != 0) {
+            const int length = wellFormedLength(p);
+            if (length == 0 || length > 3) {
+                return 3;
+            }
+            ++count;
+            p += length;
+        }
+    }
+    if (count == 0) {
+        return 1;
+    }
+    if (count > limit) {
+        return 2;
+    }
+    if (IsExistDirtyWords(name)) {
+        return 3;
+    }
+    return 0;
+}
+
+bool IsExistDirtyWords(const std::string& text)
+{
+    // In ascending id, so a gap in the ids hides no word; an empty word would be found in
+    // every text.
+    for (const auto& entry : CResourceControl::getInstance()->getResDirtyWords()->getWordMap()) {
+        const std::string& word = entry.second;
+        if (!word.empty() && text.find(word) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FilterDirtyWords(const std::string& text)
+{
+    std::string copy = text;
+    for (const auto& entry : CResourceControl::getInstance()->getResDirtyWords()->getWordMap()) {
+        const std::string& word = entry.second;
+        if (word.empty()) {
+            continue;
+        }
+        // Every occurrence, left to right without overlap: a word typed twice is masked twice.
+        for (size_t at = copy.find(word); at != std::string::npos; at = copy.find(word, at + word.size())) {
+            copy.replace(at, word.size(), word.size(), '*');
+        }
+    }
+    return copy;
 }

@@ -36,4 +36,20 @@ void SplitString(const std::string& text, const std::string& separator, std::vec
 // Escapes & < > ' and " as entities, so player text stays text inside rich-text markup.
 std::string ConvertHTMLStr(const std::string& text);
 
+// The number of UTF-8 characters of a text (null counts 0); each counts 1 whatever its width.
+// A byte that cannot begin a character counts as one; a character cut short by the end counts
+// as one and ends the walk.
+int GetTextCount(const char* text);
+
+// 0 valid; 1 no characters; 2 more characters than limit; 3 a character longer than three
+// bytes, text that is not well-formed UTF-8, or a forbidden word.
+int IsNameValid(const char* name, int limit);
+
+// Whether the text holds a forbidden word of the registry's word table, byte for byte.
+bool IsExistDirtyWords(const std::string& text);
+
+// The text with every occurrence of each forbidden word overwritten by one "*" per byte, word
+// after word in ascending id, each on the copy the words before it masked.
+std::string FilterDirtyWords(const std::string& text);
+
 #endif

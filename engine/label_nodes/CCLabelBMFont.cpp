@@ -8,6 +8,7 @@
 #include "textures/CCTextureCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -156,19 +157,21 @@ void CCLabelBMFont::createFontChars()
         return;
     }
     const float csf = CCDirector::sharedDirector()->getContentScaleFactor();
-    const int commonHeight = m_pConfiguration != nullptr ? m_pConfiguration->m_nCommonHeight : 0;
+    // Pen arithmetic is 64-bit: the font's numbers come from files and may sit at the ends of
+    // their 32-bit ranges.
+    const std::int64_t commonHeight = m_pConfiguration != nullptr ? m_pConfiguration->m_nCommonHeight : 0;
     const size_t count = m_sString.size();
 
-    int quantityOfLines = 1;
+    std::int64_t quantityOfLines = 1;
     for (size_t i = 0; i + 1 < count; ++i) {
         if (m_sString[i] == kLineFeed) {
             ++quantityOfLines;
         }
     }
-    const int totalHeight = commonHeight * quantityOfLines;
-    int nextFontPositionY = commonHeight * (quantityOfLines - 1);
-    int nextFontPositionX = 0;
-    int longestLine = 0;
+    const std::int64_t totalHeight = commonHeight * quantityOfLines;
+    std::int64_t nextFontPositionY = commonHeight * (quantityOfLines - 1);
+    std::int64_t nextFontPositionX = 0;
+    std::int64_t longestLine = 0;
     unsigned short prev = 0xffff;
     const _BMFontDef* lastPlaced = nullptr;
     CCRect lastRect;
@@ -184,7 +187,7 @@ void CCLabelBMFont::createFontChars()
             m_pConfiguration->m_pCharacterSet->count(c) == 0) {
             continue;
         }
-        const int kerningAmount = kerningAmountForFirst(prev, c);
+        const std::int64_t kerningAmount = kerningAmountForFirst(prev, c);
         const auto found = m_pConfiguration->m_pFontDefDictionary.find(c);
         if (found == m_pConfiguration->m_pFontDefDictionary.end()) {
             continue;
@@ -305,6 +308,9 @@ void CCLabelBMFont::updateLabel()
                 continue;
             }
             CCSprite* characterSprite = glyphSprite(static_cast<int>(k));
+            // The first glyph of a line stays on it, however wide: breaking there would only
+            // leave an empty line behind.
+            const bool firstOfLine = characterSprite != nullptr && !startOfLine;
             if (characterSprite != nullptr) {
                 if (!startOfWord) {
                     startOfWordX =
@@ -331,7 +337,7 @@ void CCLabelBMFont::updateLabel()
             const float rightEdge =
                 characterSprite->getPosition().x * m_fScaleX +
                 characterSprite->getContentSize().width * m_fScaleX * characterSprite->getAnchorPoint().x;
-            if (rightEdge - startOfLineX > m_fWidth) {
+            if (!firstOfLine && rightEdge - startOfLineX > m_fWidth) {
                 if (!m_bLineBreakWithoutSpaces) {
                     word.push_back(c);
                     if (onlyBlanks(multiline)) {

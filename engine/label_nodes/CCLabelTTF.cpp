@@ -181,7 +181,7 @@ _ccFontDefinition CCLabelTTF::prepareFontDefinition() const
     const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
     _ccFontDefinition def;
     def.m_fontName = getFontName();
-    def.m_fontSize = static_cast<int>(m_fFontSize * scale);
+    def.m_fontSize = ccFontPixelsFromFloat(m_fFontSize * scale);
     def.m_alignment = m_hAlignment;
     def.m_vertAlignment = m_vAlignment;
     def.m_dimensions = CCSize(m_tDimensions.width * scale, m_tDimensions.height * scale);

@@ -34,7 +34,8 @@ public:
     virtual void applicationExit();
 
     // Calls applicationDidFinishLaunching and, when it answers true, arms the frame driver.
-    // Returns 0 once the driver is armed (or was not started).
+    // With a window view the desktop loop then runs until quit; headless it returns at once.
+    // Returns 0.
     int run();
 
     // Stops the process when there is no application object.

@@ -205,7 +205,7 @@ bool CCTexture2D::initWithString(const char* text, _ccFontDefinition* textDefini
 
     CCImage* image = new CCImage();
     bool ok = image->initWithStringShadowStroke(
-        text, static_cast<int>(def.m_dimensions.width), static_cast<int>(def.m_dimensions.height), align,
+        text, ccFontPixelsFromFloat(def.m_dimensions.width), ccFontPixelsFromFloat(def.m_dimensions.height), align,
         def.m_fontName.c_str(), def.m_fontSize, def.m_fontFillColor.r / 255.0f, def.m_fontFillColor.g / 255.0f,
         def.m_fontFillColor.b / 255.0f, shadow, shadowX, shadowY, shadowOpacity, shadowBlur, stroke, strokeR, strokeG,
         strokeB, strokeSize);

@@ -62,6 +62,22 @@ struct _ccFontDefinition {
 };
 typedef _ccFontDefinition ccFontDefinition;
 
+// A size in the font definition's integer pixels: truncated; values past the int range saturate,
+// NaN gives 0. Sizes may come from downloaded layouts and must not wrap around.
+inline int ccFontPixelsFromFloat(float v)
+{
+    if (!(v == v)) {
+        return 0;
+    }
+    if (v >= 2147483647.0f) {
+        return 2147483647;
+    }
+    if (v <= -2147483648.0f) {
+        return -2147483647 - 1;
+    }
+    return static_cast<int>(v);
+}
+
 // One GL 2D texture and what the engine needs to draw from it.
 class CCTexture2D : public CCObject {
 public:

@@ -377,6 +377,48 @@ TEST_F(SoundEngineTest, AsynchronousLoaderLoadsInOrderAndAnnouncesTheEnd)
     EXPECT_EQ(engine->bufferTotal(), 80);
 }
 
+TEST_F(SoundEngineTest, AsynchronousLoaderGrowsTheTableWhileTheMainThreadPlays)
+{
+    // Every request lands past the end of the table, so the loader reallocates it again and again
+    // while this thread reads it to play and to answer buffer queries.
+    std::vector<CDSoundEngine::BufferLoadRequest> requests;
+    for (int id = 64; id <= 64 + 16 * 40; id += 16) {
+        requests.push_back({fixture("short.wav"), id});
+    }
+    engine->loadBuffersAsynchronously(requests);
+    int plays = 0;
+    bool allPlayed = true;
+    while (engine->asynchLoadProgress() < 1.0f || plays < 100) {
+        ALuint played = engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, false);
+        allPlayed = allPlayed && played != kCDMuted && played != kCDNoSource;
+        allPlayed = allPlayed && engine->bufferDurationInSeconds(0) > 0.0f && engine->bufferTotal() >= 64;
+        ++plays;
+    }
+    engine->waitForAsynchLoad();
+    EXPECT_TRUE(allPlayed);
+    EXPECT_EQ(engine->bufferTotal(), 64 + 16 * 41);
+    for (const auto& r : requests) {
+        EXPECT_TRUE(engine->validateBufferId(r.soundId)) << r.soundId;
+    }
+}
+
+TEST_F(SoundEngineTest, AsynchronousLoaderKeepsItsContextWhileTheMainThreadHasNone)
+{
+    // An interruption clears the process-wide context; loads already queued still reach the
+    // effects context, including a reload that must detach a source first.
+    ALuint playing = engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, true);
+    ASSERT_NE(playing, kCDMuted);
+    ASSERT_NE(playing, kCDNoSource);
+    alcMakeContextCurrent(nullptr);
+    engine->loadBuffersAsynchronously({{fixture("stereo16.wav"), 0}, {fixture("mono8.wav"), 5}});
+    engine->waitForAsynchLoad();
+    alcMakeContextCurrent(engine->openALContext());
+    EXPECT_TRUE(engine->validateBufferId(0));
+    EXPECT_EQ(engine->bufferFrequencyInHertz(0), 22050);
+    EXPECT_TRUE(engine->validateBufferId(5));
+    EXPECT_NE(state(playing), AL_PLAYING);
+}
+
 TEST(CDUtilities, AbsolutePathsStayAndRelativeOnesAreFoundUnderTheResourceRoot)
 {
     testsupport::TempRoots roots;

@@ -58,7 +58,7 @@ TEST(RuleTables, ManifestNamesEveryTable)
     }
     const std::vector<std::string>& files = TableRecordFiles();
     EXPECT_EQ(manifest, std::set<std::string>(files.begin(), files.end()));
-    EXPECT_EQ(manifest.size(), 26u);
+    EXPECT_EQ(manifest.size(), 29u);
 }
 
 // Header in a shuffled order, two rows of distinct values: a misspelt or swapped column shows.

@@ -2,6 +2,7 @@
 
 #include "Common/CommonFunc.h"
 #include "Common/ParserResFile.h"
+#include "Common/Storage/SQLiteManager.h"
 #include "StoreTables.h"
 #include "platform/CCFileUtils.h"
 
@@ -125,6 +126,21 @@ std::string joinIds(const std::vector<int64_t>& ids)
         text += (text.empty() ? "" : ",") + std::to_string(id);
     }
     return text;
+}
+
+std::vector<std::string> storedSeenKeys()
+{
+    SQLiteManager* db = SQLiteManager::getInstance();
+    std::vector<std::string> keys;
+    if (!db->openDB("user.db")) {
+        return keys;
+    }
+    const SQLiteRows rows = db->query("SELECT equip FROM equip_bubble ORDER BY id");
+    db->closeDB();
+    for (const auto& row : rows.rows) {
+        keys.push_back(row.at(0).value_or("NULL"));
+    }
+    return keys;
 }
 
 } // namespace storefixtures

@@ -1,7 +1,8 @@
 #ifndef TESTS_DATAMODEL_STOREFIXTURES_H
 #define TESTS_DATAMODEL_STOREFIXTURES_H
 
-// Small rule tables for the equipment and props stores, and builders of server records.
+// Small rule tables for the equipment and props stores, builders of server records, and the
+// badge centre's seen-equipment keys as stored.
 
 #include "Common/ResEquipment.h"
 #include "Common/ResGemstone.h"
@@ -85,6 +86,10 @@ EquipInfo piece(int64_t id, int baseId, int score, int godly = 0, int status = 0
 PropsInfo prop(int64_t id, int propsId, int count, int level = 0);
 
 std::string joinIds(const std::vector<int64_t>& ids);
+
+// The badge centre's seen-equipment keys in "user.db", in insertion order, read straight from
+// the file; empty when it cannot be opened.
+std::vector<std::string> storedSeenKeys();
 
 } // namespace storefixtures
 

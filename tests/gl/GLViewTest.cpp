@@ -2,9 +2,11 @@
 #include "TouchRecorder.h"
 
 #include "CCDirector.h"
+#include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/CCGL.h"
 #include "base_nodes/CCNode.h"
+#include "text_input_node/CCIMEDelegate.h"
 #include "touch_dispatcher/CCTouch.h"
 
 #include <cmath>
@@ -229,4 +231,48 @@ TEST_F(GLViewTest, TouchDeltaAndNodeSpaceGoThroughTheProjection)
         EXPECT_NEAR(inNode.y, 100.0f, tolerance);
         touch->release();
     }
+}
+
+namespace {
+
+// Logs the keyboard notifications it hears, with the end frame's height in design points.
+class KeyboardListener : public CCIMEDelegate {
+public:
+    std::vector<std::string> heard;
+    void keyboardWillShow(CCIMEKeyboardNotificationInfo& info) override { note("willShow", info); }
+    void keyboardDidShow(CCIMEKeyboardNotificationInfo& info) override { note("didShow", info); }
+    void keyboardWillHide(CCIMEKeyboardNotificationInfo& info) override { note("willHide", info); }
+    void keyboardDidHide(CCIMEKeyboardNotificationInfo& info) override { note("didHide", info); }
+
+private:
+    void note(const char* what, const CCIMEKeyboardNotificationInfo& info)
+    {
+        heard.push_back(std::string(what) + ":" + std::to_string(static_cast<int>(info.end.size.height)));
+    }
+};
+
+} // namespace
+
+TEST_F(GLViewTest, HeadlessKeyboardNotificationsArriveWithTheNextRefresh)
+{
+    KeyboardListener listener;
+    // A 320 x 480 frame showing a 640 x 960 design: half a point per pixel.
+    view->setFrameSize(320, 480);
+    view->setDesignResolutionSize(640, 960, kResolutionFitInside);
+    view->keyboard().setKeyboardRect(CCRect(0, 380, 320, 100));
+    view->setIMEKeyboardState(true);
+    EXPECT_TRUE(listener.heard.empty()) << "nothing inside the call";
+    CCDirectorCaller::sharedDirectorCaller()->refresh();
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[0], "willShow:200");
+    EXPECT_EQ(listener.heard[1], "didShow:200");
+    EXPECT_TRUE(view->keyboard().isKeyboardShown());
+    EXPECT_TRUE(view->touchForwarder().isKeyboardShown()) << "touch forwarding follows the shown keyboard";
+
+    view->setIMEKeyboardState(false);
+    view->setIMEKeyboardState(false);
+    CCDirectorCaller::sharedDirectorCaller()->refresh();
+    ASSERT_EQ(listener.heard.size(), 4u) << "a second close queues nothing";
+    EXPECT_EQ(listener.heard[3], "didHide:200");
+    EXPECT_FALSE(view->touchForwarder().isKeyboardShown());
 }

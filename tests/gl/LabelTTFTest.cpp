@@ -3,6 +3,8 @@
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/linux/CCTextRenderer.h"
 
+#include <limits>
+
 using namespace engine;
 using namespace testsupport;
 
@@ -122,4 +124,29 @@ TEST_F(LabelTTFTest, LitPixelsStayInsideTheLabelsBox)
     }
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(LabelTTFTest, AbsurdSizesAndDimensionsAreRefusedNotWrapped)
+{
+    // Sizes may come from downloaded layouts: a value past the integer range must not wrap
+    // around to a small or negative one that renders after all.
+    struct Case {
+        const char* what;
+        float size;
+        CCSize dimensions;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"huge width", 20, CCSize(1e10f, 0)},
+        {"huge height", 20, CCSize(0, 1e10f)},
+        {"huge size", 1e10f, CCSizeZero},
+        {"NaN size", nan, CCSizeZero},
+    };
+    for (const Case& c : cases) {
+        CCLabelTTF* label = CCLabelTTF::create("战", "Helvetica", c.size, c.dimensions, kCCTextAlignmentLeft);
+        ASSERT_NE(label, nullptr) << c.what;
+        EXPECT_EQ(label->getRenderCount(), 1u) << c.what;
+        EXPECT_TRUE(label->getContentSize().equals(CCSizeZero))
+            << c.what << ": " << label->getContentSize().width << " x " << label->getContentSize().height;
+    }
 }

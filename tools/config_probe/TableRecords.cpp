@@ -6,6 +6,8 @@
 #include "Common/ResBattleParmeter.h"
 #include "Common/ResBuff.h"
 #include "Common/ResBuyCost.h"
+#include "Common/ResDirtyWords.h"
+#include "Common/ResErrorCodeConfig.h"
 #include "Common/ResEquipment.h"
 #include "Common/ResFesticalInfoConfig.h"
 #include "Common/ResFestivalRewardConfig.h"
@@ -19,6 +21,7 @@
 #include "Common/ResPet.h"
 #include "Common/ResPlayerUpLevel.h"
 #include "Common/ResProduct.h"
+#include "Common/ResRandName.h"
 #include "Common/ResSecJob.h"
 #include "Common/ResSignContinously.h"
 #include "Common/ResSkill.h"
@@ -30,6 +33,7 @@
 
 #include <climits>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -260,6 +264,13 @@ Lines festivalRewardLines(const FESTIVALREWARD& f)
         .num("limit", f.limit)
         .triples("rewardInfo", f.rewardInfo)
         .take();
+}
+
+// One text by int key, printed as key=..., text=....
+Lines textLines(const std::map<int, std::string>& texts, int key, const char* keyName, const char* textName)
+{
+    const auto it = texts.find(key);
+    return it == texts.end() ? Lines() : Fields().num(keyName, it->first).text(textName, it->second).take();
 }
 
 using Maker = std::function<std::unique_ptr<TableRecords>()>;
@@ -559,6 +570,26 @@ const std::vector<Entry>& entries()
                          .take();
                  });
              });
+         }},
+        {"DictionaryConfig.txt",
+         [] {
+             return make<CResDirtyWords>(
+                 [](const CResDirtyWords& t, int k) { return textLines(t.getWordMap(), k, "id", "dictionary"); },
+                 [](const CResDirtyWords& t) { return t.getWordsCount(); });
+         }},
+        {"RankNameConfig.txt",
+         [] {
+             return make<CResRandName>(
+                 [](const CResRandName& t, int k) { return textLines(t.getNameMap(), k, "id", "days"); },
+                 [](const CResRandName& t) { return t.getNameCount(); });
+         }},
+        {"ErrorCodeConfig.txt",
+         [] {
+             return make<CResErrorCodeConfig>(
+                 [](const CResErrorCodeConfig& t, int k) {
+                     return textLines(t.getTextMap(), k, "errorcode", "description");
+                 },
+                 [](const CResErrorCodeConfig& t) { return t.getCount(); });
          }},
     };
     return all;

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Acceptance checks of config_probe: check.sh PROBE CASE. Prints the difference on failure.
 set -u
+# The sample table set, found from this script's own folder.
+S="$(cd "$(dirname "$0")/../../tests/fixtures/config" && pwd)"
 # The probe may be named relative to the caller's folder.
 P="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 T=$(mktemp -d)
@@ -91,6 +93,41 @@ vip-wheel)
   expect "$("$P" --res "$R" --writable "$W" record VipConfig.txt 0 | grep bossCount)" "bossCount=5"
   printf 'id\treward\n1\t5\n' > "$R/configuration/TurnTableConfig.txt"
   expect "$("$P" --res "$R" --writable "$W" record TurnTableConfig.txt 1 | grep rewardInfor)" "rewardInfor=(0,0,0)"
+  ;;
+registry)
+  expect "$("$P" --res "$S" --writable "$W" load | tail -n 1)" "loaded 29/29"
+  expect "$("$P" --res "$S" --writable "$W" load | head -n 3)" "EquipConfig.txt	ok
+MapConfig.txt	ok
+ItemConfig.txt	ok"
+  expect "$("$P" --res "$S" --writable "$W" record ItemConfig.txt 9001 | grep name=)" "name=普通碎片"
+  mkdir -p "$W/Resource/configuration"
+  printf 'id\tname\r\n9001\t测试碎片\r\n' > "$W/Resource/configuration/ItemConfig.txt"
+  expect "$("$P" --res "$S" --writable "$W" record ItemConfig.txt 9001 | grep name=)" "name=测试碎片"
+  # Without the word table the other 28 load and no word refuses a name.
+  mkdir -p "$R/configuration"
+  cp "$S"/configuration/*.txt "$R/configuration/"
+  rm "$R/configuration/DictionaryConfig.txt"
+  printf '' > "$R/configuration/BuffConfig.txt"
+  expect "$("$P" --res "$R" --writable "$T/w2" load | grep -v '	ok$')" "BuffConfig.txt	unreadable
+DictionaryConfig.txt	missing
+loaded 27/29"
+  expect "$("$P" --res "$R" --writable "$T/w2" name-check 坏词abc 7)" "0"
+  expect "$("$P" --res "$S" --writable "$T/w2" name-check 坏词abc 7)" "3"
+  ;;
+names)
+  expect "$("$P" --res "$S" --writable "$W" name-check "$(printf '\360\237\230\200')" 7)" "3"
+  expect "$("$P" --res "$S" --writable "$W" name-check 一二三四五六七 7)" "0"
+  expect "$("$P" --res "$S" --writable "$W" name-check 一二三四五六七八 7)" "2"
+  expect "$("$P" --res "$S" --writable "$W" name-check '' 7)" "1"
+  expect "$("$P" --res "$S" --writable "$W" name-check "$(printf 'ab\344')" 7)" "3"
+  expect "$("$P" text-count "$(printf 'ab\344')")" "3"
+  expect "$("$P" --res "$S" --writable "$W" dirty xaby)" "1"
+  expect "$("$P" --res "$S" --writable "$W" dirty xAby)" "0"
+  expect "$("$P" --res "$S" --writable "$W" filter abxab)" "**x**"
+  expect "$("$P" --res "$S" --writable "$W" filter x坏词)" "x******"
+  expect "$("$P" --res "$S" --writable "$W" error 999999; echo x)" "
+x"
+  expect "$("$P" --res "$S" --writable "$W" error 1001)" "角色名已存在"
   ;;
 *)
   echo "unknown case $2"

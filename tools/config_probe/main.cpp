@@ -5,6 +5,7 @@
 #include "Common/ResCommonFunc.h"
 #include "Common/ResEquipment.h"
 #include "Common/ResProduct.h"
+#include "Common/ResourceControl.h"
 #include "TableRecords.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
@@ -36,7 +37,14 @@ int usage()
                          "  suit-map L S              per suit (S 0: every suit without weapons) 'suit: ids'\n"
                          "  suit-view L               the suit piece ids around level L\n"
                          "  suit-by-id S L 0|1        one piece per suitSameName of suit S (1: the preview window)\n"
-                         "  product-at N              the N-th recharge product (null: none)\n");
+                         "  product-at N              the N-th recharge product (null: none)\n"
+                         "  load                      per table file in load order: name TAB ok|missing|unreadable,\n"
+                         "                            then 'loaded N/29'\n"
+                         "  text-count TEXT           the number of characters\n"
+                         "  name-check TEXT LIMIT     0 valid, 1 empty, 2 too long, 3 refused character or word\n"
+                         "  dirty TEXT                1 when the text holds a forbidden word, else 0\n"
+                         "  filter TEXT               the text with its forbidden words masked\n"
+                         "  error CODE                the error code's text (empty: none)\n");
     return 2;
 }
 
@@ -251,16 +259,105 @@ int productAtCommand(const std::vector<std::string>& args)
     return 0;
 }
 
+int loadCommand(const std::vector<std::string>& args)
+{
+    if (!args.empty()) {
+        return usage();
+    }
+    int loaded = 0;
+    for (const char* file : CResourceControl::tableFiles()) {
+        const std::string path = GetConfigFilePath(file);
+        CParserResFile reader;
+        const char* state = "ok";
+        if (path.empty()) {
+            state = "missing";
+        } else if (!reader.parser(path)) {
+            state = "unreadable";
+        } else {
+            ++loaded;
+        }
+        printLine(std::string(file) + "\t" + state);
+    }
+    CResourceControl::getInstance()->loadResource();
+    printLine(FormatString("loaded %d/%d", loaded, CResourceControl::kTableCount));
+    return 0;
+}
+
+int textCountCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage();
+    }
+    printLine(std::to_string(GetTextCount(args[0].c_str())));
+    return 0;
+}
+
+int nameCheckCommand(const std::vector<std::string>& args)
+{
+    std::vector<int> limit;
+    if (args.size() != 2 || !readInts({args[1]}, limit)) {
+        return usage();
+    }
+    CResourceControl::getInstance()->loadResource();
+    printLine(std::to_string(IsNameValid(args[0].c_str(), limit[0])));
+    return 0;
+}
+
+int dirtyCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage();
+    }
+    CResourceControl::getInstance()->loadResource();
+    printLine(IsExistDirtyWords(args[0]) ? "1" : "0");
+    return 0;
+}
+
+int filterCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage();
+    }
+    CResourceControl::getInstance()->loadResource();
+    printLine(FilterDirtyWords(args[0]));
+    return 0;
+}
+
+int errorCommand(const std::vector<std::string>& args)
+{
+    std::vector<int> code;
+    if (args.size() != 1 || !readInts(args, code)) {
+        return usage();
+    }
+    CResourceControl::getInstance()->loadResource();
+    printLine(CResourceControl::getInstance()->getResErrorCode()->convertToString(code[0]));
+    return 0;
+}
+
 struct Command {
     const char* name;
     int (*run)(const std::vector<std::string>& args);
 };
 
 const Command kCommands[] = {
-    {"parse", parseCommand},        {"path", pathCommand},           {"writable-paths", writablePathsCommand},
-    {"reward", rewardCommand},      {"version", versionCommand},     {"escape", escapeCommand},
-    {"record", recordCommand},      {"art-view", artViewCommand},    {"suit-map", suitMapCommand},
-    {"suit-view", suitViewCommand}, {"suit-by-id", suitByIdCommand}, {"product-at", productAtCommand},
+    {"parse", parseCommand},
+    {"path", pathCommand},
+    {"writable-paths", writablePathsCommand},
+    {"reward", rewardCommand},
+    {"version", versionCommand},
+    {"escape", escapeCommand},
+    {"record", recordCommand},
+    {"art-view", artViewCommand},
+    {"suit-map", suitMapCommand},
+    {"suit-view", suitViewCommand},
+    {"suit-by-id", suitByIdCommand},
+    {"product-at", productAtCommand},
+    {"load", loadCommand},
+    {"text-count", textCountCommand},
+    {"name-check", nameCheckCommand},
+    {"dirty", dirtyCommand},
+    {"filter", filterCommand},
+    {"error", errorCommand},
 };
 
 } // namespace

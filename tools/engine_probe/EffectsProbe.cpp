@@ -125,47 +125,20 @@ bool parseOptions(const std::vector<std::string>& args, Options& o)
 }
 
 // A headless frame with a 640 x 960 design shown whole and the 2D projection.
-class Stage {
+class Stage : public ProbeStage {
 public:
-    explicit Stage(const Options& o)
-    {
-        m_ok = startProbeGL();
-        if (!m_ok) {
-            return;
-        }
-        if (!FakeClock::installed()) {
-            FakeClock::install();
-        }
-        useProbeResources(o.res, "effects/");
-        m_app = new HarnessApplication();
-        CCEGLView* view = freshView(o.frameW, o.frameH);
-        CCDirector* director = CCDirector::sharedDirector();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(640, 960, kResolutionFitInside);
-        director->setProjection(kCCDirectorProjection2D);
-    }
-    ~Stage()
-    {
-        if (!m_ok) {
-            return;
-        }
-        endProbeStage(true);
-        delete m_app;
-    }
-    bool ok() const { return m_ok; }
-
-    static void draw(CCScene* scene)
-    {
-        CCDirector* director = CCDirector::sharedDirector();
-        if (scene != nullptr && director->getRunningScene() != scene) {
-            director->runWithScene(scene);
-        }
-        director->drawScene();
-    }
+    explicit Stage(const Options& o) : ProbeStage(setupFor(o)) {}
 
 private:
-    bool m_ok = false;
-    HarnessApplication* m_app = nullptr;
+    static ProbeStageSetup setupFor(const Options& o)
+    {
+        ProbeStageSetup setup;
+        setup.res = o.res;
+        setup.subfolder = "effects/";
+        setup.frameW = o.frameW;
+        setup.frameH = o.frameH;
+        return setup;
+    }
 };
 
 // Prints a fact and counts it against the expected text; the return is 1 on a mismatch.

@@ -1,8 +1,11 @@
 #include "ProbeStage.h"
 
+#include "FakeClock.h"
 #include "Headless.h"
 
 #include "CCDirector.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/CCFileUtils.h"
 #include "shaders/CCShaderCache.h"
@@ -74,4 +77,44 @@ bool savePng(const std::string& path)
 std::string rgb(const RGBA& c)
 {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+ProbeStage::ProbeStage(const ProbeStageSetup& setup) : m_purgeShaders(setup.purgeShaders)
+{
+    m_ok = startProbeGL();
+    if (!m_ok) {
+        return;
+    }
+    if (setup.fakeClock && !FakeClock::installed()) {
+        FakeClock::install();
+    }
+    useProbeResources(setup.res, setup.subfolder);
+    m_app = new HarnessApplication();
+    CCEGLView* view = freshView(setup.frameW, setup.frameH);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setOpenGLView(view);
+    if (setup.designShowAll) {
+        view->setDesignResolutionSize(640, 960, kResolutionFitInside);
+    }
+    if (setup.projection >= 0) {
+        director->setProjection(static_cast<ccDirectorProjection>(setup.projection));
+    }
+}
+
+ProbeStage::~ProbeStage()
+{
+    if (!m_ok) {
+        return;
+    }
+    endProbeStage(m_purgeShaders);
+    delete m_app;
+}
+
+void ProbeStage::draw(CCScene* scene)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    if (scene != nullptr && director->getRunningScene() != scene) {
+        director->runWithScene(scene);
+    }
+    director->drawScene();
 }

@@ -16,6 +16,13 @@ struct ProbeCommand {
     std::function<int(const std::vector<std::string>& args)> run;
 };
 
+namespace engine {
+class CCScene;
+}
+namespace testsupport {
+class HarnessApplication;
+}
+
 // Set-up and tear-down the probes share around a headless director.
 
 // Starts headless GL, saying on stderr why when it cannot.
@@ -29,6 +36,38 @@ void unstage();
 
 // unstage(), then drops the caches a probe filled; the shader cache only when asked.
 void endProbeStage(bool purgeShaders);
+
+// How a probe's headless frame is set up; the defaults are a 640 x 960 frame with a 640 x 960
+// design shown whole, the 2D projection and the fake clock.
+struct ProbeStageSetup {
+    std::string res;
+    const char* subfolder = "";
+    int frameW = 640;
+    int frameH = 960;
+    bool fakeClock = true;
+    bool designShowAll = true;
+    // -1 leaves the director's default projection.
+    int projection = 0;
+    bool purgeShaders = true;
+};
+
+// A headless view, an application object and a director drawing into it; gone with the object.
+class ProbeStage {
+public:
+    explicit ProbeStage(const ProbeStageSetup& setup);
+    ~ProbeStage();
+    ProbeStage(const ProbeStage&) = delete;
+    ProbeStage& operator=(const ProbeStage&) = delete;
+
+    bool ok() const { return m_ok; }
+    // Runs `scene` if it is not running yet, then draws one frame.
+    static void draw(engine::CCScene* scene);
+
+private:
+    bool m_ok = false;
+    bool m_purgeShaders = true;
+    testsupport::HarnessApplication* m_app = nullptr;
+};
 
 // Writes the frame buffer to `path` and names it; an empty path writes nothing.
 bool savePng(const std::string& path);

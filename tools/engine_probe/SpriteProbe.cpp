@@ -161,47 +161,21 @@ bool parseOptions(const std::vector<std::string>& args, Options& o)
 }
 
 // A headless frame of the given size with a 640 x 960 design shown whole, gone with the object.
-class Stage {
+class Stage : public ProbeStage {
 public:
-    Stage(const Options& o, bool projection2D)
-    {
-        m_ok = startProbeGL();
-        if (!m_ok) {
-            return;
-        }
-        if (!FakeClock::installed()) {
-            FakeClock::install();
-        }
-        useProbeResources(o.res, "sprites/");
-        m_app = new HarnessApplication();
-        CCEGLView* view = freshView(o.frameW, o.frameH);
-        CCDirector* director = CCDirector::sharedDirector();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(640, 960, kResolutionFitInside);
-        director->setProjection(projection2D ? kCCDirectorProjection2D : kCCDirectorProjection3D);
-    }
-    ~Stage()
-    {
-        if (!m_ok) {
-            return;
-        }
-        endProbeStage(true);
-        delete m_app;
-    }
-    bool ok() const { return m_ok; }
-
-    static void draw(CCScene* scene)
-    {
-        CCDirector* director = CCDirector::sharedDirector();
-        if (scene != nullptr && director->getRunningScene() != scene) {
-            director->runWithScene(scene);
-        }
-        director->drawScene();
-    }
+    Stage(const Options& o, bool projection2D) : ProbeStage(setupFor(o, projection2D)) {}
 
 private:
-    bool m_ok = false;
-    HarnessApplication* m_app = nullptr;
+    static ProbeStageSetup setupFor(const Options& o, bool projection2D)
+    {
+        ProbeStageSetup setup;
+        setup.res = o.res;
+        setup.subfolder = "sprites/";
+        setup.frameW = o.frameW;
+        setup.frameH = o.frameH;
+        setup.projection = projection2D ? kCCDirectorProjection2D : kCCDirectorProjection3D;
+        return setup;
+    }
 };
 
 // Quarters of an image of half extents (hx, hy) centred at (cx, cy).

@@ -63,31 +63,21 @@ std::string option(const std::map<std::string, std::string>& options, const char
 }
 
 // A headless view, an application object and a director drawing into it; gone with the object.
-class Stage {
+class Stage : public ProbeStage {
 public:
-    explicit Stage(const std::string& res)
-    {
-        m_ok = startProbeGL();
-        if (!m_ok) {
-            return;
-        }
-        useProbeResources(res, "");
-        m_app = new HarnessApplication();
-        CCDirector::sharedDirector()->setOpenGLView(freshView(640, 960));
-    }
-    ~Stage()
-    {
-        if (!m_ok) {
-            return;
-        }
-        endProbeStage(false);
-        delete m_app;
-    }
-    bool ok() const { return m_ok; }
+    explicit Stage(const std::string& res) : ProbeStage(setupFor(res)) {}
 
 private:
-    bool m_ok = false;
-    HarnessApplication* m_app = nullptr;
+    static ProbeStageSetup setupFor(const std::string& res)
+    {
+        ProbeStageSetup setup;
+        setup.res = res;
+        setup.fakeClock = false;
+        setup.designShowAll = false;
+        setup.projection = -1;
+        setup.purgeShaders = false;
+        return setup;
+    }
 };
 
 // `input` (a PNG) and its WebP, TIFF and JPEG siblings drawn over blue; the last frame goes to

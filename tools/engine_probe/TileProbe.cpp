@@ -54,35 +54,20 @@ std::string option(const std::map<std::string, std::string>& options, const char
 
 // A 640 × 960 headless view in the 2D projection (points are pixels), resources in `res` +
 // `subfolder`.
-class Stage {
+class Stage : public ProbeStage {
 public:
-    Stage(const std::string& res, const char* subfolder)
-    {
-        m_ok = startProbeGL();
-        if (!m_ok) {
-            return;
-        }
-        if (!FakeClock::installed()) {
-            FakeClock::install();
-        }
-        useProbeResources(res, subfolder);
-        m_app = new HarnessApplication();
-        CCDirector::sharedDirector()->setOpenGLView(freshView(640, 960));
-        CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
-    }
-    ~Stage()
-    {
-        if (!m_ok) {
-            return;
-        }
-        endProbeStage(false);
-        delete m_app;
-    }
-    bool ok() const { return m_ok; }
+    Stage(const std::string& res, const char* subfolder) : ProbeStage(setupFor(res, subfolder)) {}
 
 private:
-    bool m_ok = false;
-    HarnessApplication* m_app = nullptr;
+    static ProbeStageSetup setupFor(const std::string& res, const char* subfolder)
+    {
+        ProbeStageSetup setup;
+        setup.res = res;
+        setup.subfolder = subfolder;
+        setup.designShowAll = false;
+        setup.purgeShaders = false;
+        return setup;
+    }
 };
 
 std::string point(const CCPoint& p)

@@ -10,6 +10,7 @@
 #include "AudioProbe.h"
 #include "EffectsProbe.h"
 #include "SpriteProbe.h"
+#include "TextProbe.h"
 #include "TextureProbe.h"
 #include "TileProbe.h"
 #include "TouchRecorder.h"
@@ -464,7 +465,6 @@ int cmdAll(const Options& given)
     o.png = out + "/app.png";
     std::printf("== app\n");
     step("app", cmdApp(o));
-    std::printf("probes_failed=%d\n", g_failedProbes);
     return status != 0 || g_failedProbes != 0 ? 1 : 0;
 }
 
@@ -593,8 +593,13 @@ int runCoreCommand(const std::string& command, const std::string& sceneName, con
     if (command == "all" && runAllTileChecks(o.out.empty() ? exeDir() + "/probe-out" : o.out) != 0) {
         status = 1;
     }
+    if (command == "all" && runAllTextChecks() != 0) {
+        status = 1;
+    }
     if (command == "all") {
         std::printf("== all: %s\n", status == 0 ? "ok" : "failed");
+        // Last, so a reader of the output's end sees every probe counted.
+        std::printf("probes_failed=%d\n", g_failedProbes);
     }
     return status;
 }
@@ -621,7 +626,7 @@ std::vector<ProbeCommand> probeCommands()
          "every check with its defaults; one PNG per scene into DIR (default: probe-out beside the tool)",
          core("all", "")});
     commands.push_back({"fixtures", "--out DIR",
-                        "write the generated images, sheets, animation files, sprites and sounds",
+                        "write the generated images, sheets, animation files, sprites, bitmap fonts and sounds",
                         [](const std::vector<std::string>& args) {
                             if (args.size() != 2 || args[0] != "--out") {
                                 std::fprintf(stderr, "engine_probe fixtures: --out DIR is required\n");
@@ -630,8 +635,13 @@ std::vector<ProbeCommand> probeCommands()
                             const int sprites = writeSpriteFixtureFiles(args[1]);
                             const int textures = writeTextureFixtureFiles(args[1]);
                             const int effects = writeEffectsFixtureFiles(args[1]);
+                            const int text = writeTextFixtureFiles(args[1]);
                             const int sounds = writeAudioFixtureFiles(args[1]);
-                            return sprites != 0 ? sprites : textures != 0 ? textures : effects != 0 ? effects : sounds;
+                            return sprites != 0    ? sprites
+                                   : textures != 0 ? textures
+                                   : effects != 0  ? effects
+                                   : text != 0     ? text
+                                                   : sounds;
                         }});
     commands.push_back({"device", "[--writable DIR]", "the density, model name and unique id of this machine",
                         [](const std::vector<std::string>& args) {
@@ -649,6 +659,7 @@ std::vector<ProbeCommand> probeCommands()
     addSpriteCommands(commands);
     addEffectsCommands(commands);
     addTileCommands(commands);
+    addTextCommands(commands);
     addAudioCommands(commands);
     return commands;
 }

@@ -1,23 +1,42 @@
 #include "StoreTables.h"
 
+#include "Common/ResourceControl.h"
+
 namespace {
 
-StoreTableSet& boundTables()
+struct Binding {
+    StoreTableSet tables;
+    bool bound = false;
+};
+
+Binding& binding()
 {
-    static StoreTableSet tables;
-    return tables;
+    static Binding current;
+    return current;
 }
 
 } // namespace
 
 void setStoreTables(const StoreTableSet& tables)
 {
-    boundTables() = tables;
+    binding().tables = tables;
+    binding().bound = true;
 }
 
 const StoreTableSet& getStoreTables()
 {
-    return boundTables();
+    Binding& current = binding();
+    if (!current.bound) {
+        static const StoreTableSet none;
+        CResourceControl* registry = CResourceControl::getInstance();
+        if (!registry->isLoaded()) {
+            return none;
+        }
+        // The registry's tables live as long as the process and never move once loaded.
+        setStoreTables({registry->getResEquipment(), registry->getResItem(), registry->getResGemstone(),
+                        registry->getResSuitAttr()});
+    }
+    return current.tables;
 }
 
 const EQUIPMENT* findEquipRow(int baseId)
@@ -36,4 +55,10 @@ const GEMSTONE* findGemRow(int gemId)
 {
     const CResGemstone* gems = getStoreTables().gems;
     return gems == nullptr ? nullptr : gems->getGemStoneInfo(gemId);
+}
+
+const SUITATTRINFO* findSuitRow(int suitId)
+{
+    const CResSuitAttr* suits = getStoreTables().suits;
+    return suits == nullptr ? nullptr : suits->getSuitAttrInforById(suitId);
 }

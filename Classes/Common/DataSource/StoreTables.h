@@ -4,18 +4,23 @@
 #include "Common/ResEquipment.h"
 #include "Common/ResGemstone.h"
 #include "Common/ResItem.h"
+#include "Common/ResSuitAttr.h"
 
-// The rule tables the equipment and props stores read. The stores reach table rows only
-// through the three find functions below, and those reach the tables only through the set
+// The rule tables the equipment and props stores read, and the suit table of the equipment
+// widgets. They reach table rows only through the find functions below (the widgets also
+// through the equipment table's views), and those reach the tables only through the set
 // bound here, so the table registry is wired in at this one place. Ids come from the server:
 // every lookup may miss, and callers treat a miss as a missing row. Main thread only.
 struct StoreTableSet {
     const CResEquipment* equipment = nullptr;
     const CResItem* items = nullptr;
     const CResGemstone* gems = nullptr;
+    const CResSuitAttr* suits = nullptr;
 };
 
-// The loaded tables, bound before any store is filled; a table left null misses every id.
+// Until a set is bound here, the stores read the launch's registry once it has loaded (and
+// miss every id before that). A bound set, even an empty one, replaces the registry for good:
+// tests and benchmarks bind their own tables. A table left null misses every id.
 void setStoreTables(const StoreTableSet& tables);
 const StoreTableSet& getStoreTables();
 
@@ -23,5 +28,6 @@ const StoreTableSet& getStoreTables();
 const EQUIPMENT* findEquipRow(int baseId);
 const ITEM_INFOR* findItemRow(int itemId);
 const GEMSTONE* findGemRow(int gemId);
+const SUITATTRINFO* findSuitRow(int suitId);
 
 #endif

@@ -1,6 +1,9 @@
 #include "platform/CCApplication.h"
 
+#include "CCDirector.h"
+#include "platform/linux/CCDesktopLoop.h"
 #include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
 #include "platform/CCCommon.h"
 
 #include <cstdlib>
@@ -25,8 +28,16 @@ CCApplication::~CCApplication()
 
 int CCApplication::run()
 {
-    if (applicationDidFinishLaunching()) {
-        CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    if (!applicationDidFinishLaunching()) {
+        return 0;
+    }
+    CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    // A window owns the loop until quit; headless, whoever made the view drives the frames.
+    if (CCDirector::hasSharedDirector()) {
+        auto* view = dynamic_cast<CCEGLView*>(CCDirector::sharedDirector()->getOpenGLView());
+        if (view != nullptr && view->isWindow()) {
+            return CCDesktopLoop::run(this);
+        }
     }
     return 0;
 }

@@ -83,6 +83,12 @@ void CCDirectorCaller::doCaller()
 
 bool CCDirectorCaller::refresh()
 {
+    // The headless view's keyboard notifications arrive here, as from an event loop.
+    if (CCDirector::hasSharedDirector()) {
+        if (auto* view = dynamic_cast<CCEGLView*>(CCDirector::sharedDirector()->getOpenGLView())) {
+            view->deliverKeyboardNotifications();
+        }
+    }
     if (!m_armed) {
         return false;
     }

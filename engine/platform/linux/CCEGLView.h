@@ -1,13 +1,31 @@
 #ifndef ENGINE_PLATFORM_LINUX_CCEGLVIEW_H
 #define ENGINE_PLATFORM_LINUX_CCEGLVIEW_H
 
+#include "platform/CCEGLViewKeyboard.h"
 #include "platform/CCEGLViewProtocol.h"
+#include "platform/CCTouchForwarder.h"
 
 #include <EGL/egl.h>
 
+#include <functional>
+
+struct SDL_Window;
+union SDL_Event;
+
 namespace engine {
 
-// The headless GL view: a pbuffer of the frame size (RGBA8888, depth 24, stencil 8) drawn
+// How a window view is made. A zero size picks 640 x 960, or 480 x 720 or 320 x 480 on a
+// smaller display.
+struct CCWindowOptions {
+    int width = 0;
+    int height = 0;
+    const char* title = "engine";
+};
+
+// The GL view, with one of two backings chosen when it is made. The window backing is an SDL2
+// window with an OpenGL ES 2 context of its own (framebuffer 0 is the window); it takes the
+// platform's touches, text and resizes through handleEvent. The headless backing is
+// a pbuffer of the frame size (RGBA8888, depth 24, stencil 8) drawn
 // with the process's EGL context. Framebuffer 0 is the screen; pixels are read back after
 // drawScene. The context belongs to whoever made it (the test harness or the tool): ending
 // the view leaves it alone.
@@ -22,8 +40,15 @@ public:
     static constexpr int kDefaultWidth = 640;
     static constexpr int kDefaultHeight = 960;
 
+    // The headless backing.
     CCEGLView();
+    // The window backing. A window or context that cannot be made stops the process with
+    // "OpenGL ES 2.O is required.".
+    explicit CCEGLView(const CCWindowOptions& options);
     ~CCEGLView() override;
+
+    // Makes a window view the shared one (replacing any shared view).
+    static CCEGLView* createSharedWindowView(const CCWindowOptions& options);
 
     // The view of the process, created on first use; destroying it (by its owner) clears it,
     // so the next call makes a new one.
@@ -35,27 +60,69 @@ public:
     // Stops the frame driver; the pbuffer and the context stay.
     void end() override;
     void swapBuffers() override;
-    // There is no keyboard here.
+    // Opens or closes the keyboard (a window starts or stops text input); its notifications
+    // arrive later, from deliverKeyboardNotifications.
     void setIMEKeyboardState(bool bOpen) override;
-    // A new size recreates the pbuffer, then sets frame and design size.
+    // Headless: a new size recreates the pbuffer, then sets frame and design size.
     void setFrameSize(float width, float height) override;
+    // Kept as asked, so a resize can apply it again.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) override;
 
     // Only while no design resolution was set: the assertion
     // "m_eResolutionPolicy == kResolutionUnKnown" stops the process otherwise.
     bool setContentScaleFactor(float contentScaleFactor);
 
-    // Makes the context current on this view's pbuffer.
+    // Makes the context current on this view's surface.
     bool makeCurrent();
     EGLSurface surface() const { return m_surface; }
+    // The surface in pixels.
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
 
+    bool isWindow() const { return m_window != nullptr; }
+    SDL_Window* getWindow() const { return m_window; }
+    // Drawable pixels per window point (1 headless).
+    float getContentScaleFactor() const { return m_contentScale; }
+
+    // Window: one platform event (touches, text, focus, resize); others are ignored.
+    void handleEvent(const SDL_Event& event);
+    // Re-reads the drawable size, logs it, sets the frame, applies the asked design size and
+    // policy again and draws one frame at once.
+    void onSurfaceResized();
+    // Runs the keyboard notifications queued since the last call (the event loop calls this).
+    void deliverKeyboardNotifications();
+    ccKeyboardViewGeometry keyboardGeometry() const;
+    CCEGLViewKeyboard& keyboard() { return m_keyboard; }
+    CCTouchForwarder& touchForwarder() { return m_touches; }
+    // Called for a touch that begins while the keyboard is shown (the edit box registers it).
+    void setKeyboardDismissCallback(std::function<void()> callback);
+    void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
+    // Runs the kept keyboard-will-show notification again for a newly focused field.
+    void doAnimationWhenAnotherEditBeClicked();
+
+    // Fixed platform id of the left mouse button's touch.
+    static constexpr int64_t kMouseTouchId = INT64_MIN;
+
 private:
     bool createSurface(int width, int height);
+    void createWindow(const CCWindowOptions& options);
+    void readWindowSizes(int& drawableWidth, int& drawableHeight);
+    void forwardTouches(ccTouchPhase phase, int num, int ids[], float xs[], float ys[]);
 
     EGLSurface m_surface;
     int m_width;
     int m_height;
+    SDL_Window* m_window = nullptr;
+    void* m_glContext = nullptr;
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
+    float m_contentScale = 1.0f;
+    bool m_mouseDown = false;
+    bool m_hasAskedDesign = false;
+    CCSize m_askedDesignSize;
+    ResolutionPolicy m_askedPolicy = kResolutionUnKnown;
+    CCEGLViewKeyboard m_keyboard;
+    CCTouchForwarder m_touches;
 };
 
 } // namespace engine

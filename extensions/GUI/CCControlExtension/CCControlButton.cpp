@@ -246,6 +246,8 @@ CCNode* CCControlButton::getTitleLabelForState(CCControlState state)
 
 void CCControlButton::setTitleLabelForState(CCNode* label, CCControlState state)
 {
+    // The label may be the one it replaces: held until it is stored again.
+    CC_SAFE_RETAIN(label);
     auto* previous = static_cast<CCNode*>(m_titleLabelDispatchTable->objectForKey(stateKey(state)));
     if (previous != nullptr) {
         removeChild(previous, true);
@@ -257,6 +259,7 @@ void CCControlButton::setTitleLabelForState(CCNode* label, CCControlState state)
         label->setAnchorPoint(CCPoint(0.5f, 0.5f));
         addChild(label, 1);
     }
+    CC_SAFE_RELEASE(label);
     if (getState() == state) {
         needsLayout();
     }
@@ -323,6 +326,8 @@ void CCControlButton::setBackgroundSpriteForState(CCScale9Sprite* sprite, CCCont
         sprite = CCScale9Sprite::create();
     }
     const CCSize oldPreferredSize = m_preferredSize;
+    // The sprite may be the one it replaces: held until it is stored again.
+    sprite->retain();
 
     auto* previous = static_cast<CCScale9Sprite*>(m_backgroundSpriteDispatchTable->objectForKey(stateKey(state)));
     if (previous != nullptr) {
@@ -333,6 +338,7 @@ void CCControlButton::setBackgroundSpriteForState(CCScale9Sprite* sprite, CCCont
     sprite->setVisible(false);
     sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
     addChild(sprite);
+    sprite->release();
 
     if (oldPreferredSize.width != 0 || oldPreferredSize.height != 0) {
         // Twice, so that a sprite that already had this size still lays itself out anew.

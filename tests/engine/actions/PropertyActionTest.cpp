@@ -183,6 +183,15 @@ TEST_F(PropertyActionTest, FadesAndTintsTruncateToBytes)
     fadeTo->update(0.5f);
     EXPECT_EQ(layer->getOpacity(), 64);
 
+    // Eases overshoot: past the ends the value wraps to its low 8 bits, truncated toward zero.
+    layer->setOpacity(0);
+    auto* wrap = CCFadeTo::create(1.0f, 255);
+    wrap->startWithTarget(layer);
+    wrap->update(1.1f);
+    EXPECT_EQ(layer->getOpacity(), 24) << "280.5 -> 280 -> low byte";
+    wrap->update(-0.1f);
+    EXPECT_EQ(layer->getOpacity(), 231) << "-25.5 -> -25 -> low byte";
+
     layer->setColor(ccColor3B{255, 255, 255});
     auto* tint = CCTintTo::create(1.0f, 0, 0, 10);
     auto* tintCopy = static_cast<CCTintTo*>(tint->copy());
@@ -193,6 +202,8 @@ TEST_F(PropertyActionTest, FadesAndTintsTruncateToBytes)
     EXPECT_EQ(half.r, 127) << "127.5 truncated";
     EXPECT_EQ(half.g, 127);
     EXPECT_EQ(half.b, 132);
+    tintCopy->update(1.1f);
+    EXPECT_EQ(layer->getColor().r, 231) << "-25.5 -> -25 -> low byte";
 
     // A node without colour runs the whole way and changes nothing.
     CCNode* plain = CCNode::create();

@@ -175,6 +175,30 @@ TEST_F(ControlButtonTest, StatesFallBackToTheNormalContent)
     button->cleanup();
 }
 
+TEST_F(ControlButtonTest, ContentSetAgainForItsOwnStateStaysAlive)
+{
+    CCControlButton* button = CCControlButton::create();
+    button->retain();
+    CCLabelTTF* label = CCLabelTTF::create("Push", "Helvetica", 12);
+    CCScale9Sprite* background = CCScale9Sprite::createWithSpriteFrameName("nine.png");
+    button->setTitleLabelForState(label, CONTROL_STATE_HIGHLIGHTED);
+    button->setBackgroundSpriteForState(background, CONTROL_STATE_HIGHLIGHTED);
+    pumpFrame(kFrame); // only the button's table and child list hold them now
+
+    button->setTitleLabelForState(label, CONTROL_STATE_HIGHLIGHTED);
+    button->setBackgroundSpriteForState(background, CONTROL_STATE_HIGHLIGHTED);
+    EXPECT_EQ(button->getTitleLabelForState(CONTROL_STATE_HIGHLIGHTED), label);
+    EXPECT_EQ(label->getParent(), button);
+    EXPECT_STREQ(label->getString(), "Push");
+    EXPECT_EQ(button->getBackgroundSpriteForState(CONTROL_STATE_HIGHLIGHTED), background);
+    EXPECT_EQ(background->getParent(), button);
+    button->setHighlighted(true);
+    EXPECT_EQ(button->getTitleLabel(), label);
+    EXPECT_EQ(button->getBackgroundSprite(), background);
+    button->cleanup();
+    button->release();
+}
+
 TEST_F(ControlButtonTest, PreferredSizeAndBackgroundAdjustment)
 {
     CCControlButton* button = CCControlButton::create(CCScale9Sprite::createWithSpriteFrameName("nine.png"));

@@ -1,0 +1,30 @@
+#include "Common/ResDirtyWords.h"
+
+#include "Common/ResTableLoad.h"
+
+#include <climits>
+
+CResDirtyWords::CResDirtyWords() = default;
+CResDirtyWords::~CResDirtyWords() = default;
+
+bool CResDirtyWords::initRes()
+{
+    m_words.clear();
+    return LoadResTable("DictionaryConfig.txt", [this](const CParserResFile& file, int row) {
+        m_words[file.getIntValue(row, "id")] = file.getStringValue(row, "dictionary");
+    });
+}
+
+std::string CResDirtyWords::getWords(int position) const
+{
+    if (position == INT_MAX) {
+        return std::string();
+    }
+    const auto it = m_words.find(position + 1);
+    return it == m_words.end() ? std::string() : it->second;
+}
+
+int CResDirtyWords::getWordsCount() const
+{
+    return static_cast<int>(m_words.size());
+}

@@ -1,0 +1,30 @@
+#include "Common/ResRandName.h"
+
+#include "Common/ResTableLoad.h"
+
+#include <climits>
+
+CResRandName::CResRandName() = default;
+CResRandName::~CResRandName() = default;
+
+bool CResRandName::initRes()
+{
+    m_names.clear();
+    return LoadResTable("RankNameConfig.txt", [this](const CParserResFile& file, int row) {
+        m_names[file.getIntValue(row, "id")] = file.getStringValue(row, "days");
+    });
+}
+
+std::string CResRandName::getName(int position) const
+{
+    if (position == INT_MAX) {
+        return std::string();
+    }
+    const auto it = m_names.find(position + 1);
+    return it == m_names.end() ? std::string() : it->second;
+}
+
+int CResRandName::getNameCount() const
+{
+    return static_cast<int>(m_names.size());
+}

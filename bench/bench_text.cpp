@@ -1,0 +1,209 @@
+// Dynamic fonts: first use of a glyph (rendered, then uploaded at the next flush), a cache hit,
+// and the flush of a page with 100 queued glyphs. Headless GL; the packaged fonts.
+#include "Headless.h"
+
+#include "dfont/dfont_manager.h"
+#include "platform/CCGL.h"
+#include "platform/CCFileUtils.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace dfont;
+
+namespace {
+
+constexpr int kCjkGlyphs = 3000;
+// New glyphs a frame brings before its layout flushes the font.
+constexpr size_t kGlyphsPerFrame = 200;
+
+void startOnce()
+{
+    static const bool started = [] {
+        engine::CCFileUtilsLinux::setResourceRoot(PROJECT_PACKAGED_RESOURCES_DIR);
+        std::string error;
+        if (!testsupport::startHeadlessGL(&error)) {
+            std::fprintf(stderr, "bench_text: headless GL unavailable: %s\n", error.c_str());
+            std::exit(1);
+        }
+        FontFactory::instance();
+        return true;
+    }();
+    (void)started;
+}
+
+// A catalog as the registry makes it (passes of the style, the Latin face), with no glyph yet.
+std::unique_ptr<FontCatalog> freshCatalog(int size, EFontStyle style)
+{
+    const std::string path = engine::CCFileUtils::sharedFileUtils()->fullPathForFilename("DroidSansFallback.ttf");
+    FontInfo* font = FontInfo::create_font(ft_library(), path.c_str(), 0, size, size, 0);
+    if (font == nullptr) {
+        std::fprintf(stderr, "bench_text: cannot open %s\n", path.c_str());
+        std::exit(1);
+    }
+    add_style_passes(font, 0xFFFFFFFFu, style, 1.0f, 0xFF000000u);
+    add_latin_fallback(font, 0);
+    return std::make_unique<FontCatalog>(font, FontCatalog::kPageSize, FontCatalog::kPageSize, FontCatalog::kPageLimit);
+}
+
+// 3,000 distinct CJK characters the font maps, then printable ASCII.
+std::vector<unsigned long> textCodes(FontCatalog& catalog)
+{
+    std::vector<unsigned long> codes;
+    for (unsigned long code = 0x4E00; static_cast<int>(codes.size()) < kCjkGlyphs; ++code) {
+        if (catalog.font()->has_char(code)) {
+            codes.push_back(code);
+        }
+    }
+    for (unsigned long code = 0x20; code < 0x7F; ++code) {
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Requires the codes in frames of 200, flushing at the end of each; the seconds taken.
+double requireInFrames(FontCatalog& catalog, const std::vector<unsigned long>& codes, std::vector<GlyphSlot*>& held)
+{
+    const auto start = Clock::now();
+    for (size_t i = 0; i < codes.size(); ++i) {
+        held.push_back(catalog.require_char(codes[i]));
+        if ((i + 1) % kGlyphsPerFrame == 0) {
+            catalog.flush();
+        }
+    }
+    catalog.flush();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void releaseAll(std::vector<GlyphSlot*>& held)
+{
+    for (GlyphSlot* slot : held) {
+        if (slot != nullptr) {
+            slot->release();
+        }
+    }
+    held.clear();
+}
+
+// Reported time: microseconds per glyph, from require_char to its upload at the flush that ends
+// each frame of 200 new glyphs, on pages that exist already: each iteration brings 3,000 CJK
+// characters the catalog never held, into the slots of the previous iteration's released ones.
+void BM_FirstUseOfAGlyph(benchmark::State& state)
+{
+    startOnce();
+    const auto style = static_cast<EFontStyle>(state.range(0));
+    auto catalog = freshCatalog(24, style);
+    std::vector<unsigned long> all;
+    for (unsigned long code = 0x4E00; code < 0xA000; ++code) {
+        if (catalog->font()->has_char(code)) {
+            all.push_back(code);
+        }
+    }
+    std::vector<GlyphSlot*> held;
+    size_t next = 0;
+    auto nextCodes = [&] {
+        std::vector<unsigned long> codes;
+        for (int i = 0; i < kCjkGlyphs; ++i, next = (next + 1) % all.size()) {
+            codes.push_back(all[next]);
+        }
+        return codes;
+    };
+    requireInFrames(*catalog, nextCodes(), held); // makes the pages
+    for (auto _ : state) {
+        releaseAll(held);
+        const std::vector<unsigned long> codes = nextCodes();
+        state.SetIterationTime(requireInFrames(*catalog, codes, held) / static_cast<double>(codes.size()));
+    }
+    releaseAll(held);
+    state.counters["renders"] = static_cast<double>(catalog->renders());
+}
+BENCHMARK(BM_FirstUseOfAGlyph)
+    ->ArgName("style")
+    ->Arg(FONT_STYLE_NORMAL)
+    ->Arg(FONT_STYLE_STROKE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
+
+// Reported time: as above per glyph, for 3,000 CJK characters and printable ASCII on a fresh
+// catalog, so the making of its pages (1 MiB of texture each) is included.
+void BM_FirstUseWithNewPages(benchmark::State& state)
+{
+    startOnce();
+    const auto style = static_cast<EFontStyle>(state.range(0));
+    std::vector<unsigned long> codes;
+    for (auto _ : state) {
+        auto catalog = freshCatalog(24, style);
+        if (codes.empty()) {
+            codes = textCodes(*catalog);
+        }
+        std::vector<GlyphSlot*> held;
+        state.SetIterationTime(requireInFrames(*catalog, codes, held) / static_cast<double>(codes.size()));
+        releaseAll(held);
+    }
+    state.counters["glyphs"] = static_cast<double>(codes.size());
+}
+BENCHMARK(BM_FirstUseWithNewPages)
+    ->ArgName("style")
+    ->Arg(FONT_STYLE_NORMAL)
+    ->Arg(FONT_STYLE_STROKE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3);
+
+// Reported time: one require_char of a glyph already on a page, with its release.
+void BM_CachedGlyph(benchmark::State& state)
+{
+    startOnce();
+    auto catalog = freshCatalog(24, FONT_STYLE_NORMAL);
+    GlyphSlot* held = catalog->require_char(0x91D1);
+    catalog->flush();
+    for (auto _ : state) {
+        GlyphSlot* slot = catalog->require_char(0x91D1);
+        benchmark::DoNotOptimize(slot);
+        slot->release();
+    }
+    held->release();
+}
+BENCHMARK(BM_CachedGlyph)->Unit(benchmark::kNanosecond);
+
+// Reported time: one flush of 100 glyphs queued on a page already in use. Each iteration renders
+// 100 other characters into the slots the previous one released; they are held until after the
+// flush, since a slot released at once would be the lowest free one again and take every
+// character in turn. Making a page is inside the first-use figures above.
+void BM_FlushOf100QueuedGlyphs(benchmark::State& state)
+{
+    startOnce();
+    auto catalog = freshCatalog(24, FONT_STYLE_NORMAL);
+    std::vector<unsigned long> codes = textCodes(*catalog);
+    codes.resize(kCjkGlyphs);
+    size_t next = 0;
+    std::vector<GlyphSlot*> held;
+    engine::ccGLResetCallCounts();
+    engine::ccGLSetCallCounting(true);
+    for (auto _ : state) {
+        for (int queued = 0; queued < 100; ++queued, next = (next + 1) % codes.size()) {
+            held.push_back(catalog->require_char(codes[next]));
+        }
+        const auto start = Clock::now();
+        catalog->flush();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        releaseAll(held);
+    }
+    engine::ccGLSetCallCounting(false);
+    state.counters["uploads_per_flush"] =
+        static_cast<double>(engine::ccGLCallCount("glTexSubImage2D")) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FlushOf100QueuedGlyphs)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,565 @@
+#include "dfont/dfont_render.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
+namespace dfont {
+
+namespace {
+
+constexpr FT_Error kUnsupported = -1;
+
+const FT_BBox kEmptyBox = {0, 0, 0, 0};
+
+void blend_into(IBitmap* bitmap, const IPixelBlender* blender, const ColorRGBA& source, int x, int y)
+{
+    const ColorRGBA destination(bitmap->get_unit_at(x, y));
+    bitmap->set_unit_at(blender->blend(source, destination).to_uint32(), x, y);
+}
+
+void span_callback(int y, int count, const FT_Span* spans, void* user)
+{
+    auto* target = static_cast<OutlineRenderPass::SpanTarget*>(user);
+    IBitmap* bitmap = target->bitmap;
+    const int row = static_cast<int>(target->box.yMax >> 6) - 1 - y;
+    if (row < 0 || row >= bitmap->height()) {
+        return;
+    }
+    const int left = static_cast<int>(target->box.xMin >> 6);
+    const int width = bitmap->width();
+    const IPixelBlender* blender = target->pass->blender();
+    ColorRGBA source = target->pass->color();
+    const int colorAlpha = source.a;
+    for (int i = 0; i < count; ++i) {
+        const FT_Span& span = spans[i];
+        source.a = static_cast<uint8_t>(span.coverage * colorAlpha / 255);
+        for (int k = 0; k < span.len; ++k) {
+            const int column = span.x - left + k;
+            if (column < 0) {
+                continue;
+            }
+            if (column >= width) {
+                break;
+            }
+            blend_into(bitmap, blender, source, column, row);
+        }
+    }
+}
+
+} // namespace
+
+// ---- passes ----
+
+BaseRenderPass::BaseRenderPass() : m_cbox(kEmptyBox), m_offset{0, 0}, m_blender(PixelBlenders[BLENDER_REPLACE])
+{
+    reset();
+}
+
+BaseRenderPass::~BaseRenderPass()
+{
+    discard();
+}
+
+void BaseRenderPass::init(const RenderPassParam& param)
+{
+    set_color(param.color);
+    set_blender(param.blender);
+    set_translate(param.offset_x, param.offset_y);
+    set_stroke(param.border);
+    set_stroke_radius(param.border_radius);
+}
+
+FT_Error BaseRenderPass::pre_render(FT_Glyph& glyph)
+{
+    discard();
+    const FT_Error error = FT_Glyph_Copy(glyph, &m_glyph);
+    if (error != 0) {
+        m_glyph = nullptr;
+        return error;
+    }
+    return pre_render_impl();
+}
+
+FT_Error BaseRenderPass::post_render(IBitmap* bitmap, const FT_BBox& box)
+{
+    const FT_Error error = m_glyph != nullptr ? post_render_impl(bitmap, box) : kUnsupported;
+    discard();
+    return error;
+}
+
+void BaseRenderPass::reset()
+{
+    discard();
+    m_color = ColorRGBA(0xFFFFFFFFu);
+    m_cbox = kEmptyBox;
+    m_offset = FT_Vector{0, 0};
+    m_border = false;
+    m_radius = 0;
+    m_blender = PixelBlenders[BLENDER_REPLACE];
+}
+
+void BaseRenderPass::set_translate(long x, long y)
+{
+    m_offset.x = x;
+    m_offset.y = y;
+}
+
+void BaseRenderPass::set_blender(EBlenderType type)
+{
+    const int index = static_cast<int>(type);
+    m_blender = PixelBlenders[index >= 0 && index < 3 ? index : BLENDER_REPLACE];
+}
+
+void BaseRenderPass::discard()
+{
+    if (m_glyph != nullptr) {
+        FT_Done_Glyph(m_glyph);
+        m_glyph = nullptr;
+    }
+}
+
+FT_Error OutlineRenderPass::pre_render_impl()
+{
+    if (m_glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return kUnsupported;
+    }
+    FT_Error error = decorate();
+    if (error == 0) {
+        error = transform();
+    }
+    if (error != 0) {
+        return error;
+    }
+    FT_Outline_Get_CBox(&reinterpret_cast<FT_OutlineGlyph>(m_glyph)->outline, &m_cbox);
+    return 0;
+}
+
+FT_Error OutlineRenderPass::decorate()
+{
+    if (!m_border) {
+        return 0;
+    }
+    FT_Stroker stroker = nullptr;
+    FT_Error error = FT_Stroker_New(m_glyph->library, &stroker);
+    if (error != 0) {
+        return error;
+    }
+    FT_Stroker_Set(stroker, m_radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    // On success the unstroked copy is destroyed and m_glyph is the border; on failure it stays.
+    error = FT_Glyph_StrokeBorder(&m_glyph, stroker, 0, 1);
+    FT_Stroker_Done(stroker);
+    return error;
+}
+
+FT_Error OutlineRenderPass::transform()
+{
+    FT_Outline_Translate(&reinterpret_cast<FT_OutlineGlyph>(m_glyph)->outline, m_offset.x * 64, m_offset.y * 64);
+    return 0;
+}
+
+FT_Error OutlineRenderPass::post_render_impl(IBitmap* bitmap, const FT_BBox& box)
+{
+    if (m_glyph->format != FT_GLYPH_FORMAT_OUTLINE || bitmap == nullptr) {
+        return kUnsupported;
+    }
+    SpanTarget target{this, bitmap, box};
+    FT_Raster_Params params;
+    std::memset(&params, 0, sizeof(params));
+    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(m_glyph)->outline;
+    params.source = outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
+    params.gray_spans = span_callback;
+    params.user = &target;
+    return FT_Outline_Render(m_glyph->library, outline, &params);
+}
+
+FT_Error BitmapRenderPass::pre_render_impl()
+{
+    if (m_glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        return kUnsupported;
+    }
+    auto* glyph = reinterpret_cast<FT_BitmapGlyph>(m_glyph);
+    m_cbox.xMin = (glyph->left + m_offset.x) * 64;
+    m_cbox.xMax = m_cbox.xMin + static_cast<FT_Pos>(glyph->bitmap.width) * 64;
+    m_cbox.yMax = (glyph->top + 1 + m_offset.y) * 64;
+    m_cbox.yMin = m_cbox.yMax - static_cast<FT_Pos>(glyph->bitmap.rows) * 64;
+    if (m_border) {
+        m_cbox.xMin -= 64;
+        m_cbox.yMin -= 64;
+        m_cbox.xMax += 64;
+        m_cbox.yMax += 64;
+    }
+    return 0;
+}
+
+FT_Error BitmapRenderPass::post_render_impl(IBitmap* bitmap, const FT_BBox& box)
+{
+    auto* glyph = reinterpret_cast<FT_BitmapGlyph>(m_glyph);
+    if (m_glyph->format != FT_GLYPH_FORMAT_BITMAP || bitmap == nullptr ||
+        glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+        return kUnsupported;
+    }
+    return _render(bitmap, box, glyph, m_border);
+}
+
+FT_Error BitmapRenderPass::_render(IBitmap* bitmap, const FT_BBox& box, FT_BitmapGlyph glyph, bool border)
+{
+    const FT_Bitmap& source = glyph->bitmap;
+    const int rows = static_cast<int>(source.rows);
+    const int columns = static_cast<int>(source.width);
+    const int stride = std::abs(source.pitch);
+    if (rows > 0 && columns > 0 && (source.buffer == nullptr || stride < (columns + 7) / 8)) {
+        return kUnsupported;
+    }
+    // A negative pitch stores the bottom row first.
+    auto is_set = [&](int row, int column) {
+        if (row < 0 || column < 0 || row >= rows || column >= columns) {
+            return false;
+        }
+        const int stored = source.pitch >= 0 ? row : rows - 1 - row;
+        const unsigned char byte = source.buffer[static_cast<size_t>(stored) * stride + column / 8];
+        return (byte & (0x80 >> (column % 8))) != 0;
+    };
+    static const int BORDERTEST[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+
+    int startX = static_cast<int>((m_cbox.xMin - box.xMin) >> 6);
+    int startY = static_cast<int>((box.yMax - m_cbox.yMax) >> 6);
+    if (border) {
+        ++startX;
+        ++startY;
+    }
+    const ColorRGBA color = m_color;
+    for (int row = 0; row < rows && startY + row < bitmap->height(); ++row) {
+        for (int column = 0; column < columns && startX + column < bitmap->width(); ++column) {
+            if (!is_set(row, column)) {
+                continue;
+            }
+            const int x = startX + column;
+            const int y = startY + row;
+            if (!border) {
+                if (bitmap->check_contains(x, y)) {
+                    blend_into(bitmap, m_blender, color, x, y);
+                }
+                continue;
+            }
+            for (const auto& step : BORDERTEST) {
+                if (is_set(row + step[1], column + step[0])) {
+                    continue;
+                }
+                if (bitmap->check_contains(x + step[0], y + step[1])) {
+                    blend_into(bitmap, m_blender, color, x + step[0], y + step[1]);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+// ---- renderer ----
+
+GlyphRenderer::~GlyphRenderer()
+{
+    reset();
+}
+
+void GlyphRenderer::reset()
+{
+    for (IRenderPass* pass : m_outlinePasses) {
+        delete pass;
+    }
+    for (IRenderPass* pass : m_bitmapPasses) {
+        delete pass;
+    }
+    m_outlinePasses.clear();
+    m_bitmapPasses.clear();
+}
+
+void GlyphRenderer::add_pass(const RenderPassParam& param)
+{
+    auto* outline = new OutlineRenderPass();
+    outline->init(param);
+    m_outlinePasses.push_back(outline);
+
+    // A bitmap glyph's border is exactly its one-pixel rim.
+    RenderPassParam rim = param;
+    if (rim.border_radius > 0) {
+        rim.border_radius = 64;
+    }
+    auto* bitmap = new BitmapRenderPass();
+    bitmap->init(rim);
+    m_bitmapPasses.push_back(bitmap);
+}
+
+FT_Error GlyphRenderer::render(FT_Glyph glyph, GlyphBitmap* record)
+{
+    FT_Vector origin{0, 0};
+    FT_Vector advance{0, 0};
+    const FT_Error error = render(glyph, &record->bitmap, &origin, &advance);
+    record->origin_x = static_cast<int>(origin.x);
+    record->origin_y = static_cast<int>(origin.y);
+    record->advance_x = static_cast<int>(advance.x);
+    record->advance_y = static_cast<int>(advance.y);
+    return error;
+}
+
+FT_Error GlyphRenderer::render(FT_Glyph glyph, IBitmap** bitmap, FT_Vector* origin, FT_Vector* advance)
+{
+    const std::vector<IRenderPass*>* passes = nullptr;
+    if (glyph->format == FT_GLYPH_FORMAT_BITMAP) {
+        passes = &m_bitmapPasses;
+    } else if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        passes = &m_outlinePasses;
+    }
+    if (passes == nullptr || passes->empty()) {
+        return kUnsupported;
+    }
+    auto discard_all = [passes] {
+        for (IRenderPass* pass : *passes) {
+            pass->discard();
+        }
+    };
+
+    FT_BBox box = kEmptyBox;
+    long maxRadius = 0;
+    for (IRenderPass* pass : *passes) {
+        maxRadius = std::max(maxRadius, pass->stroke_radius());
+        // A pass that cannot measure the glyph would paint from a stale box: stop here.
+        const FT_Error error = pass->pre_render(glyph);
+        if (error != 0) {
+            discard_all();
+            return error;
+        }
+        intersect_bbox(box, pass->cbox());
+    }
+    align_bbox(box);
+    const FT_Pos width = (box.xMax - box.xMin) >> 6;
+    const FT_Pos height = (box.yMax - box.yMin) >> 6;
+    if (width > kMaxGlyphPixels || height > kMaxGlyphPixels) {
+        discard_all();
+        return kUnsupported;
+    }
+
+    bool made = false;
+    if (*bitmap == nullptr) {
+        *bitmap = new Bitmap_32bits(static_cast<int>(2 + width), static_cast<int>(2 + height), 1);
+        made = true;
+    }
+    FT_Error result = 0;
+    for (IRenderPass* pass : *passes) {
+        result = pass->post_render(*bitmap, box);
+    }
+    if (origin != nullptr) {
+        origin->x = box.xMin >> 6;
+        origin->y = (box.yMax >> 6) - 1;
+    }
+    if (advance != nullptr) {
+        advance->x = (glyph->advance.x >> 16) + (round_26dot6(2 * maxRadius) >> 6);
+        advance->y = round_26dot6(box.yMax - box.yMin) >> 6;
+    }
+    if (result != 0 && made) {
+        (*bitmap)->release();
+        *bitmap = nullptr;
+    }
+    return result;
+}
+
+// ---- fonts ----
+
+int choose_strike(const std::vector<int>& heights, unsigned width, unsigned height)
+{
+    unsigned best = width;
+    int chosen = 0;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        const long size = heights[i];
+        if (size == static_cast<long>(height)) {
+            return static_cast<int>(i);
+        }
+        const unsigned distance = static_cast<unsigned>(std::labs(size - static_cast<long>(height)));
+        if (distance < best) {
+            best = distance;
+            chosen = static_cast<int>(i);
+        }
+    }
+    return chosen;
+}
+
+FontInfo::FontInfo(FT_Library library) : m_library(library) {}
+
+FontInfo* FontInfo::create_font(FT_Library library, const char* path, long faceIndex, unsigned width, unsigned height,
+                                unsigned ppi)
+{
+    if (library == nullptr || path == nullptr) {
+        return nullptr;
+    }
+    auto* font = new FontInfo(library);
+    if (font->init(path, faceIndex, width, height, ppi) != 0) {
+        delete font;
+        return nullptr;
+    }
+    return font;
+}
+
+FontInfo::~FontInfo()
+{
+    for (FontInfo* secondary : m_hackfonts) {
+        delete secondary;
+    }
+    delete m_ownRenderer;
+    if (m_face != nullptr) {
+        FT_Done_Face(m_face);
+    }
+}
+
+FT_Error FontInfo::init(const char* path, long faceIndex, unsigned width, unsigned height, unsigned ppi)
+{
+    m_path = path;
+    FT_Error error = FT_New_Face(m_library, path, faceIndex, &m_face);
+    if (error != 0) {
+        m_face = nullptr;
+        return error;
+    }
+    m_kerning = FT_HAS_KERNING(m_face);
+    if (height == 0) {
+        height = width;
+    }
+    if (width == 0) {
+        width = height;
+    }
+    m_ppi = ppi;
+    if (m_face->num_fixed_sizes > 0 && m_face->available_sizes != nullptr) {
+        std::vector<int> heights;
+        for (int i = 0; i < m_face->num_fixed_sizes; ++i) {
+            heights.push_back(m_face->available_sizes[i].height);
+        }
+        const int strike = choose_strike(heights, width, height);
+        m_charWidth = static_cast<unsigned>(std::max<int>(m_face->available_sizes[strike].width, 0));
+        m_charHeight = static_cast<unsigned>(std::max<int>(m_face->available_sizes[strike].height, 0));
+        error = FT_Select_Size(m_face, strike);
+        m_bitmap = true;
+    } else {
+        error = FT_Set_Pixel_Sizes(m_face, width, height);
+        m_charWidth = width;
+        m_charHeight = height;
+        m_bitmap = false;
+    }
+    if (error != 0) {
+        FT_Done_Face(m_face);
+        m_face = nullptr;
+    }
+    return error;
+}
+
+void FontInfo::add_pass(const RenderPassParam& param)
+{
+    if (m_renderer == nullptr) {
+        m_ownRenderer = new GlyphRenderer();
+        m_renderer = m_ownRenderer;
+    }
+    m_renderer->add_pass(param);
+    long reach = param.border ? (param.border_radius + 64) >> 6 : 0;
+    reach = std::max({reach, std::labs(param.offset_x), std::labs(param.offset_y), 0L});
+    m_extend = std::max(m_extend, static_cast<unsigned>(reach));
+}
+
+bool FontInfo::add_hackfont(const char* path, long faceIndex, const std::set<unsigned long>* charset, unsigned shiftY)
+{
+    FontInfo* secondary = create_font(m_library, path, faceIndex, m_charWidth, m_charHeight, m_ppi);
+    if (secondary == nullptr) {
+        return false;
+    }
+    // Passes added later go to the renderer the secondary face shares.
+    if (m_renderer == nullptr) {
+        m_ownRenderer = new GlyphRenderer();
+        m_renderer = m_ownRenderer;
+    }
+    secondary->set_renderer(m_renderer);
+    secondary->set_available_charset(charset);
+    secondary->set_shift_y(shiftY);
+    m_hackfonts.push_back(secondary);
+    return true;
+}
+
+unsigned FontInfo::get_char_index(unsigned long code) const
+{
+    if (m_face == nullptr || (m_charset != nullptr && m_charset->count(code) == 0)) {
+        return 0;
+    }
+    return FT_Get_Char_Index(m_face, code);
+}
+
+bool FontInfo::has_char(unsigned long code)
+{
+    for (FontInfo* secondary : m_hackfonts) {
+        if (secondary->get_char_index(code) != 0) {
+            return true;
+        }
+    }
+    return get_char_index(code) != 0;
+}
+
+unsigned FontInfo::render_charcode(unsigned long code, GlyphBitmap* record, unsigned prevGlyph)
+{
+    for (FontInfo* secondary : m_hackfonts) {
+        const unsigned index = secondary->get_char_index(code);
+        if (index != 0) {
+            return secondary->render_charidx(index, record, prevGlyph);
+        }
+    }
+    const unsigned index = get_char_index(code);
+    if (index == 0) {
+        return 0;
+    }
+    return render_charidx(index, record, prevGlyph);
+}
+
+unsigned FontInfo::render_charidx(unsigned index, GlyphBitmap* record, unsigned prevGlyph)
+{
+    if (load_glyph_from_index(index) != 0 || _render_ready_char(record) != 0) {
+        return 0;
+    }
+    if (m_kerning && prevGlyph != 0) {
+        const FT_Vector kerning = get_kerning(prevGlyph, index);
+        record->kerning_x = static_cast<int>(kerning.x >> 6);
+        record->kerning_y = static_cast<int>(kerning.y >> 6);
+    }
+    return index;
+}
+
+FT_Error FontInfo::load_glyph_from_index(unsigned index)
+{
+    if (m_face == nullptr) {
+        return kUnsupported;
+    }
+    return FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT);
+}
+
+FT_Error FontInfo::_render_ready_char(GlyphBitmap* record)
+{
+    if (m_renderer == nullptr) {
+        return kUnsupported;
+    }
+    FT_Glyph glyph = nullptr;
+    const FT_Error error = FT_Get_Glyph(m_face->glyph, &glyph);
+    if (error != 0) {
+        return error;
+    }
+    const FT_Error result = m_renderer->render(glyph, record);
+    FT_Done_Glyph(glyph);
+    record->origin_y += static_cast<int>(m_shiftY);
+    return result;
+}
+
+FT_Vector FontInfo::get_kerning(unsigned left, unsigned right) const
+{
+    FT_Vector delta{0, 0};
+    if (m_face == nullptr || FT_Get_Kerning(m_face, left, right, FT_KERNING_DEFAULT, &delta) != 0) {
+        return FT_Vector{0, 0};
+    }
+    return delta;
+}
+
+} // namespace dfont

@@ -1,0 +1,161 @@
+#include "dfont/dfont_utility.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace dfont {
+
+Bitmap_32bits::Bitmap_32bits(int realWidth, int realHeight, int padding)
+    : m_realWidth(std::max(realWidth, 0)), m_realHeight(std::max(realHeight, 0)), m_padding(std::max(padding, 0)),
+      m_buffer(nullptr)
+{
+    const size_t count = static_cast<size_t>(m_realWidth) * static_cast<size_t>(m_realHeight);
+    m_buffer = static_cast<uint32_t*>(std::calloc(count > 0 ? count : 1, sizeof(uint32_t)));
+}
+
+Bitmap_32bits::~Bitmap_32bits()
+{
+    std::free(m_buffer);
+}
+
+uint32_t Bitmap_32bits::get_unit_at(int x, int y) const
+{
+    if (!check_contains(x, y)) {
+        return 0;
+    }
+    return m_buffer[static_cast<size_t>(y + m_padding) * m_realWidth + static_cast<size_t>(x + m_padding)];
+}
+
+void Bitmap_32bits::set_unit_at(uint32_t value, int x, int y)
+{
+    if (!check_contains(x, y)) {
+        return;
+    }
+    m_buffer[static_cast<size_t>(y + m_padding) * m_realWidth + static_cast<size_t>(x + m_padding)] = value;
+}
+
+bool Bitmap_32bits::check_contains(int x, int y) const
+{
+    const int bx = x + m_padding;
+    const int by = y + m_padding;
+    return bx >= 0 && by >= 0 && bx < m_realWidth && by < m_realHeight;
+}
+
+namespace {
+
+// value × alpha ÷ 255 in floating point, truncated towards zero.
+int _mul_byte(int value, int alpha)
+{
+    return static_cast<int>(static_cast<float>(value * alpha) / 255.0f);
+}
+
+uint8_t _add_byte(int a, int b)
+{
+    return static_cast<uint8_t>(std::min(a + b, 255));
+}
+
+// destination + (source − destination) × alpha ÷ 255, modulo 256.
+uint8_t mix(uint8_t source, uint8_t destination, uint8_t alpha)
+{
+    return static_cast<uint8_t>(destination + _mul_byte(source - destination, alpha));
+}
+
+uint8_t over(uint8_t source, uint8_t destination, uint8_t alpha)
+{
+    return static_cast<uint8_t>(static_cast<float>(source * alpha + destination * (255 - alpha)) / 255.0f);
+}
+
+const ReplaceBlender s_replace;
+const AdditiveBlender s_additive;
+const AlphaBlender s_alpha;
+
+} // namespace
+
+const IPixelBlender* const PixelBlenders[3] = {&s_replace, &s_additive, &s_alpha};
+
+ColorRGBA ReplaceBlender::blend(const ColorRGBA& source, const ColorRGBA&) const
+{
+    return source;
+}
+
+ColorRGBA AdditiveBlender::blend(const ColorRGBA& source, const ColorRGBA& destination) const
+{
+    if (destination.to_uint32() == 0) {
+        return source;
+    }
+    return ColorRGBA(mix(source.r, destination.r, source.a), mix(source.g, destination.g, source.a),
+                     mix(source.b, destination.b, source.a), _add_byte(source.a, destination.a));
+}
+
+ColorRGBA AlphaBlender::blend(const ColorRGBA& source, const ColorRGBA& destination) const
+{
+    return ColorRGBA(over(source.r, destination.r, source.a), over(source.g, destination.g, source.a),
+                     over(source.b, destination.b, source.a), source.a);
+}
+
+void intersect_bbox(FT_BBox& a, const FT_BBox& b)
+{
+    a.xMin = std::min(a.xMin, b.xMin);
+    a.yMin = std::min(a.yMin, b.yMin);
+    a.xMax = std::max(a.xMax, b.xMax);
+    a.yMax = std::max(a.yMax, b.yMax);
+}
+
+void align_bbox(FT_BBox& b)
+{
+    b.xMin = floor_26dot6(b.xMin);
+    b.yMin = floor_26dot6(b.yMin);
+    b.xMax = ceiling_26dot6(b.xMax);
+    b.yMax = ceiling_26dot6(b.yMax);
+}
+
+const std::set<unsigned long>* latin_charset()
+{
+    static const std::set<unsigned long>* const s_latin = [] {
+        auto* codes = new std::set<unsigned long>();
+        for (unsigned long code = 0; code < 256; ++code) {
+            codes->insert(code);
+        }
+        return codes;
+    }();
+    return s_latin;
+}
+
+// The packaged fonts lie in the resource root, which the search paths already hold: the
+// font folder is that root.
+const char* get_systemfont_path()
+{
+    return "";
+}
+
+unsigned get_system_default_ppi()
+{
+    return 0;
+}
+
+const char* get_system_default_fontfile()
+{
+    return "DroidSansFallback.ttf";
+}
+
+const char* get_system_fallback_fontfile()
+{
+    return "DejaVuSans.ttf";
+}
+
+int get_prefered_default_fontsize()
+{
+    return 18;
+}
+
+const char* get_system_default_hacklatin_fontfile()
+{
+    return "DejaVuSans.ttf";
+}
+
+unsigned get_system_default_hacklatin_fontshifty()
+{
+    return 0;
+}
+
+} // namespace dfont

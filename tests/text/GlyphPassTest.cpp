@@ -1,0 +1,459 @@
+// Glyph rendering passes: pictures, placement values, blenders, secondary faces, kerning and
+// the bitmap passes of a one-strike BDF font.
+#include "TextFonts.h"
+#include "TempRoots.h"
+
+#include "dfont/dfont_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
+using namespace dfont;
+using namespace texttest;
+
+namespace {
+
+// FreeType's own view of a glyph: the control box of its outline (bordered and moved as a pass
+// would) and its advance in pixels.
+struct Measured {
+    FT_BBox box{0, 0, 0, 0};
+    long advance = 0;
+};
+
+Measured measure(const std::string& path, unsigned size, unsigned long code, long radius = 0, int dx = 0, int dy = 0)
+{
+    Measured m;
+    FT_Face face = nullptr;
+    EXPECT_EQ(FT_New_Face(testLibrary(), path.c_str(), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, size, size);
+    EXPECT_EQ(FT_Load_Char(face, code, FT_LOAD_DEFAULT), 0);
+    m.advance = face->glyph->advance.x >> 6;
+    FT_Glyph glyph = nullptr;
+    FT_Get_Glyph(face->glyph, &glyph);
+    if (radius > 0) {
+        FT_Stroker stroker = nullptr;
+        FT_Stroker_New(testLibrary(), &stroker);
+        FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1);
+        FT_Stroker_Done(stroker);
+    }
+    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+    FT_Outline_Translate(outline, dx * 64, dy * 64);
+    FT_Outline_Get_CBox(outline, &m.box);
+    FT_Done_Glyph(glyph);
+    FT_Done_Face(face);
+    return m;
+}
+
+long floorPx(long v)
+{
+    return (v & ~63L) / 64;
+}
+
+long ceilPx(long v)
+{
+    return ((v + 63) & ~63L) / 64;
+}
+
+// The pixel box (in whole pixels, y up) of the union of boxes and the pen origin.
+struct PixelBox {
+    long xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    void add(const FT_BBox& b)
+    {
+        xMin = std::min(xMin, floorPx(b.xMin));
+        yMin = std::min(yMin, floorPx(b.yMin));
+        xMax = std::max(xMax, ceilPx(b.xMax));
+        yMax = std::max(yMax, ceilPx(b.yMax));
+    }
+};
+
+// Every pixel of the one-pixel ring around the inner picture.
+bool ringIsClear(IBitmap* b)
+{
+    for (int x = -1; x <= b->width(); ++x) {
+        if (b->get_unit_at(x, -1) != 0 || b->get_unit_at(x, b->height()) != 0) {
+            return false;
+        }
+    }
+    for (int y = -1; y <= b->height(); ++y) {
+        if (b->get_unit_at(-1, y) != 0 || b->get_unit_at(b->width(), y) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int paintedPixels(IBitmap* b)
+{
+    int count = 0;
+    for (int y = 0; y < b->height(); ++y) {
+        for (int x = 0; x < b->width(); ++x) {
+            count += (b->get_unit_at(x, y) >> 24) != 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+struct PassCase {
+    const char* font;
+    unsigned long code;
+    unsigned size;
+};
+
+void PrintTo(const PassCase& c, std::ostream* os)
+{
+    *os << c.font << " U+" << std::hex << c.code << std::dec << " at " << c.size << " px";
+}
+
+std::string fontPath(const char* name)
+{
+    return std::string(name) == "droid" ? droidPath() : dejavuPath();
+}
+
+class GlyphPassTable : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(GlyphPassTable, PlainStrokeAndShadowFollowFreeTypesBoxAndAdvance)
+{
+    const PassCase c = GetParam();
+    const std::string path = fontPath(c.font);
+    const Measured plainM = measure(path, c.size, c.code);
+
+    // Style 0: the outline's pixel box widened to the pen origin, a clear ring around it.
+    FontPtr plainFont = openFont(path, c.size, 0);
+    ASSERT_TRUE(plainFont);
+    EXPECT_EQ(plainFont->extend_pt(), 0u);
+    auto plain = render(*plainFont, c.code);
+    ASSERT_NE(plain->index, 0u);
+    PixelBox box;
+    box.add(plainM.box);
+    IBitmap* pb = plain->record.bitmap;
+    EXPECT_EQ(pb->width(), box.xMax - box.xMin);
+    EXPECT_EQ(pb->height(), box.yMax - box.yMin);
+    EXPECT_EQ(pb->real_width(), pb->width() + 2);
+    EXPECT_EQ(pb->padding(), 1);
+    EXPECT_EQ(plain->record.origin_x, box.xMin);
+    EXPECT_EQ(plain->record.origin_y, box.yMax - 1);
+    EXPECT_EQ(plain->record.advance_x, plainM.advance);
+    EXPECT_EQ(plain->record.advance_y, box.yMax - box.yMin);
+    EXPECT_TRUE(ringIsClear(pb));
+    EXPECT_GT(paintedPixels(pb), 10);
+
+    // Style 2, stroke 1.0: the border of radius 64 grows the picture and the advance by 2.
+    FontPtr strokeFont = openFont(path, c.size, 2, 1.0f);
+    EXPECT_EQ(strokeFont->extend_pt(), 2u);
+    auto stroked = render(*strokeFont, c.code);
+    ASSERT_NE(stroked->index, 0u);
+    PixelBox sbox;
+    sbox.add(plainM.box);
+    sbox.add(measure(path, c.size, c.code, 64).box);
+    IBitmap* sb = stroked->record.bitmap;
+    EXPECT_EQ(sb->width(), sbox.xMax - sbox.xMin);
+    EXPECT_EQ(sb->height(), sbox.yMax - sbox.yMin);
+    EXPECT_EQ(stroked->record.origin_x, sbox.xMin);
+    EXPECT_EQ(stroked->record.origin_y, sbox.yMax - 1);
+    EXPECT_EQ(stroked->record.advance_x, plainM.advance + 2);
+    EXPECT_TRUE(ringIsClear(sb));
+    // Grown on every side the origin does not already cover.
+    EXPECT_GT(sbox.xMax, box.xMax);
+    EXPECT_GT(sbox.yMax, box.yMax);
+    EXPECT_TRUE(sbox.xMin < box.xMin || sbox.xMin < floorPx(plainM.box.xMin));
+    EXPECT_TRUE(sbox.yMin < box.yMin || sbox.yMin < floorPx(plainM.box.yMin));
+    // Where the plain letter is solid the white fill covers the black border; around it the
+    // border shows black.
+    const int dx = static_cast<int>(box.xMin - sbox.xMin);
+    const int dy = static_cast<int>(sbox.yMax - box.yMax);
+    int solid = 0;
+    int rim = 0;
+    for (int y = 0; y < sb->height(); ++y) {
+        for (int x = 0; x < sb->width(); ++x) {
+            const uint32_t p = pb->get_unit_at(x - dx, y - dy);
+            const uint32_t s = sb->get_unit_at(x, y);
+            if (p == 0xFFFFFFFFu) {
+                ++solid;
+                EXPECT_EQ(s, 0xFFFFFFFFu) << x << "," << y;
+            } else if (p == 0 && (s >> 24) == 255) {
+                ++rim;
+                EXPECT_EQ(s & 0xFFFFFFu, 0u) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(solid, 0);
+    EXPECT_GT(rim, 0);
+
+    // Shadow (2, -2): two pixels more to the right and downwards, the advance unchanged.
+    FontPtr shadowFont = openFont(path, c.size, 3, 2.0f);
+    EXPECT_EQ(shadowFont->extend_pt(), 2u);
+    auto shadow = render(*shadowFont, c.code);
+    ASSERT_NE(shadow->index, 0u);
+    EXPECT_EQ(shadow->record.bitmap->width(), pb->width() + 2);
+    EXPECT_EQ(shadow->record.bitmap->height(), pb->height() + 2);
+    EXPECT_EQ(shadow->record.origin_x, plain->record.origin_x);
+    EXPECT_EQ(shadow->record.origin_y, plain->record.origin_y);
+    EXPECT_EQ(shadow->record.advance_x, plain->record.advance_x);
+    // The shadow's bottom-right pixels are black, the letter's own pixels white.
+    for (int y = 0; y < pb->height(); ++y) {
+        for (int x = 0; x < pb->width(); ++x) {
+            if (pb->get_unit_at(x, y) == 0xFFFFFFFFu) {
+                EXPECT_EQ(shadow->record.bitmap->get_unit_at(x, y), 0xFFFFFFFFu);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFonts, GlyphPassTable,
+                         ::testing::Values(PassCase{"droid", 0x91D1, 18}, PassCase{"droid", 0x91D1, 24},
+                                           PassCase{"dejavu", 'g', 18}, PassCase{"dejavu", 'g', 24}),
+                         [](const ::testing::TestParamInfo<PassCase>& info) {
+                             return std::string(info.param.font) + "_" + std::to_string(info.param.code) + "_" +
+                                    std::to_string(info.param.size);
+                         });
+
+TEST(GlyphPass, ReplaceAdditiveAndAlphaBlenders)
+{
+    struct Case {
+        EBlenderType type;
+        uint32_t source;
+        uint32_t destination;
+        uint32_t expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {BLENDER_REPLACE, 0x80112233u, 0xFF445566u, 0x80112233u, "replace takes the source"},
+        {BLENDER_ADDITIVE, 0x80112233u, 0x00000000u, 0x80112233u, "over transparent black: the source"},
+        // Red 0x10 over 0x40 at alpha 0x80: 0x40 + trunc(-24.09) = 0x28 (flooring gives 0x27).
+        {BLENDER_ADDITIVE, 0x80303010u, 0x7F101040u, 0xFF202028u, "a negative difference truncates to zero"},
+        // 10 over 200 at alpha 100: 200 + trunc(-74.5) = 126 (flooring would give 125).
+        {BLENDER_ADDITIVE, 0x6400000Au, 0x010000C8u, 0x6500007Eu, "truncation, not flooring"},
+        {BLENDER_ADDITIVE, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu, "opaque fill over an opaque border"},
+        {BLENDER_ADDITIVE, 0xC8000000u, 0x64000001u, 0xFF000001u, "alpha capped at 255"},
+        {BLENDER_ADDITIVE, 0x00FFFFFFu, 0x00000001u, 0x00000001u, "a non-zero destination at source alpha 0"},
+        // (200 × 51 + 100 × 204) ÷ 255 = 120.
+        {BLENDER_ALPHA, 0x330000C8u, 0xFF000064u, 0x33000078u, "alpha: mixed by the source alpha"},
+        {BLENDER_ALPHA, 0xFF0000C8u, 0x80000064u, 0xFF0000C8u, "alpha: opaque source"},
+    };
+    for (const Case& c : cases) {
+        const ColorRGBA out = PixelBlenders[c.type]->blend(ColorRGBA(c.source), ColorRGBA(c.destination));
+        EXPECT_EQ(out.to_uint32(), c.expected) << c.what;
+    }
+    // Red is the least significant byte: the bytes in memory are R, G, B, A.
+    const ColorRGBA color(0x44332211u);
+    EXPECT_EQ(color.r, 0x11);
+    EXPECT_EQ(color.g, 0x22);
+    EXPECT_EQ(color.b, 0x33);
+    EXPECT_EQ(color.a, 0x44);
+    const uint32_t value = color.to_uint32();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    EXPECT_EQ(bytes[0], 0x11);
+    EXPECT_EQ(bytes[3], 0x44);
+}
+
+TEST(GlyphPass, SecondaryFaceServesItsSetFirst)
+{
+    FontPtr main = openFont(droidPath(), 24);
+    const std::set<unsigned long> latinSet = {'+', '1', 'A'};
+    ASSERT_TRUE(main->add_hackfont(dejavuPath().c_str(), 0, &latinSet, 3));
+    FontPtr dejavu = openFont(dejavuPath(), 24);
+    FontPtr droid = openFont(droidPath(), 24);
+
+    for (unsigned long code : {static_cast<unsigned long>('+'), static_cast<unsigned long>('1')}) {
+        auto viaMain = render(*main, code);
+        auto direct = render(*dejavu, code);
+        ASSERT_NE(viaMain->index, 0u) << code;
+        EXPECT_EQ(viaMain->index, direct->index);
+        EXPECT_EQ(viaMain->record.advance_x, direct->record.advance_x);
+        // The secondary face's vertical shift moves its glyphs up.
+        EXPECT_EQ(viaMain->record.origin_y, direct->record.origin_y + 3);
+        EXPECT_EQ(viaMain->record.bitmap->width(), direct->record.bitmap->width());
+    }
+    auto gold = render(*main, 0x91D1);
+    auto goldDirect = render(*droid, 0x91D1);
+    ASSERT_NE(gold->index, 0u);
+    EXPECT_EQ(gold->index, goldDirect->index);
+    EXPECT_EQ(gold->record.origin_y, goldDirect->record.origin_y);
+
+    // Space is outside the set: the main face draws it although the secondary face has one.
+    auto space = render(*main, ' ');
+    auto droidSpace = render(*droid, ' ');
+    EXPECT_NE(space->index, 0u);
+    EXPECT_EQ(space->index, droidSpace->index);
+    EXPECT_EQ(space->record.advance_x, droidSpace->record.advance_x);
+
+    // Neither face maps a lone surrogate or an unassigned code: 0, no bitmap left behind.
+    for (unsigned long code : {0xD800ul, 0xDFFFul, 0x10FFFEul}) {
+        auto none = render(*main, code);
+        EXPECT_EQ(none->index, 0u);
+        EXPECT_EQ(none->record.bitmap, nullptr);
+        EXPECT_FALSE(main->has_char(code));
+    }
+    EXPECT_TRUE(main->has_char('1'));
+    EXPECT_FALSE(main->has_char('2')); // outside the set, and the main face has no digits
+}
+
+TEST(GlyphPass, KerningOfTheLatinFace)
+{
+    FontPtr font = openFont(dejavuPath(), 24);
+    ASSERT_TRUE(font->has_kerning());
+    struct Pair {
+        unsigned long left, right;
+        int kerning;
+    };
+    for (const Pair& p : {Pair{'A', 'V', -1}, Pair{'T', 'o', -4}}) {
+        auto first = render(*font, p.left);
+        auto second = render(*font, p.right, first->index);
+        EXPECT_EQ(second->record.kerning_x, p.kerning) << static_cast<char>(p.left) << static_cast<char>(p.right);
+        // No previous glyph, no kerning.
+        auto alone = render(*font, p.right);
+        EXPECT_EQ(alone->record.kerning_x, 0);
+    }
+}
+
+TEST(GlyphPass, AGlyphLargerThanAPageFailsWithoutABitmap)
+{
+    FontPtr font = openFont(droidPath(), 700);
+    ASSERT_TRUE(font);
+    auto big = render(*font, 0x91D1);
+    EXPECT_EQ(big->index, 0u);
+    EXPECT_EQ(big->record.bitmap, nullptr);
+}
+
+TEST(GlyphPass, AFontWithoutPassesCannotRender)
+{
+    FontPtr font(FontInfo::create_font(testLibrary(), droidPath().c_str(), 0, 18, 18, 0));
+    ASSERT_TRUE(font);
+    auto none = render(*font, 0x91D1);
+    EXPECT_EQ(none->index, 0u);
+    EXPECT_EQ(none->record.bitmap, nullptr);
+    EXPECT_EQ(FontInfo::create_font(nullptr, droidPath().c_str(), 0, 18, 18, 0), nullptr);
+    EXPECT_EQ(FontInfo::create_font(testLibrary(), nullptr, 0, 18, 18, 0), nullptr);
+    EXPECT_EQ(FontInfo::create_font(testLibrary(), "/nonexistent/font.ttf", 0, 18, 18, 0), nullptr);
+}
+
+TEST(GlyphPass, StrikeChoice)
+{
+    struct Case {
+        std::vector<int> heights;
+        unsigned width, height;
+        int chosen;
+    };
+    const Case cases[] = {
+        {{12, 16, 24}, 18, 18, 1},  // distance 2
+        {{12, 16, 24}, 16, 16, 1},  // exact at once
+        {{12, 16, 24}, 10, 100, 0}, // no distance below 10: the first
+        {{12, 16, 24}, 100, 23, 2}, // distance 1
+        {{24, 16, 12}, 18, 18, 1},  // order of the list, not of the sizes
+        {{16, 20}, 18, 18, 0},      // a tie keeps the first
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choose_strike(c.heights, c.width, c.height), c.chosen) << c.width << "/" << c.height;
+    }
+}
+
+// A one-strike BDF font: "A" a 4 × 4 ring with a crossbar, "B" a single pixel.
+const char* const kBdf = "STARTFONT 2.1\n"
+                         "FONT -fixture-test-medium-r-normal--8-80-75-75-c-60-iso10646-1\n"
+                         "SIZE 8 75 75\n"
+                         "FONTBOUNDINGBOX 6 8 0 -2\n"
+                         "STARTPROPERTIES 4\n"
+                         "FONT_ASCENT 6\n"
+                         "FONT_DESCENT 2\n"
+                         "CHARSET_REGISTRY \"ISO10646\"\n"
+                         "CHARSET_ENCODING \"1\"\n"
+                         "ENDPROPERTIES\n"
+                         "CHARS 2\n"
+                         "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 4 4 1 0\nBITMAP\n"
+                         "60\n90\nF0\n90\nENDCHAR\n"
+                         "STARTCHAR B\nENCODING 66\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 1 1 2 2\nBITMAP\n"
+                         "80\nENDCHAR\n"
+                         "ENDFONT\n";
+
+const char* const kGlyphA[4] = {".##.", "#..#", "####", "#..#"};
+
+bool setInA(int column, int row)
+{
+    return row >= 0 && row < 4 && column >= 0 && column < 4 && kGlyphA[row][column] == '#';
+}
+
+class BitmapPasses : public ::testing::Test {
+protected:
+    testsupport::TempRoots roots;
+    std::string path = roots.write("fixture.bdf", kBdf);
+};
+
+TEST_F(BitmapPasses, TheStrikeAndItsSetPixels)
+{
+    FontPtr font = openFont(path, 18);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->is_bitmap());
+    EXPECT_EQ(font->char_height_pt(), 8u);
+    auto a = render(*font, 'A');
+    ASSERT_NE(a->index, 0u);
+    // The bitmap box: x from 1 to 5, y up from 1 to 5 (top + 1), with the origin: 5 × 5 inside.
+    IBitmap* b = a->record.bitmap;
+    ASSERT_EQ(b->width(), 5);
+    ASSERT_EQ(b->height(), 5);
+    EXPECT_EQ(a->record.origin_x, 0);
+    EXPECT_EQ(a->record.origin_y, 4);
+    EXPECT_EQ(a->record.advance_x, 6);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(b->get_unit_at(x, y), setInA(x - 1, y) ? 0xFFFFFFFFu : 0u) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(ringIsClear(b));
+}
+
+TEST_F(BitmapPasses, ABorderPaintsOnlyTheRim)
+{
+    FontPtr font(FontInfo::create_font(testLibrary(), path.c_str(), 0, 8, 8, 0));
+    ASSERT_TRUE(font);
+    RenderPassParam rim;
+    rim.color = ColorRGBA(0xFF0000FFu);
+    rim.border = true;
+    rim.border_radius = 3 * 64; // any radius is one pixel on a bitmap glyph
+    font->add_pass(rim);
+    auto a = render(*font, 'A');
+    ASSERT_NE(a->index, 0u);
+    IBitmap* b = a->record.bitmap;
+    ASSERT_EQ(b->width(), 6);
+    ASSERT_EQ(b->height(), 6);
+    // The grown box starts one pixel left and above the glyph: glyph pixel (c, r) is at (c + 1, r + 1).
+    for (int y = -1; y <= 6; ++y) {
+        for (int x = -1; x <= 6; ++x) {
+            const int c = x - 1;
+            const int r = y - 1;
+            bool neighbour = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    neighbour = neighbour || ((dx != 0 || dy != 0) && setInA(c - dx, r - dy));
+                }
+            }
+            const bool rimPixel = !setInA(c, r) && neighbour;
+            EXPECT_EQ(b->get_unit_at(x, y), rimPixel ? 0xFF0000FFu : 0u) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(BitmapPasses, ShadowOffsetMovesTheBitmap)
+{
+    FontPtr font = openFont(path, 8, 3, 1.0f);
+    auto b = render(*font, 'B');
+    ASSERT_NE(b->index, 0u);
+    // Fill at (2, 2 up) → box x 2..3, y 3..4 (top + 1); shadow at x 3..4, y 2..3; union with the
+    // origin: x 0..4, y 0..4, four rows from the top at y 4.
+    IBitmap* bm = b->record.bitmap;
+    ASSERT_EQ(bm->width(), 4);
+    ASSERT_EQ(bm->height(), 4);
+    EXPECT_EQ(bm->get_unit_at(2, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(bm->get_unit_at(3, 1), 0xFF000000u);
+    EXPECT_EQ(paintedPixels(bm), 2);
+}
+
+} // namespace
