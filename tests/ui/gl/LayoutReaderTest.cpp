@@ -186,6 +186,8 @@ TEST_F(LayoutReaderTest, PlatformBytesUnknownNamesAndTypes)
                            layoutProperty("Integer", "tag", {LayoutScalar::i(5)}, 1),
                            layoutProperty("Integer", "level", {LayoutScalar::i(9)}),
                            layoutProperty("FntFile", "fntFile", {LayoutScalar::s("fonts/a.fnt")}),
+                           layoutProperty("FntFile", "fntFile", {LayoutScalar::s("../up.fnt")}),
+                           layoutProperty("FontTTF", "fontName", {LayoutScalar::s("/etc/f.ttf")}),
                            layoutProperty("Degrees", "spin", {LayoutScalar::f(3)}),
                            layoutProperty("Block", "block", {LayoutScalar::s("onTap"), LayoutScalar::u(1)}),
                            layoutProperty("BlockCCControl", "ccControl",
@@ -204,6 +206,10 @@ TEST_F(LayoutReaderTest, PlatformBytesUnknownNamesAndTypes)
               (std::vector<std::string>{"Integer:tag=5", "Integer:level=9", "FntFile:fntFile=fonts/a.fnt",
                                         "Block:block=resolved", "BlockCCControl:ccControl=32", "Block:block=null"}));
     EXPECT_NE(log.find("Unexpected property: 'spin'!"), std::string::npos) << log;
+    // Font names from a layout that leave the resource folders are not handed over.
+    EXPECT_NE(log.find("'../up.fnt' is not a plain relative name"), std::string::npos) << log;
+    EXPECT_NE(log.find("'/etc/f.ttf' is not a plain relative name"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unexpected property: 'fontName'"), std::string::npos) << log;
 
     // An unknown type id fails the whole file.
     LayoutNode bad = node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(1)})});
