@@ -307,6 +307,9 @@ CCHTMLNode* CCHTMLNode::createWithContainer(CCNode* container)
         delete node;
         return nullptr;
     }
+    // A node without children skips its children's visit, and the atlases of the first draw are
+    // made inside it: with the overlay in place up front the text shows on its first frame.
+    node->getOverlay();
     node->autorelease();
     return node;
 }

@@ -69,6 +69,7 @@ element_list_t* RSimpleHTMLParser::parseString(const char* utf8)
     m_outcome = m_plainMode ? e_outcome_plain : e_outcome_plain_fallback;
     auto* list = new element_list_t;
     auto* root = new REleHTMLRoot;
+    m_broken = false;
     m_openElement = root;
     textHandler(this, utf8, static_cast<int>(length));
     list->push_back(root);
