@@ -41,13 +41,11 @@ TEST(RichValues, Colours)
                  {"FF0000", 0u},
                  {"", 0u},
                  {"#00000000", 0u},
-                 // A stray character counts as the digit -1: pair "G0" is -16, in unsigned arithmetic.
-                 {"#0000G0", 0xFFF00000u + 0u}};
+                 // A stray character counts as the digit -1: pair "G0" is -16, so 0xFF * 256 - 16 = 0xFEF0,
+                 // then two zero pairs.
+                 {"#0000G0", 0xFEF00000u},
+                 {"#GG", 0u}};
     for (const auto& c : cases) {
-        if (std::string(c.text) == "#0000G0") {
-            EXPECT_EQ(REleHTMLNode::parseColor(c.text), (((0xFFu * 256u) + 0xFFFFFFF0u) * 256u) * 256u) << c.text;
-            continue;
-        }
         EXPECT_EQ(REleHTMLNode::parseColor(c.text), c.expected) << c.text;
     }
     EXPECT_EQ(cc_transfer_hex_value('a'), 10);
@@ -209,13 +207,26 @@ TEST(RichTraversal, HookOrderStacksChildBoxesAndGlobalPositions)
     auto* b = new Recording("b", &log, false);
     outer->addChildren(a);
     outer->addChildren(b);
+    // A container that pushes no metrics state: its children's boxes are not moved by their
+    // positions, so the two 20-wide boxes overlap at its origin.
+    auto* flat = new Recording("flat", &log, false);
+    flat->addChildren(new Recording("c", &log, false));
+    flat->addChildren(new Recording("d", &log, false));
     auto root = std::make_unique<REleHTMLRoot>();
     root->addChildren(outer);
+    root->addChildren(flat);
+    RMetricsState* baseMetrics = compositor.getMetricsState();
+    RRenderState* baseRender = compositor.getRenderState();
     ASSERT_TRUE(compositor.composit(root.get()));
-    EXPECT_EQ(log, (std::vector<std::string>{"outer.start", "outer.pushed", "a.start", "a.pushed", "a.end", "a.finish",
-                                             "b.start", "b.pushed", "b.end", "b.finish", "outer.end", "outer.finish"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer.start", "outer.pushed", "a.start",    "a.pushed",    "a.end",
+                                             "a.finish",    "b.start",      "b.pushed",   "b.end",       "b.finish",
+                                             "outer.end",   "outer.finish", "flat.start", "flat.pushed", "c.start",
+                                             "c.pushed",    "c.end",        "c.finish",   "d.start",     "d.pushed",
+                                             "d.end",       "d.finish",     "flat.end",   "flat.finish"}));
     // Balanced stacks: back on the base states.
-    EXPECT_EQ(compositor.getRenderState(), compositor.initRenderState(nullptr));
+    EXPECT_EQ(compositor.getRenderState(), baseRender);
+    EXPECT_EQ(compositor.getMetricsState(), baseMetrics);
+    EXPECT_EQ(flat->getMetrics()->rect.size.w, 20);
     // b went after a's advance; outer's box holds both children moved by their positions.
     EXPECT_EQ(a->getLocalPosition().x, 0);
     EXPECT_EQ(b->getLocalPosition().x, 20);
@@ -236,7 +247,11 @@ TEST(RichTraversal, HookOrderStacksChildBoxesAndGlobalPositions)
     const std::string childCanvas = std::to_string(og.x) + "," + std::to_string(og.y);
     EXPECT_EQ(log[1], "a.prev@" + childCanvas);
     EXPECT_EQ(b->getGlobalPosition().x, og.x + 20);
-    EXPECT_EQ(log.back(), "outer.post");
+    ASSERT_EQ(log.size(), 12u);
+    EXPECT_EQ(log[5], "outer.post");
+    // A container that pushes nothing hands its own canvas on.
+    EXPECT_EQ(log[6].substr(0, 10), "flat.prev@");
+    EXPECT_EQ(log[7], "c" + log[6].substr(4));
     EXPECT_EQ(root->findChildByID(0), root.get());
 }
 
@@ -372,6 +387,45 @@ TEST(RichLineCache, OverlongTextPilesUpAtTheLimit)
     EXPECT_GT(elements[1000]->getLocalPosition().x, 0);
 }
 
+TEST(RichCompositor, RootsStackWithSpacingAndPadding)
+{
+    FakeRichNode node(RSize(300, 0));
+    RSimpleHTMLCompositor compositor(&node);
+    compositor.getRootCache()->setSpacing(4);
+    compositor.getRootCache()->setPadding(5);
+    compositor.reset();
+    std::vector<std::unique_ptr<REleHTMLRoot>> roots;
+    std::vector<SyntheticElement*> glyphs;
+    for (int i = 0; i < 2; ++i) {
+        roots.push_back(std::make_unique<REleHTMLRoot>());
+        glyphs.push_back(add(roots.back().get(), new SyntheticElement(glyphSpec(10, 14, -4))));
+        ASSERT_TRUE(compositor.composit(roots.back().get()));
+    }
+    auto top = [](IRichElement* e) { return e->getLocalPosition().y + e->getMetrics()->rect.max_y(); };
+    auto bottom = [](IRichElement* e) { return e->getLocalPosition().y + e->getMetrics()->rect.min_y(); };
+    EXPECT_EQ(top(roots[0].get()), 0);
+    EXPECT_EQ(bottom(roots[0].get()) - top(roots[1].get()), 4);
+    // The text starts 2 x padding from the left: once from the root's content, once from its line;
+    // the box is 4 x padding wider than the line.
+    const RRect* box = compositor.getRect();
+    EXPECT_EQ(box->pos.x, 0);
+    EXPECT_EQ(box->pos.y, 0);
+    EXPECT_EQ(box->size.w, 10 + 4 * 5);
+    EXPECT_EQ(box->size.h, 18 + 4 + 18);
+    RRichCanvas canvas;
+    canvas.root = &node;
+    roots[1]->render(canvas);
+    EXPECT_EQ(glyphs[1]->getGlobalPosition().x, 2 * 5);
+
+    // A full layout starts again at the top with an empty box.
+    compositor.reset();
+    EXPECT_EQ(compositor.getRect()->size.h, 0);
+    EXPECT_EQ(compositor.getMetricsState()->pen.y, 0);
+    EXPECT_EQ(compositor.getMetricsState()->zone.size.w, 300);
+    ASSERT_TRUE(compositor.composit(roots[1].get()));
+    EXPECT_EQ(top(roots[1].get()), 0);
+}
+
 // ---- text elements with real glyphs ----
 
 class RichText : public testsupport::GLTest {
@@ -451,6 +505,32 @@ TEST_F(RichText, GlyphBoxesComeFromTheirSlotsAndRegisterWithAtlases)
     EXPECT_EQ(node->atlases[0]->elements.size(), 2u);
 }
 
+TEST_F(RichText, MissingCharactersTakeNoRoomAndDrawNothing)
+{
+    // A lone surrogate half (the markup reader hands over UTF-16 units) and an unassigned code
+    // point: no face maps them.
+    for (unsigned missing : {0xD83Du, 0x0378u}) {
+        auto* font = add(nullptr, new REleHTMLFont, {"face", "Font_24"});
+        auto* before = add(font, new REleGlyph(0x91D1));
+        auto* lost = add(font, new REleGlyph(missing));
+        auto* after = add(font, new REleGlyph(0x91D1));
+        auto root = layout({font});
+        EXPECT_EQ(lost->getSlot(), nullptr) << missing;
+        const RMetrics* m = lost->getMetrics();
+        EXPECT_EQ(m->rect.pos.x, 0) << missing;
+        EXPECT_EQ(m->rect.pos.y, 0) << missing;
+        EXPECT_EQ(m->rect.size.w, 0) << missing;
+        EXPECT_EQ(m->rect.size.h, 0) << missing;
+        EXPECT_EQ(m->advance.x, 0) << missing;
+        EXPECT_EQ(lost->getTexture()->texture, nullptr) << missing;
+        EXPECT_EQ(after->getLocalPosition().x, before->getLocalPosition().x + before->getMetrics()->advance.x)
+            << missing;
+        EXPECT_EQ(after->getLocalPosition().y, before->getLocalPosition().y) << missing;
+        ASSERT_EQ(node->atlases.size(), 1u) << missing;
+        EXPECT_EQ(node->atlases[0]->elements, (std::vector<IRichElement*>{before, after})) << missing;
+    }
+}
+
 TEST_F(RichText, FontLookupIsCachedByAliasText)
 {
     FakeRichNode fake;
@@ -493,7 +573,9 @@ TEST_F(RichText, BreaksParagraphColoursAndRules)
     const auto inherited = text(styled, u"r");
     auto* thin = add(nullptr, new REleHTMLHR, {"size", "0"});
     auto* half = add(nullptr, new REleHTMLHR, {"width", "50%", "size", "3", "style", "color: #00FF00"});
-    auto root = layout({p, red, thin, half}, 400);
+    auto* padded = add(nullptr, new REleHTMLP, {"style", "padding: 5"});
+    auto* inner = add(padded, new REleHTMLHR, {"style", "color: nonsense"});
+    auto root = layout({p, red, thin, half, padded}, 400);
 
     // Three lines: "a" with the first break, the second break alone, then "b".
     auto top = [](IRichElement* e) { return e->getLocalPosition().y + e->getMetrics()->rect.max_y(); };
@@ -512,7 +594,11 @@ TEST_F(RichText, BreaksParagraphColoursAndRules)
     EXPECT_EQ(half->getMetrics()->rect.size.w, 200);
     EXPECT_EQ(half->getMetrics()->rect.size.h, 3);
     EXPECT_EQ(half->getColor(), 0xFF00FF00u);
-    ASSERT_EQ(node->nodes.size(), 2u);
+    // Against the zone less twice the padding of the cache it is in; a malformed style colour
+    // takes the text colour.
+    EXPECT_EQ(inner->getMetrics()->rect.size.w, 400 - 2 * 5);
+    EXPECT_EQ(inner->getColor(), 0xFFFFFFFFu);
+    ASSERT_EQ(node->nodes.size(), 3u);
     EXPECT_EQ(node->nodes[0]->getZOrder(), 100);
 }
 
@@ -528,13 +614,19 @@ TEST_F(RichText, UnderlineRunsAndTheirDrawNodesReadBack)
     picture.box = RRect(0, 20, 20, 20);
     picture.advance = RPos(20, 0);
     picture.baselineCorrect = true;
-    add(green, new SyntheticElement(picture));
+    auto* pictureElement = add(green, new SyntheticElement(picture));
     text(green, u"四");
     auto root = layout({u}, 600, 20, 900);
     const auto& lines = u->getUnderlines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]->getColor(), 0xFF0000FFu);
     EXPECT_EQ(lines[1]->getColor(), 0xFF00FF00u);
+    EXPECT_EQ(lines[2]->getColor(), 0xFF00FF00u);
+    // No underline under the picture: one ends before it, the next starts after it.
+    const int pictureLeft = pictureElement->getLocalPosition().x;
+    const int pictureRight = pictureLeft + picture.box.size.w;
+    EXPECT_LE(lines[1]->getLocalPosition().x + lines[1]->getMetrics()->rect.size.w, pictureLeft);
+    EXPECT_GE(lines[2]->getLocalPosition().x, pictureRight);
     int tallest = 0;
     for (IRichElement* c : *red->getChildren()) {
         tallest = std::max<int>(tallest, c->getMetrics()->rect.size.h);
@@ -554,9 +646,68 @@ TEST_F(RichText, UnderlineRunsAndTheirDrawNodesReadBack)
     // Wrapped text gets one underline per line.
     auto* wrapped = add(nullptr, new REleHTMLU);
     auto* f = add(wrapped, new REleHTMLFont, {"face", "Font_24"});
-    text(f, u"一二三四五六");
+    const auto six = text(f, u"一二三四五六");
     auto again = layout({wrapped}, 80);
-    EXPECT_GE(wrapped->getUnderlines().size(), 2u);
+    std::vector<short> lineYs;
+    for (REleGlyph* g : six) {
+        if (std::find(lineYs.begin(), lineYs.end(), g->getLocalPosition().y) == lineYs.end()) {
+            lineYs.push_back(g->getLocalPosition().y);
+        }
+    }
+    EXPECT_GE(lineYs.size(), 2u);
+    ASSERT_EQ(wrapped->getUnderlines().size(), lineYs.size());
+    for (size_t i = 0; i < lineYs.size(); ++i) {
+        EXPECT_LT(wrapped->getUnderlines()[i]->getLocalPosition().y, lineYs[i]) << i;
+    }
+}
+
+TEST_F(RichText, BackgroundsCoverRunsAndOtherElementsAndReadBack)
+{
+    auto* span = add(nullptr, new REleHTMLSpans);
+    span->setDrawBackground(true);
+    auto* red = add(span, new REleHTMLFont, {"face", "Font_40", "color", "#FF0000"});
+    const auto glyphs = text(red, u"一g");
+    SyntheticSpec picture;
+    picture.box = RRect(0, 30, 30, 30);
+    picture.advance = RPos(30, 0);
+    auto* pictureElement = add(span, new SyntheticElement(picture));
+    auto root = layout({span}, 600, 20, 900);
+
+    EXPECT_EQ(span->getUnderlines().size(), 1u); // computed, but not drawn
+    ASSERT_EQ(span->getBackgrounds().size(), 2u);
+    ASSERT_EQ(span->getSpanBoxes().size(), 2u);
+    // The run's box goes from its highest to its lowest point ("g" descends).
+    int left = 32767, right = -32767, high = -32767, low = 32767;
+    for (REleGlyph* g : glyphs) {
+        const RPos p = g->getLocalPosition();
+        const RRect& m = g->getMetrics()->rect;
+        left = std::min(left, p.x + m.min_x());
+        right = std::max(right, p.x + m.max_x());
+        high = std::max(high, p.y + m.max_y());
+        low = std::min(low, p.y + m.min_y());
+    }
+    const RRect run = span->getSpanBoxes().front();
+    EXPECT_EQ(run.pos.x, left);
+    EXPECT_EQ(run.pos.y, high);
+    EXPECT_EQ(run.size.w, right - left);
+    EXPECT_EQ(run.size.h, high - low);
+    const RRect other = span->getSpanBoxes().back();
+    EXPECT_EQ(other.pos.x, pictureElement->getLocalPosition().x);
+    EXPECT_EQ(other.pos.y, pictureElement->getLocalPosition().y + 30);
+    EXPECT_EQ(other.size.w, 30);
+    EXPECT_EQ(other.size.h, 30);
+    ASSERT_EQ(node->nodes.size(), 2u);
+    EXPECT_EQ(node->nodes[0]->getZOrder(), 0);
+
+    // The recording atlases draw no glyphs: the frame holds the white backgrounds alone.
+    engine::CCDirector::sharedDirector()->drawScene();
+    for (REleSolidPolygon* back : span->getBackgrounds()) {
+        EXPECT_EQ(back->getColor(), 0xFFFFFFFFu);
+        const RPos g = back->getGlobalPosition();
+        const RSize size = back->getMetrics()->rect.size;
+        EXPECT_COLOR(g.x + size.w / 2, g.y - size.h / 2, testsupport::RGBA({255, 255, 255, 255}), 8);
+        EXPECT_COLOR(g.x + size.w / 2, g.y - size.h - 3, testsupport::RGBA({0, 0, 0, 255}), 8);
+    }
 }
 
 TEST_F(RichText, DeepTreeLaysOutAndRenders)
