@@ -1,7 +1,14 @@
 #include "CCBReader/CCBReader.h"
 
+#include "CCBReader/CCBFileLoader.h"
+#include "CCBReader/CCBRelativePositioning.h"
 #include "CCBReader/CCBValue.h"
+#include "CCBReader/CCNodeLoader.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
+#include "CCDirector.h"
+#include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -10,6 +17,7 @@
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -68,8 +76,44 @@ CCBReader::CCBReader()
     init();
 }
 
+CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary, CCBMemberVariableAssigner* pCCBMemberVariableAssigner,
+                     CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
+    : m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
+      m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver)
+{
+    if (m_pCCNodeLoaderLibrary != nullptr) {
+        m_pCCNodeLoaderLibrary->retain();
+    }
+    init();
+}
+
+CCBReader::CCBReader(CCBReader* pCCBReader)
+    : m_loadedSpriteSheets(pCCBReader->m_loadedSpriteSheets), m_ccbRootPath(pCCBReader->m_ccbRootPath),
+      m_pCCNodeLoaderLibrary(pCCBReader->m_pCCNodeLoaderLibrary),
+      m_pCCNodeLoaderListener(pCCBReader->m_pCCNodeLoaderListener),
+      m_pCCBMemberVariableAssigner(pCCBReader->m_pCCBMemberVariableAssigner),
+      m_pCCBSelectorResolver(pCCBReader->m_pCCBSelectorResolver), m_openFiles(pCCBReader->m_openFiles),
+      m_nNodeDepth(pCCBReader->m_nNodeDepth)
+{
+    if (m_pCCNodeLoaderLibrary != nullptr) {
+        m_pCCNodeLoaderLibrary->retain();
+    }
+    init();
+}
+
 CCBReader::~CCBReader()
 {
+    delete m_pAnimatedProps;
+    CCArray* arrays[] = {m_pOwnerOutletNodes, m_pNodesWithAnimationManagers, m_pAnimationManagersForNodes,
+                         m_pOwnerCallbackNodes, m_pOwnerCallbackControlEvents};
+    for (CCArray* array : arrays) {
+        if (array != nullptr) {
+            array->release();
+        }
+    }
+    if (m_pCCNodeLoaderLibrary != nullptr) {
+        m_pCCNodeLoaderLibrary->release();
+    }
     if (m_pData != nullptr) {
         m_pData->release();
     }
@@ -83,9 +127,18 @@ CCBReader::~CCBReader()
 
 bool CCBReader::init()
 {
+    if (m_pOwnerOutletNodes == nullptr) {
+        m_pOwnerOutletNodes = new CCArray();
+        m_pOwnerCallbackNodes = new CCArray();
+        m_pOwnerCallbackControlEvents = new CCArray();
+    }
     CCBAnimationManager* manager = new CCBAnimationManager();
     setAnimationManager(manager);
     manager->release();
+    // Without a director (tools and tests without a window) there is no window size yet.
+    if (CCDirector::hasSharedDirector()) {
+        manager->setRootContainerSize(CCDirector::sharedDirector()->getWinSize());
+    }
     return true;
 }
 
@@ -576,6 +629,434 @@ CCSpriteFrame* CCBReader::loadSpriteFrame(const std::string& sheet, const std::s
         m_loadedSpriteSheets.insert(sheetPath);
     }
     return frameCache->spriteFrameByName(file.c_str());
+}
+
+CCSpriteFrame* CCBReader::spriteFrameFor(const std::string& sheet, const std::string& file)
+{
+    return loadSpriteFrame(sheet, file);
+}
+
+float CCBReader::getResolutionScale()
+{
+    return getCCBResolutionScale();
+}
+
+void CCBReader::abandonRead()
+{
+    m_bMalformed = true;
+}
+
+bool CCBReader::endsWith(const char* pString, const char* pEnding)
+{
+    const size_t length = std::strlen(pString);
+    const size_t endingLength = std::strlen(pEnding);
+    return endingLength <= length && std::strcmp(pString + length - endingLength, pEnding) == 0;
+}
+
+std::string CCBReader::lastPathComponent(const char* pString)
+{
+    const std::string path(pString);
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string CCBReader::deletePathExtension(const char* pString)
+{
+    const std::string path(pString);
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOwner)
+{
+    const CCSize size =
+        CCDirector::hasSharedDirector() ? CCDirector::sharedDirector()->getWinSize() : CCSize(0.0f, 0.0f);
+    return readNodeGraphFromFile(pCCBFileName, pOwner, size);
+}
+
+CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOwner, const CCSize& parentSize)
+{
+    if (pCCBFileName == nullptr || *pCCBFileName == '\0') {
+        return nullptr;
+    }
+    std::string name = pCCBFileName;
+    if (!endsWith(pCCBFileName, ".ccbi")) {
+        name += ".ccbi";
+    }
+    CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    const std::string path = fileUtils->fullPathForFilename(name.c_str());
+    unsigned long size = 0;
+    unsigned char* bytes = fileUtils->getFileData(path.c_str(), "rb", &size);
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    CCData* data = new CCData(bytes, size);
+    delete[] bytes;
+    m_openFiles.assign(1, path);
+    CCNode* node = readNodeGraphFromData(data, pOwner, parentSize);
+    data->release();
+    return node;
+}
+
+CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
+{
+    setData(pData);
+    if (pOwner != nullptr) {
+        pOwner->retain();
+    }
+    if (m_pOwner != nullptr) {
+        m_pOwner->release();
+    }
+    m_pOwner = pOwner;
+    m_pAnimationManager->setRootContainerSize(parentSize);
+    m_pAnimationManager->setOwner(m_pOwner);
+
+    CCDictionary* animationManagers = CCDictionary::create();
+    CCNode* root = readFileWithCleanUp(true, animationManagers);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (m_pAnimationManager->getAutoPlaySequenceId() != -1 && !m_bJSControlled) {
+        m_pAnimationManager->runAnimationsForSequenceIdTweenDuration(m_pAnimationManager->getAutoPlaySequenceId(),
+                                                                     0.0f);
+    }
+    if (m_bJSControlled && m_pNodesWithAnimationManagers == nullptr) {
+        m_pNodesWithAnimationManagers = new CCArray();
+        m_pAnimationManagersForNodes = new CCArray();
+    }
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(animationManagers, element)
+    {
+        // Keys are the addresses of file roots, all alive in the tree just read.
+        auto* node = reinterpret_cast<CCNode*>(element->getIntKey());
+        auto* manager = static_cast<CCBAnimationManager*>(element->getObject());
+        node->setUserObject(manager);
+        if (m_bJSControlled) {
+            m_pNodesWithAnimationManagers->addObject(node);
+            m_pAnimationManagersForNodes->addObject(manager);
+        }
+    }
+    return root;
+}
+
+CCNode* CCBReader::readFileWithCleanUp(bool bCleanUp, CCDictionary* am)
+{
+    if (!readHeader() || !readStringCache() || !readSequences()) {
+        return nullptr;
+    }
+    setAnimationManagers(am);
+    CCNode* root = readNodeGraph(nullptr);
+    if (root == nullptr || m_bMalformed) {
+        return nullptr;
+    }
+    m_pAnimationManagers->setObject(m_pAnimationManager, reinterpret_cast<intptr_t>(root));
+    if (bCleanUp) {
+        cleanUpNodeGraph(root);
+    }
+    return root;
+}
+
+void CCBReader::cleanUpNodeGraph(CCNode* pNode)
+{
+    pNode->setUserObject(nullptr);
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(pNode->getChildren(), child)
+    {
+        cleanUpNodeGraph(static_cast<CCNode*>(child));
+    }
+}
+
+std::string CCBReader::embeddedLayoutPath(const std::string& name)
+{
+    const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
+    if (std::find(m_openFiles.begin(), m_openFiles.end(), path) != m_openFiles.end()) {
+        CCLog("CCBReader: layout '%s' embeds itself, not read again", name.c_str());
+        return std::string();
+    }
+    if (m_openFiles.size() >= static_cast<size_t>(kCCBMaxFileDepth)) {
+        CCLog("CCBReader: layout '%s' nested deeper than %d files, not read", name.c_str(), kCCBMaxFileDepth);
+        return std::string();
+    }
+    return path;
+}
+
+namespace {
+// Holds the count of open node records for the span of one record.
+class NodeDepthGuard {
+public:
+    explicit NodeDepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
+    ~NodeDepthGuard() { --m_depth; }
+    NodeDepthGuard(const NodeDepthGuard&) = delete;
+    NodeDepthGuard& operator=(const NodeDepthGuard&) = delete;
+
+private:
+    int& m_depth;
+};
+} // namespace
+
+CCNode* CCBReader::readNodeGraph(CCNode* pParent)
+{
+    NodeDepthGuard depth(m_nNodeDepth);
+    if (m_nNodeDepth > kCCBMaxNodeDepth) {
+        CCLog("CCBReader: node records nest deeper than %d", kCCBMaxNodeDepth);
+        abandonRead();
+        return nullptr;
+    }
+
+    const std::string className = readCachedString();
+    std::string controllerName;
+    if (m_bJSControlled) {
+        controllerName = readCachedString();
+    }
+    const int memberKind = readInt(false);
+    std::string memberName;
+    if (memberKind != 0) {
+        memberName = readCachedString();
+    }
+    if (m_bMalformed) {
+        return nullptr;
+    }
+
+    CCNodeLoader* loader =
+        m_pCCNodeLoaderLibrary != nullptr ? m_pCCNodeLoaderLibrary->getCCNodeLoader(className.c_str()) : nullptr;
+    if (loader == nullptr) {
+        CCLog("no corresponding node loader for %s", className.c_str());
+        abandonRead();
+        return nullptr;
+    }
+    CCNode* node = loader->loadCCNode(pParent, this);
+    if (node == nullptr) {
+        CCLog("CCBReader: the loader of %s made no node", className.c_str());
+        abandonRead();
+        return nullptr;
+    }
+
+    if (m_pAnimationManager->getRootNode() == nullptr) {
+        m_pAnimationManager->setRootNode(node);
+        if (m_bJSControlled) {
+            m_pAnimationManager->setDocumentControllerName(controllerName);
+        }
+    }
+
+    std::set<std::string> animatedProps;
+    m_pAnimatedProps = &animatedProps;
+    const bool animationsRead = readAnimatedProperties(node);
+    if (animationsRead) {
+        loader->parseProperties(node, pParent, this);
+    }
+    m_pAnimatedProps = nullptr;
+    if (!animationsRead || m_bMalformed) {
+        return nullptr;
+    }
+
+    bool embeddedRoot = false;
+    if (auto* placeholder = dynamic_cast<CCBFile*>(node)) {
+        CCNode* embedded = placeholder->getCCBFileNode();
+        // An embedded layout that could not be read leaves its placeholder as an empty node.
+        if (embedded != nullptr) {
+            embedded->setPosition(placeholder->getPosition());
+            embedded->setRotation(placeholder->getRotation());
+            embedded->setScaleX(placeholder->getScaleX());
+            embedded->setScaleY(placeholder->getScaleY());
+            embedded->setTag(placeholder->getTag());
+            embedded->setVisible(true);
+            m_pAnimationManager->moveAnimationsFromNode(placeholder, embedded);
+            // A placeholder at the root of its file: the manager must own what stays in the tree.
+            if (m_pAnimationManager->getRootNode() == placeholder) {
+                m_pAnimationManager->setRootNode(embedded);
+            }
+            // Keeps the embedded root alive across the drop of its placeholder.
+            embedded->retain();
+            embedded->autorelease();
+            placeholder->setCCBFileNode(nullptr);
+            node = embedded;
+            embeddedRoot = true;
+        }
+    }
+
+    if (memberKind != 0) {
+        bindMember(node, memberKind, memberName);
+    }
+    offerCustomProperties(node, loader);
+
+    const int childCount = readInt(false);
+    for (int i = 0; i < childCount && !m_bMalformed; i++) {
+        CCNode* child = readNodeGraph(node);
+        if (child == nullptr) {
+            return nullptr;
+        }
+        node->addChild(child);
+    }
+    if (m_bMalformed) {
+        return nullptr;
+    }
+
+    if (!embeddedRoot) {
+        if (auto* listener = dynamic_cast<CCNodeLoaderListener*>(node)) {
+            listener->onNodeLoaded(node, loader);
+        } else if (m_pCCNodeLoaderListener != nullptr) {
+            m_pCCNodeLoaderListener->onNodeLoaded(node, loader);
+        }
+    }
+    return node;
+}
+
+bool CCBReader::readAnimatedProperties(CCNode* pNode)
+{
+    const int start = m_nCurrentByte;
+    const int seqCount = readInt(false);
+    // Each timeline entry takes at least two bytes.
+    if (!checkCount(seqCount, 2, start, "more node timelines than the data can hold")) {
+        return false;
+    }
+    if (seqCount == 0) {
+        return true;
+    }
+    CCDictionary* seqs = CCDictionary::create();
+    for (int i = 0; i < seqCount; i++) {
+        const int seqId = readInt(false);
+        const int propStart = m_nCurrentByte;
+        const int propCount = readInt(false);
+        if (!checkCount(propCount, 3, propStart, "more animated properties than the data can hold")) {
+            return false;
+        }
+        CCDictionary* seqNodeProps = CCDictionary::create();
+        for (int j = 0; j < propCount; j++) {
+            CCBSequenceProperty* seqProp = new CCBSequenceProperty();
+            seqProp->autorelease();
+            seqProp->setName(readCachedString().c_str());
+            seqProp->setType(readInt(false));
+            m_pAnimatedProps->insert(seqProp->getName());
+
+            const int keyframeStart = m_nCurrentByte;
+            const int keyframeCount = readInt(false);
+            if (!checkCount(keyframeCount, 2, keyframeStart, "more keyframes than the data can hold")) {
+                return false;
+            }
+            for (int k = 0; k < keyframeCount; k++) {
+                CCBKeyframe* keyframe = readKeyframe(seqProp->getType());
+                if (keyframe == nullptr) {
+                    return false;
+                }
+                seqProp->getKeyframes()->addObject(keyframe);
+            }
+            seqNodeProps->setObject(seqProp, seqProp->getName());
+        }
+        seqs->setObject(seqNodeProps, seqId);
+    }
+    if (m_bMalformed) {
+        return false;
+    }
+    m_pAnimationManager->addNode(pNode, seqs);
+    return true;
+}
+
+void CCBReader::bindMember(CCNode* pNode, int memberKind, const std::string& memberName)
+{
+    if (m_bJSControlled) {
+        if (memberKind == 1) {
+            m_pAnimationManager->addDocumentOutletName(memberName);
+            m_pAnimationManager->addDocumentOutletNode(pNode);
+        } else {
+            addOwnerOutletName(memberName);
+            addOwnerOutletNode(pNode);
+        }
+        return;
+    }
+    CCObject* target = memberKind == 1   ? static_cast<CCObject*>(m_pAnimationManager->getRootNode())
+                       : memberKind == 2 ? m_pOwner
+                                         : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    bool assigned = false;
+    if (auto* assigner = dynamic_cast<CCBMemberVariableAssigner*>(target)) {
+        assigned = assigner->onAssignCCBMemberVariable(target, memberName.c_str(), pNode);
+    }
+    if (!assigned && m_pCCBMemberVariableAssigner != nullptr) {
+        m_pCCBMemberVariableAssigner->onAssignCCBMemberVariable(target, memberName.c_str(), pNode);
+    }
+}
+
+void CCBReader::offerCustomProperties(CCNode* pNode, CCNodeLoader* loader)
+{
+    CCDictionary* custom = loader->getCustomProperties();
+    auto* assigner = dynamic_cast<CCBMemberVariableAssigner*>(pNode);
+    if (custom->count() == 0 || m_bJSControlled || assigner == nullptr) {
+        return;
+    }
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(custom, element)
+    {
+        auto* value = static_cast<CCBValue*>(element->getObject());
+        const char* name = element->getStrKey();
+        if (!assigner->onAssignCCBCustomProperty(pNode, name, value) && m_pCCBMemberVariableAssigner != nullptr) {
+            m_pCCBMemberVariableAssigner->onAssignCCBCustomProperty(pNode, name, value);
+        }
+    }
+}
+
+void CCBReader::addOwnerCallbackName(const std::string& name)
+{
+    m_ownerCallbackNames.push_back(name);
+}
+
+void CCBReader::addOwnerCallbackNode(CCNode* node)
+{
+    m_pOwnerCallbackNodes->addObject(node);
+}
+
+void CCBReader::addOwnerCallbackControlEvents(unsigned int type)
+{
+    m_pOwnerCallbackControlEvents->addObject(CCInteger::create(static_cast<int>(type)));
+}
+
+void CCBReader::addDocumentCallbackName(const std::string& name)
+{
+    m_pAnimationManager->addDocumentCallbackName(name);
+}
+
+void CCBReader::addDocumentCallbackNode(CCNode* node)
+{
+    m_pAnimationManager->addDocumentCallbackNode(node);
+}
+
+void CCBReader::addDocumentCallbackControlEvents(unsigned int eventType)
+{
+    m_pAnimationManager->addDocumentCallbackControlEvents(eventType);
+}
+
+void CCBReader::addOwnerOutletName(const std::string& name)
+{
+    m_ownerOutletNames.push_back(name);
+}
+
+void CCBReader::addOwnerOutletNode(CCNode* node)
+{
+    if (node != nullptr) {
+        m_pOwnerOutletNodes->addObject(node);
+    }
+}
+
+namespace {
+CCArray* stringArray(const std::vector<std::string>& names)
+{
+    CCArray* array = CCArray::create();
+    for (const std::string& name : names) {
+        appendString(array, name);
+    }
+    return array;
+}
+} // namespace
+
+CCArray* CCBReader::getOwnerCallbackNames()
+{
+    return stringArray(m_ownerCallbackNames);
+}
+
+CCArray* CCBReader::getOwnerOutletNames()
+{
+    return stringArray(m_ownerOutletNames);
 }
 
 } // namespace extension

@@ -4,7 +4,13 @@
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCBReader/CCBKeyframe.h"
 #include "CCBReader/CCBSequence.h"
+#include "CCBReader/CCBMemberVariableAssigner.h"
+#include "CCBReader/CCBSelectorResolver.h"
 #include "CCBReader/CCData.h"
+#include "CCBReader/CCNodeLoaderListener.h"
+#include "cocoa/CCArray.h"
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
 
 #include <set>
@@ -13,9 +19,13 @@
 
 namespace engine {
 
+class CCNode;
 class CCSpriteFrame;
 
 namespace extension {
+
+class CCNodeLoader;
+class CCNodeLoaderLibrary;
 
 // Property type ids of layout files; they select how a value is coded.
 enum {
@@ -51,19 +61,81 @@ enum {
 
 // The version this reader reads, stored as the single byte 0x0C.
 constexpr int kCCBVersion = 5;
+// Layouts may be downloads: node records nest at most this deep (the read recurses), and
+// embedded layouts at most this many files deep.
+constexpr int kCCBMaxNodeDepth = 256;
+constexpr int kCCBMaxFileDepth = 16;
 
 // Reads one layout file front to back with one cursor (byte, bit). Layout files also come
 // from the download folder, so every read checks the bytes left first: the first malformed
 // field logs one line with its byte offset, and every later read answers 0 or empty.
+//
+// As a whole: turns a layout file into a node tree through the loaders of a loader library,
+// binds named nodes and callbacks, and hands every file root its animation manager.
 class CCBReader : public CCObject {
 public:
+    // A reader of the codec alone: no loader library.
     CCBReader();
+    // The library is retained; the other three are fallbacks, not retained, and may be null.
+    CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary, CCBMemberVariableAssigner* pCCBMemberVariableAssigner,
+              CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener);
+    // The reader of an embedded layout: shares the parent's library, fallbacks, root path,
+    // loaded sheets and chain of open files.
+    explicit CCBReader(CCBReader* pCCBReader);
     ~CCBReader() override;
     CCBReader(const CCBReader&) = delete;
     CCBReader& operator=(const CCBReader&) = delete;
 
-    // Makes the empty animation manager.
+    // Makes the collection arrays and a new animation manager sized to the window.
     bool init();
+
+    // Null for a null or empty name, a missing file, or content the reader rejects.
+    CCNode* readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOwner = nullptr);
+    CCNode* readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOwner, const CCSize& parentSize);
+    CCNode* readNodeGraphFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize);
+    CCNode* readFileWithCleanUp(bool bCleanUp, CCDictionary* am);
+    void cleanUpNodeGraph(CCNode* pNode);
+
+    CCDictionary* getAnimationManagers() const { return m_pAnimationManagers; }
+    void setAnimationManagers(CCDictionary* x) { m_pAnimationManagers = x; }
+    CCBSelectorResolver* getCCBSelectorResolver() const { return m_pCCBSelectorResolver; }
+    CCBMemberVariableAssigner* getCCBMemberVariableAssigner() const { return m_pCCBMemberVariableAssigner; }
+    CCNodeLoaderListener* getCCNodeLoaderListener() const { return m_pCCNodeLoaderListener; }
+    CCNodeLoaderLibrary* getCCNodeLoaderLibrary() const { return m_pCCNodeLoaderLibrary; }
+    // Names of the animated properties of the node being read; null between node records.
+    std::set<std::string>* getAnimatedProperties() const { return m_pAnimatedProps; }
+
+    static float getResolutionScale();
+
+    // Script-controlled layouts collect what they would otherwise bind.
+    void addOwnerCallbackName(const std::string& name);
+    void addOwnerCallbackNode(CCNode* node);
+    void addOwnerCallbackControlEvents(unsigned int type);
+    void addDocumentCallbackName(const std::string& name);
+    void addDocumentCallbackNode(CCNode* node);
+    void addDocumentCallbackControlEvents(unsigned int eventType);
+    void addOwnerOutletName(const std::string& name);
+    void addOwnerOutletNode(CCNode* node);
+    CCArray* getOwnerCallbackNames();
+    CCArray* getOwnerCallbackNodes() const { return m_pOwnerCallbackNodes; }
+    CCArray* getOwnerCallbackControlEvents() const { return m_pOwnerCallbackControlEvents; }
+    CCArray* getOwnerOutletNames();
+    CCArray* getOwnerOutletNodes() const { return m_pOwnerOutletNodes; }
+    CCArray* getNodesWithAnimationManagers() const { return m_pNodesWithAnimationManagers; }
+    CCArray* getAnimationManagersForNodes() const { return m_pAnimationManagersForNodes; }
+
+    bool endsWith(const char* pString, const char* pEnding);
+    static std::string lastPathComponent(const char* pString);
+    static std::string deletePathExtension(const char* pString);
+
+    // For the embedded-layout property: the resolved path of a layout that may be opened from
+    // this read (not already open in it, not too deep), or empty after one log line.
+    std::string embeddedLayoutPath(const std::string& name);
+    // Ends the read of the file: every later read answers 0 or empty, and the result is null.
+    void abandonRead();
+    // A sprite frame from a sheet (or the whole image when the sheet is empty); null when the
+    // names are not plain relative names or nothing loads.
+    CCSpriteFrame* spriteFrameFor(const std::string& sheet, const std::string& file);
 
     // Keeps the data and puts the cursor at byte 0, bit 0; forgets an earlier failure.
     void setData(CCData* pData);
@@ -101,6 +173,9 @@ public:
     bool isMalformed() const { return m_bMalformed; }
 
 private:
+    // The embedded-layout property sets up the child reader of a nested file.
+    friend class CCNodeLoader;
+
     // Logs the first malformed field only.
     void fail(int offset, const char* what);
     bool hasBytes(long count);
@@ -110,6 +185,11 @@ private:
     // readCachedString without the copy; empty when malformed.
     const std::string& cachedString();
     CCSpriteFrame* loadSpriteFrame(const std::string& sheet, const std::string& file);
+    // One node record; null ends the read of the file.
+    CCNode* readNodeGraph(CCNode* pParent);
+    bool readAnimatedProperties(CCNode* pNode);
+    void bindMember(CCNode* pNode, int memberKind, const std::string& memberName);
+    void offerCustomProperties(CCNode* pNode, CCNodeLoader* loader);
 
     CCData* m_pData = nullptr;
     unsigned char* m_pBytes = nullptr;
@@ -122,6 +202,25 @@ private:
     std::string m_ccbRootPath;
     bool m_bJSControlled = false;
     bool m_bMalformed = false;
+
+    // Not retained: shared by a file and every file nested in it.
+    CCDictionary* m_pAnimationManagers = nullptr;
+    std::set<std::string>* m_pAnimatedProps = nullptr;
+    CCNodeLoaderLibrary* m_pCCNodeLoaderLibrary = nullptr;
+    CCNodeLoaderListener* m_pCCNodeLoaderListener = nullptr;
+    CCBMemberVariableAssigner* m_pCCBMemberVariableAssigner = nullptr;
+    CCBSelectorResolver* m_pCCBSelectorResolver = nullptr;
+    std::vector<std::string> m_ownerOutletNames;
+    CCArray* m_pOwnerOutletNodes = nullptr;
+    CCArray* m_pNodesWithAnimationManagers = nullptr;
+    CCArray* m_pAnimationManagersForNodes = nullptr;
+    std::vector<std::string> m_ownerCallbackNames;
+    CCArray* m_pOwnerCallbackNodes = nullptr;
+    CCArray* m_pOwnerCallbackControlEvents = nullptr;
+    // Resolved paths of the layouts open in this top-level read, outermost first.
+    std::vector<std::string> m_openFiles;
+    // Node records open in this top-level read, embedded files included.
+    int m_nNodeDepth = 0;
 };
 
 } // namespace extension

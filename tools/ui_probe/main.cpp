@@ -9,7 +9,11 @@
 
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCBReader/CCBReader.h"
+#include "CCBReader/CCBFileLoader.h"
 #include "CCBReader/CCBSelectorResolver.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
+#include "CCBFactory.h"
+#include "ProbeNodes.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
@@ -47,6 +51,7 @@ struct Options {
     std::string png;
     std::vector<std::string> inputs; // button: tap, press, drag-out, release, in order
     long frames = -1;
+    std::string target; // layout: the compiled file; page: the page number
 };
 
 void usage(FILE* to)
@@ -57,7 +62,10 @@ void usage(FILE* to)
                      "            --size WxH (100x50)  --rotated (the frame stored turned in its sheet)  --png FILE\n"
                      "  button    a 100 x 40 push button at (320, 480) under scripted touches, then --frames N (10)\n"
                      "            --tap  --press  --drag-out  --release  --png FILE\n"
-                     "  timeline  a timeline built in code, chained to itself, run --frames N (195) of 1/60 s\n");
+                     "  timeline  a timeline built in code, chained to itself, run --frames N (195) of 1/60 s\n"
+                     "  layout FILE  reads a compiled layout with the probe classes: tree, members, selectors,\n"
+                     "            onNodeLoaded order, then --frames N (0) of its auto-play timeline\n"
+                     "  page ID   builds page ID through the page factory\n");
 }
 
 std::string rgb(const RGBA& c)
@@ -95,7 +103,7 @@ public:
         std::error_code ec;
         fs::create_directories(m_dir + "/res", ec);
         fs::create_directories(m_dir + "/data", ec);
-        for (const char* font : {"DroidSansFallback.ttf", "DejaVuSans.ttf"}) {
+        for (const char* font : {"DroidSansFallback.ttf", "DejaVuSans.ttf", "ui-bird.ccbi"}) {
             fs::copy_file(fs::path(PROJECT_PACKAGED_RESOURCES_DIR) / font, fs::path(m_dir) / "res" / font, ec);
         }
         std::string error;
@@ -322,6 +330,141 @@ int sceneTimeline(const Options& o)
     return 0;
 }
 
+std::string point(const CCPoint& p)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.1f,%.1f", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+
+std::string className(CCNode* node)
+{
+    if (auto* probe = dynamic_cast<ProbeBinding*>(node)) {
+        return std::string(dynamic_cast<ProbeLayer*>(node) != nullptr ? "ProbeLayer" : "ProbeNode") + "(" +
+               probe->probeName() + ")";
+    }
+    if (dynamic_cast<CCBFile*>(node) != nullptr) {
+        return "CCBFile";
+    }
+    if (dynamic_cast<CCLayer*>(node) != nullptr) {
+        return "CCLayer";
+    }
+    return "CCNode";
+}
+
+void printTree(CCNode* node, int depth)
+{
+    const CCSize size = node->getContentSize();
+    std::printf("%*snode %s tag=%d pos=%s size=%s manager=%s\n", depth * 2, "", className(node).c_str(), node->getTag(),
+                point(node->getPosition()).c_str(), point(CCPoint(size.width, size.height)).c_str(),
+                dynamic_cast<CCBAnimationManager*>(node->getUserObject()) != nullptr ? "yes" : "no");
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child)
+    {
+        printTree(static_cast<CCNode*>(child), depth + 1);
+    }
+}
+
+class CompletionNames : public CCObject, public CCBAnimationManagerDelegate {
+public:
+    void onSequenceCompleted(const char* name) override { names.push_back(name); }
+    std::vector<std::string> names;
+};
+
+int sceneLayout(const Options& o)
+{
+    if (o.target.empty()) {
+        std::fprintf(stderr, "ui_probe: layout wants a compiled layout file\n");
+        return kExitUsage;
+    }
+    // Embedded layouts are found next to the file.
+    const fs::path file = fs::absolute(o.target);
+    CCFileUtils::sharedFileUtils()->addSearchPath((file.parent_path().string() + "/").c_str());
+    CCDirector* director = stage();
+    CCScene* scene = CCScene::create();
+    director->runWithScene(scene);
+
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
+    registerProbeLoaders(library);
+    probeEvents().clear();
+    auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
+    CCNode* root = reader->readNodeGraphFromFile(file.filename().string().c_str(), nullptr);
+    if (root == nullptr) {
+        std::printf("result=null\n");
+        reader->release();
+        unstage();
+        return 0;
+    }
+    auto* completions = new CompletionNames();
+    reader->getAnimationManager()->setDelegate(completions);
+    scene->addChild(root);
+    printTree(root, 0);
+
+    std::string loaded;
+    CCNode* box = nullptr;
+    for (const ProbeEvent& e : probeEvents()) {
+        if (e.kind == "member") {
+            auto* owner = dynamic_cast<ProbeBinding*>(e.target);
+            const std::string label = e.target == root ? "root" : owner != nullptr ? owner->probeName() : "?";
+            std::printf("member=%s:%s\n", label.c_str(), e.name.c_str());
+            if (e.name == "m_pBox") {
+                box = e.node;
+            }
+        } else if (e.kind == "menu" || e.kind == "control" || e.kind == "callfunc") {
+            std::printf("selector=%s:%s\n", e.kind.c_str(), e.name.c_str());
+        } else if (e.kind == "custom") {
+            std::printf("custom=%s=%s\n", e.name.c_str(), e.value.c_str());
+        } else if (e.kind == "loaded") {
+            loaded += (loaded.empty() ? "" : ",") + e.name;
+        }
+    }
+    std::printf("loaded=%s\n", loaded.c_str());
+    if (box != nullptr) {
+        std::printf("m_pBox=%s\n", point(box->getPosition()).c_str());
+    }
+
+    const size_t before = probeEvents().size();
+    director->drawScene();
+    pumpFrames(o.frames < 0 ? 0 : o.frames);
+    for (size_t i = before; i < probeEvents().size(); i++) {
+        if (probeEvents()[i].kind == "callback") {
+            std::printf("callback=%s\n", probeEvents()[i].name.c_str());
+        }
+    }
+    for (const std::string& name : completions->names) {
+        std::printf("completed=%s\n", name.c_str());
+    }
+    if (box != nullptr) {
+        std::printf("m_pBox=%s\n", point(box->getPosition()).c_str());
+    }
+    root->cleanup();
+    reader->getAnimationManager()->setDelegate(nullptr);
+    completions->release();
+    reader->release();
+    unstage();
+    return 0;
+}
+
+int scenePage(const Options& o)
+{
+    long id = 0;
+    if (!toolargs::parseLong(o.target, -1000000, 1000000, id)) {
+        std::fprintf(stderr, "ui_probe: page wants a page number\n");
+        return kExitUsage;
+    }
+    stage();
+    CCNode* node = CCCBFactory::getInstance()->createCCB(static_cast<CCB_ID>(id), nullptr, nullptr);
+    if (node == nullptr) {
+        std::printf("result=null\n");
+    } else {
+        auto* page = dynamic_cast<CCCBDelegate*>(node);
+        std::printf("class=%s delegate=%s manager=%s\n", className(node).c_str(), page != nullptr ? "yes" : "no",
+                    dynamic_cast<CCBAnimationManager*>(node->getUserObject()) != nullptr ? "yes" : "no");
+    }
+    unstage();
+    return 0;
+}
+
 bool parseOptions(const std::vector<std::string>& args, Options& o)
 {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -368,11 +511,19 @@ int main(int argc, char** argv)
     }
     const std::string scene = argv[1];
     Options o;
-    if (!parseOptions(std::vector<std::string>(argv + 2, argv + argc), o)) {
+    int first = 2;
+    if ((scene == "layout" || scene == "page") && argc > 2) {
+        o.target = argv[2];
+        first = 3;
+    }
+    if (!parseOptions(std::vector<std::string>(argv + first, argv + argc), o)) {
         return kExitUsage;
     }
-    const std::vector<std::pair<std::string, std::function<int(const Options&)>>> scenes = {
-        {"scale9", sceneScale9}, {"button", sceneButton}, {"timeline", sceneTimeline}};
+    const std::vector<std::pair<std::string, std::function<int(const Options&)>>> scenes = {{"scale9", sceneScale9},
+                                                                                            {"button", sceneButton},
+                                                                                            {"timeline", sceneTimeline},
+                                                                                            {"layout", sceneLayout},
+                                                                                            {"page", scenePage}};
     for (const auto& [name, run] : scenes) {
         if (name != scene) {
             continue;

@@ -1,0 +1,171 @@
+// The switch from page number to page loader. It sees every page class, so it lives in a
+// library of its own above the page libraries; the factory and the pages only declare it.
+#include "CCBGlobalDefine.h"
+
+#include "layers_scenes_transitions_nodes/CCLayer.h"
+
+using engine::extension::CCNodeLoader;
+
+CCNodeLoader* getCCBLoader(CCB_ID id)
+{
+    switch (id) {
+    case CCB_ID_UI_BIRD:
+        return CLayerTemplateLoader<engine::CCLayer>::loader();
+    // Each page's case arrives with its page class: page class and loader kind as noted.
+    case CCB_ID_LAUNCH_FRAME:                                 // LaunchFrame, layer
+    case CCB_ID_LOGIN:                                        // Login, layer
+    case CCB_ID_LOADING_ANI:                                  // CLoading, layer
+    case CCB_ID_GENERAL_DECISION_POP_UP:                      // CMessageBox, layer
+    case CCB_ID_CHOICE_ROLE_PAGE:                             // CCreateCharacter, layer
+    case CCB_ID_LOADING_FRAME_SEVER:                          // CLoadingFrameServer, layer
+    case CCB_ID_LOADING_FRAME_SEVER_LIST:                     // CLoadingFrameServerItem, layer
+    case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
+    case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
+    case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer
+    case CCB_ID_RECHARGE_CONTENT:                             // CRechargeContent, layer
+    case CCB_ID_MESSAGE_BOARD_POP_UP:                         // CMessageBoardPopUp, layer
+    case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
+    case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
+    case CCB_ID_ANNOUNCEMENT_PAGE:                            // CAnnouncementPage, layer
+    case CCB_ID_ACTIVITIES_PAGE:                              // CActivitiesPage, layer
+    case CCB_ID_ACTIVITIES_CONTENT:                           // CActivityContent, layer
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:            // CActivityPayInLimitTimeContent, layer
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:    // CActivityLevelUpInLimitTimeContent, layer
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:             // CActivityPayAward, layer
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT:     // CActivityPayAwardContent, layer
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN:                       // CActivityGrownPlan, layer
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:               // CActivityGrownPlanContent, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE:                       // CActivityVIP, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:               // CActivityVIPContent, layer
+    case CCB_ID_ACTIVITY_FESTIVAL:                            // CActivityFestival, layer
+    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:                    // CActivityFestivalContent, layer
+    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:                   // CActivityMonthCard, layer
+    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD:         // CActivitySignContinously, layer
+    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD_CONTENT: // CActivitySignContinouslyContent, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE:                       // CActivitiesVIPPackage, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:               // CActivitiesVIPWelfareContent, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE:                         // CActivityTurntable, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:                 // CActivityTurntableContent, layer
+    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:                   // ActivityExtremeCard, layer
+    case CCB_ID_ACCOUNT:                                      // CAccount, layer
+    case CCB_ID_SUGGESTION:                                   // CSuggestion, layer
+    case CCB_ID_ARENA_PAGE:                                   // CArenaPage, layer
+    case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
+    case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
+    case CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP:                  // CArenaViewEquipmentPopUp, layer
+    case CCB_ID_HONOR_EXCHANGE_POPUP:                         // CHonorExchangePopup, layer
+    case CCB_ID_HONOR_EXCHANGE_CONTENT:                       // CHonorExchangeContent, layer
+    case CCB_ID_GIFT_POP_UP:                                  // CGiftPopUp, layer
+    case CCB_ID_GIFT_CONTENT:                                 // CGiftContent, layer
+    case CCB_ID_CD_KEY_POP_UP:                                // CCDKeyPopUp, layer
+    case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
+    case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
+    case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
+    case CCB_ID_MAIN_SCENE:                                   // CMainScene, layer
+    case CCB_ID_MAIN_FRAME:                                   // CMainFrame, layer
+    case CCB_ID_MAIN_BOTTOM_BANNER:                           // CMainBottomBanner, layer
+    case CCB_ID_BATTLE_PAGE:                                  // CBattlePage, layer
+    case CCB_ID_GUILD_PAGE:                                   // CGuildPage, layer
+    case CCB_ID_GUILD_RECOMMEND_POPUP:                        // CGuildRecommendPopup, layer
+    case CCB_ID_GUILD_RECOMMEND_CONTENT:                      // CGuildRecommendContent, layer
+    case CCB_ID_GUILD_SEARCH_POP_UP:                          // CGuildSearchPopup, layer
+    case CCB_ID_GUILD_ESTABLISH_POP_UP:                       // CGuildEstablish, layer
+    case CCB_ID_GUILD_RANKING_POP_UP:                         // CGuildRankingPopUp, layer
+    case CCB_ID_GUILD_RANKING_CONTENT:                        // CGuildRankingContent, layer
+    case CCB_ID_GUILD_MEMBERS_POP_UP:                         // CGuildMangerMember, layer
+    case CCB_ID_GUILD_MEMBER_CONTENT:                         // CGuildMemberContent, layer
+    case CCB_ID_GUILD_MEMBER_OPERATION:                       // CGuildMemberOperation, layer
+    case CCB_ID_GUILD_ADMINISTRATION_POP_UP:                  // CGuildManger, layer
+    case CCB_ID_GUILD_SET_RESTRICTION:                        // CGuildSetFight, layer
+    case CCB_ID_GUILD_SET_ANNOUNCEMENT:                       // CGuildSetNotice, layer
+    case CCB_ID_GUILD_SHOP_POP_UP:                            // CGuildShopPopUp, layer
+    case CCB_ID_GUILD_SHOP_CONTENT_ITEM:                      // CGuildShopContent, layer
+    case CCB_ID_GUILD_BOSS_RANKING_POP_UP:                    // CGuildBossBattleRanking, layer
+    case CCB_ID_GUILD_BOSS_RANKING_CONTENT:                   // CGuildBossBattleRankingContent, layer
+    case CCB_ID_GUILD_WAR_MAP:                                // CGuildWarMap, layer
+    case CCB_ID_GUILD_WAR_MAP_CONTENT:                        // CGuildWarMapContent, layer
+    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:                   // CGuildWarMemberMsg, layer
+    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:                 // CGuildWarMemeberMsgContent, layer
+    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:                  // CGuildWarSelectMember, layer
+    case CCB_ID_GUILD_CITY_POPUP:                             // CGuildWarCityView, layer
+    case CCB_ID_GUILD_WAR_APPLY_POP_UP:                       // CGuildWarApplyForJoinList, layer
+    case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
+    case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
+    case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
+    case CCB_ID_MERCENARY_PAGE:                               // CMercenaryPage, layer
+    case CCB_ID_MERCENARY_ENHANCE_POP_UP:                     // CMercenaryEnhancePopUp, layer
+    case CCB_ID_OCCUPATION_PAGE:                              // COccupationPage, layer
+    case CCB_ID_CHANGE_SIGNATURE_POP_UP:                      // CChangeSignaturePopUp, layer
+    case CCB_ID_CHANGE_ROLE_NAME_POP_UP:                      // CChangeRoleNamePopUp, layer
+    case CCB_ID_SKILL_POPUP:                                  // CSkillPopup, layer
+    case CCB_ID_OCCUPATION_SKILL_CONTENT:                     // COccupationSkillContent, layer
+    case CCB_ID_SKILL_CONTENT:                                // CSkillContent, layer
+    case CCB_ID_OCCUPATION_CONTENT:                           // COccupationContent, layer
+    case CCB_ID_FAIR_PAGE:                                    // CFairPage, layer
+    case CCB_ID_FAIR_PAGE2:                                   // CFairPage2, layer
+    case CCB_ID_FAIR_PAGE3:                                   // CFairPage3, layer
+    case CCB_ID_FAIR_CONTENT_ITEM:                            // CFairContentItem, layer
+    case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
+    case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
+    case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
+    case CCB_ID_BATTLE_LEAD:                                  // CBattleLead, layer
+    case CCB_ID_BATTLE_LEAD_MERCENARY:                        // CBattleLeadMercenary, layer
+    case CCB_ID_BATTLE_HIT_ANI:                               // CBattleHitAni, node
+    case CCB_ID_BATTLE_BOSS_ENEMY:                            // CBattleBossEnemy, layer
+    case CCB_ID_BATTLE_COMMON_ENEMY:                          // CBattleCommonEnemy, layer
+    case CCB_ID_BATTLE_SEARCH_TIME:                           // CBattleSearchTime, node
+    case CCB_ID_BATTLE_START_END_ANI:                         // CBattleStartEndAni, node
+    case CCB_ID_BATTLE_HIT_NUMBER:                            // CBattleHitNumber, node
+    case CCB_ID_BATTLE_CRITS_NUM:                             // CBattleCritsNum, node
+    case CCB_ID_BATTLE_DODGE_NUM:                             // CBattleDodgeNum, node
+    case CCB_ID_BATTLE_HEAL_NUM:                              // CBattleHealNum, node
+    case CCB_ID_BATTLE_TYPE_HINT_ANI:                         // CBattleTypeHintAni, node
+    case CCB_ID_BATTLE_SET_UP_POP_UP:                         // CBattleSetUpPopUp, node
+    case CCB_ID_BATTLE_STATISTICS_POP_UP:                     // CBattleStatisticsPopUp, layer
+    case CCB_ID_BATTLE_ACCOUNT_POP_UP:                        // CBattleAccountPopUp, layer
+    case CCB_ID_BATTLE_REPLAY:                                // CBattleReplay, layer
+    case CCB_ID_MAP_PAGE:                                     // CMapPage, layer
+    case CCB_ID_MAP_CONTENT:                                  // CMapContent, layer
+    case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
+    case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
+    case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
+    case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
+    case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
+    case CCB_ID_ITEM_VIEW:                                    // CItemView, layer
+    case CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP:          // CEquipmentCameoIncrustationPopUp, layer
+    case CCB_ID_EQUIPMENT_SELECT_CONTENT:                     // CEquipmentSelectContent, layer
+    case CCB_ID_EQUIPMENT_SELECT_POP_UP:                      // CEquipmentSelectPopUp, layer
+    case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:                     // CEquipmentEnhancePopUp, layer
+    case CCB_ID_EQUIP_REFINE_POP_UP:                          // CEquipRefinePopUp, layer
+    case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:               // CBackpackBatchSellOutPopUp, layer
+    case CCB_ID_BACKPACK_EQUIP_FILTER_POP_UP:                 // CBackpackEquipFilterPopUp, layer
+    case CCB_ID_EQUIPMENTNONE:                                // CEquipmentnone, layer
+    case CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP:                   // CEquipmentGobbleUpPopUp, layer
+    case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
+    case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
+    case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
+    case CCB_ID_EQUIPMENT_SHOW:                               // CEquipmentShow, layer
+    case CCB_ID_GEM_INLAY:                                    // CGemInlay, layer
+    case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
+    case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
+    case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
+    case CCB_ID_UI_PANEL_BOARD:                               // TSToast, node
+    case CCB_ID_UI_BUTTEN:                                    // CFestivalBuff, layer
+    case CCB_ID_HELP:                                         // CHelp, layer
+    case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
+    case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
+    case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer
+    case CCB_ID_FRIEND_RECOMMEND_POP_UP:                      // CRecommendFriend, layer
+    case CCB_ID_FRIEND_RECOMMEND_CONTENT:                     // CRecommendFriendContent, layer
+    case CCB_ID_FRIEND_SEARCH_POP_UP:                         // CSearchFriend, layer
+    case CCB_ID_GAME_PROMPT:                                  // CGamePrompt, layer
+    case CCB_ID_RANKING_SELECT_LIST_POPUP:                    // CRankinglistPage, layer
+    case CCB_ID_RANKING_SELECT_LIST_CONTENT:                  // CRankinglistContent, layer
+    case CCB_ID_RANKING_POPUP:                                // CRankinglistRankPage, layer
+    case CCB_ID_RANKING_CONTENT:                              // CRankinglistRankContent, layer
+    case CCB_ID_FULL_SERVICE_ANNOUCEMENT:                     // CFullServiceAnnoucement, layer
+        return nullptr;
+    }
+    return nullptr;
+}
