@@ -6,12 +6,19 @@
 //  - BM_Scale9Frame: 100 nine-slice sprites resized every frame, laid out and drawn (CPU time of
 //    drawScene; "draws" per frame), in full and under a 1 x 1 scissor (the engine's cost without
 //    rasterising). Target: one draw call per sprite and under 1 ms.
+//  - BM_Read500Nodes: a generated 500-node layout read from memory into a node tree ("nodes/s"
+//    is items_per_second). Target: at least 100,000 nodes per second.
+//  - BM_ReadSmallLayout: a root, three children and one auto-play timeline of three properties,
+//    read by name through the shared loader library, file read and timeline start included.
+//    Target: under 0.2 ms per build.
 #include "Headless.h"
 #include "Scale9Fixtures.h"
 #include "TimelineModel.h"
 
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCBReader/CCBReader.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
+#include "LayoutWriter.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
@@ -28,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -134,6 +142,9 @@ BENCHMARK(BM_HandStep)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------------
 
+// The folder setUpGL made the resource root.
+std::string g_resourceRoot;
+
 bool setUpGL()
 {
     static bool ready = false;
@@ -151,6 +162,7 @@ bool setUpGL()
         return false;
     }
     CCFileUtilsLinux::setResourceRoot(root);
+    g_resourceRoot = root;
     CCFileUtils::purgeFileUtils();
     new HarnessApplication();
     CCEGLView* view = freshView(640, 960);
@@ -222,6 +234,128 @@ void BM_Scale9Frame(benchmark::State& state)
 }
 // Argument 1: under a 1 x 1 scissor, the engine's cost without rasterising.
 BENCHMARK(BM_Scale9Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+
+LayoutNode layoutNode(const char* className, std::vector<LayoutProperty> props, std::vector<LayoutNode> children = {})
+{
+    LayoutNode n;
+    n.className = className;
+    n.properties = std::move(props);
+    n.children = std::move(children);
+    return n;
+}
+
+std::vector<LayoutProperty> placed(int i)
+{
+    return {layoutProperty("Position", "position",
+                           {LayoutScalar::f(i % 640), LayoutScalar::f(i % 960), LayoutScalar::u(i % 5)}),
+            layoutProperty("Size", "contentSize", {LayoutScalar::f(40), LayoutScalar::f(30), LayoutScalar::u(0)}),
+            layoutProperty("Point", "anchorPoint", {LayoutScalar::f(0.5), LayoutScalar::f(0.5)}),
+            layoutProperty("Integer", "tag", {LayoutScalar::i(i)})};
+}
+
+// A root, 20 groups and 24 leaves in each: 501 nodes.
+constexpr int kGroups = 20;
+constexpr int kLeaves = 24;
+constexpr int kLayoutNodes = 1 + kGroups + kGroups * kLeaves;
+
+void BM_Read500Nodes(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    LayoutDocument doc;
+    std::vector<LayoutNode> groups;
+    for (int g = 0; g < kGroups; g++) {
+        std::vector<LayoutNode> leaves;
+        for (int l = 0; l < kLeaves; l++) {
+            leaves.push_back(layoutNode("CCNode", placed(g * kLeaves + l)));
+        }
+        groups.push_back(layoutNode("CCNode", placed(g), std::move(leaves)));
+    }
+    doc.root = layoutNode("CCLayer", placed(0), std::move(groups));
+    const std::string bytes = writeLayout(doc);
+    CCData* data = new CCData(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), bytes.size());
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    for (auto _ : state) {
+        auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
+        CCNode* root = reader->readNodeGraphFromData(data, nullptr, CCSize(640, 960));
+        benchmark::DoNotOptimize(root);
+        reader->release();
+        state.PauseTiming();
+        if (root == nullptr || root->getChildrenCount() != kGroups) {
+            state.SkipWithError("the layout did not read");
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+    data->release();
+    state.SetItemsProcessed(static_cast<long>(state.iterations()) * kLayoutNodes);
+}
+BENCHMARK(BM_Read500Nodes)->Unit(benchmark::kMicrosecond);
+
+LayoutKeyframe pairFrame(double t, double x, double y)
+{
+    LayoutKeyframe k;
+    k.time = t;
+    k.value = {LayoutScalar::f(x), LayoutScalar::f(y)};
+    return k;
+}
+
+// What a battle hit number is: a root, three children and one short timeline on auto-play.
+void BM_ReadSmallLayout(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    LayoutDocument doc;
+    LayoutSequence seq;
+    seq.duration = 0.6;
+    seq.name = "Hit";
+    doc.sequences = {seq};
+    doc.autoPlay = 0;
+    LayoutNode number = layoutNode("CCNode", placed(1));
+    LayoutKeyframe spin0;
+    spin0.time = 0;
+    spin0.value = {LayoutScalar::f(0)};
+    LayoutKeyframe spin1 = spin0;
+    spin1.time = 0.6;
+    spin1.value = {LayoutScalar::f(30)};
+    LayoutNodeSequence timeline;
+    timeline.sequenceId = 0;
+    timeline.properties = {
+        {"position", kCCBPropTypePosition, {pairFrame(0, 0, 0), pairFrame(0.6, 0, 80)}},
+        {"scale", kCCBPropTypeScaleLock, {pairFrame(0, 1, 1), pairFrame(0.6, 1.5, 1.5)}},
+        {"rotation", kCCBPropTypeDegrees, {spin0, spin1}},
+    };
+    number.sequences = {timeline};
+    number.properties.push_back(
+        layoutProperty("ScaleLock", "scale", {LayoutScalar::f(1), LayoutScalar::f(1), LayoutScalar::u(0)}));
+    number.properties.push_back(layoutProperty("Degrees", "rotation", {LayoutScalar::f(0)}));
+    doc.root =
+        layoutNode("CCNode", placed(0), {number, layoutNode("CCNode", placed(2)), layoutNode("CCNode", placed(3))});
+    const std::string path = g_resourceRoot + "bench_hit.ccbi";
+    std::ofstream(path, std::ios::binary) << writeLayout(doc);
+
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    for (auto _ : state) {
+        auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
+        CCNode* root = reader->readNodeGraphFromFile("bench_hit", nullptr, CCSize(640, 960));
+        reader->release();
+        state.PauseTiming();
+        if (root == nullptr || root->getChildrenCount() != 3) {
+            state.SkipWithError("the layout did not read");
+        } else {
+            root->cleanup();
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadSmallLayout)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -278,15 +278,15 @@ bool CCNodeLoader::parseProperty(CCNode* pNode, CCNode* pParent, CCBReader* pCCB
     }
     case kCCBPropTypeFntFile: {
         const std::string value = parsePropTypeFntFile(node, pParent, pCCBReader);
-        if (setProp) {
-            const std::string path = pCCBReader->getCCBRootPath() + value;
+        const std::string path = pCCBReader->getCCBRootPath() + value;
+        if (setProp && !pCCBReader->isMalformed() && plainName(path, "font file")) {
             onHandlePropTypeFntFile(node, pParent, name, path.c_str(), pCCBReader);
         }
         break;
     }
     case kCCBPropTypeFontTTF: {
         const std::string value = parsePropTypeFontTTF(node, pParent, pCCBReader);
-        if (setProp) {
+        if (setProp && !pCCBReader->isMalformed() && plainName(value, "font")) {
             onHandlePropTypeFontTTF(node, pParent, name, value.c_str(), pCCBReader);
         }
         break;

@@ -1,13 +1,10 @@
 #ifndef CLASSES_UI_COMMON_PAGEIDS_H
 #define CLASSES_UI_COMMON_PAGEIDS_H
 
-// Page ids, scene z-orders and scene tags that code outside the page framework names. Only
-// the values in use so far are listed; the page framework brings the whole enumerations here.
+// Page ids (the page framework's own enumeration), scene z-orders and scene tags that code
+// outside the page framework names. Only the z-orders and tags in use so far are listed.
 
-enum CCB_ID {
-    CCB_ID_BATTLE_ACCOUNT_POP_UP = 112,
-    CCB_ID_FULL_SERVICE_ANNOUCEMENT = 154,
-};
+#include "CCBGlobalDefine.h"
 
 enum ZORDER_INSCENSE {
     ZORDER_INSCENSE_HELP = 5,

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <climits>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -184,6 +186,8 @@ TEST_F(LayoutReaderTest, PlatformBytesUnknownNamesAndTypes)
                            layoutProperty("Integer", "tag", {LayoutScalar::i(5)}, 1),
                            layoutProperty("Integer", "level", {LayoutScalar::i(9)}),
                            layoutProperty("FntFile", "fntFile", {LayoutScalar::s("fonts/a.fnt")}),
+                           layoutProperty("FntFile", "fntFile", {LayoutScalar::s("../up.fnt")}),
+                           layoutProperty("FontTTF", "fontName", {LayoutScalar::s("/etc/f.ttf")}),
                            layoutProperty("Degrees", "spin", {LayoutScalar::f(3)}),
                            layoutProperty("Block", "block", {LayoutScalar::s("onTap"), LayoutScalar::u(1)}),
                            layoutProperty("BlockCCControl", "ccControl",
@@ -202,6 +206,10 @@ TEST_F(LayoutReaderTest, PlatformBytesUnknownNamesAndTypes)
               (std::vector<std::string>{"Integer:tag=5", "Integer:level=9", "FntFile:fntFile=fonts/a.fnt",
                                         "Block:block=resolved", "BlockCCControl:ccControl=32", "Block:block=null"}));
     EXPECT_NE(log.find("Unexpected property: 'spin'!"), std::string::npos) << log;
+    // Font names from a layout that leave the resource folders are not handed over.
+    EXPECT_NE(log.find("'../up.fnt' is not a plain relative name"), std::string::npos) << log;
+    EXPECT_NE(log.find("'/etc/f.ttf' is not a plain relative name"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unexpected property: 'fontName'"), std::string::npos) << log;
 
     // An unknown type id fails the whole file.
     LayoutNode bad = node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(1)})});
@@ -358,6 +366,201 @@ TEST_F(LayoutReaderTest, LoaderLibraryRegistrationAndPurge)
     EXPECT_EQ(second->retainCount(), 1u);
 }
 
+// A loader whose node class cannot be made (its init failed).
+class FailingLoader : public CCNodeLoader {
+public:
+    static FailingLoader* loader()
+    {
+        auto* l = new FailingLoader();
+        l->autorelease();
+        return l;
+    }
+
+protected:
+    CCNode* createCCNode(CCNode*, CCBReader*) override { return nullptr; }
+};
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(LayoutReaderTest, ALoaderThatMakesNoNodeEndsTheReadWithOneLine)
+{
+    library->registerCCNodeLoader("Broken", FailingLoader::loader());
+    put("broken.ccbi",
+        file(node("CCNode", {}, {node("CCNode"), node("Broken", {position(1, 2, 0)}, {node("CCNode")})})));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read("broken"), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(log, "Broken"), 1u) << log;
+}
+
+LayoutNode chain(int depth)
+{
+    LayoutNode n = node("CCNode");
+    for (int i = 1; i < depth; i++) {
+        n = node("CCNode", {}, {n});
+    }
+    return n;
+}
+
+TEST_F(LayoutReaderTest, NodesNestAtMost256DeepAndFilesAtMost16)
+{
+    put("deep256.ccbi", file(chain(256)));
+    put("deep257.ccbi", file(chain(257)));
+    EXPECT_NE(read("deep256"), nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read("deep257"), nullptr);
+    EXPECT_EQ(occurrences(testing::internal::GetCapturedStdout(), "deeper than 256"), 1u);
+
+    // f0 embeds f1 ... embeds f19: files 0 to 15 are open at once, f16 is not read.
+    for (int i = 0; i < 20; i++) {
+        const std::string next = "f" + std::to_string(i + 1) + ".ccbi";
+        put("f" + std::to_string(i) + ".ccbi",
+            file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(i)})},
+                      {node("CCBFile", {layoutProperty("CCBFile", "ccbFile", {LayoutScalar::s(next)})})})));
+    }
+    testing::internal::CaptureStdout();
+    CCNode* root = read("f0");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(root, nullptr);
+    int files = 1;
+    CCNode* n = root;
+    while (dynamic_cast<CCBFile*>(childAt(n, 0)) == nullptr) {
+        n = childAt(n, 0);
+        EXPECT_EQ(n->getTag(), -1); // the untagged placeholder's tag replaces the file's own
+        ++files;
+    }
+    EXPECT_EQ(files, 16);
+    EXPECT_EQ(occurrences(log, "f16.ccbi"), 1u) << log;
+}
+
+// Reads that may fail must fail whole: null or a tree, never a crash, a leak or a hang.
+TEST_F(LayoutReaderTest, DamagedLayoutsAndEmbeddedSetsReadOrFailCleanly)
+{
+    const std::string page = compiledLayoutFixture("probe_page");
+    const std::string child = compiledLayoutFixture("probe_child");
+    LayoutByteWriter bigCount;
+    bigCount.uint(INT_MAX);
+    const std::string huge = bigCount.bytes();
+    auto readOnce = [&](const std::string& pageBytes, const std::string& childBytes) {
+        put("probe_page.ccbi", pageBytes);
+        put("probe_child.ccbi", childBytes);
+        CCNode* root = read("probe_page", ProbeLayer::create());
+        if (root != nullptr) {
+            root->cleanup();
+        }
+        probeEvents().clear();
+        CCPoolManager::sharedPoolManager()->pop();
+        return root != nullptr;
+    };
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(readOnce(page, child));
+    // Every prefix of the outer file fails; every prefix of the embedded one leaves a placeholder.
+    for (size_t n = 0; n < page.size(); n++) {
+        EXPECT_FALSE(readOnce(page.substr(0, n), child)) << n;
+    }
+    for (size_t n = 0; n < child.size(); n++) {
+        EXPECT_TRUE(readOnce(page, child.substr(0, n))) << n;
+    }
+    // The outer file embedding itself through the child's name: the cycle stops it.
+    EXPECT_TRUE(readOnce(page, page));
+    int read = 0;
+    for (unsigned seed = 1; seed <= 6; seed++) {
+        std::mt19937 rng(seed);
+        for (int round = 0; round < 120; round++) {
+            std::string bytes[2] = {page, child};
+            std::string& target = bytes[rng() % 2];
+            const size_t at = rng() % target.size();
+            switch (rng() % 4) {
+            case 0:
+                target[at] = static_cast<char>(target[at] ^ static_cast<char>(1 + rng() % 255));
+                break;
+            case 1:
+                target.insert(at, 1, static_cast<char>(rng() % 256));
+                break;
+            case 2:
+                target.erase(at, 1);
+                break;
+            default:
+                target.replace(at, 1, huge);
+                break;
+            }
+            read += readOnce(bytes[0], bytes[1]) ? 1 : 0;
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    // Some mutations leave a readable layout (names, values), most do not.
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, 720);
+}
+
+TEST_F(LayoutReaderTest, ExtraPropertiesReachTheEmbeddedRootOnlyWhenDeclared)
+{
+    LayoutNode inner = node("ProbeNode", {layoutProperty("String", "probeName", {LayoutScalar::s("inner")})});
+    inner.extraProperties = {layoutProperty("Integer", "second", {LayoutScalar::i(0)})};
+    put("declares.ccbi", file(inner));
+    LayoutNode holder = node("CCBFile", {layoutProperty("CCBFile", "ccbFile", {LayoutScalar::s("declares.ccbi")})});
+    holder.extraProperties = {layoutProperty("Integer", "first", {LayoutScalar::i(1)}),
+                              layoutProperty("Integer", "second", {LayoutScalar::i(2)})};
+    put("outer.ccbi", file(node("CCNode", {}, {holder})));
+    CCNode* root = read("outer");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> custom;
+    for (const ProbeEvent& e : probeEvents()) {
+        if (e.kind == "custom") {
+            custom.push_back(e.name + "=" + e.value);
+        }
+    }
+    // The embedded read offers its own value; of the outer two, only the declared one follows.
+    EXPECT_EQ(custom, (std::vector<std::string>{"probeName=inner", "second=0", "second=2"}));
+}
+
+TEST_F(LayoutReaderTest, AnEmbeddedAutoPlayStartsBeforeTheOuterOne)
+{
+    LayoutDocument childDoc;
+    childDoc.root = node("ProbeNode", {layoutProperty("String", "probeName", {LayoutScalar::s("child")})});
+    LayoutSequence seq;
+    seq.duration = 1;
+    seq.name = "Inner";
+    seq.callbacks = {LayoutCallbackKeyframe{0, "onInner", 1}};
+    childDoc.sequences = {seq};
+    childDoc.autoPlay = 0;
+    put("autochild.ccbi", writeLayout(childDoc));
+    LayoutDocument pageDoc;
+    pageDoc.root = node("ProbeLayer", {layoutProperty("String", "probeName", {LayoutScalar::s("page")})},
+                        {node("CCBFile", {layoutProperty("CCBFile", "ccbFile", {LayoutScalar::s("autochild")})})});
+    seq.name = "Outer";
+    seq.callbacks = {LayoutCallbackKeyframe{0, "onOuter", 1}};
+    pageDoc.sequences = {seq};
+    pageDoc.autoPlay = 0;
+    put("autopage.ccbi", writeLayout(pageDoc));
+    CCNode* page = read("autopage");
+    ASSERT_NE(page, nullptr);
+    auto* pageManager = static_cast<CCBAnimationManager*>(page->getUserObject());
+    auto* childManager = static_cast<CCBAnimationManager*>(childAt(page, 0)->getUserObject());
+    ASSERT_NE(pageManager, nullptr);
+    ASSERT_NE(childManager, nullptr);
+    ASSERT_NE(childManager->getRunningSequence(), nullptr);
+    ASSERT_NE(pageManager->getRunningSequence(), nullptr);
+    EXPECT_STREQ(childManager->getRunningSequence()->getName(), "Inner");
+    EXPECT_STREQ(pageManager->getRunningSequence()->getName(), "Outer");
+    // Both callbacks resolved at their start, the embedded one first.
+    std::vector<std::string> resolved;
+    for (const ProbeEvent& e : probeEvents()) {
+        if (e.kind == "callfunc") {
+            resolved.push_back(e.name);
+        }
+    }
+    EXPECT_EQ(resolved, (std::vector<std::string>{"onInner", "onOuter"}));
+    page->cleanup();
+}
+
 // A page whose hand-over is recorded.
 class RecordingPage : public CCLayer, public CCCBDelegate {
 public:
@@ -415,7 +618,7 @@ TEST_F(LayoutReaderTest, FactoryBuildsPagesByIdAndHandsOver)
     EXPECT_EQ(a->getUserObject(), a->getAnimationManager());
 }
 
-TEST(LayoutPageTableTest, NamesMatchTheKeptCopyLetterForLetter)
+TEST(PageFactoryTableTest, NamesMatchTheKeptCopyLetterForLetter)
 {
     std::ifstream csv(PAGE_IDS_CSV);
     ASSERT_TRUE(csv.good());
