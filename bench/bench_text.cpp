@@ -1,6 +1,11 @@
 // Dynamic fonts: first use of a glyph (rendered, then uploaded at the next flush), a cache hit,
-// and the flush of a page with 100 queued glyphs. Headless GL; the packaged fonts.
+// and the flush of a page with 100 queued glyphs. Rich-text layout: the line flush of synthetic
+// elements and a paragraph of cached glyphs. Headless GL; the packaged fonts.
 #include "Headless.h"
+#include "RichFixtures.h"
+
+#include "RichControls/CCRichCompositor.h"
+#include "RichControls/CCRichParser.h"
 
 #include "dfont/dfont_manager.h"
 #include "platform/CCGL.h"
@@ -203,6 +208,74 @@ void BM_FlushOf100QueuedGlyphs(benchmark::State& state)
         static_cast<double>(engine::ccGLCallCount("glTexSubImage2D")) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FlushOf100QueuedGlyphs)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+// ---- rich-text layout ----
+
+// Counter: the time of one line flush (appending included) per element, for elements advancing
+// by 10 in a zone 600 wide. The 20,000 figure over the 2,000 one shows whether a step grows
+// faster than the text.
+void BM_LineFlushPerElement(benchmark::State& state)
+{
+    using namespace engine::extension;
+    const size_t count = static_cast<size_t>(state.range(0));
+    richtest::FakeRichNode node(RSize(600, 0));
+    RSimpleHTMLCompositor compositor(&node);
+    compositor.reset();
+    std::vector<std::unique_ptr<richtest::SyntheticElement>> elements;
+    for (size_t i = 0; i < count; ++i) {
+        elements.push_back(std::make_unique<richtest::SyntheticElement>(richtest::glyphSpec(10, 14, -4)));
+    }
+    ICompositCache* cache = compositor.getRootCache();
+    for (auto _ : state) {
+        compositor.getMetricsState()->pen = RPos();
+        for (const auto& e : elements) {
+            cache->appendElement(e.get());
+        }
+        RRect box = cache->flush(&compositor);
+        benchmark::DoNotOptimize(box);
+    }
+    state.counters["per_element"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LineFlushPerElement)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Counter: the layout of one paragraph of 2,000 distinct CJK glyphs at "Font_24" in a zone 600
+// wide, per glyph; the glyphs are on their pages already (a first layout put them there).
+void BM_GlyphParagraphPerGlyph(benchmark::State& state)
+{
+    using namespace engine::extension;
+    constexpr int kGlyphs = 2000;
+    startOnce();
+    richtest::registerStartupFonts();
+    dfont::FontCatalog* catalog = FontFactory::instance()->find_font("Font_24", false);
+    if (catalog == nullptr) {
+        state.SkipWithError("Font_24 is not registered");
+        return;
+    }
+    richtest::FakeRichNode node(RSize(600, 0));
+    RSimpleHTMLCompositor compositor(&node);
+    REleHTMLRoot root;
+    auto* paragraph = new REleHTMLP;
+    paragraph->parse(nullptr, std::vector<const char*>{"style", "font: Font_24", nullptr}.data());
+    root.addChildren(paragraph);
+    int added = 0;
+    for (unsigned long code = 0x4E00; added < kGlyphs; ++code) {
+        if (catalog->font()->has_char(code)) {
+            paragraph->addChildren(new REleGlyph(static_cast<unsigned>(code)));
+            ++added;
+        }
+    }
+    compositor.reset();
+    compositor.composit(&root);
+    for (auto _ : state) {
+        compositor.reset();
+        compositor.composit(&root);
+        benchmark::DoNotOptimize(compositor.getRect()->size.h);
+    }
+    state.counters["per_glyph"] =
+        benchmark::Counter(kGlyphs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GlyphParagraphPerGlyph)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

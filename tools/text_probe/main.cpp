@@ -2,6 +2,7 @@
 // each character of a text renders; `pages` fills glyph pages with distinct characters, prints
 // the page counts and writes a page as PNG.
 #include "ToolNumbers.h"
+#include "layout.h"
 #include "Headless.h"
 #include "Pixels.h"
 #include "TextureReadback.h"
@@ -48,7 +49,10 @@ void usage(FILE* out)
                       "  pages  --file F --size N --distinct K [--style S] [--stroke X] [--release] [--again]\n"
                       "         [--png PATH] [--page I]\n"
                       "         requires K distinct CJK characters, flushes, prints page counts; --release\n"
-                      "         gives them back, --again requires them once more; --png writes page I\n");
+                      "         gives them back, --again requires them once more; --png writes page I\n"
+                      "  layout --case wrap|lines|paragraph|blocks|root|underline|glyphs [--zone N]\n"
+                      "         [--align left|center|right] [--rule] [--padding N] [--height N] [--alias A]\n"
+                      "         [--text UTF8]: lays out a small element tree and prints its numbers\n");
 }
 
 // Code points of UTF-8 text; a malformed byte gives U+FFFD.
@@ -230,6 +234,7 @@ int main(int argc, char** argv)
     using toolargs::parseLong;
     engine::CCFileUtilsLinux::setResourceRoot(PROJECT_PACKAGED_RESOURCES_DIR);
     Options o;
+    LayoutOptions layout;
     std::string command;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -244,6 +249,9 @@ int main(int argc, char** argv)
             continue;
         } else if (arg == "--again") {
             o.again = true;
+            continue;
+        } else if (arg == "--rule") {
+            layout.rule = true;
             continue;
         } else if (!hasValue && arg.rfind("--", 0) == 0) {
             ok = false;
@@ -263,6 +271,18 @@ int main(int argc, char** argv)
             o.text = value;
         } else if (arg == "--distinct") {
             ok = parseLong(value, 1, kMaxDistinct, o.distinct);
+        } else if (arg == "--case") {
+            layout.name = value;
+        } else if (arg == "--zone") {
+            ok = parseLong(value, 0, 32767, layout.zone);
+        } else if (arg == "--align") {
+            layout.align = value;
+        } else if (arg == "--padding") {
+            ok = parseLong(value, 0, 1000, layout.padding);
+        } else if (arg == "--height") {
+            ok = parseLong(value, 0, 1000, layout.height);
+        } else if (arg == "--alias") {
+            layout.alias = value;
         } else if (arg == "--png") {
             o.png = value;
         } else if (arg == "--page") {
@@ -282,6 +302,17 @@ int main(int argc, char** argv)
     }
     if (command == "font") {
         return runFont(o);
+    }
+    if (command == "layout" && !layout.name.empty()) {
+        if (layout.name == "glyphs" || layout.name == "underline") {
+            std::string error;
+            if (!testsupport::startHeadlessGL(&error)) {
+                std::fprintf(stderr, "text_probe: headless GL unavailable: %s\n", error.c_str());
+                return 1;
+            }
+            layout.codes = decodeUtf8(o.text);
+        }
+        return runLayout(layout);
     }
     if (command == "pages" && o.distinct > 0) {
         return runPages(o);

@@ -1,0 +1,261 @@
+#ifndef EXTENSIONS_RICHCONTROLS_CCRICHELEMENT_H
+#define EXTENSIONS_RICHCONTROLS_CCRICHELEMENT_H
+
+#include "RichControls/CCRichCache.h"
+#include "RichControls/CCRichProtocols.h"
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace engine {
+class CCDrawNode;
+}
+
+namespace dfont {
+class GlyphSlot;
+}
+
+namespace engine {
+namespace extension {
+
+// What every element has in common: attributes, the layout and render traversals, children.
+class REleBase : public IRichElement {
+public:
+    REleBase() = default;
+    ~REleBase() override;
+    REleBase(const REleBase&) = delete;
+    REleBase& operator=(const REleBase&) = delete;
+
+    bool parse(IRichParser* parser, const char** attributes) override;
+    bool composit(IRichCompositor* compositor) override;
+    void render(RRichCanvas canvas) override;
+    bool pushMetricsState() override { return false; }
+    bool pushRenderState() override { return false; }
+    RPos getLocalPosition() const override { return m_localPos; }
+    void setLocalPosition(RPos pos) override { m_localPos = pos; }
+    void setLocalPositionX(short x) override { m_localPos.x = x; }
+    void setLocalPositionY(short y) override { m_localPos.y = y; }
+    RPos getGlobalPosition() override { return m_globalPos; }
+    RMetrics* getMetrics() override { return &m_metrics; }
+    bool scaleToElementSize() override { return false; }
+    RTexture* getTexture() override { return &m_texture; }
+    bool isBatchedDrawable() override { return false; }
+    unsigned getColor() override { return m_color; }
+    const char* getFontAlias() override { return nullptr; }
+    bool isCachedComposit() override { return false; }
+    bool canLinewrap() override { return true; }
+    bool isNewlineBefore() override { return false; }
+    bool isNewlineFollow() override { return false; }
+    short getBaseline() override { return 0; }
+    bool needBaselineCorrect() override { return false; }
+    void onCachedCompositBegin(ICompositCache*, RPos&) override {}
+    void onCachedCompositEnd(ICompositCache*, RPos&) override {}
+    void addChildren(IRichElement* child) override;
+    element_list_t* getChildren() override { return m_children; }
+    void removeAllChildren() override;
+    void setParent(IRichElement* parent) override { m_parent = parent; }
+    IRichElement* getParent() override { return m_parent; }
+    int getID() override { return m_id; }
+    IRichElement* findChildByID(int id) override;
+    void setRColor(unsigned color) override { m_color = color; }
+    bool onParseAttributes(IRichParser*, attrs_t*) override { return true; }
+    void onCompositStart(IRichCompositor*) override {}
+    void onCompositStatePushed(IRichCompositor*) override {}
+    void onCompositChildrenEnd(IRichCompositor*) override {}
+    bool onCompositFinish(IRichCompositor*) override { return false; }
+    void onRenderPrev(RRichCanvas) override {}
+    void onRenderPost(RRichCanvas) override {}
+
+    // A new map of the name/value array (ending at the first null); the first of repeated names stays.
+    static attrs_t* parseAttributes(const char** attributes);
+    static bool hasAttribute(attrs_t* attrs, const char* name);
+    // The decimal integer at the start of the text (spaces, sign, digits), saturating at the int range.
+    static int parseLeadingInt(const std::string& text);
+
+protected:
+    // A new autoreleased draw node filling this element's box at its global position.
+    CCDrawNode* createDrawSolidPolygonNode(RRichCanvas canvas);
+
+    int m_id = 0;
+    element_list_t* m_children = nullptr;
+    IRichElement* m_parent = nullptr;
+    RPos m_localPos;
+    RPos m_globalPos;
+    RMetrics m_metrics;
+    RTexture m_texture;
+    unsigned m_color = 0xFFFFFFFFu;
+    bool m_dirty = false;
+};
+
+// One textured quad through the atlas of its texture and colour.
+class REleBatchedDrawable : public REleBase {
+public:
+    bool isBatchedDrawable() override { return true; }
+    bool isCachedComposit() override { return true; }
+    bool onCompositFinish(IRichCompositor* compositor) override;
+    void onRenderPrev(RRichCanvas canvas) override;
+
+protected:
+    virtual int atlasZOrder() const { return 100; }
+};
+
+// A textured quad outside the tree (a cell's background image), placed and registered by its owner.
+class RAtlasHelper : public REleBatchedDrawable {
+public:
+    bool scaleToElementSize() override { return true; }
+    virtual bool isDirty() { return m_dirty; }
+    virtual void setDirty(bool dirty) { m_dirty = dirty; }
+    virtual void setGlobalPosition(RPos pos) { m_globalPos = pos; }
+
+protected:
+    int atlasZOrder() const override { return -100; }
+};
+
+// A filled rectangle for underlines and span backgrounds; its box stays at (0, 0).
+class REleSolidPolygon : public REleBase {
+public:
+    REleSolidPolygon(RPos pos, RSize size, unsigned color);
+    // Renders itself with the canvas (for its global position), then makes its node.
+    CCDrawNode* createDrawNode(RRichCanvas canvas);
+};
+
+// The base of the tag elements and the home of the attribute value readers.
+class REleHTMLNode : public REleBase {
+public:
+    static attrs_t* parseStyle(const std::string& text);
+    static short parsePixel(const std::string& text);
+    static float parsePercent(const std::string& text);
+    static ROptSize parseOptSize(const std::string& text);
+    static RMargin parseMargin(const std::string& text);
+    static unsigned parseColor(const std::string& text);
+    static bool parseAlignment(const std::string& text, EAlignment& out);
+};
+
+// One character of the text, drawn from its glyph page.
+class REleGlyph : public REleBatchedDrawable {
+public:
+    explicit REleGlyph(unsigned code);
+    ~REleGlyph() override;
+
+    const char* getFontAlias() override { return m_fontAlias.c_str(); }
+    short getBaseline() override { return m_metrics.rect.min_y(); }
+    void onCompositStart(IRichCompositor* compositor) override;
+
+    unsigned getCharCode() const { return m_charcode; }
+    dfont::GlyphSlot* getSlot() const { return m_slot; }
+
+private:
+    unsigned m_charcode;
+    dfont::GlyphSlot* m_slot = nullptr; // one reference held
+    std::string m_fontAlias;
+};
+
+// "font": font alias and colour of its content.
+class REleHTMLFont : public REleHTMLNode {
+public:
+    bool pushRenderState() override { return true; }
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onCompositStatePushed(IRichCompositor* compositor) override;
+
+private:
+    std::string m_face;
+    unsigned m_fontColor = 0;
+};
+
+// "p": a block of its own lines.
+class REleHTMLP : public REleHTMLNode {
+public:
+    bool pushMetricsState() override { return true; }
+    bool pushRenderState() override { return true; }
+    bool isCachedComposit() override { return true; }
+    bool isNewlineBefore() override { return true; }
+    bool isNewlineFollow() override { return true; }
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onCompositStatePushed(IRichCompositor* compositor) override;
+    void onCompositChildrenEnd(IRichCompositor* compositor) override;
+    bool onCompositFinish(IRichCompositor*) override { return true; }
+
+    RLineCache* getLineCache() { return &m_lineCache; }
+
+private:
+    RLineCache m_lineCache;
+    std::string m_fontAlias;
+};
+
+// "br": ends the line; as tall as the current font's characters.
+class REleHTMLBR : public REleHTMLNode {
+public:
+    bool isCachedComposit() override { return true; }
+    bool isNewlineFollow() override { return true; }
+    bool needBaselineCorrect() override { return true; }
+    bool onCompositFinish(IRichCompositor* compositor) override;
+};
+
+// "hr": a filled bar on a line of its own, with a spacing above and below.
+class REleHTMLHR : public REleBase {
+public:
+    bool isCachedComposit() override { return true; }
+    bool isNewlineBefore() override { return true; }
+    bool isNewlineFollow() override { return true; }
+    void onCachedCompositBegin(ICompositCache* cache, RPos& pen) override;
+    void onCachedCompositEnd(ICompositCache* cache, RPos& pen) override;
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onCompositStart(IRichCompositor* compositor) override;
+    bool onCompositFinish(IRichCompositor*) override { return true; }
+    void onRenderPost(RRichCanvas canvas) override;
+
+private:
+    short m_thickness = 1;
+    ROptSize m_width;
+};
+
+// An inline container that draws underlines and backgrounds under the runs of its text.
+class REleHTMLSpans : public REleHTMLNode {
+public:
+    REleHTMLSpans();
+    ~REleHTMLSpans() override;
+
+    bool pushRenderState() override { return true; }
+    void onRenderPost(RRichCanvas canvas) override;
+
+    virtual bool isDrawUnderline() { return m_drawUnderline; }
+    virtual void setDrawUnderline(bool on) { m_drawUnderline = on; }
+    virtual bool isDrawBackground() { return m_drawBackground; }
+    virtual void setDrawBackground(bool on) { m_drawBackground = on; }
+    virtual unsigned getBGColor() { return m_bgColor; }
+
+    void travesalChildrenSpans(element_list_t* children, const char*& runFont, short& runX0, short& runY,
+                               short& runThickness, short& runX1, short& runBottom, short& runTop, unsigned& runColor,
+                               bool last);
+    void clearAllSpans();
+
+    const std::vector<REleSolidPolygon*>& getUnderlines() const { return m_underlines; }
+    const std::vector<REleSolidPolygon*>& getBackgrounds() const { return m_backgrounds; }
+    const std::list<RRect>& getSpanBoxes() const { return m_spans; }
+
+protected:
+    unsigned m_bgColor = 0xFFFFFFFFu;
+
+private:
+    void endRun(const char*& runFont, short& runX0, short runY, short& runThickness, short& runX1, short runBottom,
+                short& runTop, unsigned runColor);
+    void addBackground(RRect box);
+
+    bool m_drawUnderline = false;
+    bool m_drawBackground = false;
+    std::vector<REleSolidPolygon*> m_underlines;  // owned
+    std::vector<REleSolidPolygon*> m_backgrounds; // owned
+    std::list<RRect> m_spans;
+};
+
+// "u": underlines its text.
+class REleHTMLU : public REleHTMLSpans {
+public:
+    REleHTMLU() { setDrawUnderline(true); }
+};
+
+} // namespace extension
+} // namespace engine
+
+#endif
