@@ -109,6 +109,25 @@ TEST_F(TableViewTest, RecyclesFirstInFirstOutAndCreatesNoMoreThanFit)
         }
     }
     EXPECT_EQ(dequeued, lastOrder);
+
+    // Several cells waiting at once: emptying the list frees the cells on screen in index order,
+    // and they come back in that order.
+    RecordingTableSource many(std::vector<float>(6, 25.0f));
+    CCTableView* list = placedTable(many, CCSize(100, 100));
+    std::vector<CCTableViewCell*> onScreen;
+    for (unsigned int i = 0; i < 4; ++i) {
+        onScreen.push_back(list->cellAtIndex(i));
+        ASSERT_NE(onScreen.back(), nullptr) << i;
+    }
+    many.lengths.clear();
+    list->reloadData();
+    std::vector<CCTableViewCell*> handedOut;
+    while (CCTableViewCell* c = list->dequeueCell()) {
+        handedOut.push_back(c);
+    }
+    ASSERT_GE(handedOut.size(), onScreen.size());
+    handedOut.resize(onScreen.size());
+    EXPECT_EQ(handedOut, onScreen);
 }
 
 TEST_F(TableViewTest, ReloadAfterScrollingReturnsToTheStartAndRecyclesEveryCell)
