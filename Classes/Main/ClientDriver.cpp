@@ -320,7 +320,8 @@ bool ClientDriver::step(double elapsed)
         CCDirector::sharedDirector()->getOpenGLView()->handleTouchesEnd(1, &id, &m_touchX, &m_touchY);
     }
     pollUntil();
-    while (!m_ended && !m_waitingForTag && !m_touchDown && elapsed >= m_waitUntil && m_next < m_options.script.size()) {
+    while (!m_ended && !ClientExit::isRequested() && !m_waitingForTag && !m_touchDown && elapsed >= m_waitUntil &&
+           m_next < m_options.script.size()) {
         run(m_options.script[m_next++]);
         if (ClientExit::isRequested()) {
             endRun();
@@ -446,6 +447,8 @@ void ClientDriver::run(const DriverCommand& command)
     case DriverCommand::kBox: {
         CMessageBox* box = CMessageBox::createMessageBox(command.text, command.number, this, false);
         std::fprintf(m_out, "box=%s\n", box != nullptr ? "open" : "not built");
+        // It enters the scene on the next frame: the next command waits for it.
+        m_waitUntil = m_elapsed + kFrame / 2;
         break;
     }
     }
