@@ -314,7 +314,10 @@ bool ClientDriver::step(double elapsed)
         return false;
     }
     m_elapsed = elapsed;
+    trackPages();
     if (m_touchDown) {
+        // The finger going up may close a page: it has its picture first.
+        shootPages(true);
         m_touchDown = false;
         int id = 0;
         CCDirector::sharedDirector()->getOpenGLView()->handleTouchesEnd(1, &id, &m_touchX, &m_touchY);
@@ -359,6 +362,9 @@ void ClientDriver::quit()
 
 void ClientDriver::endRun()
 {
+    if (!m_ended) {
+        shootPages(true);
+    }
     m_ended = true;
     m_status = ClientExit::isRequested() ? ClientExit::status() : 0;
 }
@@ -459,6 +465,67 @@ void ClientDriver::onClickMessageBox(unsigned long /*dialogId*/, int button)
 {
     std::fprintf(m_out, "box_answer=%d\n", button);
     std::fflush(m_out);
+}
+
+void ClientDriver::trackPages()
+{
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    std::vector<CCNode*> children;
+    if (scene != nullptr && scene->getChildren() != nullptr) {
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(scene->getChildren(), item)
+        {
+            children.push_back(static_cast<CCNode*>(item));
+        }
+    }
+    // Gone pages are forgotten before new ones are matched, so a new node at a freed address is
+    // a page of its own.
+    std::vector<SeenPage> kept;
+    for (const SeenPage& page : m_pages) {
+        for (CCNode* child : children) {
+            if (child == page.node && child->getTag() == page.tag && className(child) == page.className) {
+                kept.push_back(page);
+                break;
+            }
+        }
+    }
+    m_pages.swap(kept);
+    for (CCNode* child : children) {
+        bool known = false;
+        for (const SeenPage& page : m_pages) {
+            known = known || page.node == child;
+        }
+        if (!known) {
+            m_pages.push_back({child, child->getTag(), className(child), m_elapsed, false});
+        }
+    }
+    shootPages(false);
+}
+
+void ClientDriver::shootPages(bool all)
+{
+    bool drawn = false;
+    for (SeenPage& page : m_pages) {
+        if (page.shot || (!all && m_elapsed - page.since < 1.0)) {
+            continue;
+        }
+        page.shot = true;
+        std::string png = "none";
+        CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
+        if (!m_options.shotsFolder.empty() && view != nullptr) {
+            if (!drawn) {
+                CCDirector::sharedDirector()->drawScene();
+                drawn = true;
+            }
+            const std::string path =
+                m_options.shotsFolder + "/page_" + std::to_string(++m_pageShots) + "_" + page.className + ".png";
+            const CCSize frame = view->getFrameSize();
+            if (writeFramePng(path, static_cast<int>(frame.width), static_cast<int>(frame.height), m_out)) {
+                png = path;
+            }
+        }
+        std::fprintf(m_out, "page=%s tag=%d png=%s\n", page.className.c_str(), page.tag, png.c_str());
+    }
 }
 
 void ClientDriver::fail(const char* what, int status)

@@ -97,6 +97,9 @@ private:
     void tapNode(engine::CCNode* node);
     void pollUntil();
     void fail(const char* what, int status);
+    // Page pictures: each scene child once it has been there 1.0 s, or as it leaves.
+    void trackPages();
+    void shootPages(bool all);
     void printLifeCycle(int event);
     void quit();
     void endRun();
@@ -118,6 +121,17 @@ private:
     bool m_waitingForTag = false;
     int m_untilTag = 0;
     double m_untilDeadline = 0.0;
+    // The scene children seen, by address; a record is dropped the pass its node is gone, and
+    // it holds no reference.
+    struct SeenPage {
+        const engine::CCNode* node;
+        int tag;
+        std::string className;
+        double since;
+        bool shot;
+    };
+    std::vector<SeenPage> m_pages;
+    int m_pageShots = 0;
 };
 
 #endif

@@ -497,3 +497,25 @@ TEST_F(ClientRun, LabelTextsInTreeOrderWithARichLabelsShownCharacters)
     EXPECT_EQ(texts, (std::vector<std::string>{"plain", "红色 <b>"}));
     EXPECT_EQ(ClientDriver::className(rich), "CCHTMLLabel");
 }
+
+TEST_F(ClientRun, EachPageIsPicturedAfterASecondOrAsItLeaves)
+{
+    installPackagedTree();
+    // Tapped away at once: pictured before the answer closes it.
+    std::string text = run("box 1 a; tap box:ok");
+    size_t page = text.find("page=CMessageBox tag=-1 png=");
+    ASSERT_NE(page, std::string::npos) << text;
+    EXPECT_LT(page, text.find("box_answer=1"));
+    const std::string boxPng = value("\n" + text.substr(page), "page=CMessageBox tag=-1 png");
+    EXPECT_GT(pngColours(boxPng).size(), 1u) << boxPng;
+    SceneManagerTestAccess::reset();
+
+    // Staying: pictured once, a second after it came, while the run goes on.
+    text = run("toast 你好 3; wait 0.8; dump; wait 0.5; dump");
+    page = text.find("page=TSToast tag=2 png=");
+    ASSERT_NE(page, std::string::npos) << text;
+    const size_t firstDump = text.find("scene_children=");
+    EXPECT_GT(page, firstDump);
+    EXPECT_LT(page, text.find("scene_children=", firstDump + 1));
+    EXPECT_EQ(text.find("page=TSToast", page + 1), std::string::npos);
+}
