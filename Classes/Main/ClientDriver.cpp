@@ -125,6 +125,34 @@ bool parseUntil(const std::string& argument, DriverCommand& c)
     return true;
 }
 
+// "PAGE.NAME": a page class or tag:N, a dot, a name.
+bool isBoundTarget(const std::string& text)
+{
+    const size_t dot = text.rfind('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < text.size() && text.size() <= 256 &&
+           text.find_first_of(" \t") == std::string::npos;
+}
+
+// The first node under `node` (itself included) bound as `name`, in tree order.
+CCNode* findBound(CCNode* node, const std::string& name, const extension::CCBBindingRecorder& bindings)
+{
+    if (bindings.boundAs(node, name)) {
+        return node;
+    }
+    if (node->getChildren() == nullptr) {
+        return nullptr;
+    }
+    node->sortAllChildren();
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), item)
+    {
+        if (CCNode* found = findBound(static_cast<CCNode*>(item), name, bindings)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 bool isBoxButton(const std::string& name)
 {
     return name == "box:ok" || name == "box:cancel" || name == "box:ignore" || name == "box:close";
@@ -236,7 +264,7 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
                 error = "until needs 'tag:N S'";
                 return false;
             }
-        } else if (name == "tap" && isBoxButton(argument)) {
+        } else if (name == "tap" && (isBoxButton(argument) || isBoundTarget(argument))) {
             c.kind = DriverCommand::kTap;
             c.text = argument;
         } else if (name == "key" && argument == "back") {
@@ -274,6 +302,7 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
     : m_app(application), m_options(std::move(options)), m_out(out)
 {
     ClientExit::beginDrivenRun();
+    m_bindings.install();
 }
 
 ClientDriver::~ClientDriver()
@@ -426,7 +455,11 @@ void ClientDriver::run(const DriverCommand& command)
         pollUntil();
         break;
     case DriverCommand::kTap:
-        tapBox(command.text.substr(4));
+        if (isBoxButton(command.text)) {
+            tapBox(command.text.substr(4));
+        } else {
+            tapBound(command.text);
+        }
         break;
     case DriverCommand::kKeyBack: {
         // Every keypad delegate hears it, in the order they were added; the list is copied
@@ -567,6 +600,36 @@ void ClientDriver::tapBox(const std::string& button)
         return;
     }
     tapNode(target);
+}
+
+void ClientDriver::tapBound(const std::string& target)
+{
+    const size_t dot = target.rfind('.');
+    const std::string page = target.substr(0, dot);
+    const std::string name = target.substr(dot + 1);
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    CCNode* found = nullptr;
+    if (scene != nullptr && scene->getChildren() != nullptr) {
+        scene->sortAllChildren();
+        const bool byTag = page.rfind("tag:", 0) == 0;
+        const std::string tag = byTag ? page.substr(4) : std::string();
+        // The topmost page that answers to PAGE.
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
+        {
+            auto* child = static_cast<CCNode*>(item);
+            const bool matches = byTag ? std::to_string(child->getTag()) == tag : className(child) == page;
+            if (matches) {
+                found = findBound(child, name, m_bindings);
+                break;
+            }
+        }
+    }
+    if (found == nullptr || !found->isVisible()) {
+        fail("no_target", 1);
+        return;
+    }
+    tapNode(found);
 }
 
 void ClientDriver::tapNode(CCNode* node)

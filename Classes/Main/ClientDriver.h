@@ -3,6 +3,8 @@
 
 #include "MessageBox.h"
 
+#include "CCBReader/CCBBindingRecorder.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,6 +97,8 @@ private:
     void onClickMessageBox(unsigned long dialogId, int button) override;
     void tapBox(const std::string& button);
     void tapNode(engine::CCNode* node);
+    // PAGE is a page class or "tag:N"; NAME a member or selector name it was read with.
+    void tapBound(const std::string& target);
     void pollUntil();
     void fail(const char* what, int status);
     // Page pictures: each scene child once it has been there 1.0 s, or as it leaves.
@@ -131,6 +135,8 @@ private:
         bool shot;
     };
     std::vector<SeenPage> m_pages;
+    // The names nodes were bound with, noted while this driver runs.
+    engine::extension::CCBBindingRecorder m_bindings;
     int m_pageShots = 0;
 };
 

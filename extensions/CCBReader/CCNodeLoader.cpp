@@ -1,6 +1,7 @@
 #include "CCBReader/CCNodeLoader.h"
 
 #include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBBindingRecorder.h"
 #include "CCBReader/CCBFileLoader.h"
 #include "CCBReader/CCBRelativePositioning.h"
 #include "cocoa/CCString.h"
@@ -624,6 +625,7 @@ BlockData* CCNodeLoader::parsePropTypeBlock(CCNode* pNode, CCNode* /*pParent*/, 
         }
         return nullptr;
     }
+    CCBBindingRecorder::noteBinding(pNode, selectorName);
     CCObject* target = callbackTarget(pCCBReader, targetKind);
     if (target == nullptr || selectorName.empty()) {
         return nullptr;
@@ -664,6 +666,7 @@ BlockCCControlData* CCNodeLoader::parsePropTypeBlockCCControl(CCNode* pNode, CCN
         }
         return nullptr;
     }
+    CCBBindingRecorder::noteBinding(pNode, selectorName);
     CCObject* target = callbackTarget(pCCBReader, targetKind);
     if (target == nullptr || selectorName.empty()) {
         return nullptr;

@@ -3,6 +3,7 @@
 #include "ClientDriver.h"
 #include "LocalNotification.h"
 
+#include "CCBFactory.h"
 #include "MessageBox.h"
 #include "SceneManager.h"
 
@@ -13,8 +14,11 @@
 #include "GLTest.h"
 #include "TempRoots.h"
 
+#include "CCBReader/CCBBindingRecorder.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "CCDirector.h"
+#include "cocoa/CCAutoreleasePool.h"
 #include "SimpleAudioEngine.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "label_nodes/CCLabelTTF.h"
@@ -358,9 +362,10 @@ TEST_F(ClientRun, ShotWritesAPng)
 
 TEST(ClientScript, BadScriptsAreRefused)
 {
-    const char* bad[] = {"wait",     "wait -1",    "wait x",        "jump",        "shot",          "exit 999",
-                         "dump now", "until 3 1",  "until tag:x 1", "until tag:3", "tap box:maybe", "key home",
-                         "toast hi", "toast hi x", "box 8 a",       "box 1",       "box x a"};
+    const char* bad[] = {"wait",          "wait -1",    "wait x",    "jump",          "shot",
+                         "exit 999",      "dump now",   "until 3 1", "until tag:x 1", "until tag:3",
+                         "tap box:maybe", "tap nodot",  "tap .x",    "tap Page.",     "key home",
+                         "toast hi",      "toast hi x", "box 8 a",   "box 1",         "box x a"};
     for (const char* script : bad) {
         std::vector<DriverCommand> commands;
         std::string error;
@@ -518,4 +523,55 @@ TEST_F(ClientRun, EachPageIsPicturedAfterASecondOrAsItLeaves)
     EXPECT_GT(page, firstDump);
     EXPECT_LT(page, text.find("scene_children=", firstDump + 1));
     EXPECT_EQ(text.find("page=TSToast", page + 1), std::string::npos);
+}
+
+TEST_F(ClientRun, TapsANodeByTheMemberOrSelectorNameItWasReadWith)
+{
+    installPackagedTree();
+    struct Case {
+        const char* script;
+        const char* answer;
+        int status;
+    };
+    const Case cases[] = {
+        {"box 3 a; tap CMessageBox.onClickClose", "2", 0}, {"box 1 a; tap CMessageBox.btnClose", "1", 0},
+        {"box 3 a; tap tag:-1.btnClose", "2", 0},          {"box 3 a; tap CMessageBox.nothing", "<none>", 1},
+        {"box 3 a; tap CDialog.btnClose", "<none>", 1},    {"tap CMessageBox.btnClose", "<none>", 1},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const std::string text = "\n" + run(c.script, &status);
+        EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
+        EXPECT_EQ(status, c.status) << c.script;
+        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
+        SceneManagerTestAccess::reset();
+    }
+}
+
+TEST_F(ClientRun, BindingNotesAreKeptOnlyWhileAskedAndEndWithTheirNode)
+{
+    installPackagedTree();
+    run("wait 0.05");
+    extension::CCBBindingRecorder recorder;
+    CScenseManager* scene = CScenseManager::getInstance();
+    // Not installed: the reader notes nothing.
+    CCNode* box = scene->pushUI(CCB_ID_GENERAL_DECISION_POP_UP, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_NONE);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(recorder.size(), 0u);
+    scene->removeUI(box);
+    CCPoolManager::sharedPoolManager()->pop();
+
+    recorder.install();
+    auto* read = dynamic_cast<CMessageBox*>(
+        scene->pushUI(CCB_ID_GENERAL_DECISION_POP_UP, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_NONE));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(recorder.namesOf(read->getCloseButton()), (std::vector<std::string>{"onClickClose", "btnClose"}));
+    EXPECT_TRUE(recorder.boundAs(read->getTitleLabel(), "titleText"));
+    EXPECT_GT(recorder.size(), 5u);
+    // The notes end with the nodes.
+    scene->removeUI(read);
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(recorder.size(), 0u) << "notes outlived their nodes";
+    recorder.uninstall();
+    EXPECT_EQ(extension::CCBBindingRecorder::installed(), nullptr);
 }
