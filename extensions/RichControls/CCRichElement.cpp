@@ -1122,9 +1122,14 @@ void REleHTMLImg::onCompositStart(IRichCompositor*)
 
 REleCCBNode::~REleCCBNode()
 {
-    if (m_node != nullptr) {
-        m_node->release();
+    if (m_node == nullptr) {
+        return;
     }
+    // Never handed to the rich node: its running timeline would keep it alive for good.
+    if (m_attachPending) {
+        m_node->cleanup();
+    }
+    m_node->release();
 }
 
 bool REleCCBNode::onParseAttributes(IRichParser*, attrs_t* attrs)
