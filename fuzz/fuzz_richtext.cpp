@@ -3,11 +3,13 @@
 // director and the fonts are made once at initialisation.
 #include "Headless.h"
 #include "RichFixtures.h"
+#include "RichResources.h"
 
 #include "CCDirector.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCFileUtils.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 using namespace engine;
 using namespace engine::extension;
@@ -38,6 +41,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CCDirector* director = CCDirector::sharedDirector();
     director->setOpenGLView(view);
     richtest::registerStartupFonts();
+    // The seeds name the generated image and layout; they are found after the packaged files.
+    char folder[] = "/tmp/fuzz_richtext.XXXXXX";
+    if (mkdtemp(folder) == nullptr || !richtest::writeRichResources(folder, &error)) {
+        std::fprintf(stderr, "fuzz_richtext: fixtures not written: %s\n", error.c_str());
+        std::abort();
+    }
+    CCFileUtils::sharedFileUtils()->addSearchPath(folder);
     CCScene* scene = CCScene::create();
     g_label = CCHTMLLabel::createWithString("", CCSize(300, 0), "Font_24");
     g_label->retain();
