@@ -25,6 +25,15 @@ using namespace engine::extension;
 namespace {
 
 CCHTMLLabel* g_label = nullptr;
+char g_fixtures[] = "/tmp/fuzz_richtext.XXXXXX";
+
+void removeFixtures()
+{
+    for (const char* name : {richtest::kImageFixture, richtest::kLayoutFixture}) {
+        std::remove((std::string(g_fixtures) + "/" + name).c_str());
+    }
+    rmdir(g_fixtures);
+}
 
 } // namespace
 
@@ -42,12 +51,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     director->setOpenGLView(view);
     richtest::registerStartupFonts();
     // The seeds name the generated image and layout; they are found after the packaged files.
-    char folder[] = "/tmp/fuzz_richtext.XXXXXX";
-    if (mkdtemp(folder) == nullptr || !richtest::writeRichResources(folder, &error)) {
+    if (mkdtemp(g_fixtures) == nullptr || !richtest::writeRichResources(g_fixtures, &error)) {
         std::fprintf(stderr, "fuzz_richtext: fixtures not written: %s\n", error.c_str());
         std::abort();
     }
-    CCFileUtils::sharedFileUtils()->addSearchPath(folder);
+    std::atexit(removeFixtures);
+    CCFileUtils::sharedFileUtils()->addSearchPath(g_fixtures);
     CCScene* scene = CCScene::create();
     g_label = CCHTMLLabel::createWithString("", CCSize(300, 0), "Font_24");
     g_label->retain();
