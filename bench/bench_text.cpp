@@ -347,12 +347,22 @@ void BM_RichLabelRerender(benchmark::State& state)
         }
         texts.push_back(text + "</font>");
     }
+    // A page reuses the slot of a released glyph for the next new code: the 200 characters stay
+    // cached only while something holds them, as the other labels of a screen do.
+    std::string all = "<font face=\"Font_24\" color=\"#FFFFFF\">";
+    for (const std::string& c : chars) {
+        all += c;
+    }
+    CCHTMLLabel* holder = CCHTMLLabel::createWithString((all + "</font>").c_str(), engine::CCSize(600, 0), "Font_24");
+    holder->retain();
     CCHTMLLabel* label = CCHTMLLabel::createWithString("", engine::CCSize(600, 0), "Font_24");
     label->retain();
-    for (const std::string& text : texts) { // every character on its page before timing
+    for (const std::string& text : texts) {
         label->setString(text.c_str());
         label->visit();
     }
+    FontCatalog* cat24 = FontFactory::instance()->find_font("Font_24", false);
+    const unsigned long renders0 = cat24->renders();
     std::vector<double> samples;
     size_t next = 0;
     for (auto _ : state) {
@@ -366,6 +376,9 @@ void BM_RichLabelRerender(benchmark::State& state)
     }
     state.counters["median_us"] = percentile(samples, 0.5);
     state.counters["p95_us"] = percentile(samples, 0.95);
+    // Must stay 0: a render in the loop means the characters were not cached.
+    state.counters["renders"] = static_cast<double>(cat24->renders() - renders0);
+    holder->release();
     label->release();
 }
 BENCHMARK(BM_RichLabelRerender)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
