@@ -29,8 +29,8 @@ namespace extension {
 class CCEditBoxImplLinux : public CCEditBoxImpl {
 public:
     // The most bytes the field holds, whatever the box's maximum length: typed text is outside
-    // input.
-    static constexpr size_t kMaxTextBytes = 4096;
+    // input, and the whole line is drawn again at each change.
+    static constexpr size_t kMaxTextBytes = 1024;
     // Placed this far in from the box's left edge, and clipped this much short of its width.
     static constexpr float kTextInset = 5.0f;
     static constexpr float kClipMargin = 10.0f;
