@@ -27,8 +27,12 @@ constexpr float kCaretWidth = 2.0f;
 // The box being edited, for the view's dismiss callback (which outlives any one box).
 CCEditBoxImplLinux* s_editing = nullptr;
 
+// Null once the director is gone: a box may be destroyed after it.
 CCEGLView* linuxView()
 {
+    if (!CCDirector::hasSharedDirector()) {
+        return nullptr;
+    }
     return dynamic_cast<CCEGLView*>(CCDirector::sharedDirector()->getOpenGLView());
 }
 
@@ -130,10 +134,13 @@ public:
     explicit Field(CCEditBoxImplLinux* owner) : m_owner(owner) {}
     ~Field() override
     {
-        if (m_nudge != nullptr) {
-            CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(m_nudge);
-            m_nudge->release();
+        if (m_nudge == nullptr) {
+            return;
         }
+        if (CCDirector::hasSharedDirector()) {
+            CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(m_nudge);
+        }
+        m_nudge->release();
     }
 
     bool canAttachWithIME() override { return true; }
