@@ -506,14 +506,6 @@ bool CCEditBoxImplLinux::insertText(const char* text, int length)
     if (length == 1 && text[0] == '\n') {
         return pressReturn();
     }
-    // One line: control characters inside a piece refuse it whole.
-    for (int i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            CCLog("edit box: typed text with a control character refused");
-            return false;
-        }
-    }
     return changeCharacters(m_text.size(), 0, std::string(text, static_cast<size_t>(length)));
 }
 
@@ -568,6 +560,14 @@ bool CCEditBoxImplLinux::changeCharacters(size_t byteStart, size_t byteLength, c
     if (!isValidUtf8(replacement.data(), replacement.size())) {
         CCLog("edit box: typed text that is not UTF-8 refused");
         return false;
+    }
+    // One line: a control character refuses the whole piece, whichever back end sent it.
+    for (const char ch : replacement) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            CCLog("edit box: typed text with a control character refused");
+            return false;
+        }
     }
     // A deletion always passes, so a text set longer than the maximum can still be shortened.
     if (m_nMaxTextLength >= 0 && !replacement.empty()) {

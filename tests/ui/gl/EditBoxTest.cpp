@@ -212,6 +212,7 @@ TEST_F(EditBoxTest, TheLengthRuleCountsUtf16UnitsAndRefusesPiecesWhole)
         {"a cut sequence", "ab", -1, LengthCase::Type, 0, 0, "c\xe6\x88", false, "ab"},
         {"an overlong slash", "ab", -1, LengthCase::Type, 0, 0, "\xc0\xaf", false, "ab"},
         {"a control character", "ab", -1, LengthCase::Type, 0, 0, "c\td", false, "ab"},
+        {"a line feed replacing a range", "ab", -1, LengthCase::Replace, 1, 1, "c\nd", false, "ab"},
         {"unlimited", "abcdefgh", -1, LengthCase::Type, 0, 0, "ijklmnop", true, "abcdefghijklmnop"},
         {"zero allows nothing", "", 0, LengthCase::Type, 0, 0, "a", false, ""},
         {"a deletion shortens a text set too long", "abcdef", 4, LengthCase::Delete, 0, 0, "", true, "abcde"},
