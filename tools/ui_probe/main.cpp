@@ -14,6 +14,7 @@
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCBFactory.h"
 #include "ListFixtures.h"
+#include "widgets.h"
 #include "ProbeNodes.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
@@ -96,7 +97,12 @@ void usage(FILE* to)
                      "            --view WxH (500x300) [--hold-cell N --hold-frames F (40)]\n"
                      "  editbox   a 200 x 40 edit box at (320, --box-y Y (600)) tapped open, then --type TEXT\n"
                      "            (repeatable, one text event each) and --return; --max N (4, -1 unlimited)\n"
-                     "            --text TEXT (set first) --keyboard H (a keyboard H points high)  --png FILE\n");
+                     "            --text TEXT (set first) --keyboard H (a keyboard H points high)  --png FILE\n"
+                     "  fixtures --out DIR  writes the widget sheet, the widget layouts and the fonts into DIR\n"
+                     "  widget NAME --res DIR  the game's widgets on a fixtures folder, in virtual seconds:\n"
+                     "            box [--flags N (3)] [--tap close|ok|cancel|ignore]; toast [--text T] [--seconds S];\n"
+                     "            overlay [--answer-after S (0.5)]; floating [--lines N (3)];\n"
+                     "            sound --script play0,play1,stop,on,effectN,...\n");
 }
 
 std::string rgb(const RGBA& c)
@@ -822,6 +828,83 @@ bool parseOptions(const std::vector<std::string>& args, Options& o)
     return true;
 }
 
+int widgetMain(const std::string& scene, const std::vector<std::string>& args)
+{
+    WidgetOptions w;
+    std::string out;
+    size_t first = 0;
+    if (scene == "widget") {
+        if (args.empty()) {
+            usage(stderr);
+            return kExitUsage;
+        }
+        w.name = args[0];
+        first = 1;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "ui_probe: %s wants a value\n", a.c_str());
+            return kExitUsage;
+        }
+        const std::string& v = args[++i];
+        long number = 0;
+        if (a == "--out") {
+            out = v;
+        } else if (a == "--res") {
+            w.res = v;
+        } else if (a == "--flags" && toolargs::parseLong(v, 0, 255, number)) {
+            w.flags = static_cast<int>(number);
+        } else if (a == "--lines" && toolargs::parseLong(v, 0, 50, number)) {
+            w.lines = number;
+        } else if (a == "--tap") {
+            w.tap = v;
+        } else if (a == "--text") {
+            w.text = v;
+        } else if (a == "--seconds" || a == "--answer-after") {
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !(d >= 0.0 && d <= 60.0)) {
+                std::fprintf(stderr, "ui_probe: %s wants seconds from 0 to 60\n", a.c_str());
+                return kExitUsage;
+            }
+            (a == "--seconds" ? w.seconds : w.answerAfter) = d;
+        } else if (a == "--script") {
+            w.script = v;
+        } else {
+            std::fprintf(stderr, "ui_probe: unknown option %s %s\n", a.c_str(), v.c_str());
+            return kExitUsage;
+        }
+    }
+    if (scene == "fixtures") {
+        if (out.empty()) {
+            std::fprintf(stderr, "ui_probe: fixtures wants --out DIR\n");
+            return kExitUsage;
+        }
+        std::string error;
+        if (!writeWidgetFixtures(out, PROJECT_PACKAGED_RESOURCES_DIR, &error)) {
+            std::fprintf(stderr, "ui_probe: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("fixtures=%s\n", out.c_str());
+        return 0;
+    }
+    std::string error;
+    if (!startHeadlessGL(&error)) {
+        std::fprintf(stderr, "ui_probe: headless GL unavailable: %s\n", error.c_str());
+        return 1;
+    }
+    HarnessApplication application;
+    ProbeResources resources;
+    if (!resources.make()) {
+        return 1;
+    }
+    stage();
+    const int result = runWidget(w);
+    unstage();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -831,6 +914,9 @@ int main(int argc, char** argv)
         return argc < 2 ? kExitUsage : 0;
     }
     const std::string scene = argv[1];
+    if (scene == "fixtures" || scene == "widget") {
+        return widgetMain(scene, std::vector<std::string>(argv + 2, argv + argc));
+    }
     Options o;
     int first = 2;
     if ((scene == "layout" || scene == "page") && argc > 2) {
