@@ -11,7 +11,17 @@
 //  - BM_ReadSmallLayout: a root, three children and one auto-play timeline of three properties,
 //    read by name through the shared loader library, file read and timeline start included.
 //    Target: under 0.2 ms per build.
+//  - BM_TableFling, BM_GridFling: a 200-row table (50-point rows, 400-point view) and a 5 x 100
+//    grid (100 x 120 cells, 500 x 300 view) flung for 3 s at 60 frames a second, 40 points a
+//    frame, back and forth: the time is one frame's scroll step (move, recycling, offset);
+//    "created" is the cells ever made, "bound" the most cells visible at once plus one row.
+//    Targets: under 0.2 ms a frame; created <= bound.
 #include "Headless.h"
+#include "MessageBox.h"
+#include "SceneManager.h"
+#include "TSToast.h"
+#include "TextOverLapped.h"
+#include "WidgetSheet.h"
 #include "Scale9Fixtures.h"
 #include "TimelineModel.h"
 
@@ -22,6 +32,9 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCScrollView/CCTableView.h"
+#include "ListFixtures.h"
+#include "TableGridView.h"
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionProperty.h"
 #include "cocoa/CCAutoreleasePool.h"
@@ -34,6 +47,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <ctime>
@@ -356,6 +370,183 @@ void BM_ReadSmallLayout(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadSmallLayout)->Unit(benchmark::kMicrosecond);
+
+// One fling: 180 frames of 40 points, turning round at either end.
+template <class View>
+void fling(benchmark::State& state, View* view, std::size_t& mostVisible)
+{
+    const float top = view->getContentOffset().y;
+    float velocity = 40.0f;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 180; ++frame) {
+            CCPoint offset = view->getContentOffset();
+            offset.y += velocity;
+            if (offset.y >= 0.0f || offset.y <= top) {
+                offset.y = offset.y >= 0.0f ? 0.0f : top;
+                velocity = -velocity;
+            }
+            view->setContentOffset(offset);
+            mostVisible = std::max<std::size_t>(mostVisible, view->getUsedCellCount());
+        }
+    }
+    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 180.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TableFling(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCPoolManager::sharedPoolManager()->push();
+    RecordingTableSource source(std::vector<float>(200, 50.0f), 300.0f);
+    CCTableView* table = CCTableView::create(&source, CCSize(300, 400));
+    table->retain();
+    table->setVerticalFillOrder(kCCTableViewFillTopDown);
+    table->reloadData();
+    std::size_t mostVisible = 0;
+    fling(state, table, mostVisible);
+    state.counters["created"] = source.created;
+    state.counters["bound"] = static_cast<double>(mostVisible + 1);
+    if (static_cast<std::size_t>(source.created) > mostVisible + 1) {
+        state.SkipWithError("more cells made than ever show");
+    }
+    table->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_TableFling)->Unit(benchmark::kMillisecond);
+
+void BM_GridFling(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCPoolManager::sharedPoolManager()->push();
+    RecordingGridSource source(5, 100, CCSize(100, 120));
+    TableGridView* grid = TableGridView::create(&source, CCSize(500, 300));
+    grid->retain();
+    grid->setVerticalFillOrder(kCCTableViewFillTopDown);
+    grid->reloadData();
+    std::size_t mostVisible = 0;
+    fling(state, grid, mostVisible);
+    state.counters["created"] = source.created;
+    state.counters["bound"] = static_cast<double>(mostVisible + 5);
+    if (static_cast<std::size_t>(source.created) > mostVisible + 5) {
+        state.SkipWithError("more cells made than ever show");
+    }
+    grid->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_GridFling)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// The common widgets on the game's own layouts: each opens within an eighth of a frame (2 ms);
+// the removal of one tag among 200 scene children within 50 µs.
+
+bool setUpWidgets()
+{
+    static bool ready = false;
+    if (ready) {
+        return true;
+    }
+    if (!setUpGL() || !writeWidgetSheet(g_resourceRoot)) {
+        return false;
+    }
+    for (const char* name : {"ui_panel_board.ccbi", "GeneralDecisionPopUp.ccbi", "LoadingAni.ccbi",
+                             "DroidSansFallback.ttf", "DejaVuSans.ttf"}) {
+        std::error_code ec;
+        std::filesystem::copy_file(std::filesystem::path(PROJECT_PACKAGED_RESOURCES_DIR) / name,
+                                   std::filesystem::path(g_resourceRoot) / name,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            return false;
+        }
+    }
+    CScenseManager::getInstance();
+    CCDirector::sharedDirector()->drawScene();
+    ready = true;
+    return true;
+}
+
+void BM_CreateMessageBox(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    for (auto _ : state) {
+        CMessageBox* box = CMessageBox::createMessageBox("内容", 3, nullptr, false);
+        state.PauseTiming();
+        if (box == nullptr) {
+            state.SkipWithError("no box");
+        }
+        CScenseManager::getInstance()->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateMessageBox)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowToast(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    for (auto _ : state) {
+        TSToast::showToast("你好，世界", 2.0f, ccc3(255, 255, 255));
+        state.PauseTiming();
+        CScenseManager::getInstance()->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowToast)->Unit(benchmark::kMicrosecond);
+
+void BM_FloatingThreeLines(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    for (auto _ : state) {
+        CTextOverLapped* widget = CTextOverLapped::create();
+        widget->addText("攻击 +10", ccc3(0, 255, 0));
+        widget->addText("防御 +8", ccc3(0, 255, 0));
+        widget->addText("生命 +120", ccc3(0, 255, 0));
+        widget->display(true);
+        state.PauseTiming();
+        CScenseManager::getInstance()->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FloatingThreeLines)->Unit(benchmark::kMicrosecond);
+
+void BM_RemoveTagAmong200(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    CScenseManager* manager = CScenseManager::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 199; ++i) {
+            manager->pushUI(CCNode::create(), ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+        }
+        manager->pushUI(CCNode::create(), ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_TOAST);
+        state.ResumeTiming();
+        manager->removeUI(SCENSE_NODE_TAG_TOAST);
+        state.PauseTiming();
+        manager->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveTagAmong200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

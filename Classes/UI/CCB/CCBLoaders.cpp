@@ -2,6 +2,10 @@
 // library of its own above the page libraries; the factory and the pages only declare it.
 #include "CCBGlobalDefine.h"
 
+#include "Loading.h"
+#include "MessageBox.h"
+#include "TSToast.h"
+
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
 using engine::extension::CCNodeLoader;
@@ -11,11 +15,15 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     switch (id) {
     case CCB_ID_UI_BIRD:
         return CLayerTemplateLoader<engine::CCLayer>::loader();
+    case CCB_ID_LOADING_ANI:
+        return CLayerTemplateLoader<CLoading>::loader();
+    case CCB_ID_GENERAL_DECISION_POP_UP:
+        return CLayerTemplateLoader<CMessageBox>::loader();
+    case CCB_ID_UI_PANEL_BOARD:
+        return CNodeTemplateLoader<TSToast>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_LAUNCH_FRAME:                                 // LaunchFrame, layer
     case CCB_ID_LOGIN:                                        // Login, layer
-    case CCB_ID_LOADING_ANI:                                  // CLoading, layer
-    case CCB_ID_GENERAL_DECISION_POP_UP:                      // CMessageBox, layer
     case CCB_ID_CHOICE_ROLE_PAGE:                             // CCreateCharacter, layer
     case CCB_ID_LOADING_FRAME_SEVER:                          // CLoadingFrameServer, layer
     case CCB_ID_LOADING_FRAME_SEVER_LIST:                     // CLoadingFrameServerItem, layer
@@ -150,7 +158,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
     case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
-    case CCB_ID_UI_PANEL_BOARD:                               // TSToast, node
     case CCB_ID_UI_BUTTEN:                                    // CFestivalBuff, layer
     case CCB_ID_HELP:                                         // CHelp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
