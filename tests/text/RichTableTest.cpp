@@ -855,3 +855,32 @@ TEST_F(RichTableStage, EmbeddedLayoutSitsOnItsBoxBottomAndPlays)
 }
 
 } // namespace
+namespace {
+
+// The 3D projection draws the plane about 1.0016 pixels per point, so edges away from the centre
+// land a pixel off; under the flat projection the embedded node's pixels are exact.
+TEST_F(RichTableStage, EmbeddedLayoutPixelsMatchItsBoxUnderTheFlatProjection)
+{
+    CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+    CCHTMLLabel* label = place("<ccb src=\"box100x40.ccbi\"/>", CCSize(300, 0), 20, 900);
+    auto* ccb = first<REleCCBNode>(label);
+    ASSERT_NE(ccb, nullptr);
+    ASSERT_NE(ccb->getNode(), nullptr);
+    ccb->getNode()->addChild(CCLayerColor::create(ccc4(255, 0, 0, 255), 100, 40));
+    frame();
+    const RPos g = ccb->getGlobalPosition();
+    const CCPoint corner = label->getRichNode()->convertToWorldSpace(CCPoint(g.x, g.y - 40));
+    const int x = static_cast<int>(corner.x);
+    const int y = static_cast<int>(corner.y);
+    ASSERT_EQ(corner.x, static_cast<float>(x));
+    ASSERT_EQ(corner.y, static_cast<float>(y));
+    // Columns x .. x + 99 and rows y .. y + 39 are the node's, the ones around them are not.
+    EXPECT_TRUE(testsupport::readPixel(x, y).near(kRed, 8)) << testsupport::readPixel(x, y).str();
+    EXPECT_TRUE(testsupport::readPixel(x + 99, y + 39).near(kRed, 8));
+    EXPECT_FALSE(testsupport::readPixel(x - 1, y + 20).near(kRed, 8));
+    EXPECT_FALSE(testsupport::readPixel(x + 100, y + 20).near(kRed, 8));
+    EXPECT_FALSE(testsupport::readPixel(x + 50, y - 1).near(kRed, 8));
+    EXPECT_FALSE(testsupport::readPixel(x + 50, y + 40).near(kRed, 8)) << testsupport::readPixel(x + 50, y + 40).str();
+}
+
+} // namespace
