@@ -230,7 +230,7 @@ void BM_LineFlushPerElement(benchmark::State& state)
     compositor.reset();
     std::vector<std::unique_ptr<richtest::SyntheticElement>> elements;
     for (size_t i = 0; i < count; ++i) {
-        elements.push_back(std::make_unique<richtest::SyntheticElement>(richtest::glyphSpec(10, 14, -4)));
+        elements.push_back(std::make_unique<richtest::SyntheticElement>(richtest::glyphShape(10, 14, -4)));
     }
     ICompositCache* cache = compositor.getRootCache();
     for (auto _ : state) {

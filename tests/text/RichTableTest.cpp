@@ -78,7 +78,7 @@ struct Laid {
 };
 
 // Content planted into elements by id before the layout: synthetic boxes of the given widths.
-using Plants = std::map<int, std::vector<SyntheticSpec>>;
+using Plants = std::map<int, std::vector<SyntheticShape>>;
 
 Laid layoutMarkup(const std::string& markup, short zone, const Plants& plants = {}, engine::CCNode* layer = nullptr)
 {
@@ -96,9 +96,9 @@ Laid layoutMarkup(const std::string& markup, short zone, const Plants& plants = 
     for (const auto& plant : plants) {
         IRichElement* target = laid.find(plant.first);
         EXPECT_NE(target, nullptr) << plant.first;
-        for (const SyntheticSpec& spec : plant.second) {
+        for (const SyntheticShape& shape : plant.second) {
             if (target != nullptr) {
-                add(target, new SyntheticElement(spec));
+                add(target, new SyntheticElement(shape));
             }
         }
     }
@@ -212,7 +212,7 @@ TEST(RichTableCache, WidthsColumnsAndPlaces)
          "<table cellpadding=\"1\"><tr><td id=\"1\"></td><td id=\"2\"></td></tr><tr><td id=\"3\"></td><td width=\"40\">"
          "</td></tr></table>",
          300,
-         {{1, {glyphSpec(20, 5)}}, {2, {glyphSpec(10, 5)}}, {3, {glyphSpec(50, 5)}}},
+         {{1, {glyphShape(20, 5)}}, {2, {glyphShape(10, 5)}}, {3, {glyphShape(50, 5)}}},
          64,
          14,
          0,
@@ -250,7 +250,7 @@ TEST(RichTableCache, WidthsColumnsAndPlaces)
         {"no table width: content width, no wrapping",
          "<table><tr><td id=\"1\"></td><td width=\"5\"></td></tr></table>",
          60,
-         {{1, {glyphSpec(30, 8), glyphSpec(30, 8), glyphSpec(30, 8)}}},
+         {{1, {glyphShape(30, 8), glyphShape(30, 8), glyphShape(30, 8)}}},
          95,
          8,
          0,
@@ -378,7 +378,7 @@ TEST(RichTableCache, CellAlignmentFromCellRowOrCache)
                                    "><td id=\"1\" width=\"40\" "
                                    "height=\"20\" " +
                                    c.cell + "><font id=\"2\"></font></td></tr></table>";
-        Laid laid = layoutMarkup(markup, 300, {{2, {glyphSpec(11, 7)}}});
+        Laid laid = layoutMarkup(markup, 300, {{2, {glyphShape(11, 7)}}});
         auto* font = laid.find(2);
         ASSERT_NE(font, nullptr);
         ASSERT_NE(font->getChildren(), nullptr);
@@ -398,7 +398,7 @@ TEST(RichTableCache, NestedStatesMoveAsAWhole)
 {
     Laid laid = layoutMarkup("<table cellpadding=\"4\"><tr><td width=\"60\" height=\"30\" align=\"right\"><p id=\"1\">"
                              "<font id=\"2\"></font></p></td></tr></table>",
-                             300, {{2, {glyphSpec(10, 6)}}});
+                             300, {{2, {glyphShape(10, 6)}}});
     IRichElement* p = laid.find(1);
     IRichElement* font = laid.find(2);
     ASSERT_NE(p, nullptr);
@@ -412,7 +412,7 @@ TEST(RichTableCache, ForeignElementsAreLoggedTwicePerFlushAndSkipped)
 {
     testing::internal::CaptureStdout();
     Laid laid = layoutMarkup("<table id=\"1\"><tr id=\"2\"><td width=\"20\" height=\"10\"></td></tr></table>", 300,
-                             {{1, {glyphSpec(8, 8)}}, {2, {glyphSpec(8, 8)}}});
+                             {{1, {glyphShape(8, 8)}}, {2, {glyphShape(8, 8)}}});
     const std::string log = testing::internal::GetCapturedStdout();
     const std::string line = "[CCRich] Table cache can only accept 'REleHTMLRow' element!";
     size_t count = 0;
@@ -433,7 +433,7 @@ TEST(RichTableCache, TableAlignmentRulesItsOwnLineOnly)
     Laid laid = layoutMarkup("<p id=\"1\" style=\"text-align: center\"></p><table align=\"right\"><tr><td width=\"40\" "
                              "height=\"5\"></td></tr>"
                              "</table><p id=\"2\"></p>",
-                             300, {{1, {glyphSpec(10, 10)}}, {2, {glyphSpec(10, 10)}}});
+                             300, {{1, {glyphShape(10, 10)}}, {2, {glyphShape(10, 10)}}});
     auto* table = laid.first<REleHTMLTable>();
     ASSERT_NE(table, nullptr);
     const RRect* box = laid.compositor->getRect();
