@@ -24,8 +24,11 @@ enum LOGIN_MODE {
 // level 15), opens the main scene, beats every 5.0 s, reconnects silently up to three times in
 // a row before asking, and logs off. It speaks only through message boxes and the pages it
 // pushes and removes. A process-lifetime singleton; main thread only.
-class CLoginNetworkControl : public CNetworkDataDelegate,
-                             public engine::CCObject,
+//
+// The timer target (CCObject) is the first base: the scheduler calls its selectors through the
+// base's address, which the sanitizer wants to be the object's own.
+class CLoginNetworkControl : public engine::CCObject,
+                             public CNetworkDataDelegate,
                              public CMessageBoxDelegate,
                              public CNotificationDelegate {
 public:
