@@ -5,6 +5,7 @@
 #include "ClientDriver.h"
 
 #include "CCBFactory.h"
+#include "CRookieGuide.h"
 #include "LoginNetworkControl.h"
 #include "MessageBox.h"
 #include "SceneManager.h"
@@ -197,7 +198,7 @@ protected:
     }
 
     // The driver's commands run only when a test steps it.
-    virtual std::string driverScript() const { return "wait 100000"; }
+    virtual std::string driverScript() const { return "wait 80000"; }
     // Steps the driver along the frames for `seconds`.
     void driveFor(double seconds)
     {
@@ -742,6 +743,15 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
         EXPECT_EQ(sceneText(), "4:3:Login");
     }
+}
+
+TEST_F(LoginControl, TheGuideIsOneLayerOutsideTheScene)
+{
+    CRookieGuide* guide = CRookieGuide::getInstance();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(CRookieGuide::getInstance(), guide);
+    EXPECT_EQ(guide->getZOrder(), 1000);
+    EXPECT_EQ(guide->getParent(), nullptr);
 }
 
 TEST_F(LoginControl, AServerMissingFromTheListIsNotConnected)
