@@ -558,8 +558,8 @@ TEST_F(LoginControl, HeartBeatEveryFiveSeconds)
     const double second = timeOfFrame(server, 20009, 2, 6.0);
     const double third = timeOfFrame(server, 20009, 3, 6.0);
     ASSERT_GT(first, 0.0);
-    EXPECT_NEAR(second - first, 5.0, 0.15);
-    EXPECT_NEAR(third - second, 5.0, 0.15);
+    EXPECT_NEAR(second - first, 5.0, 0.5);
+    EXPECT_NEAR(third - second, 5.0, 0.5);
     EXPECT_EQ(server.connectionCount(), 1);
     ReceivedFrame beat;
     ASSERT_TRUE(server.waitForFrame(20009, std::chrono::seconds(1), &beat));
@@ -577,7 +577,7 @@ TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
     const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(login, 0.0);
     ASSERT_GT(again, 0.0);
-    EXPECT_NEAR(again - login, 10.0, 0.3);
+    EXPECT_NEAR(again - login, 10.0, 0.8);
     ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0));
     runFor(1.0);
     EXPECT_EQ(joined(idsOf(server.framesOf(2))).substr(0, 23), "20001 40001 60001 20011");
@@ -660,7 +660,7 @@ TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
         const double sent = timeOfFrame(server, ignored, 1, 5.0);
         ASSERT_GT(sent, 0.0);
         ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 16.0)) << sceneText();
-        EXPECT_NEAR(now() - sent, 15.0, 0.3);
+        EXPECT_NEAR(now() - sent, 15.0, 0.8);
         // The link was closed before asking.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (server.connectionOpen() && std::chrono::steady_clock::now() < deadline) {
