@@ -440,7 +440,14 @@ TEST_F(LoginControl, RequestsCarryTheirFieldsInOrder)
     LoginScenario s = scenario(15);
     s.playerText = "onlineStep: 30\nname: \"勇者一号\"\n";
     server.setLoginScenario(s);
+    // A page that took 50002 for itself (the mercenary page does while open) loses it to login.
+    struct Taker : CNetworkDataDelegate {
+        void doWithNetworkData(int, const std::string&) override { ++calls; }
+        int calls = 0;
+    } taker;
+    CNetworkCenter::getInstance()->registerDataDelegate(50002, &taker);
     enterGame(server);
+    EXPECT_EQ(taker.calls, 0);
     ReceivedFrame login;
     ASSERT_TRUE(server.waitForFrame(20001, std::chrono::seconds(1), &login));
     OPLogin request;
@@ -583,6 +590,22 @@ TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
     EXPECT_EQ(joined(idsOf(server.framesOf(2))).substr(0, 23), "20001 40001 60001 20011");
     EXPECT_EQ(pagesText(), "20:0:MainScene");
     EXPECT_EQ(toastsOf(kRestored), 1);
+    EXPECT_TRUE(inGame());
+}
+
+TEST_F(LoginControl, AReloginWithoutACharacterChangesNothing)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    server.ignore(20009);
+    enterGame(server);
+    // The re-login after the missed beat is told there is no character: the game stays.
+    server.setLoginScenario(scenario(10, 0));
+    ASSERT_GT(timeOfFrame(server, 20001, 2, 12.0), 0.0);
+    runFor(1.0);
+    EXPECT_EQ(pagesText(), "20:0:MainScene");
+    EXPECT_EQ(CLoginNetworkControl::getInstance()->getNetworkStatus(), NETWORK_STATUS_CONNECTED);
+    EXPECT_EQ(server.connectionCount(), 2);
     EXPECT_TRUE(inGame());
 }
 
