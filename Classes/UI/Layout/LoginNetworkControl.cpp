@@ -471,6 +471,8 @@ void CLoginNetworkControl::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
         return;
     }
     m_bKickedOut = true;
+    // Nothing runs while kicked: a time-out box would offer to connect again.
+    _disarmTimeOut();
     _disconnect();
     m_lKickedDialogId = _showBox(kTextKicked, CMessageBox::BUTTON_OK, this, true);
 }
