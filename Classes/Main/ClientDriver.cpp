@@ -491,6 +491,8 @@ void ClientDriver::run(const DriverCommand& command)
         }
         break;
     case DriverCommand::kKeyBack: {
+        // The key may close a page: it has its picture first.
+        shootPages(true);
         // Every keypad delegate hears it, in the order they were added; the list is copied
         // because a handler may close its page.
         CCArray* handlers = CCDirector::sharedDirector()->getKeypadDispatcher()->getDelegates();

@@ -86,6 +86,19 @@ public:
     int backs = 0;
 };
 
+// A page that closes itself on the back key.
+class BackClosingPage : public CCLayerColor {
+public:
+    static BackClosingPage* create()
+    {
+        auto* page = new BackClosingPage();
+        page->initWithColor(ccc4(200, 40, 40, 255), 200, 200);
+        page->autorelease();
+        return page;
+    }
+    void keyBackClicked() override { CScenseManager::getInstance()->removeUI(this); }
+};
+
 // Logs one edit box's callbacks by name, with the text each change brought.
 class EditBoxLog : public extension::CCEditBoxDelegate {
 public:
@@ -675,4 +688,23 @@ TEST_F(ClientRun, TypeFeedsTheEditedBoxElseTheTopPagesAndReturns)
     EXPECT_EQ(status, 1);
     EXPECT_NE(text.find("no_target"), std::string::npos) << text;
     EXPECT_EQ(text.find("scene_children"), std::string::npos) << "the script went on after a failed type";
+}
+
+TEST_F(ClientRun, APageTheBackKeyClosesIsPicturedFirst)
+{
+    installPackagedTree();
+    int status = -1;
+    const std::string text = run("wait 0.1; key back; dump", &status, ClientConfig(), [] {
+        BackClosingPage* page = BackClosingPage::create();
+        page->setKeypadEnabled(true);
+        CScenseManager::getInstance()->pushUI(page, ZORDER_INSCENSE_POPUP, static_cast<SCENSE_NODE_TAG>(12));
+    });
+    EXPECT_EQ(status, 0) << text;
+    const size_t page = text.find("page=BackClosingPage tag=12 png=");
+    ASSERT_NE(page, std::string::npos) << text;
+    EXPECT_LT(page, text.find("key=back"));
+    EXPECT_EQ(value(text, "scene_children"), "0") << text;
+    const std::set<uint32_t> colours = pngColours(value("\n" + text.substr(page), "page=BackClosingPage tag=12 png"));
+    EXPECT_GT(colours.size(), 1u);
+    EXPECT_EQ(colours.count(0xff2828c8u), 1u) << "the page's own colour is in its picture";
 }
