@@ -245,6 +245,26 @@ protected:
         return text.substr(start, text.find('\n', start) - start);
     }
 
+    // A script that taps a message box: the answer it gives (or "<none>") and the run's status,
+    // 1 with "no_target".
+    struct AnswerCase {
+        const char* script;
+        const char* answer;
+        int status;
+    };
+    template <size_t N>
+    void runAnswerCases(const AnswerCase (&cases)[N])
+    {
+        for (const AnswerCase& c : cases) {
+            int status = -1;
+            const std::string text = "\n" + run(c.script, &status);
+            EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
+            EXPECT_EQ(status, c.status) << c.script;
+            EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
+            SceneManagerTestAccess::reset();
+        }
+    }
+
     // The client's packaged layouts, sheets and fonts under the resource root.
     void installPackagedTree()
     {
@@ -486,25 +506,13 @@ TEST_F(ClientRun, AMessageBoxIsDumpedShotAndAnsweredByItsButton)
 TEST_F(ClientRun, BoxButtonsAnswerByFlags)
 {
     installPackagedTree();
-    struct Case {
-        const char* script;
-        const char* answer;
-        int status;
-    };
-    const Case cases[] = {
+    const AnswerCase cases[] = {
         {"box 1 a; tap box:ok", "1", 0},     {"box 3 a; tap box:ok", "1", 0},
         {"box 7 a; tap box:ignore", "4", 0}, {"box 3 a; tap box:close", "2", 0},
         {"box 1 a; tap box:close", "1", 0},  {"box 1 a; tap box:cancel", "<none>", 1},
         {"tap box:ok", "<none>", 1},
     };
-    for (const Case& c : cases) {
-        int status = -1;
-        const std::string text = "\n" + run(c.script, &status);
-        EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
-        EXPECT_EQ(status, c.status) << c.script;
-        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
-        SceneManagerTestAccess::reset();
-    }
+    runAnswerCases(cases);
 }
 
 TEST_F(ClientRun, UntilWaitsForATagOrGivesUp)
@@ -587,24 +595,12 @@ TEST_F(ClientRun, EachPageIsPicturedAfterASecondOrAsItLeaves)
 TEST_F(ClientRun, TapsANodeByTheMemberOrSelectorNameItWasReadWith)
 {
     installPackagedTree();
-    struct Case {
-        const char* script;
-        const char* answer;
-        int status;
-    };
-    const Case cases[] = {
+    const AnswerCase cases[] = {
         {"box 3 a; tap CMessageBox.onClickClose", "2", 0}, {"box 1 a; tap CMessageBox.btnClose", "1", 0},
         {"box 3 a; tap tag:-1.btnClose", "2", 0},          {"box 3 a; tap CMessageBox.nothing", "<none>", 1},
         {"box 3 a; tap CDialog.btnClose", "<none>", 1},    {"tap CMessageBox.btnClose", "<none>", 1},
     };
-    for (const Case& c : cases) {
-        int status = -1;
-        const std::string text = "\n" + run(c.script, &status);
-        EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
-        EXPECT_EQ(status, c.status) << c.script;
-        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
-        SceneManagerTestAccess::reset();
-    }
+    runAnswerCases(cases);
 }
 
 TEST_F(ClientRun, BindingNotesAreKeptOnlyWhileAskedAndEndWithTheirNode)
