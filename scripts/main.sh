@@ -1,17 +1,75 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the normal configuration and runs the main program: the
-# engine demo in a window when there is a display, otherwise the headless engine probe.
-# Arguments go to the program that runs.
+# Installs what is needed, builds the normal configuration and runs the client against the
+# local fake game server and content server, in a fresh run folder of the build tree. The
+# client opens a window when a display is present and SDL opens one, else runs headless.
+# Options: --game-script FILE (the fake server's script), --script 'C; C' (the client's);
+# every other argument goes to game_client.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$ROOT"
 bash scripts/install-deps.sh
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j "$JOBS"
-if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "main: a display is present: running engine_demo"
-  exec ./build/normal/tools/engine_demo/engine_demo "$@"
+
+B="$ROOT/build/normal"
+game_script="$ROOT/resources/demo/game.script"
+client_script="$(cat "$ROOT/resources/demo/client.script")"
+client_args=()
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --game-script) game_script="$2"; shift 2 ;;
+    --script) client_script="$2"; shift 2 ;;
+    *) client_args+=("$1"); shift ;;
+  esac
+done
+
+run_dir="$B/runs/run-$(date +%Y%m%d-%H%M%S)-$$"
+mkdir -p "$run_dir/writable" "$run_dir/shots" "$run_dir/content/demo/qrx/ios/qx/Resource"
+echo "run_dir=$run_dir"
+
+pids=()
+stop_servers() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop_servers EXIT
+
+# Waits for "listening on PORT" in a server's log; prints PORT.
+wait_port() {
+  local log="$1"
+  for _ in $(seq 1 100); do
+    if port=$(grep -m1 -oE 'listening on [0-9]+' "$log" 2>/dev/null | grep -oE '[0-9]+$'); then
+      echo "$port"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "main: no 'listening on' line in $log" >&2
+  return 1
+}
+
+"$B/tools/fake_game_server/fake_game_server" --port 0 --script "$game_script" >"$run_dir/game_server.log" 2>&1 &
+pids+=($!)
+"$B/tools/content_server/content_server" --root "$run_dir/content" --port 0 >"$run_dir/content_server.log" 2>&1 &
+pids+=($!)
+game_port=$(wait_port "$run_dir/game_server.log")
+content_port=$(wait_port "$run_dir/content_server.log")
+echo "game_server_port=$game_port"
+echo "content_server_port=$content_port"
+
+cat >"$run_dir/writable/client.conf" <<CONF
+# Written by scripts/main.sh for this run.
+content_server = http://127.0.0.1:$content_port
+storage_folder = demo
+channel_app_id = 0
+CONF
+
+mode_args=()
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  mode_args=(--headless)
 fi
-if [[ $# -eq 0 ]]; then set -- all; fi
-echo "main: no display: running engine_probe $* (headless scenes with their pixel probes)"
-exec ./build/normal/tools/engine_probe/engine_probe "$@"
+status=0
+"$B/client/game_client" "${mode_args[@]}" --writable "$run_dir/writable" --shots "$run_dir/shots" \
+  --script "$client_script" "${client_args[@]}" || status=$?
+echo "pngs=$run_dir/shots"
+exit "$status"

@@ -1,6 +1,7 @@
 #include "CCBReader/CCNodeLoader.h"
 
 #include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBBindingRecorder.h"
 #include "CCBReader/CCBFileLoader.h"
 #include "CCBReader/CCBRelativePositioning.h"
 #include "cocoa/CCString.h"
@@ -630,6 +631,7 @@ BlockData* CCNodeLoader::parsePropTypeBlock(CCNode* pNode, CCNode* /*pParent*/, 
         recordScriptCallback(pCCBReader, pNode, targetKind, selectorName, 1);
         return nullptr;
     }
+    CCBBindingRecorder::noteBinding(pNode, selectorName);
     CCObject* target = callbackTarget(pCCBReader, targetKind);
     if (target == nullptr || selectorName.empty()) {
         return nullptr;
@@ -662,6 +664,7 @@ BlockCCControlData* CCNodeLoader::parsePropTypeBlockCCControl(CCNode* pNode, CCN
         recordScriptCallback(pCCBReader, pNode, targetKind, selectorName, static_cast<unsigned int>(controlEvents));
         return nullptr;
     }
+    CCBBindingRecorder::noteBinding(pNode, selectorName);
     CCObject* target = callbackTarget(pCCBReader, targetKind);
     if (target == nullptr || selectorName.empty()) {
         return nullptr;

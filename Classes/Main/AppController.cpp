@@ -1,0 +1,72 @@
+#include "AppController.h"
+
+#include "AppDelegate.h"
+#include "LocalNotification.h"
+
+#include "Channel/ChannelSdk.h"
+
+#include "CCDirector.h"
+
+using namespace engine;
+
+namespace {
+
+int g_listener = 0;
+
+} // namespace
+
+int AppController::launch(AppDelegate* application, const ClientConfig& config)
+{
+    initSDK(config);
+    LocalNotification().resetAllLocalNotification();
+    listenToLifeCycle();
+    return application->run();
+}
+
+void AppController::initSDK(const ClientConfig& config)
+{
+    CChannelSdk* sdk = CChannelSdk::sharedInstance();
+    sdk->setAppId(config.channelAppId, config.channelAppKey);
+    // The delegate is the account bridge, which arrives with the launch page.
+    sdk->setDelegate(nullptr);
+    sdk->setIsNSlogData(false);
+    sdk->setIsLongComet(true);
+    sdk->setIsLogOutPushLoginView(true);
+    sdk->checkGameUpdate();
+}
+
+void AppController::applicationWillResignActive()
+{
+    CCDirector::sharedDirector()->pause();
+}
+
+void AppController::applicationDidBecomeActive()
+{
+    CCDirector::sharedDirector()->resume();
+}
+
+void AppController::listenToLifeCycle()
+{
+    if (g_listener != 0) {
+        return;
+    }
+    g_listener = CCApplication::addEventListener([](ccApplicationEvent event) {
+        switch (event) {
+        case ccApplicationEvent::kEnterBackground:
+        case ccApplicationEvent::kExit:
+            LocalNotification().addLocalNotification();
+            break;
+        case ccApplicationEvent::kEnterForeground:
+            LocalNotification().resetAllLocalNotification();
+            break;
+        }
+    });
+}
+
+void AppController::stopListening()
+{
+    if (g_listener != 0) {
+        CCApplication::removeEventListener(g_listener);
+        g_listener = 0;
+    }
+}

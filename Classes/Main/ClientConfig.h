@@ -1,0 +1,29 @@
+#ifndef CLASSES_MAIN_CLIENTCONFIG_H
+#define CLASSES_MAIN_CLIENTCONFIG_H
+
+#include <string>
+
+// client.conf: "key = value" lines; blank lines and lines starting with '#' are skipped.
+// Keys: content_server (the content server's address, "http://host:port"), storage_folder
+// (the first folder of every remote path), channel_app_id, channel_app_key (32 lower-case hex
+// digits) and account_host (the channel's account service). Unknown keys and bad lines are
+// logged and skipped; the app key is never logged.
+struct ClientConfig {
+    static constexpr size_t kMaxLineBytes = 1024;
+    static constexpr int kMaxLines = 256;
+
+    std::string contentServer;
+    std::string storageFolder;
+    int channelAppId = 0;
+    std::string channelAppKey;
+    std::string accountHost;
+
+    // False (with a log line) when the file cannot be read or holds too long a line or too
+    // many lines; the fields read before the fault are dropped.
+    bool load(const std::string& path);
+    bool parse(const std::string& text);
+
+    static bool isAppKey(const std::string& text);
+};
+
+#endif

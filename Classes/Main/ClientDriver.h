@@ -1,0 +1,146 @@
+#ifndef CLASSES_MAIN_CLIENTDRIVER_H
+#define CLASSES_MAIN_CLIENTDRIVER_H
+
+#include "MessageBox.h"
+
+#include "CCBReader/CCBBindingRecorder.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class AppDelegate;
+namespace engine {
+class CCNode;
+} // namespace engine
+
+// One script command.
+struct DriverCommand {
+    enum Kind {
+        kWait,
+        kBackground,
+        kForeground,
+        kResign,
+        kActive,
+        kDump,
+        kShot,
+        kExit,
+        kUntil,
+        kTap,
+        kKeyBack,
+        kToast,
+        kBox,
+        kType
+    };
+    Kind kind = kWait;
+    double seconds = 0.0;
+    std::string text;
+    // A tag for `until`; the flags for `box`.
+    int number = 0;
+    int status = 0;
+};
+
+struct DriverOptions {
+    // Without a script the run lasts this long; a script runs to its end.
+    double seconds = 30.0;
+    bool hasScript = false;
+    std::vector<DriverCommand> script;
+    // Where `shot FILE` with a relative name writes.
+    std::string shotsFolder;
+    // How far the virtual clock may run ahead of wall time.
+    double aheadFactor = 10.0;
+    // Relative search paths are printed joined with it.
+    std::string resourceRoot;
+    // A window run steps on real time; a headless run on the virtual clock.
+    bool headless = true;
+};
+
+// Runs the real application in-process: one frame every 1/60 s of a virtual clock that stands
+// behind the scheduler's dt and the engine's time of day (at most aheadFactor ahead of wall
+// time, so network replies still land), the script's commands as their time comes, and the
+// exit seam. Prints key=value lines to its output. Main thread only; one driver at a time.
+class ClientDriver : private CMessageBoxDelegate {
+public:
+    static constexpr size_t kMaxCommands = 256;
+    static constexpr double kMaxSeconds = 24 * 3600.0;
+
+    // Parses "cmd; cmd; ...". False with a message for an unknown or malformed command.
+    static bool parseScript(const std::string& text, std::vector<DriverCommand>& commands, std::string& error);
+
+    ClientDriver(AppDelegate* application, DriverOptions options, FILE* out);
+    ~ClientDriver();
+    ClientDriver(const ClientDriver&) = delete;
+    ClientDriver& operator=(const ClientDriver&) = delete;
+
+    // Headless: launches through `launch` (which runs the application), then drives frames until
+    // the run ends. Returns the exit status and prints "run_end exit=N".
+    int runHeadless();
+    // After launch, one pass at `elapsed` seconds since the run began: commands that are due,
+    // the end of the script or time, quit requests. False once the run has ended.
+    bool step(double elapsed);
+    // Prints "run_end exit=N" once and returns N.
+    int finish();
+
+    void dump();
+    bool shot(const std::string& file);
+    bool ended() const { return m_ended; }
+
+    // Reads the frame buffer (the view's frame) into a PNG; false when it cannot.
+    static bool writeFramePng(const std::string& path, int width, int height, FILE* out);
+
+    // The texts of the labels under `node` in tree order; a rich label's as the characters it
+    // shows, without its markup.
+    static void collectTexts(engine::CCNode* node, std::vector<std::string>& texts);
+    static std::string className(engine::CCNode* node);
+
+private:
+    void run(const DriverCommand& command);
+    void onClickMessageBox(unsigned long dialogId, int button) override;
+    void tapBox(const std::string& button);
+    void tapNode(engine::CCNode* node);
+    // Into the edit box being edited, else the top page's: begin, the text, return.
+    void type(const std::string& text);
+    // PAGE is a page class or "tag:N"; NAME a member or selector name it was read with.
+    void tapBound(const std::string& target);
+    void pollUntil();
+    void fail(const char* what, int status);
+    // Page pictures: each scene child once it has been there 1.0 s, or as it leaves.
+    void trackPages();
+    void shootPages(bool all);
+    void printLifeCycle(int event);
+    void quit();
+    void endRun();
+
+    AppDelegate* m_app;
+    DriverOptions m_options;
+    FILE* m_out;
+    size_t m_next = 0;
+    double m_waitUntil = 0.0;
+    double m_elapsed = 0.0;
+    bool m_ended = false;
+    bool m_finished = false;
+    int m_status = 0;
+    // A tap's finger is up a frame after it went down.
+    bool m_touchDown = false;
+    float m_touchX = 0.0f;
+    float m_touchY = 0.0f;
+    // An `until` in progress: its tag and the time it gives up.
+    bool m_waitingForTag = false;
+    int m_untilTag = 0;
+    double m_untilDeadline = 0.0;
+    // The scene children seen, by address; a record is dropped the pass its node is gone, and
+    // it holds no reference.
+    struct SeenPage {
+        const engine::CCNode* node;
+        int tag;
+        std::string className;
+        double since;
+        bool shot;
+    };
+    std::vector<SeenPage> m_pages;
+    // The names nodes were bound with, noted while this driver runs.
+    engine::extension::CCBBindingRecorder m_bindings;
+    int m_pageShots = 0;
+};
+
+#endif

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The client's command-line checks: start facts, life cycle, crash alert and stop request.
+# Usage: acceptance.sh GAME_CLIENT CASE
+set -uo pipefail
+C="$1"
+W=$(mktemp -d)
+trap 'rm -rf "$W"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+case "$2" in
+  start)
+    out=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "status $?"
+    grep -qx 'platform=10007' <<<"$out" || fail "platform"
+    grep -qE '^device_id=iOS_[0-9A-F-]{36}$' <<<"$out" || fail "device id"
+    grep -qx 'fonts=17' <<<"$out" || fail "fonts"
+    grep -qx 'design=640x960 show_all' <<<"$out" || fail "design"
+    grep -qx "search_path\[0\]=$W/Resource/" <<<"$out" || fail "search path 0"
+    grep -qx "search_path\[1\]=$W/Resource/data/" <<<"$out" || fail "search path 1"
+    grep -qx "search_path\[17\]=$(dirname "$C")/data/" <<<"$out" || fail "search path 17"
+    id=$(grep '^device_id=' <<<"$out")
+    again=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "second status"
+    grep -qx "$id" <<<"$again" || fail "second id"
+    grep -qx 'font_copy=kept' <<<"$again" || fail "font kept"
+    ;;
+  lifecycle)
+    out=$("$C" --headless --writable "$W" --script 'background; foreground' 2>/dev/null) || fail "status"
+    grep -q '^event=0 animation=stopped' <<<"$out" || fail "event 0"
+    grep -q '^reminder fire=+86400 repeat=day badge=1' <<<"$out" || fail "reminder"
+    grep -q '^event=1 animation=running .*reminders=0' <<<"$out" || fail "event 1"
+    grep -qx 'run_end exit=0' <<<"$out" || fail "run_end"
+    ;;
+  box)
+    out=$(cd "$W" && "$C" --headless --writable "$W" --script 'box 3 测试; dump; shot b.png; tap box:cancel; dump' 2>/dev/null) ||
+      fail "status"
+    first=$(sed -n '1,/^box_answer=/p' <<<"$out")
+    rest=$(sed -n '/^box_answer=/,$p' <<<"$out")
+    box=$(grep -E '^child\[[0-9]+\] .*class=CMessageBox' <<<"$first" | head -1 | sed -E 's/^(child\[[0-9]+\]).*/\1/')
+    [[ -n $box ]] || fail "no box in the first dump"
+    grep -qxF "$box.text[0]=提示" <<<"$first" || fail "title"
+    grep -qF "=测试" <<<"$(grep -F "$box.text[" <<<"$first")" || fail "text"
+    grep -qx 'box_answer=2' <<<"$out" || fail "answer"
+    grep -q 'class=CMessageBox' <<<"$rest" && fail "box still there"
+    [[ $(head -c 8 "$W/b.png" | od -An -c | tr -d ' ') == '211PNG\r\n032\n' ]] || fail "b.png is no PNG"
+    grep -qx 'run_end exit=0' <<<"$out" || fail "run_end"
+    ;;
+  signals)
+    "$C" --headless --writable "$W" --self-test-signal SEGV >/dev/null 2>"$W/err"
+    [[ $? -eq 139 ]] || fail "SEGV status"
+    grep -q '游戏遇到严重的问题(code = 11)' "$W/err" || fail "SEGV text"
+    "$C" --headless --writable "$W" --self-test-signal BUS >/dev/null 2>"$W/err"
+    [[ $? -eq 135 ]] || fail "BUS status"
+    grep -q '(code = 7)' "$W/err" || fail "BUS text"
+    timeout --preserve-status -s TERM 2 "$C" --headless --writable "$W" --seconds 60 >"$W/out" 2>&1
+    [[ $? -eq 0 ]] || fail "TERM status"
+    grep -q '游戏' "$W/out" && fail "TERM alert"
+    # A stop request in the middle of start-up is a quit as well.
+    coproc CLIENT { exec "$C" --headless --writable "$W" --seconds 60 2>/dev/null; }
+    pid=$CLIENT_PID
+    while read -r line <&"${CLIENT[0]}"; do
+      [[ $line == mode=* ]] && break
+    done
+    kill -TERM "$pid"
+    cat <&"${CLIENT[0]}" >/dev/null
+    wait "$pid"
+    [[ $? -eq 0 ]] || fail "early TERM status"
+    "$C" --headless --writable "$W" --bogus >/dev/null 2>&1
+    [[ $? -eq 2 ]] || fail "bad option status"
+    ;;
+  *) fail "unknown case $2" ;;
+esac
+echo ok

@@ -1,0 +1,96 @@
+#include "Main/ClientConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// What the log (standard output) received while body ran.
+template <typename Body>
+std::string captureLog(Body body)
+{
+    char path[] = "/tmp/client_conf_log_XXXXXX";
+    const int fd = mkstemp(path);
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    body();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(fd);
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    return text.str();
+}
+
+} // namespace
+
+TEST(ClientConfigFile, ReadsKnownKeysAndSkipsTheRest)
+{
+    ClientConfig config;
+    ASSERT_TRUE(config.parse("# local run\n"
+                             "content_server = http://127.0.0.1:4100\n"
+                             "storage_folder=demo\n"
+                             "\n"
+                             "channel_app_id = 1001\n"
+                             "channel_app_key = 0123456789abcdef0123456789abcdef\n"
+                             "account_host = http://127.0.0.1:4200 \r\n"
+                             "colour = blue\n"
+                             "no equals sign\n"));
+    EXPECT_EQ(config.contentServer, "http://127.0.0.1:4100");
+    EXPECT_EQ(config.storageFolder, "demo");
+    EXPECT_EQ(config.channelAppId, 1001);
+    EXPECT_EQ(config.channelAppKey, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(config.accountHost, "http://127.0.0.1:4200");
+}
+
+TEST(ClientConfigFile, BadValuesAreSkippedAndTheKeyNeverLogged)
+{
+    const struct {
+        const char* line;
+        int appId;
+        const char* appKey;
+    } cases[] = {
+        {"channel_app_id = 12x", 0, ""},
+        {"channel_app_id = -3", 0, ""},
+        {"channel_app_id = 99999999999", 0, ""},
+        {"channel_app_key = 0123456789ABCDEF0123456789ABCDEF", 0, ""},
+        {"channel_app_key = 0123456789abcdef", 0, ""},
+        {"channel_app_key = 0123456789abcdef0123456789abcdeg", 0, ""},
+    };
+    for (const auto& c : cases) {
+        ClientConfig config;
+        bool parsed = false;
+        const std::string logged = captureLog([&] { parsed = config.parse(c.line); });
+        ASSERT_TRUE(parsed);
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(config.channelAppId, c.appId);
+        EXPECT_EQ(config.channelAppKey, c.appKey);
+        EXPECT_FALSE(logged.empty());
+        EXPECT_EQ(logged.find("0123456789"), std::string::npos) << logged;
+    }
+}
+
+TEST(ClientConfigFile, LinesAreBounded)
+{
+    ClientConfig config;
+    config.storageFolder = "kept";
+    EXPECT_FALSE(config.parse("storage_folder = x\ncontent_server = " + std::string(2000, 'a') + "\n"));
+    EXPECT_EQ(config.storageFolder, "kept");
+    std::string many;
+    for (int i = 0; i < ClientConfig::kMaxLines + 1; ++i) {
+        many += "# line\n";
+    }
+    EXPECT_FALSE(config.parse(many));
+    EXPECT_FALSE(config.load("/nonexistent/client.conf"));
+}

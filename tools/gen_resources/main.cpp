@@ -1,0 +1,391 @@
+// gen_resources: writes the client's packaged resources from the recipes in resources/:
+// images (PNG, or JPEG for a ".jpg" name) drawn as size, colour and shape; sprite sheets (a
+// property list and its page); tones written as sound files; the fonts and the sample tables
+// copied. The same recipes always give the same bytes.
+// jpeglib.h needs FILE and size_t first.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kMaxSide = 4096;
+constexpr size_t kMaxRecipeLines = 4096;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+struct Frame {
+    std::string name;
+    Image image;
+};
+
+bool isPlainRelative(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name.size() > 255) {
+        return false;
+    }
+    for (const auto& part : fs::path(name)) {
+        if (part == ".." || part == ".") {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parseColour(const std::string& text, unsigned char rgba[4])
+{
+    if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return false;
+    }
+    const unsigned long value = std::strtoul(text.c_str(), nullptr, 16);
+    rgba[0] = static_cast<unsigned char>(value >> 24);
+    rgba[1] = static_cast<unsigned char>(value >> 16);
+    rgba[2] = static_cast<unsigned char>(value >> 8);
+    rgba[3] = static_cast<unsigned char>(value);
+    return true;
+}
+
+// rect: filled; circle: a disc on clear; frame: a 3-pixel border around a darker fill.
+bool drawImage(int width, int height, const std::string& colour, const std::string& shape, Image& image)
+{
+    unsigned char c[4];
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !parseColour(colour, c)) {
+        return false;
+    }
+    if (shape != "rect" && shape != "circle" && shape != "frame") {
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const double cx = (width - 1) / 2.0;
+    const double cy = (height - 1) / 2.0;
+    const double radius = std::min(width, height) / 2.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p =
+                &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            bool on = true;
+            double shade = 1.0;
+            if (shape == "circle") {
+                on = std::hypot(x - cx, y - cy) <= radius;
+            } else if (shape == "frame") {
+                const bool border = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+                shade = border ? 1.0 : 0.5;
+            }
+            // A soft vertical gradient so a picture is never one colour.
+            shade *= 0.75 + 0.25 * (height > 1 ? static_cast<double>(height - 1 - y) / (height - 1) : 1.0);
+            if (!on) {
+                continue;
+            }
+            p[0] = static_cast<unsigned char>(std::lround(c[0] * shade));
+            p[1] = static_cast<unsigned char>(std::lround(c[1] * shade));
+            p[2] = static_cast<unsigned char>(std::lround(c[2] * shade));
+            p[3] = c[3];
+        }
+    }
+    return true;
+}
+
+bool writePng(const fs::path& path, const Image& image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) != 0;
+}
+
+bool writeJpeg(const fs::path& path, const Image& image)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(image.width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const size_t y = info.next_scanline;
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = &image.rgba[(y * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+            std::memcpy(&row[static_cast<size_t>(x) * 3], p, 3);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+bool writeImage(const fs::path& path, const Image& image)
+{
+    fs::create_directories(path.parent_path());
+    return path.extension() == ".jpg" ? writeJpeg(path, image) : writePng(path, image);
+}
+
+// A sine tone with a short fade in and out, 16-bit mono at 22050 Hz (read by content, not by
+// the name's ending).
+bool writeTone(const fs::path& path, double hertz, double seconds)
+{
+    if (!(hertz > 20 && hertz < 20000) || !(seconds > 0 && seconds <= 30)) {
+        return false;
+    }
+    fs::create_directories(path.parent_path());
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        return false;
+    }
+    const auto frames = static_cast<size_t>(seconds * info.samplerate);
+    std::vector<short> samples(frames);
+    const double fade = info.samplerate * 0.02;
+    for (size_t i = 0; i < frames; ++i) {
+        double gain = 0.4;
+        gain *= std::min(1.0, std::min(static_cast<double>(i), static_cast<double>(frames - 1 - i)) / fade);
+        samples[i] = static_cast<short>(
+            std::lround(gain * 32767.0 * std::sin(2.0 * M_PI * hertz * static_cast<double>(i) / info.samplerate)));
+    }
+    const sf_count_t written = sf_write_short(file, samples.data(), static_cast<sf_count_t>(frames));
+    return sf_close(file) == 0 && written == static_cast<sf_count_t>(frames);
+}
+
+// Frames in rows on one page; the property list in the engine's sheet format 2.
+bool writeSheet(const fs::path& plistPath, const std::string& pageName, const std::vector<Frame>& frames)
+{
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int x = 0;
+    int rowHeight = 0;
+    constexpr int kPageLimit = 1024;
+    std::vector<std::pair<int, int>> places;
+    for (const auto& f : frames) {
+        if (x + f.image.width > kPageLimit) {
+            x = 0;
+            pageHeight += rowHeight + 2;
+            rowHeight = 0;
+        }
+        places.emplace_back(x, pageHeight);
+        x += f.image.width + 2;
+        rowHeight = std::max(rowHeight, f.image.height);
+        pageWidth = std::max(pageWidth, x);
+    }
+    pageHeight += rowHeight;
+    Image page;
+    page.width = std::max(pageWidth, 1);
+    page.height = std::max(pageHeight, 1);
+    page.rgba.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 4, 0);
+    std::ostringstream plist;
+    plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+             "<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Image& image = frames[i].image;
+        const auto [fx, fy] = places[i];
+        for (int row = 0; row < image.height; ++row) {
+            std::memcpy(
+                &page.rgba[(static_cast<size_t>(fy + row) * static_cast<size_t>(page.width) + static_cast<size_t>(fx)) *
+                           4],
+                &image.rgba[static_cast<size_t>(row) * static_cast<size_t>(image.width) * 4],
+                static_cast<size_t>(image.width) * 4);
+        }
+        plist << "<key>" << frames[i].name << "</key>\n<dict>\n"
+              << "<key>frame</key><string>{{" << fx << "," << fy << "},{" << image.width << "," << image.height
+              << "}}</string>\n<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
+              << "<key>sourceColorRect</key><string>{{0,0},{" << image.width << "," << image.height
+              << "}}</string>\n<key>sourceSize</key><string>{" << image.width << "," << image.height << "}</string>\n"
+              << "</dict>\n";
+    }
+    plist << "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n"
+          << "<key>textureFileName</key><string>" << pageName << "</string>\n"
+          << "<key>size</key><string>{" << page.width << "," << page.height << "}</string>\n"
+          << "</dict>\n</dict>\n</plist>\n";
+    fs::create_directories(plistPath.parent_path());
+    if (!writePng(plistPath.parent_path() / pageName, page)) {
+        return false;
+    }
+    std::ofstream out(plistPath, std::ios::binary);
+    out << plist.str();
+    return static_cast<bool>(out);
+}
+
+bool copyFile(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to.parent_path());
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+void usage(FILE* out)
+{
+    std::fprintf(out, "usage: gen_resources --recipes FILE --out DIR [--fonts DIR] [--tables DIR]\n"
+                      "  recipe lines (paths under DIR):\n"
+                      "    image PATH W H RRGGBBAA rect|circle|frame\n"
+                      "    sheet PATH.plist PAGE.png   (the frame lines after it, until 'end')\n"
+                      "    frame NAME W H RRGGBBAA rect|circle|frame\n"
+                      "    tone PATH HERTZ SECONDS\n"
+                      "    font NAME FOLDER            (copied from --fonts)\n"
+                      "    tables FOLDER               (every .txt of --tables)\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string recipes;
+    std::string outDir;
+    std::string fontsDir;
+    std::string tablesDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help") {
+            usage(stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            usage(stderr);
+            return kExitUsage;
+        }
+        const std::string value = argv[++i];
+        if (name == "--recipes") {
+            recipes = value;
+        } else if (name == "--out") {
+            outDir = value;
+        } else if (name == "--fonts") {
+            fontsDir = value;
+        } else if (name == "--tables") {
+            tablesDir = value;
+        } else {
+            usage(stderr);
+            return kExitUsage;
+        }
+    }
+    if (recipes.empty() || outDir.empty()) {
+        usage(stderr);
+        return kExitUsage;
+    }
+    std::ifstream in(recipes);
+    if (!in) {
+        std::fprintf(stderr, "gen_resources: cannot read %s\n", recipes.c_str());
+        return 1;
+    }
+    const fs::path out(outDir);
+    std::string line;
+    size_t number = 0;
+    int written = 0;
+    std::string sheetPath;
+    std::string sheetPage;
+    std::vector<Frame> frames;
+    bool inSheet = false;
+    while (std::getline(in, line)) {
+        if (++number > kMaxRecipeLines) {
+            std::fprintf(stderr, "gen_resources: more than %zu recipe lines\n", kMaxRecipeLines);
+            return 1;
+        }
+        std::istringstream fields(line);
+        std::string kind;
+        if (!(fields >> kind) || kind[0] == '#') {
+            continue;
+        }
+        bool ok = false;
+        std::string path;
+        if (kind == "image" || kind == "frame") {
+            int w = 0;
+            int h = 0;
+            std::string colour;
+            std::string shape;
+            Image image;
+            ok = static_cast<bool>(fields >> path >> w >> h >> colour >> shape) &&
+                 drawImage(w, h, colour, shape, image) && isPlainRelative(path);
+            if (ok && kind == "frame") {
+                ok = inSheet;
+                frames.push_back({path, image});
+            } else if (ok) {
+                ok = writeImage(out / path, image);
+                written += ok ? 1 : 0;
+            }
+        } else if (kind == "sheet") {
+            ok = !inSheet && static_cast<bool>(fields >> sheetPath >> sheetPage) && isPlainRelative(sheetPath) &&
+                 isPlainRelative(sheetPage);
+            inSheet = true;
+            frames.clear();
+        } else if (kind == "end") {
+            ok = inSheet && writeSheet(out / sheetPath, sheetPage, frames);
+            inSheet = false;
+            written += ok ? 2 : 0;
+        } else if (kind == "tone") {
+            double hertz = 0;
+            double seconds = 0;
+            ok = static_cast<bool>(fields >> path >> hertz >> seconds) && isPlainRelative(path) &&
+                 writeTone(out / path, hertz, seconds);
+            written += ok ? 1 : 0;
+        } else if (kind == "font") {
+            std::string folder;
+            ok = static_cast<bool>(fields >> path >> folder) && isPlainRelative(path) && isPlainRelative(folder) &&
+                 !fontsDir.empty() && copyFile(fs::path(fontsDir) / path, out / folder / path);
+            written += ok ? 1 : 0;
+        } else if (kind == "tables") {
+            std::string folder;
+            ok = static_cast<bool>(fields >> folder) && isPlainRelative(folder) && !tablesDir.empty();
+            if (ok) {
+                std::vector<fs::path> tables;
+                for (const auto& entry : fs::directory_iterator(tablesDir)) {
+                    if (entry.path().extension() == ".txt") {
+                        tables.push_back(entry.path());
+                    }
+                }
+                for (const auto& table : tables) {
+                    ok = ok && copyFile(table, out / folder / table.filename());
+                    written += 1;
+                }
+            }
+        }
+        if (!ok) {
+            std::fprintf(stderr, "gen_resources: %s:%zu: bad recipe: %s\n", recipes.c_str(), number, line.c_str());
+            return 1;
+        }
+    }
+    if (inSheet) {
+        std::fprintf(stderr, "gen_resources: %s: a sheet without 'end'\n", recipes.c_str());
+        return 1;
+    }
+    std::printf("gen_resources: %d files in %s\n", written, outDir.c_str());
+    return 0;
+}
