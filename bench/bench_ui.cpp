@@ -11,6 +11,11 @@
 //  - BM_ReadSmallLayout: a root, three children and one auto-play timeline of three properties,
 //    read by name through the shared loader library, file read and timeline start included.
 //    Target: under 0.2 ms per build.
+//  - BM_TableFling, BM_GridFling: a 200-row table (50-point rows, 400-point view) and a 5 x 100
+//    grid (100 x 120 cells, 500 x 300 view) flung for 3 s at 60 frames a second, 40 points a
+//    frame, back and forth: the time is one frame's scroll step (move, recycling, offset);
+//    "created" is the cells ever made, "bound" the most cells visible at once plus one row.
+//    Targets: under 0.2 ms a frame; created <= bound.
 #include "Headless.h"
 #include "Scale9Fixtures.h"
 #include "TimelineModel.h"
@@ -22,6 +27,9 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCScrollView/CCTableView.h"
+#include "ListFixtures.h"
+#include "TableGridView.h"
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionProperty.h"
 #include "cocoa/CCAutoreleasePool.h"
@@ -34,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <ctime>
@@ -356,6 +365,76 @@ void BM_ReadSmallLayout(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadSmallLayout)->Unit(benchmark::kMicrosecond);
+
+// One fling: 180 frames of 40 points, turning round at either end.
+template <class View>
+void fling(benchmark::State& state, View* view, std::size_t& mostVisible)
+{
+    const float top = view->getContentOffset().y;
+    float velocity = 40.0f;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 180; ++frame) {
+            CCPoint offset = view->getContentOffset();
+            offset.y += velocity;
+            if (offset.y >= 0.0f || offset.y <= top) {
+                offset.y = offset.y >= 0.0f ? 0.0f : top;
+                velocity = -velocity;
+            }
+            view->setContentOffset(offset);
+            mostVisible = std::max<std::size_t>(mostVisible, view->getUsedCellCount());
+        }
+    }
+    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 180.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TableFling(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCPoolManager::sharedPoolManager()->push();
+    RecordingTableSource source(std::vector<float>(200, 50.0f), 300.0f);
+    CCTableView* table = CCTableView::create(&source, CCSize(300, 400));
+    table->retain();
+    table->setVerticalFillOrder(kCCTableViewFillTopDown);
+    table->reloadData();
+    std::size_t mostVisible = 0;
+    fling(state, table, mostVisible);
+    state.counters["created"] = source.created;
+    state.counters["bound"] = static_cast<double>(mostVisible + 1);
+    if (static_cast<std::size_t>(source.created) > mostVisible + 1) {
+        state.SkipWithError("more cells made than ever show");
+    }
+    table->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_TableFling)->Unit(benchmark::kMillisecond);
+
+void BM_GridFling(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCPoolManager::sharedPoolManager()->push();
+    RecordingGridSource source(5, 100, CCSize(100, 120));
+    TableGridView* grid = TableGridView::create(&source, CCSize(500, 300));
+    grid->retain();
+    grid->setVerticalFillOrder(kCCTableViewFillTopDown);
+    grid->reloadData();
+    std::size_t mostVisible = 0;
+    fling(state, grid, mostVisible);
+    state.counters["created"] = source.created;
+    state.counters["bound"] = static_cast<double>(mostVisible + 5);
+    if (static_cast<std::size_t>(source.created) > mostVisible + 5) {
+        state.SkipWithError("more cells made than ever show");
+    }
+    grid->release();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_GridFling)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

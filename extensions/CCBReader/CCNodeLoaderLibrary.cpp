@@ -1,8 +1,17 @@
 #include "CCBReader/CCNodeLoaderLibrary.h"
 
 #include "CCBReader/CCBFileLoader.h"
+#include "CCBReader/CCControlLoader.h"
+#include "CCBReader/CCLabelBMFontLoader.h"
+#include "CCBReader/CCLabelTTFLoader.h"
+#include "CCBReader/CCLayerColorLoader.h"
 #include "CCBReader/CCLayerLoader.h"
+#include "CCBReader/CCMenuItemLoader.h"
 #include "CCBReader/CCNodeLoader.h"
+#include "CCBReader/CCParticleSystemQuadLoader.h"
+#include "CCBReader/CCScale9SpriteLoader.h"
+#include "CCBReader/CCScrollViewLoader.h"
+#include "CCBReader/CCSpriteLoader.h"
 
 namespace engine {
 namespace extension {
@@ -38,11 +47,20 @@ CCNodeLoaderLibrary* CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary()
 
 void CCNodeLoaderLibrary::registerDefaultCCNodeLoaders()
 {
-    // In the order of the stock table; the loaders of the other stock kinds join their own places.
     registerCCNodeLoader("CCNode", CCNodeLoader::loader());
     registerCCNodeLoader("CCLayer", CCLayerLoader::loader());
+    registerCCNodeLoader("CCLayerColor", CCLayerColorLoader::loader());
+    registerCCNodeLoader("CCLayerGradient", CCLayerGradientLoader::loader());
+    registerCCNodeLoader("CCSprite", CCSpriteLoader::loader());
+    registerCCNodeLoader("CCLabelBMFont", CCLabelBMFontLoader::loader());
+    registerCCNodeLoader("CCLabelTTF", CCLabelTTFLoader::loader());
+    registerCCNodeLoader("CCScale9Sprite", CCScale9SpriteLoader::loader());
+    registerCCNodeLoader("CCScrollView", CCScrollViewLoader::loader());
     registerCCNodeLoader("CCBFile", CCBFileLoader::loader());
     registerCCNodeLoader("CCMenu", CCMenuLoader::loader());
+    registerCCNodeLoader("CCMenuItemImage", CCMenuItemImageLoader::loader());
+    registerCCNodeLoader("CCControlButton", CCControlButtonLoader::loader());
+    registerCCNodeLoader("CCParticleSystemQuad", CCParticleSystemQuadLoader::loader());
 }
 
 void CCNodeLoaderLibrary::registerCCNodeLoader(const char* pClassName, CCNodeLoader* pCCNodeLoader)

@@ -13,11 +13,15 @@
 #include "CCBReader/CCBSelectorResolver.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCBFactory.h"
+#include "ListFixtures.h"
 #include "ProbeNodes.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCScrollView/CCScrollView.h"
+#include "GUI/CCScrollView/CCTableView.h"
+#include "TableGridView.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/linux/CCEGLView.h"
@@ -51,7 +55,17 @@ struct Options {
     std::string png;
     std::vector<std::string> inputs; // button: tap, press, drag-out, release, in order
     long frames = -1;
-    std::string target; // layout: the compiled file; page: the page number
+    std::string target;         // layout: the compiled file; page: the page number
+    std::vector<CCPoint> drags; // scroll: finger moves, each from the finger's last place
+    std::vector<float> heights; // table: cell heights
+    float viewLength = 100;     // table: view height
+    long tapCell = -1;          // table: the cell to tap
+    long columns = 5;           // grid
+    long rows = 4;
+    CCSize cell = CCSize(100, 120);
+    CCSize view = CCSize(500, 300);
+    long holdCell = -1;
+    long holdFrames = 40;
 };
 
 void usage(FILE* to)
@@ -65,7 +79,12 @@ void usage(FILE* to)
                      "  timeline  a timeline built in code, chained to itself, run --frames N (195) of 1/60 s\n"
                      "  layout FILE  reads a compiled layout with the probe classes: tree, members, selectors,\n"
                      "            onNodeLoaded order, then --frames N (0) of its auto-play timeline\n"
-                     "  page ID   builds page ID through the page factory\n");
+                     "  page ID   builds page ID through the page factory\n"
+                     "  scroll    a 200 x 200 scroll view over 400 x 600 content; --drag DX,DY (repeatable) moves\n"
+                     "            the finger from where it is; prints touch_moved and the offset before the release\n"
+                     "  table     a list, fill order 0: --heights H,H,... (40,60,80) --view H (100) [--tap-cell N]\n"
+                     "  grid      a grid, fill order 0: --cols X (5) --rows Y (4) --cell WxH (100x120)\n"
+                     "            --view WxH (500x300) [--hold-cell N --hold-frames F (40)]\n");
 }
 
 std::string rgb(const RGBA& c)
@@ -465,6 +484,165 @@ int scenePage(const Options& o)
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+
+std::string offsetText(const CCPoint& p)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.1f,%.1f", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+
+int sceneScroll(const Options& o)
+{
+    CCDirector* director = stage();
+    CCScene* scene = CCScene::create();
+    CCScrollView* view = CCScrollView::create(CCSize(200, 200));
+    view->setPosition(CCPoint(100, 100));
+    view->setContentSize(CCSize(400, 600));
+    scene->addChild(view);
+    director->runWithScene(scene);
+    director->drawScene();
+
+    CCPoint finger(200, 200);
+    TouchInjector::begin(0, finger.x, finger.y);
+    for (const CCPoint& d : o.drags) {
+        finger = CCPoint(finger.x + d.x, finger.y + d.y);
+        TouchInjector::move(0, finger.x, finger.y);
+    }
+    std::printf("touch_moved=%d offset=%s\n", view->isTouchMoved() ? 1 : 0,
+                offsetText(view->getContentOffset()).c_str());
+    TouchInjector::end(0, finger.x, finger.y);
+    pumpFrames(o.frames < 0 ? 60 : o.frames);
+    std::printf("settled offset=%s\n", offsetText(view->getContentOffset()).c_str());
+    const bool saved = savePng(o.png);
+    unstage();
+    return saved ? 0 : 1;
+}
+
+int sceneTable(const Options& o)
+{
+    CCDirector* director = stage();
+    RecordingTableSource source(o.heights.empty() ? std::vector<float>{40, 60, 80} : o.heights);
+    CCScene* scene = CCScene::create();
+    CCTableView* table = CCTableView::create(&source, CCSize(100, o.viewLength));
+    table->setPosition(CCPoint(100, 100));
+    table->setVerticalFillOrder(kCCTableViewFillTopDown);
+    table->setDelegate(&source);
+    table->reloadData();
+    scene->addChild(table);
+    director->runWithScene(scene);
+    director->drawScene();
+    std::printf("content_height=%s offset=%s visible=%s\n",
+                number(table->getContainer()->getContentSize().height).c_str(),
+                offsetText(table->getContentOffset()).c_str(), RecordingTableSource::visible(table).c_str());
+    if (o.tapCell >= 0) {
+        CCTableViewCell* cell = table->cellAtIndex(static_cast<unsigned int>(o.tapCell));
+        if (cell == nullptr) {
+            std::printf("events=none (cell %ld is not on screen)\n", o.tapCell);
+        } else {
+            const CCPoint at =
+                cell->convertToWorldSpace(CCPoint(cell->getContentSize().width / 2, cell->getContentSize().height / 2));
+            TouchInjector::begin(0, at.x, at.y);
+            TouchInjector::end(0, at.x, at.y);
+            const std::string events = source.touchEvents();
+            std::printf("events=%s\n", events.empty() ? "none" : events.c_str());
+        }
+    }
+    unstage();
+    return 0;
+}
+
+int sceneGrid(const Options& o)
+{
+    CCDirector* director = stage();
+    RecordingGridSource source(static_cast<unsigned int>(o.columns), static_cast<unsigned int>(o.rows), o.cell);
+    CCScene* scene = CCScene::create();
+    TableGridView* grid = TableGridView::create(&source, o.view);
+    grid->setPosition(CCPoint(20, 20));
+    grid->setVerticalFillOrder(kCCTableViewFillTopDown);
+    grid->setDelegate(&source);
+    grid->reloadData();
+    scene->addChild(grid);
+    director->runWithScene(scene);
+    director->drawScene();
+    const CCSize content = grid->getContainer()->getContentSize();
+    std::printf("content=%sx%s offset=%s visible=%s\n", number(content.width).c_str(), number(content.height).c_str(),
+                offsetText(grid->getContentOffset()).c_str(), RecordingGridSource::visible(grid).c_str());
+    if (o.holdCell >= 0) {
+        CCTableViewCell* cell = grid->cellAtIndex(static_cast<unsigned int>(o.holdCell));
+        if (cell == nullptr) {
+            std::printf("events=none (cell %ld is not on screen)\n", o.holdCell);
+        } else {
+            const CCPoint at =
+                cell->convertToWorldSpace(CCPoint(cell->getContentSize().width / 2, cell->getContentSize().height / 2));
+            TouchInjector::begin(0, at.x, at.y);
+            pumpFrames(o.holdFrames);
+            TouchInjector::end(0, at.x, at.y);
+            const std::string events = source.touchEvents();
+            std::printf("events=%s\n", events.empty() ? "none" : events.c_str());
+        }
+    }
+    unstage();
+    return 0;
+}
+
+bool parseSize(const std::string& v, float maxW, float maxH, CCSize& out)
+{
+    const size_t x = v.find('x');
+    long w = 0;
+    long h = 0;
+    if (x == std::string::npos || !toolargs::parseLong(v.substr(0, x), 1, static_cast<long>(maxW), w) ||
+        !toolargs::parseLong(v.substr(x + 1), 1, static_cast<long>(maxH), h)) {
+        return false;
+    }
+    out = CCSize(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+// "A,B" of finite floats within +-10000.
+bool parsePair(const std::string& v, CCPoint& out)
+{
+    const size_t comma = v.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    const std::string a = v.substr(0, comma);
+    const std::string b = v.substr(comma + 1);
+    const double x = std::strtod(a.c_str(), &end);
+    if (a.empty() || *end != '\0') {
+        return false;
+    }
+    const double y = std::strtod(b.c_str(), &end);
+    if (b.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 10000 ||
+        std::fabs(y) > 10000) {
+        return false;
+    }
+    out = CCPoint(static_cast<float>(x), static_cast<float>(y));
+    return true;
+}
+
+bool parseHeights(const std::string& v, std::vector<float>& out)
+{
+    out.clear();
+    size_t start = 0;
+    while (start <= v.size()) {
+        const size_t comma = v.find(',', start);
+        const std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        long h = 0;
+        if (!toolargs::parseLong(item, 1, 2000, h) || out.size() >= 1000) {
+            return false;
+        }
+        out.push_back(static_cast<float>(h));
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
 bool parseOptions(const std::vector<std::string>& args, Options& o)
 {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -491,6 +669,47 @@ bool parseOptions(const std::vector<std::string>& args, Options& o)
             o.png = args[++i];
         } else if (a == "--rotated") {
             o.rotated = true;
+        } else if (a == "--drag" && hasValue) {
+            CCPoint d;
+            if (!parsePair(args[++i], d)) {
+                std::fprintf(stderr, "ui_probe: --drag wants DX,DY\n");
+                return false;
+            }
+            o.drags.push_back(d);
+        } else if (a == "--heights" && hasValue) {
+            if (!parseHeights(args[++i], o.heights)) {
+                std::fprintf(stderr, "ui_probe: --heights wants up to 1000 heights of 1 to 2000\n");
+                return false;
+            }
+        } else if (a == "--view" && hasValue) {
+            const std::string v = args[++i];
+            long length = 0;
+            if (v.find('x') != std::string::npos ? !parseSize(v, 2000, 2000, o.view)
+                                                 : !toolargs::parseLong(v, 1, 2000, length)) {
+                std::fprintf(stderr, "ui_probe: --view wants H or WxH within 2000\n");
+                return false;
+            }
+            if (length > 0) {
+                o.viewLength = static_cast<float>(length);
+            }
+        } else if (a == "--cell" && hasValue) {
+            if (!parseSize(args[++i], 2000, 2000, o.cell)) {
+                std::fprintf(stderr, "ui_probe: --cell wants WxH within 2000x2000\n");
+                return false;
+            }
+        } else if ((a == "--cols" || a == "--rows" || a == "--tap-cell" || a == "--hold-cell" ||
+                    a == "--hold-frames") &&
+                   hasValue) {
+            long value = 0;
+            if (!toolargs::parseLong(args[++i], 0, 100000, value)) {
+                std::fprintf(stderr, "ui_probe: %s wants 0 to 100000\n", a.c_str());
+                return false;
+            }
+            (a == "--cols"        ? o.columns
+             : a == "--rows"      ? o.rows
+             : a == "--tap-cell"  ? o.tapCell
+             : a == "--hold-cell" ? o.holdCell
+                                  : o.holdFrames) = value;
         } else if (a == "--tap" || a == "--press" || a == "--drag-out" || a == "--release") {
             o.inputs.push_back(a.substr(2));
         } else {
@@ -519,11 +738,9 @@ int main(int argc, char** argv)
     if (!parseOptions(std::vector<std::string>(argv + first, argv + argc), o)) {
         return kExitUsage;
     }
-    const std::vector<std::pair<std::string, std::function<int(const Options&)>>> scenes = {{"scale9", sceneScale9},
-                                                                                            {"button", sceneButton},
-                                                                                            {"timeline", sceneTimeline},
-                                                                                            {"layout", sceneLayout},
-                                                                                            {"page", scenePage}};
+    const std::vector<std::pair<std::string, std::function<int(const Options&)>>> scenes = {
+        {"scale9", sceneScale9}, {"button", sceneButton}, {"timeline", sceneTimeline}, {"layout", sceneLayout},
+        {"page", scenePage},     {"scroll", sceneScroll}, {"table", sceneTable},       {"grid", sceneGrid}};
     for (const auto& [name, run] : scenes) {
         if (name != scene) {
             continue;
