@@ -2,6 +2,10 @@
 // and the flush of a page with 100 queued glyphs. Rich-text layout: the line flush of synthetic
 // elements and a paragraph of cached glyphs. Headless GL; the packaged fonts.
 #include "Headless.h"
+
+#include "CCDirector.h"
+#include "RichControls/CCHTMLLabel.h"
+#include "RichControls/CCRichNode.h"
 #include "RichFixtures.h"
 
 #include "RichControls/CCRichCompositor.h"
@@ -10,10 +14,12 @@
 #include "dfont/dfont_manager.h"
 #include "platform/CCGL.h"
 #include "platform/CCFileUtils.h"
+#include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -276,6 +282,140 @@ void BM_GlyphParagraphPerGlyph(benchmark::State& state)
         benchmark::Counter(kGlyphs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GlyphParagraphPerGlyph)->Unit(benchmark::kMicrosecond);
+
+// ---- rich labels ----
+
+// A director drawing into a headless view, with the start-up fonts, made once.
+void startStageOnce()
+{
+    static const bool started = [] {
+        startOnce();
+        static testsupport::HarnessApplication app;
+        engine::CCDirector::sharedDirector()->setOpenGLView(testsupport::freshView(640, 960));
+        richtest::registerStartupFonts();
+        return true;
+    }();
+    (void)started;
+}
+
+std::string utf8Of(unsigned long code)
+{
+    std::string out;
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+    return out;
+}
+
+// CJK characters of Font_24, from U+4E00 on.
+std::vector<std::string> cjkCharacters(size_t count)
+{
+    FontCatalog* catalog = FontFactory::instance()->find_font("Font_24", false);
+    std::vector<std::string> chars;
+    for (unsigned long code = 0x4E00; chars.size() < count && code < 0xA000; ++code) {
+        if (catalog->font()->has_char(code)) {
+            chars.push_back(utf8Of(code));
+        }
+    }
+    return chars;
+}
+
+double percentile(std::vector<double> samples, double p)
+{
+    if (samples.empty()) {
+        return 0.0;
+    }
+    std::sort(samples.begin(), samples.end());
+    const size_t index = std::min(samples.size() - 1, static_cast<size_t>(p * static_cast<double>(samples.size())));
+    return samples[index];
+}
+
+// Reported time and counters: one setString of a different 8-character text at 24 px (its
+// characters cycling through 200 already on the glyph page) and one visit of the label, which
+// registers the quads and rebuilds them. Median and p95 in microseconds.
+void BM_RichLabelRerender(benchmark::State& state)
+{
+    using namespace engine::extension;
+    startStageOnce();
+    const std::vector<std::string> chars = cjkCharacters(200);
+    std::vector<std::string> texts;
+    for (size_t first = 0; first < chars.size(); first += 8) {
+        std::string text = "<font face=\"Font_24\" color=\"#FFFFFF\">";
+        for (size_t i = 0; i < 8; ++i) {
+            text += chars[(first + i) % chars.size()];
+        }
+        texts.push_back(text + "</font>");
+    }
+    // A page reuses the slot of a released glyph for the next new code: the 200 characters stay
+    // cached only while something holds them, as the other labels of a screen do.
+    std::string all = "<font face=\"Font_24\" color=\"#FFFFFF\">";
+    for (const std::string& c : chars) {
+        all += c;
+    }
+    CCHTMLLabel* holder = CCHTMLLabel::createWithString((all + "</font>").c_str(), engine::CCSize(600, 0), "Font_24");
+    holder->retain();
+    CCHTMLLabel* label = CCHTMLLabel::createWithString("", engine::CCSize(600, 0), "Font_24");
+    label->retain();
+    for (const std::string& text : texts) {
+        label->setString(text.c_str());
+        label->visit();
+    }
+    FontCatalog* cat24 = FontFactory::instance()->find_font("Font_24", false);
+    const unsigned long renders0 = cat24->renders();
+    std::vector<double> samples;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        label->setString(texts[next].c_str());
+        label->visit();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e6);
+        next = (next + 1) % texts.size();
+    }
+    state.counters["median_us"] = percentile(samples, 0.5);
+    state.counters["p95_us"] = percentile(samples, 0.95);
+    // Must stay 0: a render in the loop means the characters were not cached.
+    state.counters["renders"] = static_cast<double>(cat24->renders() - renders0);
+    holder->release();
+    label->release();
+}
+BENCHMARK(BM_RichLabelRerender)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// Reported time: one full layout of a 2,000-character announcement in 20 paragraphs at width 600
+// (glyphs already cached). Counters: microseconds per character, the label's atlases and the draw
+// calls of one visit.
+void BM_RichAnnouncement(benchmark::State& state)
+{
+    using namespace engine::extension;
+    startStageOnce();
+    const std::vector<std::string> chars = cjkCharacters(500);
+    std::string markup;
+    for (int p = 0; p < 20; ++p) {
+        markup += "<p><font face=\"Font_24\" color=\"#FFFFFF\">";
+        for (int i = 0; i < 100; ++i) {
+            markup += chars[static_cast<size_t>(p * 100 + i) % chars.size()];
+        }
+        markup += "</font></p>";
+    }
+    CCHTMLLabel* label = CCHTMLLabel::createWithString(markup.c_str(), engine::CCSize(600, 0), "Font_24");
+    label->retain();
+    label->visit();
+    for (auto _ : state) {
+        label->setString(markup.c_str());
+    }
+    label->visit();
+    engine::ccGLResetCallCounts();
+    engine::ccGLSetCallCounting(true);
+    label->visit();
+    engine::ccGLSetCallCounting(false);
+    state.counters["per_char_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2000.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["atlases"] = static_cast<double>(label->getRichNode()->getAtlases().size());
+    state.counters["draw_calls"] = static_cast<double>(engine::ccGLCallCount("glDrawElements"));
+    label->release();
+}
+BENCHMARK(BM_RichAnnouncement)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include "dfont/dfont_manager.h"
 #include "draw_nodes/CCDrawNode.h"
+#include "platform/CCCommon.h"
+#include "touch_dispatcher/CCTouch.h"
 #include "textures/CCTexture2D.h"
 
 #include <algorithm>
@@ -669,6 +671,88 @@ void REleHTMLSpans::onRenderPost(RRichCanvas canvas)
         }
     }
     m_dirty = false;
+}
+
+// ---- touchable spans ----
+
+std::string REleHTMLTouchable::parseTouchable(attrs_t* attrs, const char* valueKey, std::string& name)
+{
+    name = attr(attrs, "name");
+    setDrawUnderline(true);
+    setDrawBackground(false);
+    const unsigned bg = parseColor(attr(attrs, "bgcolor"));
+    if (bg != 0) {
+        setDrawBackground(true);
+        m_bgColor = bg;
+    }
+    m_enabled = true;
+    return attr(attrs, valueKey);
+}
+
+void REleHTMLTouchable::onCompositStart(IRichCompositor* compositor)
+{
+    if (IRichNode* container = compositor->getContainer()) {
+        container->addOverlay(this);
+    }
+}
+
+bool REleHTMLTouchable::isLocationInside(CCPoint location)
+{
+    RPos offset = getGlobalPosition();
+    offset.sub(getLocalPosition());
+    for (const RRect& span : getSpanBoxes()) {
+        const float x = static_cast<float>(span.pos.x) + offset.x;
+        const float top = static_cast<float>(span.pos.y) + offset.y;
+        const CCRect box(x, top - span.size.h, span.size.w, span.size.h);
+        if (box.containsPoint(location)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool REleHTMLTouchable::onTouchBegan(CCNode*, CCTouch*, CCEvent*)
+{
+    return true;
+}
+
+void REleHTMLTouchable::onTouchMoved(CCNode* node, CCTouch* touch, CCEvent*)
+{
+    if (node != nullptr && touch != nullptr) {
+        node->convertTouchToNodeSpace(touch);
+    }
+}
+
+void REleHTMLTouchable::onTouchEnded(CCNode* node, CCTouch* touch, CCEvent*)
+{
+    if (node != nullptr && touch != nullptr) {
+        node->convertTouchToNodeSpace(touch);
+    }
+}
+
+void REleHTMLTouchable::onTouchCancelled(CCNode* node, CCTouch* touch, CCEvent*)
+{
+    if (node != nullptr && touch != nullptr) {
+        node->convertTouchToNodeSpace(touch);
+    }
+}
+
+bool REleHTMLButton::onParseAttributes(IRichParser*, attrs_t* attrs)
+{
+    m_value = parseTouchable(attrs, "value", m_name);
+    return true;
+}
+
+void REleHTMLButton::onTouchEnded(CCNode* node, CCTouch* touch, CCEvent* event)
+{
+    REleHTMLTouchable::onTouchEnded(node, touch, event);
+    CCLog("[Rich HTML Button Clicked] name=%s, value=%s", m_name.c_str(), m_value.c_str());
+}
+
+bool REleHTMLAnchor::onParseAttributes(IRichParser*, attrs_t* attrs)
+{
+    m_href = parseTouchable(attrs, "href", m_name);
+    return true;
 }
 
 } // namespace extension

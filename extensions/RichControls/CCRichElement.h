@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cocoa/CCGeometry.h"
+
 namespace engine {
 class CCDrawNode;
-}
+class CCEvent;
+class CCTouch;
+} // namespace engine
 
 namespace dfont {
 class GlyphSlot;
@@ -253,6 +257,60 @@ private:
 class REleHTMLU : public REleHTMLSpans {
 public:
     REleHTMLU() { setDrawUnderline(true); }
+};
+
+// A span that the rich node's overlay reports touches on: links and buttons.
+class REleHTMLTouchable : public REleHTMLSpans {
+public:
+    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
+    virtual bool isEnabled() { return m_enabled; }
+    // The point is in the overlay's space; span boxes count edges included.
+    virtual bool isLocationInside(CCPoint location);
+    virtual bool onTouchBegan(CCNode* node, CCTouch* touch, CCEvent* event);
+    virtual void onTouchMoved(CCNode* node, CCTouch* touch, CCEvent* event);
+    virtual void onTouchEnded(CCNode* node, CCTouch* touch, CCEvent* event);
+    virtual void onTouchCancelled(CCNode* node, CCTouch* touch, CCEvent* event);
+    virtual std::string getName() const = 0;
+    virtual std::string getValue() const = 0;
+
+    void onCompositStart(IRichCompositor* compositor) override;
+
+protected:
+    // Name, underline, background from "bgcolor"; returns the value of `valueKey`.
+    std::string parseTouchable(attrs_t* attrs, const char* valueKey, std::string& name);
+
+private:
+    bool m_enabled = false;
+};
+
+// "button": a touchable span with a name and a value.
+class REleHTMLButton : public REleHTMLTouchable {
+public:
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onTouchEnded(CCNode* node, CCTouch* touch, CCEvent* event) override;
+    std::string getName() const override { return m_name; }
+    std::string getValue() const override { return m_value; }
+    void setName(const std::string& name) { m_name = name; }
+    void setValue(const std::string& value) { m_value = value; }
+
+private:
+    std::string m_name;
+    std::string m_value;
+};
+
+// "a": a touchable span with a name and a link target.
+class REleHTMLAnchor : public REleHTMLTouchable {
+public:
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    std::string getName() const override { return m_name; }
+    std::string getValue() const override { return m_href; }
+    void setName(const std::string& name) { m_name = name; }
+    void setHerf(const std::string& href) { m_href = href; }
+    std::string getHref() const { return m_href; }
+
+private:
+    std::string m_name;
+    std::string m_href;
 };
 
 } // namespace extension

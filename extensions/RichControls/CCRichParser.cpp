@@ -1,5 +1,15 @@
 #include "RichControls/CCRichParser.h"
 
+#include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "support/ccUTF8.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
 namespace engine {
 namespace extension {
 
@@ -15,6 +25,195 @@ int cc_transfer_hex_value(unsigned short c)
         return c - 'a' + 10;
     }
     return -1;
+}
+
+// ---- the markup parser ----
+
+RSimpleHTMLParser::RSimpleHTMLParser(IRichNode* container) : m_container(container) {}
+
+RSimpleHTMLParser::~RSimpleHTMLParser()
+{
+    deleteList(m_result);
+}
+
+void RSimpleHTMLParser::deleteList(element_list_t* list)
+{
+    if (list == nullptr) {
+        return;
+    }
+    for (IRichElement* element : *list) {
+        delete element;
+    }
+    delete list;
+}
+
+element_list_t* RSimpleHTMLParser::parseString(const char* utf8)
+{
+    if (utf8 == nullptr) {
+        CCLog("[CCRich] utf8_str is null!");
+        m_outcome = e_outcome_null;
+        return nullptr;
+    }
+    const size_t length = std::strlen(utf8);
+    if (length > kMaxMarkupBytes) {
+        CCLog("[CCRich] markup of %zu bytes refused: the limit is %zu", length, kMaxMarkupBytes);
+        m_outcome = e_outcome_too_long;
+        return nullptr;
+    }
+    if (!m_plainMode) {
+        if (element_list_t* result = parseHTMLString(utf8)) {
+            m_outcome = e_outcome_markup;
+            return result;
+        }
+    }
+    m_outcome = m_plainMode ? e_outcome_plain : e_outcome_plain_fallback;
+    auto* list = new element_list_t;
+    auto* root = new REleHTMLRoot;
+    m_broken = false;
+    m_openElement = root;
+    textHandler(this, utf8, static_cast<int>(length));
+    list->push_back(root);
+    m_openElement = nullptr;
+    return list;
+}
+
+element_list_t* RSimpleHTMLParser::parseHTMLString(const char* utf8)
+{
+    CCSAXParser reader;
+    if (!reader.init("UTF-8")) {
+        CCLog("[CCRich] CCSAXParser.init failed!");
+        return nullptr;
+    }
+    reader.setDelegator(this);
+    m_result = new element_list_t;
+    m_openElement = nullptr;
+    m_depth = 0;
+    m_wrappersClosed = 0;
+    m_broken = false;
+
+    const std::string wrapped = std::string("<root>") + utf8 + "</root>";
+    const bool read = reader.parse(wrapped.c_str(), static_cast<unsigned int>(wrapped.size()));
+    element_list_t* result = m_result;
+    m_result = nullptr;
+    m_openElement = nullptr;
+    if (!read || m_broken || m_wrappersClosed != 1 || m_depth != 0 || result->size() != 1) {
+        deleteList(result);
+        return nullptr;
+    }
+    return result;
+}
+
+IRichElement* RSimpleHTMLParser::createElement(const char* name)
+{
+    // "table", "tr", "td", "img" and "ccb" have no elements of their own yet: they fall through to
+    // transparent containers, so their content is still shown.
+    static const struct {
+        const char* tag;
+        IRichElement* (*make)();
+    } kTags[] = {
+        {"br", [] { return static_cast<IRichElement*>(new REleHTMLBR); }},
+        {"u", [] { return static_cast<IRichElement*>(new REleHTMLU); }},
+        {"font", [] { return static_cast<IRichElement*>(new REleHTMLFont); }},
+        {"a", [] { return static_cast<IRichElement*>(new REleHTMLAnchor); }},
+        {"button", [] { return static_cast<IRichElement*>(new REleHTMLButton); }},
+        {"hr", [] { return static_cast<IRichElement*>(new REleHTMLHR); }},
+        {"p", [] { return static_cast<IRichElement*>(new REleHTMLP); }},
+        {"node", [] { return static_cast<IRichElement*>(new REleHTMLRoot); }},
+        {"root", [] { return static_cast<IRichElement*>(new REleHTMLRoot); }},
+        {"body", [] { return static_cast<IRichElement*>(new REleHTMLRoot); }},
+    };
+    for (const auto& entry : kTags) {
+        if (std::strcmp(name, entry.tag) == 0) {
+            return entry.make();
+        }
+    }
+    return new REleHTMLNotSupport;
+}
+
+void RSimpleHTMLParser::startElement(void*, const char* name, const char** attributes)
+{
+    if (m_broken || m_result == nullptr) {
+        return;
+    }
+    // Only the wrapper may stand at the top, once; below it at most kMaxOpenElements are open.
+    if ((m_depth == 0 && m_wrappersClosed > 0) || m_depth > kMaxOpenElements) {
+        m_broken = true;
+        return;
+    }
+    IRichElement* element = createElement(name != nullptr ? name : "");
+    element->parse(this, attributes);
+    if (m_openElement != nullptr) {
+        m_openElement->addChildren(element);
+    } else {
+        m_result->push_back(element);
+    }
+    m_openElement = element;
+    ++m_depth;
+}
+
+void RSimpleHTMLParser::endElement(void*, const char*)
+{
+    if (m_broken || m_openElement == nullptr) {
+        return;
+    }
+    m_openElement = m_openElement->getParent();
+    --m_depth;
+    if (m_depth == 0) {
+        ++m_wrappersClosed;
+    }
+}
+
+void RSimpleHTMLParser::textHandler(void*, const char* text, int)
+{
+    if (m_broken || text == nullptr) {
+        return;
+    }
+    if (m_openElement == nullptr) {
+        m_broken = true; // text beside the wrapper
+        return;
+    }
+    int count = 0;
+    unsigned short* units = cc_utf8_to_utf16(text, &count);
+    if (units == nullptr) {
+        // Raw bytes or an encoded surrogate: this run is dropped, the rest is shown.
+        CCLog("[CCRich] a run of %zu bytes is not well-formed UTF-8 and is not shown", std::strlen(text));
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        auto* glyph = new REleGlyph(units[i]);
+        if (glyph->parse(this, nullptr)) {
+            m_openElement->addChildren(glyph);
+        } else {
+            delete glyph;
+        }
+    }
+    delete[] units;
+}
+
+element_list_t* RSimpleHTMLParser::parseFile(const char* path)
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::string full = path != nullptr ? files->fullPathForFilename(path) : std::string();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(full, error);
+    if (path == nullptr || error) {
+        CCLog("[CCRich] open file failed! %s", path != nullptr ? path : "(null)");
+        m_outcome = e_outcome_no_file;
+        return nullptr;
+    }
+    if (size > kMaxMarkupBytes) {
+        CCLog("[CCRich] markup file %s of %ju bytes refused: the limit is %zu", path, static_cast<uintmax_t>(size),
+              kMaxMarkupBytes);
+        m_outcome = e_outcome_too_long;
+        return nullptr;
+    }
+    CCString* contents = CCString::createWithContentsOfFile(full.c_str());
+    if (contents == nullptr) {
+        CCLog("[CCRich] open file failed! %s", path);
+        m_outcome = e_outcome_no_file;
+        return nullptr;
+    }
+    return parseString(contents->getCString());
 }
 
 } // namespace extension

@@ -3,6 +3,7 @@
 // the page counts and writes a page as PNG.
 #include "ToolNumbers.h"
 #include "layout.h"
+#include "markup.h"
 #include "Headless.h"
 #include "Pixels.h"
 #include "TextureReadback.h"
@@ -52,7 +53,11 @@ void usage(FILE* out)
                       "         gives them back, --again requires them once more; --png writes page I\n"
                       "  layout --case wrap|lines|paragraph|blocks|root|underline|glyphs [--zone N]\n"
                       "         [--align left|center|right] [--rule] [--padding N] [--height N] [--alias A]\n"
-                      "         [--text UTF8]: lays out a small element tree and prints its numbers\n");
+                      "         [--text UTF8]: lays out a small element tree and prints its numbers\n"
+                      "  markup (--markup TEXT | --escape TEXT | --nest N | --repeat TEXT N) [--width N]\n"
+                      "         [--height N] [--plain] [--dump] [--png PATH] [--tap-element ID] [--tap X,Y]\n"
+                      "         a rich label on a headless stage: tree, atlases, draw calls, pixels, taps\n"
+                      "  seeds  --out DIR: writes the mutation test's seed markups\n");
 }
 
 // Code points of UTF-8 text; a malformed byte gives U+FFFD.
@@ -235,6 +240,8 @@ int main(int argc, char** argv)
     engine::CCFileUtilsLinux::setResourceRoot(PROJECT_PACKAGED_RESOURCES_DIR);
     Options o;
     LayoutOptions layout;
+    MarkupOptions markup;
+    std::string out;
     std::string command;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -252,6 +259,26 @@ int main(int argc, char** argv)
             continue;
         } else if (arg == "--rule") {
             layout.rule = true;
+            continue;
+        } else if (arg == "--plain") {
+            markup.plain = true;
+            continue;
+        } else if (arg == "--dump") {
+            markup.dump = true;
+            continue;
+        } else if (arg == "--markup" && hasValue) {
+            markup.markup = value;
+            markup.hasMarkup = true;
+        } else if (arg == "--escape" && hasValue) {
+            markup.escape = value;
+            markup.hasEscape = true;
+        } else if (arg == "--repeat" && i + 2 < argc) {
+            markup.repeatText = value;
+            if (!parseLong(argv[i + 2], 1, 1000000, markup.repeatCount) || markup.repeatText.empty()) {
+                std::fprintf(stderr, "text_probe: bad argument --repeat %s %s\n", value.c_str(), argv[i + 2]);
+                return kExitUsage;
+            }
+            i += 2;
             continue;
         } else if (!hasValue && arg.rfind("--", 0) == 0) {
             ok = false;
@@ -280,7 +307,23 @@ int main(int argc, char** argv)
         } else if (arg == "--padding") {
             ok = parseLong(value, 0, 1000, layout.padding);
         } else if (arg == "--height") {
-            ok = parseLong(value, 0, 1000, layout.height);
+            ok = parseLong(value, 0, 1000, layout.height) && parseLong(value, 0, 1000, markup.height);
+        } else if (arg == "--width") {
+            ok = parseLong(value, 0, 100000, markup.width);
+        } else if (arg == "--nest") {
+            ok = parseLong(value, 1, 10000, markup.nest);
+        } else if (arg == "--tap-element") {
+            ok = parseLong(value, -2147483647, 2147483647, markup.tapElement) && markup.tapElement != 0;
+        } else if (arg == "--tap") {
+            const size_t comma = value.find(',');
+            double x = 0, y = 0;
+            ok = comma != std::string::npos && parseDouble(value.substr(0, comma), -1e6, 1e6, x) &&
+                 parseDouble(value.substr(comma + 1), -1e6, 1e6, y);
+            markup.tapAt = ok;
+            markup.tapX = static_cast<float>(x);
+            markup.tapY = static_cast<float>(y);
+        } else if (arg == "--out") {
+            out = value;
         } else if (arg == "--alias") {
             layout.alias = value;
         } else if (arg == "--png") {
@@ -313,6 +356,13 @@ int main(int argc, char** argv)
             layout.codes = decodeUtf8(o.text);
         }
         return runLayout(layout);
+    }
+    if (command == "markup" && (markup.hasMarkup || markup.hasEscape || markup.nest > 0 || markup.repeatCount > 0)) {
+        markup.png = o.png;
+        return runMarkup(markup);
+    }
+    if (command == "seeds" && !out.empty()) {
+        return writeSeeds(out);
     }
     if (command == "pages" && o.distinct > 0) {
         return runPages(o);

@@ -1,0 +1,62 @@
+// libFuzzer target over rich-text markup: each input is set as a label's text (markup first,
+// then in plain mode), laid out and drawn for one headless frame. The headless context, the
+// director and the fonts are made once at initialisation.
+#include "Headless.h"
+#include "RichFixtures.h"
+
+#include "CCDirector.h"
+#include "RichControls/CCHTMLLabel.h"
+#include "cocoa/CCAutoreleasePool.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace engine;
+using namespace engine::extension;
+
+namespace {
+
+CCHTMLLabel* g_label = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CCFileUtilsLinux::setResourceRoot(PROJECT_PACKAGED_RESOURCES_DIR);
+    std::string error;
+    if (!testsupport::startHeadlessGL(&error)) {
+        std::fprintf(stderr, "fuzz_richtext: headless GL unavailable: %s\n", error.c_str());
+        std::abort();
+    }
+    static testsupport::HarnessApplication app;
+    CCEGLView* view = testsupport::freshView(640, 960);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setOpenGLView(view);
+    richtest::registerStartupFonts();
+    CCScene* scene = CCScene::create();
+    g_label = CCHTMLLabel::createWithString("", CCSize(300, 0), "Font_24");
+    g_label->retain();
+    scene->addChild(g_label);
+    director->runWithScene(scene);
+    director->drawScene();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CCPoolManager::sharedPoolManager()->push();
+    for (bool plain : {false, true}) {
+        g_label->setPlainMode(plain);
+        g_label->setString(text.c_str());
+        CCDirector::sharedDirector()->drawScene();
+    }
+    g_label->setString("");
+    CCPoolManager::sharedPoolManager()->pop();
+    return 0;
+}
