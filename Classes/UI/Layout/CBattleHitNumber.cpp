@@ -1,0 +1,180 @@
+#include "CBattleHitNumber.h"
+
+#include "BattleCritsNum.h"
+#include "BattleDodgeNum.h"
+#include "BattleHealNum.h"
+#include "CBattleHitAni.h"
+
+#include "Common/CommonFunc.h"
+
+#include "label_nodes/CCLabelBMFont.h"
+#include "platform/CCCommon.h"
+
+#include <cstring>
+
+using namespace engine;
+using namespace engine::extension;
+
+namespace {
+template <typename T>
+T* createNode()
+{
+    auto* node = new T();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+} // namespace
+
+CBattleNumberNode::~CBattleNumberNode()
+{
+    if (m_pLabelNumber != nullptr) {
+        m_pLabelNumber->release();
+        m_pLabelNumber = nullptr;
+    }
+}
+
+void CBattleNumberNode::onEnter()
+{
+    CCNode::onEnter();
+}
+
+void CBattleNumberNode::onExit()
+{
+    CCNode::onExit();
+}
+
+bool CBattleNumberNode::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
+{
+    if (pTarget != this || std::strcmp(pMemberVariableName, "number") != 0) {
+        return false;
+    }
+    auto* label = dynamic_cast<CCLabelBMFont*>(pNode);
+    if (label == nullptr) {
+        // A broken layout: the member stays unbound and the number plays without text.
+        CCLog("layout member m_pLabelNumber (\"number\") is not a bitmap-font label");
+        return true;
+    }
+    label->retain();
+    if (m_pLabelNumber != nullptr) {
+        m_pLabelNumber->release();
+    }
+    m_pLabelNumber = label;
+    return true;
+}
+
+bool CBattleNumberNode::onAssignCCBCustomProperty(CCObject* /*pTarget*/, const char* /*pMemberVariableName*/,
+                                                  CCBValue* /*pCCBValue*/)
+{
+    return false;
+}
+
+SEL_MenuHandler CBattleNumberNode::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
+                                                                  const char* /*pSelectorName*/)
+{
+    return nullptr;
+}
+
+SEL_CCControlHandler CBattleNumberNode::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
+                                                                      const char* /*pSelectorName*/)
+{
+    return nullptr;
+}
+
+SEL_CallFuncN CBattleNumberNode::onResolveCCBCCCallFuncSelector(CCObject* pTarget, const char* pSelectorName)
+{
+    if (pTarget == this && std::strcmp(pSelectorName, "playCompleted") == 0) {
+        return callfuncN_selector(CBattleNumberNode::_playCompleted);
+    }
+    return nullptr;
+}
+
+void CBattleNumberNode::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
+{
+    setVisible(false);
+}
+
+void CBattleNumberNode::play(const char* text)
+{
+    setVisible(true);
+    if (m_pLabelNumber != nullptr && text != nullptr) {
+        m_pLabelNumber->setString(text);
+    }
+    if (getAnimationManager() != nullptr) {
+        getAnimationManager()->runAnimationsForSequenceNamed("upmove");
+    }
+}
+
+void CBattleNumberNode::_playCompleted(CCNode* /*node*/)
+{
+    setVisible(false);
+}
+
+CBattleHitNumber* CBattleHitNumber::create()
+{
+    return createNode<CBattleHitNumber>();
+}
+
+void CBattleHitNumber::playHitNumberAni(int value)
+{
+    play(FormatString("%d", value).c_str());
+}
+
+CBattleCritsNum* CBattleCritsNum::create()
+{
+    return createNode<CBattleCritsNum>();
+}
+
+void CBattleCritsNum::playNumberAni(int value)
+{
+    play(FormatString("%d", value).c_str());
+}
+
+CBattleDodgeNum* CBattleDodgeNum::create()
+{
+    return createNode<CBattleDodgeNum>();
+}
+
+void CBattleDodgeNum::playAni()
+{
+    play(nullptr);
+}
+
+CBattleHealNum* CBattleHealNum::create()
+{
+    return createNode<CBattleHealNum>();
+}
+
+void CBattleHealNum::playHealNumAni(int value)
+{
+    play(FormatString("+%d", value).c_str());
+}
+
+CBattleHitAni* CBattleHitAni::create()
+{
+    return createNode<CBattleHitAni>();
+}
+
+CBattleHitAni::~CBattleHitAni() = default;
+
+void CBattleHitAni::onEnter()
+{
+    CCNode::onEnter();
+}
+
+void CBattleHitAni::onExit()
+{
+    CCNode::onExit();
+}
+
+void CBattleHitAni::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/) {}
+
+void CBattleHitAni::playHitAni()
+{
+    if (getAnimationManager() != nullptr) {
+        getAnimationManager()->runAnimationsForSequenceNamed("play");
+    }
+}

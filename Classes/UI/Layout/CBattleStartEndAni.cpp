@@ -1,0 +1,297 @@
+#include "CBattleStartEndAni.h"
+
+#include "BattleTypeHintAni.h"
+#include "CBattleSearchTime.h"
+
+#include "Common/CommonFunc.h"
+
+#include "label_nodes/CCLabelBMFont.h"
+#include "platform/CCCommon.h"
+#include "sprite_nodes/CCSprite.h"
+
+#include <cstring>
+
+using namespace engine;
+using namespace engine::extension;
+
+namespace {
+
+template <typename T>
+T* createNode()
+{
+    auto* node = new T();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+// Binds `node` to `member` when it is of kind K; a node of another kind is a broken layout:
+// one log line naming the member, which stays as it was.
+template <typename K>
+void bindMember(K*& member, CCNode* node, const char* memberName)
+{
+    auto* typed = dynamic_cast<K*>(node);
+    if (typed == nullptr) {
+        CCLog("layout member %s is of the wrong kind", memberName);
+        return;
+    }
+    typed->retain();
+    if (member != nullptr) {
+        member->release();
+    }
+    member = typed;
+}
+
+template <typename K>
+void releaseMember(K*& member)
+{
+    if (member != nullptr) {
+        member->release();
+        member = nullptr;
+    }
+}
+
+void setShown(CCNode* node, bool shown)
+{
+    if (node != nullptr) {
+        node->setVisible(shown);
+    }
+}
+
+} // namespace
+
+// --- start/end banner ---
+
+CBattleStartEndAni* CBattleStartEndAni::create()
+{
+    return createNode<CBattleStartEndAni>();
+}
+
+CBattleStartEndAni::~CBattleStartEndAni()
+{
+    releaseMember(m_pStartBattle);
+    releaseMember(m_pBattleWin);
+    releaseMember(m_pBattleLose);
+}
+
+void CBattleStartEndAni::onEnter()
+{
+    CCNode::onEnter();
+}
+
+void CBattleStartEndAni::onExit()
+{
+    CCNode::onExit();
+}
+
+void CBattleStartEndAni::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/) {}
+
+SEL_MenuHandler CBattleStartEndAni::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
+                                                                   const char* /*pSelectorName*/)
+{
+    return nullptr;
+}
+
+SEL_CCControlHandler CBattleStartEndAni::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
+                                                                       const char* /*pSelectorName*/)
+{
+    return nullptr;
+}
+
+SEL_CallFuncN CBattleStartEndAni::onResolveCCBCCCallFuncSelector(CCObject* pTarget, const char* pSelectorName)
+{
+    if (pTarget == this && std::strcmp(pSelectorName, "hide") == 0) {
+        return static_cast<SEL_CallFuncN>(&CBattleStartEndAni::hide);
+    }
+    return nullptr;
+}
+
+bool CBattleStartEndAni::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
+{
+    if (pTarget != this) {
+        return false;
+    }
+    if (std::strcmp(pMemberVariableName, "start_battle") == 0) {
+        bindMember(m_pStartBattle, pNode, "m_pStartBattle");
+    } else if (std::strcmp(pMemberVariableName, "win") == 0) {
+        bindMember(m_pBattleWin, pNode, "m_pBattleWin");
+    } else if (std::strcmp(pMemberVariableName, "lose") == 0) {
+        bindMember(m_pBattleLose, pNode, "m_pBattleLose");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CBattleStartEndAni::onAssignCCBCustomProperty(CCObject* /*pTarget*/, const char* /*pMemberVariableName*/,
+                                                   CCBValue* /*pCCBValue*/)
+{
+    return false;
+}
+
+void CBattleStartEndAni::playStartBattle()
+{
+    setShown(m_pStartBattle, true);
+}
+
+void CBattleStartEndAni::playBattleWin()
+{
+    setShown(m_pBattleWin, true);
+}
+
+void CBattleStartEndAni::playBattleLose()
+{
+    setShown(m_pBattleLose, true);
+}
+
+void CBattleStartEndAni::hide()
+{
+    setShown(m_pStartBattle, false);
+    setShown(m_pBattleWin, false);
+    setShown(m_pBattleLose, false);
+}
+
+void CBattleStartEndAni::hide(CCNode* /*sender*/)
+{
+    hide();
+}
+
+// --- type hint ---
+
+CBattleTypeHintAni* CBattleTypeHintAni::create()
+{
+    return createNode<CBattleTypeHintAni>();
+}
+
+CBattleTypeHintAni::~CBattleTypeHintAni()
+{
+    releaseMember(m_pSearchEnemyHint);
+    releaseMember(m_pBossHint);
+    releaseMember(m_pPkHint);
+}
+
+void CBattleTypeHintAni::onEnter()
+{
+    CCNode::onEnter();
+}
+
+void CBattleTypeHintAni::onExit()
+{
+    CCNode::onExit();
+}
+
+void CBattleTypeHintAni::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/) {}
+
+bool CBattleTypeHintAni::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
+{
+    if (pTarget != this) {
+        return false;
+    }
+    if (std::strcmp(pMemberVariableName, "search_enemy_hint") == 0) {
+        bindMember(m_pSearchEnemyHint, pNode, "m_pSearchEnemyHint");
+    } else if (std::strcmp(pMemberVariableName, "boss_hint") == 0) {
+        bindMember(m_pBossHint, pNode, "m_pBossHint");
+    } else if (std::strcmp(pMemberVariableName, "pk_hint") == 0) {
+        bindMember(m_pPkHint, pNode, "m_pPkHint");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CBattleTypeHintAni::show(CCSprite* hint, const char* timeline)
+{
+    stopAllHintAni();
+    setShown(hint, true);
+    if (getAnimationManager() != nullptr) {
+        getAnimationManager()->runAnimationsForSequenceNamed(timeline);
+    }
+}
+
+void CBattleTypeHintAni::playSearchEnemyHintAni()
+{
+    show(m_pSearchEnemyHint, "playsearchenemyhint");
+}
+
+void CBattleTypeHintAni::playBossHintAni()
+{
+    show(m_pBossHint, "playbosshint");
+}
+
+void CBattleTypeHintAni::playPkHintAni()
+{
+    show(m_pPkHint, "playpkhint");
+}
+
+void CBattleTypeHintAni::stopAllHintAni()
+{
+    setShown(m_pSearchEnemyHint, false);
+    setShown(m_pBossHint, false);
+    setShown(m_pPkHint, false);
+    if (getAnimationManager() != nullptr && getAnimationManager()->getRootNode() != nullptr) {
+        getAnimationManager()->getRootNode()->stopAllActions();
+    }
+}
+
+// --- countdown ---
+
+CBattleSearchTime* CBattleSearchTime::create()
+{
+    return createNode<CBattleSearchTime>();
+}
+
+CBattleSearchTime::~CBattleSearchTime()
+{
+    releaseMember(m_pTimer);
+}
+
+void CBattleSearchTime::onEnter()
+{
+    CCNode::onEnter();
+}
+
+void CBattleSearchTime::onExit()
+{
+    CCNode::onExit();
+}
+
+void CBattleSearchTime::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/) {}
+
+bool CBattleSearchTime::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
+{
+    if (pTarget != this || std::strcmp(pMemberVariableName, "time") != 0) {
+        return false;
+    }
+    bindMember(m_pTimer, pNode, "m_pTimer");
+    return true;
+}
+
+void CBattleSearchTime::onStart(int seconds)
+{
+    setVisible(true);
+    if (m_pTimer != nullptr) {
+        m_pTimer->setString(FormatString("%d", seconds).c_str());
+    }
+    m_remaining = seconds > 0 ? seconds : 1;
+    schedule(schedule_selector(CBattleSearchTime::update), 1.0f, static_cast<unsigned int>(m_remaining), 1.0f);
+}
+
+void CBattleSearchTime::update(float /*dt*/)
+{
+    --m_remaining;
+    if (m_pTimer != nullptr) {
+        m_pTimer->setString(FormatString("%d", m_remaining).c_str());
+    }
+    if (m_remaining <= 0) {
+        unschedule(schedule_selector(CBattleSearchTime::update));
+    }
+}
+
+void CBattleSearchTime::onStop()
+{
+    setVisible(false);
+    unschedule(schedule_selector(CBattleSearchTime::update));
+}
