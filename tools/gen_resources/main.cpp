@@ -303,9 +303,9 @@ bool writeBitmapFont(const fs::path& fntPath, const std::string& pageName, int c
                 if (shape->rows[y * 5 / cellH][x * 3 / cellW] != '#') {
                     continue;
                 }
-                unsigned char* p =
-                    &page.rgba[(static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x0 + x)) *
-                               4];
+                unsigned char* p = &page.rgba[(static_cast<size_t>(y) * static_cast<size_t>(page.width) +
+                                               static_cast<size_t>(x0 + x)) *
+                                              4];
                 std::memcpy(p, c, 4);
             }
         }
@@ -332,15 +332,16 @@ bool copyFile(const fs::path& from, const fs::path& to)
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: gen_resources --recipes FILE --out DIR [--fonts DIR] [--tables DIR]\n"
-                      "  recipe lines (paths under DIR):\n"
-                      "    image PATH W H RRGGBBAA rect|circle|frame\n"
-                      "    sheet PATH.plist PAGE.png   (the frame lines after it, until 'end')\n"
-                      "    frame NAME W H RRGGBBAA rect|circle|frame\n"
-                      "    tone PATH HERTZ SECONDS\n"
-                      "    bmfont PATH.fnt PAGE.png CELLW CELLH RRGGBBAA CHARS   (digits, - + M I S and '_' for a blank)\n"
-                      "    font NAME FOLDER            (copied from --fonts)\n"
-                      "    tables FOLDER               (every .txt of --tables)\n");
+    std::fprintf(out,
+                 "usage: gen_resources --recipes FILE --out DIR [--fonts DIR] [--tables DIR]\n"
+                 "  recipe lines (paths under DIR):\n"
+                 "    image PATH W H RRGGBBAA rect|circle|frame\n"
+                 "    sheet PATH.plist PAGE.png   (the frame lines after it, until 'end')\n"
+                 "    frame NAME W H RRGGBBAA rect|circle|frame\n"
+                 "    tone PATH HERTZ SECONDS\n"
+                 "    bmfont PATH.fnt PAGE.png CELLW CELLH RRGGBBAA CHARS   (digits, - + M I S and '_' for a blank)\n"
+                 "    font NAME FOLDER            (copied from --fonts)\n"
+                 "    tables FOLDER               (every .txt of --tables)\n");
 }
 
 } // namespace

@@ -16,6 +16,8 @@ using namespace engine;
 namespace {
 
 constexpr float kTickSeconds = 1.0f;
+// Frame times summed in float fall short of whole seconds by a few millionths.
+constexpr float kTickSlack = 1e-3f;
 
 const char* qualityColour(int quality)
 {
@@ -45,7 +47,7 @@ void CBattleControl::purgeInstance()
     s_instance = nullptr;
     // The scheduler holds its own reference until it drops the timer, so a purge from inside
     // the tick leaves the running step a live object; _holds() then ends it.
-    CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(CBattleControl::update),
+    CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(CBattleControl::_onFrame),
                                                                      control);
     control->m_battles.clear();
     control->release();
@@ -53,10 +55,27 @@ void CBattleControl::purgeInstance()
 
 CBattleControl::~CBattleControl() = default;
 
+// The scheduler's interval timers restart from 0 when they fire and lose the rest of the frame,
+// so a 1.0 s timer drifts by up to a frame per tick; the pace is kept here instead, from the
+// frames' own times, and every action still lands within a frame of its second.
 void CBattleControl::_onInit()
 {
-    CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(CBattleControl::update), this,
-                                                                   kTickSeconds, false);
+    CCDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(CBattleControl::_onFrame), this,
+                                                                   0.0f, false);
+}
+
+void CBattleControl::_onFrame(float dt)
+{
+    m_sinceTick += dt;
+    if (m_sinceTick + kTickSlack < kTickSeconds) {
+        return;
+    }
+    m_sinceTick -= kTickSeconds;
+    // A long stall plays one step, not a burst.
+    if (m_sinceTick > kTickSeconds) {
+        m_sinceTick = 0.0f;
+    }
+    update(kTickSeconds);
 }
 
 void CBattleControl::pushBattleInfo(CBattleObjLayerDelegate* layer, BattleInfo info)
@@ -344,8 +363,7 @@ std::vector<std::string> CBattleControl::_dropItemInfoLines(const DropAward_Item
         const ITEM_INFOR* record = tables->getResItem()->getItem(item.itemid());
         colour = qualityColour(record != nullptr ? record->quality : 0);
         lines.push_back(FormatString("<p><font face = \"Font_24\" color = \"#%s\">获得 : %s*%d</font></p>",
-                                     colour.c_str(), record != nullptr ? record->name.c_str() : "",
-                                     item.itemcount()));
+                                     colour.c_str(), record != nullptr ? record->name.c_str() : "", item.itemcount()));
     } else {
         return lines;
     }
@@ -420,8 +438,8 @@ std::string CBattleControl::_createBattleActionLog(CBattleObjLayerDelegate* laye
     line += FormatString("<font face = \"Font_24\" color = \"#%s\">%s</font>", actorColour, actorName.c_str());
     if (type != 6) {
         line += "<font face = \"Font_24\" color = \"#000000\"> 使用 </font>";
-        line += FormatString("<font face = \"Font_24\" color = \"#%s\">%s</font>", skillColour.c_str(),
-                             skillName.c_str());
+        line +=
+            FormatString("<font face = \"Font_24\" color = \"#%s\">%s</font>", skillColour.c_str(), skillName.c_str());
     } else {
         line += "<font face = \"Font_24\" color = \"#000000\"> 因为 </font>";
         line += FormatString("<font face = \"Font_24\" color = \"#%s\">眩晕 </font>", "285014");

@@ -74,6 +74,7 @@ private:
     CBattleControl() = default;
     ~CBattleControl() override;
     void _onInit();
+    void _onFrame(float dt);
 
     using Progress = std::shared_ptr<_BATTLEINfO_DY_DATA>;
     // Whether the layer still holds the record whose progress this is (and the controller lives).
@@ -92,6 +93,7 @@ private:
     void _pushEnemyInfoLog(CBattleObjLayerDelegate* layer);
 
     static CBattleControl* s_instance;
+    float m_sinceTick = 0.0f;
     std::map<CBattleObjLayerDelegate*, _BATTLE_DATA> m_battles;
 };
 

@@ -122,10 +122,9 @@ std::vector<std::string> CBattleDropAward::createDropItemLog(const DropAward& dr
     std::vector<std::string> lines;
     for (int q = 0; q < kQualityCount; ++q) {
         if (pieces[q] > 0) {
-            lines.push_back(
-                FormatString("<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">掉    落 : </font>"
-                             "<font face = \"Font_24\" color = \"#%s\">%s色装备*%d</font></p>",
-                             kQualityColour[q], kQualityWord[q], clampToInt(pieces[q])));
+            lines.push_back(FormatString("<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">掉    落 : </font>"
+                                         "<font face = \"Font_24\" color = \"#%s\">%s色装备*%d</font></p>",
+                                         kQualityColour[q], kQualityWord[q], clampToInt(pieces[q])));
         }
         if (sold[q]) {
             lines.push_back(FormatString("<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">出售获得</font>"

@@ -105,8 +105,7 @@ SEL_MenuHandler CBattleObject::onResolveCCBCCMenuItemSelector(CCObject* /*pTarge
     return nullptr;
 }
 
-SEL_CCControlHandler CBattleObject::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
-                                                                  const char* /*pSelectorName*/)
+SEL_CCControlHandler CBattleObject::onResolveCCBCCControlSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }
@@ -333,9 +332,9 @@ void CBattleObject::playSkillTextAni(int skillId)
     }
     label->setColor(ccc3(255, 246, 0));
     m_pSkillNamePos->addChild(label);
-    label->runAction(CCSequence::create(CCDelayTime::create(1.0f), CCScaleTo::create(0.2f, 0.0f),
-                                        CCCallFuncN::create(this, callfuncN_selector(CBattleObject::removeSkillTextAni)),
-                                        nullptr));
+    label->runAction(
+        CCSequence::create(CCDelayTime::create(1.0f), CCScaleTo::create(0.2f, 0.0f),
+                           CCCallFuncN::create(this, callfuncN_selector(CBattleObject::removeSkillTextAni)), nullptr));
 }
 
 void CBattleObject::removeSkillTextAni(CCNode* node)

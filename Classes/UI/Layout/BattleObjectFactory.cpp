@@ -66,10 +66,8 @@ CBattleObjectManager* CBattleObjectManager::getInstance()
 
 CBattleObjectManager::~CBattleObjectManager()
 {
-    for (auto& entry : m_objects) {
-        for (CBattleObject* fighter : entry.second) {
-            fighter->release();
-        }
+    while (!m_objects.empty()) {
+        clear(m_objects.begin()->first);
     }
 }
 
@@ -111,6 +109,10 @@ void CBattleObjectManager::clear(CBattleObjLayerDelegate* layer)
     std::vector<CBattleObject*> dropped = std::move(it->second);
     m_objects.erase(it);
     for (CBattleObject* fighter : dropped) {
+        // One never shown still holds the actions it was given; nothing else would stop them.
+        if (fighter->getParent() == nullptr) {
+            fighter->cleanup();
+        }
         fighter->release();
     }
 }

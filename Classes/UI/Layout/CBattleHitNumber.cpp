@@ -72,8 +72,7 @@ bool CBattleNumberNode::onAssignCCBCustomProperty(CCObject* /*pTarget*/, const c
     return false;
 }
 
-SEL_MenuHandler CBattleNumberNode::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                  const char* /*pSelectorName*/)
+SEL_MenuHandler CBattleNumberNode::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

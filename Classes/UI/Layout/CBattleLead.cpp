@@ -85,7 +85,8 @@ void CBattleCommonEnemy::onInit(const BattleInfo_RoleInfo& role)
 {
     CBattleObject::onInit(role);
     showNameInHead(FormatString("Lv.%d %s", getLevel(), getName().c_str()));
-    if (const MONSTER_INFOR* monster = CResourceControl::getInstance()->getResMonster()->getMonster(role.monsterbaseid())) {
+    if (const MONSTER_INFOR* monster =
+            CResourceControl::getInstance()->getResMonster()->getMonster(role.monsterbaseid())) {
         setTablePortrait(monster->picture);
     }
 }

@@ -89,8 +89,7 @@ void CBattleStartEndAni::onExit()
 
 void CBattleStartEndAni::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/) {}
 
-SEL_MenuHandler CBattleStartEndAni::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                   const char* /*pSelectorName*/)
+SEL_MenuHandler CBattleStartEndAni::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }
