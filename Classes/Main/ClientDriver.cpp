@@ -11,6 +11,7 @@
 #include "Common/Storage/UserDefaultManager.h"
 
 #include "CCDirector.h"
+#include "SimpleAudioEngine.h"
 #include "dfont/dfont_manager.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCApplication.h"
@@ -208,19 +209,27 @@ bool ClientDriver::step(double elapsed)
     }
     if (isQuitRequested()) {
         std::fprintf(m_out, "quit signal=%d\n", quitRequestSignal());
-        m_app->quit();
-        endRun();
+        quit();
         return false;
     }
     const bool scriptDone = m_options.hasScript && m_next >= m_options.script.size() && elapsed >= m_waitUntil;
     const bool timeUp = !m_options.hasScript && elapsed >= m_options.seconds;
     if (scriptDone || timeUp) {
-        // The end of a run is a quit: reminder scheduled, settings flushed, exit 0.
-        m_app->quit();
-        endRun();
+        quit();
         return false;
     }
     return true;
+}
+
+void ClientDriver::quit()
+{
+    // The end of a run is a quit: reminder scheduled, settings flushed, exit 0. A window run's
+    // loop quits on the window close the launcher posts once the run has ended: quitting here
+    // as well would schedule a second reminder.
+    if (m_options.headless) {
+        m_app->quit();
+    }
+    endRun();
 }
 
 void ClientDriver::endRun()
@@ -289,9 +298,10 @@ void ClientDriver::printLifeCycle(int event)
     const auto records = LocalNotification::records();
     cc_timeval now{};
     CCTime::getTimeOfDay(&now, nullptr);
-    std::fprintf(m_out, "event=%d animation=%s music_switch=%s reminders=%zu badge=%d\n", event,
-                 animationRunning() ? "running" : "stopped", music ? "on" : "off", records.size(),
-                 LocalNotification::applicationBadge());
+    const bool playing = audio::SimpleAudioEngine::sharedEngine()->isBackgroundMusicPlaying();
+    std::fprintf(m_out, "event=%d animation=%s music_switch=%s music=%s reminders=%zu badge=%d\n", event,
+                 animationRunning() ? "running" : "stopped", music ? "on" : "off", playing ? "playing" : "silent",
+                 records.size(), LocalNotification::applicationBadge());
     for (const auto& r : records) {
         std::fprintf(m_out, "reminder fire=+%lld repeat=%s badge=%d sound=%s text=%s\n",
                      static_cast<long long>(r.fireTime - now.tv_sec), r.repeat.c_str(), r.badge, r.sound.c_str(),

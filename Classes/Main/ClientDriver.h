@@ -67,6 +67,7 @@ public:
 private:
     void run(const DriverCommand& command);
     void printLifeCycle(int event);
+    void quit();
     void endRun();
 
     AppDelegate* m_app;

@@ -3,23 +3,61 @@
 #include "ClientDriver.h"
 #include "LocalNotification.h"
 
+#include "Channel/ChannelSdk.h"
 #include "Common/Storage/UserDefaultManager.h"
 
+#include "AudioFixtures.h"
 #include "GLTest.h"
 #include "TempRoots.h"
 
 #include "CCDirector.h"
+#include "SimpleAudioEngine.h"
 #include "platform/linux/CCEGLView.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
 namespace {
+
+// Records the channel calls start-up makes, with their arguments.
+class RecordingChannel : public CChannelSdk {
+public:
+    explicit RecordingChannel(std::vector<std::string>* calls) : m_calls(calls) {}
+    void setAppId(int appId, const std::string& appKey) override
+    {
+        m_calls->push_back("setAppId " + std::to_string(appId) + " " + appKey);
+    }
+    void setDelegate(CChannelSdkDelegate* delegate) override
+    {
+        CChannelSdk::setDelegate(delegate);
+        m_calls->push_back("setDelegate");
+    }
+    void setIsNSlogData(bool on) override { m_calls->push_back(std::string("setIsNSlogData ") + (on ? "1" : "0")); }
+    void setIsLongComet(bool on) override { m_calls->push_back(std::string("setIsLongComet ") + (on ? "1" : "0")); }
+    void setIsLogOutPushLoginView(bool on) override
+    {
+        m_calls->push_back(std::string("setIsLogOutPushLoginView ") + (on ? "1" : "0"));
+    }
+    void checkGameUpdate() override { m_calls->push_back("checkGameUpdate"); }
+    void showLogin() override { m_calls->push_back("showLogin"); }
+    void showCenter() override { m_calls->push_back("showCenter"); }
+    void QXlogout() override { m_calls->push_back("QXlogout"); }
+    void getUserInfoSecurity() override { m_calls->push_back("getUserInfoSecurity"); }
+    void exchangeGoods(int, const std::string&, const std::string&, const std::string&, int) override
+    {
+        m_calls->push_back("exchangeGoods");
+    }
+
+private:
+    std::vector<std::string>* m_calls;
+};
 
 class ClientRun : public testsupport::GLTest {
 protected:
@@ -37,7 +75,7 @@ protected:
     }
 
     // Starts the application afresh and runs the script to its end; the driver's output.
-    std::string run(const std::string& script, int* status = nullptr)
+    std::string run(const std::string& script, int* status = nullptr, const ClientConfig& config = ClientConfig())
     {
         DriverOptions options;
         options.hasScript = true;
@@ -51,7 +89,7 @@ protected:
         {
             AppDelegate app;
             ClientDriver driver(&app, options, out);
-            AppController::launch(&app, ClientConfig());
+            AppController::launch(&app, config);
             double t = 0;
             for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
                 CCDirector::sharedDirector()->mainLoop();
@@ -109,6 +147,20 @@ TEST_F(ClientRun, StartUpRecordsTheFactsSearchOrderAndFonts)
     EXPECT_EQ(value(second, "fonts"), "17");
 }
 
+TEST_F(ClientRun, StartUpSetsTheChannelUpInOrder)
+{
+    std::vector<std::string> calls;
+    CChannelSdk::install(new RecordingChannel(&calls));
+    ClientConfig config;
+    config.channelAppId = 4242;
+    config.channelAppKey = "0123456789abcdef0123456789abcdef";
+    run("dump", nullptr, config);
+    CChannelSdk::install(nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"setAppId 4242 0123456789abcdef0123456789abcdef", "setDelegate",
+                                               "setIsNSlogData 0", "setIsLongComet 1", "setIsLogOutPushLoginView 1",
+                                               "checkGameUpdate"}));
+}
+
 TEST_F(ClientRun, AStoredDeviceIdIsKept)
 {
     CUserDefaultManager::getInstance()->setValue(USER_KEY_DEVICE_ID, std::string("iOS_given"));
@@ -126,29 +178,37 @@ TEST_F(ClientRun, AFontThatCannotBeCopiedLeavesNoFile)
 
 TEST_F(ClientRun, BackgroundAndForegroundByMusicSwitch)
 {
+    // Audio without a sound card.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ASSERT_TRUE(testsupport::writeTone(roots.base() + "/scene.wav",
+                                       {"scene.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 1.0, 440.0}));
     const struct {
         bool music;
         const char* background;
         const char* foreground;
     } cases[] = {
-        {true, "event=0 animation=stopped music_switch=on reminders=1",
-         "event=1 animation=running music_switch=on reminders=0"},
-        {false, "event=0 animation=stopped music_switch=off reminders=1",
-         "event=1 animation=running music_switch=off reminders=0"},
+        {true, "event=0 animation=stopped music_switch=on music=silent reminders=1",
+         "event=1 animation=running music_switch=on music=playing reminders=0"},
+        // The switch off: background leaves the music alone, foreground stops it.
+        {false, "event=0 animation=stopped music_switch=off music=playing reminders=1",
+         "event=1 animation=running music_switch=off music=silent reminders=0"},
     };
     for (const auto& c : cases) {
         CUserDefaultManager::getInstance()->setValue(USER_KEY_MUSIC, c.music);
+        audio::SimpleAudioEngine::sharedEngine()->playBackgroundMusic((roots.base() + "/scene.wav").c_str(), true);
+        ASSERT_TRUE(audio::SimpleAudioEngine::sharedEngine()->isBackgroundMusicPlaying());
         const std::string text = run("background; foreground");
         SCOPED_TRACE(text);
         const size_t back = text.find(c.background);
-        const size_t reminder = text.find("reminder fire=+86400 repeat=day badge=1 sound=default");
+        const size_t reminder = text.find("reminder fire=+86400 repeat=day badge=1 sound=default text=" +
+                                          std::string("离线的经验和装备已经满满的了, 勇士快上线看看有没有拿到神器吧~"));
         const size_t fore = text.find(c.foreground);
         ASSERT_NE(back, std::string::npos);
         ASSERT_NE(fore, std::string::npos);
         EXPECT_LT(back, reminder);
         EXPECT_LT(reminder, fore);
-        // Foreground with the switch off stops the music and leaves the switch off.
         EXPECT_EQ(CUserDefaultManager::getInstance()->getValue(USER_KEY_MUSIC, true), c.music);
+        audio::SimpleAudioEngine::sharedEngine()->stopBackgroundMusic();
     }
 }
 
@@ -161,6 +221,35 @@ TEST_F(ClientRun, BackgroundThenQuitLeavesTwoRemindersTheNextStartNone)
     // The start reset them; that run's own quit scheduled one.
     EXPECT_EQ(LocalNotification::records().size(), 1u);
     EXPECT_EQ(LocalNotification::applicationBadge(), 0);
+}
+
+TEST_F(ClientRun, TheEndOfARunQuitsOnceHeadlessAndLeavesAWindowRunToItsLoop)
+{
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        LocalNotification().removeAllLocalNotification();
+        DriverOptions options;
+        options.seconds = 0.5;
+        options.headless = headless;
+        AppDelegate app;
+        AppController::listenToLifeCycle();
+        FILE* out = std::fopen("/dev/null", "w");
+        ASSERT_NE(out, nullptr);
+        {
+            ClientDriver driver(&app, options, out);
+            EXPECT_TRUE(driver.step(0.1));
+            EXPECT_FALSE(driver.step(0.6));
+            EXPECT_FALSE(driver.step(0.7));
+            EXPECT_EQ(driver.finish(), 0);
+            // A window run's loop then quits on its own (one reminder); headless, the driver did.
+            if (!headless) {
+                app.quit();
+            }
+        }
+        std::fclose(out);
+        EXPECT_EQ(LocalNotification::records().size(), 1u);
+        AppController::stopListening();
+    }
 }
 
 TEST_F(ClientRun, ResignAndActivePauseTheDirector)
