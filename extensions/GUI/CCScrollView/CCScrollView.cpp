@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace extension {
@@ -511,10 +512,11 @@ void CCScrollView::ccTouchMoved(CCTouch* touch, CCEvent* /*event*/)
     } else if (m_pTouches->count() == 2 && !m_bDragging) {
         const float len = ccpDistance(m_pContainer->convertTouchToNodeSpace(touchAt(m_pTouches, 0)),
                                       m_pContainer->convertTouchToNodeSpace(touchAt(m_pTouches, 1)));
-        // Two fingers that started on one point have no length to compare with: keep the scale.
-        if (m_fTouchLength > 0.0f) {
-            setZoomScale(getZoomScale() * len / m_fTouchLength);
-        }
+        // Fingers that started on one point have no length to divide by: ask for the largest
+        // scale, which the clamp turns into the allowed one (never a NaN).
+        const float scale =
+            m_fTouchLength > 0.0f ? getZoomScale() * len / m_fTouchLength : std::numeric_limits<float>::infinity();
+        setZoomScale(scale);
     }
 }
 

@@ -304,8 +304,11 @@ TEST_F(ScrollViewTest, PinchKeepsScaleOneAndLeavesTheRemainingFingerIdle)
         TouchInjector::begin(2, c.second.x, c.second.y);
         EXPECT_EQ(view->getTouchCount(), 2u);
         EXPECT_FALSE(view->isDragging());
+        recorder.zooms = 0;
         TouchInjector::move({{1, CCPoint(120, 120)}, {2, CCPoint(280, 280)}});
         EXPECT_FLOAT_EQ(view->getZoomScale(), 1.0f);
+        // The scale is clamped back to 1, but the zoom is still reported.
+        EXPECT_GT(recorder.zooms, 0);
         EXPECT_FALSE(std::isnan(view->getContentOffset().x));
         EXPECT_FLOAT_EQ(view->getContentOffset().x, 0.0f);
         EXPECT_FLOAT_EQ(view->getContentOffset().y, 0.0f);

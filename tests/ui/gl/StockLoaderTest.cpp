@@ -1,5 +1,6 @@
 #include "FontFixtures.h"
 #include "LayoutXml.h"
+#include "ProbeNodes.h"
 #include "UiGLTest.h"
 
 #include "CCBReader/CCBReader.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace engine;
 using namespace engine::extension;
@@ -146,10 +148,15 @@ protected:
         UiGLTest::TearDown();
     }
 
-    CCNode* read(const std::string& name, const std::string& xml)
+    // With `probes`, the probe classes (which resolve every selector) can be the layout's root.
+    CCNode* read(const std::string& name, const std::string& xml, bool probes = false)
     {
         roots->write(roots->res() + "/" + name + ".ccbi", writeLayout(parseLayoutXml(xml)));
-        auto* reader = new CCBReader(CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary(), nullptr, nullptr, nullptr);
+        CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
+        if (probes) {
+            registerProbeLoaders(library);
+        }
+        auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
         CCNode* root = reader->readNodeGraphFromFile((name + ".ccbi").c_str(), nullptr, CCSize(640, 960));
         reader->release();
         return root;
@@ -346,6 +353,56 @@ TEST_F(StockLoaderTest, ParticleCountPastTheCapIsRefused)
     ASSERT_NE(particles, nullptr);
     EXPECT_LE(particles->getTotalParticles(), 16384u);
     EXPECT_FALSE(log.empty());
+}
+
+// Handlers resolved on the layout's root reach the menu item and the button; a block without a
+// target leaves the node without one.
+TEST_F(StockLoaderTest, BlocksBindMenuItemsAndButtonsToTheirTargets)
+{
+    const std::string xml = R"(<layout version="5" script="false" autoPlay="-1"><node class="ProbeLayer">
+      <node class="CCMenuItemImage">
+        <property type="Block" name="block" selector="onItem" target="1"/>
+      </node>
+      <node class="CCMenuItemImage">
+        <property type="Block" name="block" selector="onLost" target="0"/>
+      </node>
+      <node class="CCControlButton">
+        <property type="BlockCCControl" name="ccControl" selector="onButton" target="1" events="32"/>
+      </node>
+      <node class="CCControlButton">
+        <property type="BlockCCControl" name="ccControl" selector="onNoTarget" target="0" events="32"/>
+      </node>
+    </node></layout>)";
+    probeEvents().clear();
+    CCNode* root = read("blocks", xml, true);
+    ASSERT_NE(dynamic_cast<ProbeLayer*>(root), nullptr);
+    auto* bound = child<CCMenuItemImage>(root, 0);
+    auto* unbound = child<CCMenuItemImage>(root, 1);
+    auto* button = child<CCControlButton>(root, 2);
+    auto* bare = child<CCControlButton>(root, 3);
+    ASSERT_TRUE(bound != nullptr && unbound != nullptr && button != nullptr && bare != nullptr);
+
+    auto callbacks = [] {
+        std::vector<std::string> names;
+        for (const ProbeEvent& e : probeEvents()) {
+            if (e.kind == "callback") {
+                names.push_back(e.name);
+            }
+        }
+        return names;
+    };
+    probeEvents().clear();
+    bound->activate();
+    unbound->activate();
+    EXPECT_EQ(callbacks(), std::vector<std::string>{"onItem"});
+
+    // Only the events the block names fire the handler.
+    probeEvents().clear();
+    button->sendActionsForControlEvents(CONTROL_EVENT_VALUE_CHANGED);
+    bare->sendActionsForControlEvents(CONTROL_EVENT_TOUCH_UP_INSIDE);
+    EXPECT_TRUE(callbacks().empty());
+    button->sendActionsForControlEvents(CONTROL_EVENT_TOUCH_UP_INSIDE);
+    EXPECT_EQ(callbacks(), std::vector<std::string>{"onButton"});
 }
 
 TEST_F(StockLoaderTest, SharedLibraryKnowsEveryStockClass)

@@ -109,6 +109,25 @@ TEST_F(TableViewTest, RecyclesFirstInFirstOutAndCreatesNoMoreThanFit)
         }
     }
     EXPECT_EQ(dequeued, lastOrder);
+
+    // Several cells waiting at once: emptying the list frees the cells on screen in index order,
+    // and they come back in that order.
+    RecordingTableSource many(std::vector<float>(6, 25.0f));
+    CCTableView* list = placedTable(many, CCSize(100, 100));
+    std::vector<CCTableViewCell*> onScreen;
+    for (unsigned int i = 0; i < 4; ++i) {
+        onScreen.push_back(list->cellAtIndex(i));
+        ASSERT_NE(onScreen.back(), nullptr) << i;
+    }
+    many.lengths.clear();
+    list->reloadData();
+    std::vector<CCTableViewCell*> handedOut;
+    while (CCTableViewCell* c = list->dequeueCell()) {
+        handedOut.push_back(c);
+    }
+    ASSERT_GE(handedOut.size(), onScreen.size());
+    handedOut.resize(onScreen.size());
+    EXPECT_EQ(handedOut, onScreen);
 }
 
 TEST_F(TableViewTest, ReloadAfterScrollingReturnsToTheStartAndRecyclesEveryCell)
@@ -266,8 +285,15 @@ std::vector<unsigned int> ids(CCArrayForObjectSorting* array)
 TEST(ArrayForObjectSorting, KeepsIdsAscending)
 {
     const std::vector<SortingCase> cases = {
-        {{5, 1, 3}, {}, {1, 3, 5}},  {{0, 0xFFFFFFFEu, 7}, {}, {0, 7, 0xFFFFFFFEu}}, {{2, 4, 6}, {4}, {2, 6}},
-        {{2, 4, 6}, {5}, {2, 4, 6}}, {{9, 8, 7, 6, 5}, {9, 5}, {6, 7, 8}},           {{}, {1}, {}},
+        {{5, 1, 3}, {}, {1, 3, 5}},
+        {{0, 0xFFFFFFFEu, 7}, {}, {0, 7, 0xFFFFFFFEu}},
+        {{2, 4, 6}, {4}, {2, 6}},
+        {{2, 4, 6}, {5}, {2, 4, 6}},
+        {{9, 8, 7, 6, 5}, {9, 5}, {6, 7, 8}},
+        {{}, {1}, {}},
+        // Id 0 after larger ids: the scan starts with a previous id of 0, so 0 goes to the front.
+        {{3, 1, 0}, {}, {0, 1, 3}},
+        {{4, 0, 2}, {0}, {2, 4}},
     };
     for (const SortingCase& c : cases) {
         auto* array = new CCArrayForObjectSorting();
