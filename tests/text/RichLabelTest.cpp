@@ -597,6 +597,40 @@ TEST_F(RichLabel, OverlayTouches)
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(behind);
 }
 
+// Two touchables over the same text: a second label at the same place lends its link to the
+// first label's overlay, registered after the first label's own.
+TEST_F(RichLabel, OverlappingTouchablesFirstEnabledWins)
+{
+    CCHTMLLabel* label = place("<a id=\"1\" href=\"h\">甲乙</a>");
+    CCHTMLLabel* twin = place("<a id=\"2\" href=\"h\">甲乙</a>");
+    frame();
+    CCRichOverlay* overlay = node(label)->getOverlay();
+    auto* own = dynamic_cast<REleHTMLTouchable*>(node(label)->getRootElements()[0]->findChildByID(1));
+    auto* lent = dynamic_cast<REleHTMLTouchable*>(node(twin)->getRootElements()[0]->findChildByID(2));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(lent, nullptr);
+    overlay->append(lent);
+    ASSERT_EQ(overlay->getTouchables().size(), 2u);
+
+    const RRect box = own->getSpanBoxes().front();
+    RPos o = own->getGlobalPosition();
+    o.sub(own->getLocalPosition());
+    const CCPoint at = node(label)->convertToWorldSpace(
+        CCPoint(box.pos.x + o.x + box.size.w / 2.0f, box.pos.y + o.y - box.size.h / 2.0f));
+    const struct {
+        bool ownEnabled;
+        REleHTMLTouchable* expected;
+    } cases[] = {{true, own}, {false, lent}};
+    for (const auto& c : cases) {
+        own->setEnabled(c.ownEnabled);
+        testsupport::TouchInjector::begin(1, at.x, at.y);
+        EXPECT_EQ(overlay->getCurrentTouchable(), c.expected) << c.ownEnabled;
+        testsupport::TouchInjector::end(1, at.x, at.y);
+    }
+    label->setString(""); // the lent element leaves the overlay before its label goes
+    EXPECT_TRUE(overlay->getTouchables().empty());
+}
+
 TEST_F(RichLabel, TouchableAttributesAndWrappedHits)
 {
     CCHTMLLabel* label = place("<a id=\"4\" name=\"nm\" href=\"hh\">一二三四五六</a><button id=\"6\" name=\"b\" "
