@@ -198,6 +198,9 @@ int focusWatch(void* /*data*/, SDL_Event* event)
 int main(int argc, char** argv)
 {
     ignoreBrokenPipe();
+    // From the start: a stop request during start-up (GL set-up takes a while) is still a quit
+    // with status 0. SDL then leaves these signals to us; the run's next pass answers them.
+    installQuitRequestHandlers();
     Options o;
     if (!parseOptions(argc, argv, o)) {
         usage(stderr);
@@ -260,7 +263,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "game_client: headless GL unavailable: %s\n", EGLHeadlessContext::lastError().c_str());
             return 1;
         }
-        installQuitRequestHandlers();
         CCEGLView* view = CCEGLView::sharedOpenGLView();
         view->setFrameSize(CCEGLView::kDefaultWidth, CCEGLView::kDefaultHeight);
         view->makeCurrent();

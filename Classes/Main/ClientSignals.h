@@ -5,9 +5,9 @@
 // socket or pipe then fails with EPIPE instead of ending the client.
 void ignoreBrokenPipe();
 
-// Headless runs: SIGINT and SIGTERM only set a flag, which the frame loop reads and answers
-// with the quit path (reminder, settings flushed, exit 0). A window run leaves these signals to
-// the window system, which turns them into a window close.
+// SIGINT and SIGTERM only set a flag, which the driver reads on its next pass and answers with
+// the quit path (reminder, settings flushed, exit 0); a window run's loop ends on the window
+// close the launcher then posts.
 void installQuitRequestHandlers();
 bool isQuitRequested();
 // The signal that asked, 0 when none.

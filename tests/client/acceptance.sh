@@ -38,6 +38,16 @@ case "$2" in
     timeout --preserve-status -s TERM 2 "$C" --headless --writable "$W" --seconds 60 >"$W/out" 2>&1
     [[ $? -eq 0 ]] || fail "TERM status"
     grep -q '游戏' "$W/out" && fail "TERM alert"
+    # A stop request in the middle of start-up is a quit as well.
+    coproc CLIENT { exec "$C" --headless --writable "$W" --seconds 60 2>/dev/null; }
+    pid=$CLIENT_PID
+    while read -r line <&"${CLIENT[0]}"; do
+      [[ $line == mode=* ]] && break
+    done
+    kill -TERM "$pid"
+    cat <&"${CLIENT[0]}" >/dev/null
+    wait "$pid"
+    [[ $? -eq 0 ]] || fail "early TERM status"
     "$C" --headless --writable "$W" --bogus >/dev/null 2>&1
     [[ $? -eq 2 ]] || fail "bad option status"
     ;;
