@@ -607,3 +607,22 @@ TEST_F(BattleTest, BattleDropAwardCases)
         EXPECT_EQ(summary(composer->createDropTreasureLog(drop)), c.chests);
     }
 }
+
+TEST_F(BattleTest, BattleDropAwardSummaryMarkup)
+{
+    DropAward drop;
+    item(drop, 40001, 31, 1, true);
+    item(drop, 40001, 1, 1, false);
+    item(drop, 30000, 9001, 4, false);
+    EXPECT_EQ(CBattleDropAward::create()->createDropItemLog(drop),
+              (std::vector<std::string>{
+                  "<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">掉    落 : </font>"
+                  "<font face = \"Font_24\" color = \"#00FF00\">绿色装备*1</font></p>",
+                  "<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">出售获得</font>"
+                  "<font face = \"Font_24\" color = \"#FFFF00\">金币*131</font></p>",
+                  "<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">掉    落 : </font>"
+                  "<font face = \"Font_24\" color = \"#FF7F00\">橙色装备*1</font></p>",
+                  "<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">掉    落 : </font>"
+                  "<font face = \"Font_24\" color = \"#FFFFFF\">普通碎片*4</font></p>",
+              }));
+}
