@@ -7,6 +7,7 @@
 #include "CBattleHitNumber.h"
 
 #include "CCBFactory.h"
+#include "LayoutMembers.h"
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
 
@@ -33,30 +34,6 @@ namespace {
 constexpr float kLungeDistance = 20.0f;
 constexpr float kLungeSeconds = 0.1f;
 
-template <typename K>
-void bindMember(K*& member, CCNode* node, const char* memberName)
-{
-    auto* typed = dynamic_cast<K*>(node);
-    if (typed == nullptr) {
-        CCLog("layout member %s is of the wrong kind", memberName);
-        return;
-    }
-    typed->retain();
-    if (member != nullptr) {
-        member->release();
-    }
-    member = typed;
-}
-
-template <typename K>
-void releaseMember(K*& member)
-{
-    if (member != nullptr) {
-        member->release();
-        member = nullptr;
-    }
-}
-
 int clampToInt(long long value)
 {
     return static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(INT_MIN, value)));
@@ -78,16 +55,16 @@ CBattleObject::CBattleObject() = default;
 
 CBattleObject::~CBattleObject()
 {
-    releaseMember(m_pHPbar);
-    releaseMember(m_pHitEffectPos);
-    releaseMember(m_pHitNumberPos);
-    releaseMember(m_pSkillNamePos);
-    releaseMember(m_pName);
-    releaseMember(m_pHPNumLabel);
-    releaseMember(m_pDead);
-    releaseMember(m_pEscape);
-    releaseMember(m_pPortrait);
-    releaseMember(m_pBuffLabel);
+    ReleaseLayoutMember(m_pHPbar);
+    ReleaseLayoutMember(m_pHitEffectPos);
+    ReleaseLayoutMember(m_pHitNumberPos);
+    ReleaseLayoutMember(m_pSkillNamePos);
+    ReleaseLayoutMember(m_pName);
+    ReleaseLayoutMember(m_pHPNumLabel);
+    ReleaseLayoutMember(m_pDead);
+    ReleaseLayoutMember(m_pEscape);
+    ReleaseLayoutMember(m_pPortrait);
+    ReleaseLayoutMember(m_pBuffLabel);
 }
 
 void CBattleObject::onEnter()
@@ -122,25 +99,25 @@ bool CBattleObject::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMe
     }
     const std::string name = pMemberVariableName;
     if (name == "hpbar") {
-        bindMember(m_pHPbar, pNode, "m_pHPbar");
+        BindLayoutMember(m_pHPbar, pNode, "m_pHPbar");
     } else if (name == "hit_effect_pos") {
-        bindMember(m_pHitEffectPos, pNode, "m_pHitEffectPos");
+        BindLayoutMember(m_pHitEffectPos, pNode, "m_pHitEffectPos");
     } else if (name == "hit_number_pos") {
-        bindMember(m_pHitNumberPos, pNode, "m_pHitNumberPos");
+        BindLayoutMember(m_pHitNumberPos, pNode, "m_pHitNumberPos");
     } else if (name == "skill_name_pos") {
-        bindMember(m_pSkillNamePos, pNode, "m_pSkillNamePos");
+        BindLayoutMember(m_pSkillNamePos, pNode, "m_pSkillNamePos");
     } else if (name == "name") {
-        bindMember(m_pName, pNode, "m_pName");
+        BindLayoutMember(m_pName, pNode, "m_pName");
     } else if (name == "hp_number") {
-        bindMember(m_pHPNumLabel, pNode, "m_pHPNumLabel");
+        BindLayoutMember(m_pHPNumLabel, pNode, "m_pHPNumLabel");
     } else if (name == "dead") {
-        bindMember(m_pDead, pNode, "m_pDead");
+        BindLayoutMember(m_pDead, pNode, "m_pDead");
     } else if (name == "escape") {
-        bindMember(m_pEscape, pNode, "m_pEscape");
+        BindLayoutMember(m_pEscape, pNode, "m_pEscape");
     } else if (name == "portrait") {
-        bindMember(m_pPortrait, pNode, "m_pPortrait");
+        BindLayoutMember(m_pPortrait, pNode, "m_pPortrait");
     } else if (name == "label_buff") {
-        bindMember(m_pBuffLabel, pNode, "m_pBuffLabel");
+        BindLayoutMember(m_pBuffLabel, pNode, "m_pBuffLabel");
     } else {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "BattleDodgeNum.h"
 #include "BattleHealNum.h"
 #include "CBattleHitAni.h"
+#include "LayoutMembers.h"
 
 #include "Common/CommonFunc.h"
 
@@ -15,26 +16,9 @@
 using namespace engine;
 using namespace engine::extension;
 
-namespace {
-template <typename T>
-T* createNode()
-{
-    auto* node = new T();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-} // namespace
-
 CBattleNumberNode::~CBattleNumberNode()
 {
-    if (m_pLabelNumber != nullptr) {
-        m_pLabelNumber->release();
-        m_pLabelNumber = nullptr;
-    }
+    ReleaseLayoutMember(m_pLabelNumber);
 }
 
 void CBattleNumberNode::onEnter()
@@ -52,17 +36,8 @@ bool CBattleNumberNode::onAssignCCBMemberVariable(CCObject* pTarget, const char*
     if (pTarget != this || std::strcmp(pMemberVariableName, "number") != 0) {
         return false;
     }
-    auto* label = dynamic_cast<CCLabelBMFont*>(pNode);
-    if (label == nullptr) {
-        // A broken layout: the member stays unbound and the number plays without text.
-        CCLog("layout member m_pLabelNumber (\"number\") is not a bitmap-font label");
-        return true;
-    }
-    label->retain();
-    if (m_pLabelNumber != nullptr) {
-        m_pLabelNumber->release();
-    }
-    m_pLabelNumber = label;
+    // A label of another kind leaves the member unbound: the number plays without text.
+    BindLayoutMember(m_pLabelNumber, pNode, "m_pLabelNumber");
     return true;
 }
 
@@ -114,7 +89,7 @@ void CBattleNumberNode::_playCompleted(CCNode* /*node*/)
 
 CBattleHitNumber* CBattleHitNumber::create()
 {
-    return createNode<CBattleHitNumber>();
+    return CreateLayoutNode<CBattleHitNumber>();
 }
 
 void CBattleHitNumber::playHitNumberAni(int value)
@@ -124,7 +99,7 @@ void CBattleHitNumber::playHitNumberAni(int value)
 
 CBattleCritsNum* CBattleCritsNum::create()
 {
-    return createNode<CBattleCritsNum>();
+    return CreateLayoutNode<CBattleCritsNum>();
 }
 
 void CBattleCritsNum::playNumberAni(int value)
@@ -134,7 +109,7 @@ void CBattleCritsNum::playNumberAni(int value)
 
 CBattleDodgeNum* CBattleDodgeNum::create()
 {
-    return createNode<CBattleDodgeNum>();
+    return CreateLayoutNode<CBattleDodgeNum>();
 }
 
 void CBattleDodgeNum::playAni()
@@ -144,7 +119,7 @@ void CBattleDodgeNum::playAni()
 
 CBattleHealNum* CBattleHealNum::create()
 {
-    return createNode<CBattleHealNum>();
+    return CreateLayoutNode<CBattleHealNum>();
 }
 
 void CBattleHealNum::playHealNumAni(int value)
@@ -154,7 +129,7 @@ void CBattleHealNum::playHealNumAni(int value)
 
 CBattleHitAni* CBattleHitAni::create()
 {
-    return createNode<CBattleHitAni>();
+    return CreateLayoutNode<CBattleHitAni>();
 }
 
 CBattleHitAni::~CBattleHitAni() = default;

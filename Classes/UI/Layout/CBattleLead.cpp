@@ -3,23 +3,12 @@
 #include "BattleLeadMercenary.h"
 #include "CBattleBossEnemy.h"
 #include "CBattleCommonEnemy.h"
+#include "LayoutMembers.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
 
 namespace {
-template <typename T>
-T* createFighter()
-{
-    auto* node = new T();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
 std::string headPicture(const BattleInfo_RoleInfo& role)
 {
     return FormatString("head_%d%02d.png", role.sex(), role.race());
@@ -28,7 +17,7 @@ std::string headPicture(const BattleInfo_RoleInfo& role)
 
 CBattleLead* CBattleLead::create()
 {
-    return createFighter<CBattleLead>();
+    return CreateLayoutNode<CBattleLead>();
 }
 CBattleLead::~CBattleLead() = default;
 void CBattleLead::onEnter()
@@ -48,7 +37,7 @@ void CBattleLead::onInit(const BattleInfo_RoleInfo& role)
 
 CBattleLeadMercenary* CBattleLeadMercenary::create()
 {
-    return createFighter<CBattleLeadMercenary>();
+    return CreateLayoutNode<CBattleLeadMercenary>();
 }
 CBattleLeadMercenary::~CBattleLeadMercenary() = default;
 void CBattleLeadMercenary::onEnter()
@@ -70,7 +59,7 @@ void CBattleLeadMercenary::onInit(const BattleInfo_RoleInfo& role)
 
 CBattleCommonEnemy* CBattleCommonEnemy::create()
 {
-    return createFighter<CBattleCommonEnemy>();
+    return CreateLayoutNode<CBattleCommonEnemy>();
 }
 CBattleCommonEnemy::~CBattleCommonEnemy() = default;
 void CBattleCommonEnemy::onEnter()
@@ -93,7 +82,7 @@ void CBattleCommonEnemy::onInit(const BattleInfo_RoleInfo& role)
 
 CBattleBossEnemy* CBattleBossEnemy::create()
 {
-    return createFighter<CBattleBossEnemy>();
+    return CreateLayoutNode<CBattleBossEnemy>();
 }
 CBattleBossEnemy::~CBattleBossEnemy() = default;
 void CBattleBossEnemy::onEnter()

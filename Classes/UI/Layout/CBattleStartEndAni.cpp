@@ -2,6 +2,7 @@
 
 #include "BattleTypeHintAni.h"
 #include "CBattleSearchTime.h"
+#include "LayoutMembers.h"
 
 #include "Common/CommonFunc.h"
 
@@ -16,44 +17,6 @@ using namespace engine::extension;
 
 namespace {
 
-template <typename T>
-T* createNode()
-{
-    auto* node = new T();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
-// Binds `node` to `member` when it is of kind K; a node of another kind is a broken layout:
-// one log line naming the member, which stays as it was.
-template <typename K>
-void bindMember(K*& member, CCNode* node, const char* memberName)
-{
-    auto* typed = dynamic_cast<K*>(node);
-    if (typed == nullptr) {
-        CCLog("layout member %s is of the wrong kind", memberName);
-        return;
-    }
-    typed->retain();
-    if (member != nullptr) {
-        member->release();
-    }
-    member = typed;
-}
-
-template <typename K>
-void releaseMember(K*& member)
-{
-    if (member != nullptr) {
-        member->release();
-        member = nullptr;
-    }
-}
-
 void setShown(CCNode* node, bool shown)
 {
     if (node != nullptr) {
@@ -67,14 +30,14 @@ void setShown(CCNode* node, bool shown)
 
 CBattleStartEndAni* CBattleStartEndAni::create()
 {
-    return createNode<CBattleStartEndAni>();
+    return CreateLayoutNode<CBattleStartEndAni>();
 }
 
 CBattleStartEndAni::~CBattleStartEndAni()
 {
-    releaseMember(m_pStartBattle);
-    releaseMember(m_pBattleWin);
-    releaseMember(m_pBattleLose);
+    ReleaseLayoutMember(m_pStartBattle);
+    ReleaseLayoutMember(m_pBattleWin);
+    ReleaseLayoutMember(m_pBattleLose);
 }
 
 void CBattleStartEndAni::onEnter()
@@ -114,11 +77,11 @@ bool CBattleStartEndAni::onAssignCCBMemberVariable(CCObject* pTarget, const char
         return false;
     }
     if (std::strcmp(pMemberVariableName, "start_battle") == 0) {
-        bindMember(m_pStartBattle, pNode, "m_pStartBattle");
+        BindLayoutMember(m_pStartBattle, pNode, "m_pStartBattle");
     } else if (std::strcmp(pMemberVariableName, "win") == 0) {
-        bindMember(m_pBattleWin, pNode, "m_pBattleWin");
+        BindLayoutMember(m_pBattleWin, pNode, "m_pBattleWin");
     } else if (std::strcmp(pMemberVariableName, "lose") == 0) {
-        bindMember(m_pBattleLose, pNode, "m_pBattleLose");
+        BindLayoutMember(m_pBattleLose, pNode, "m_pBattleLose");
     } else {
         return false;
     }
@@ -162,14 +125,14 @@ void CBattleStartEndAni::hide(CCNode* /*sender*/)
 
 CBattleTypeHintAni* CBattleTypeHintAni::create()
 {
-    return createNode<CBattleTypeHintAni>();
+    return CreateLayoutNode<CBattleTypeHintAni>();
 }
 
 CBattleTypeHintAni::~CBattleTypeHintAni()
 {
-    releaseMember(m_pSearchEnemyHint);
-    releaseMember(m_pBossHint);
-    releaseMember(m_pPkHint);
+    ReleaseLayoutMember(m_pSearchEnemyHint);
+    ReleaseLayoutMember(m_pBossHint);
+    ReleaseLayoutMember(m_pPkHint);
 }
 
 void CBattleTypeHintAni::onEnter()
@@ -190,11 +153,11 @@ bool CBattleTypeHintAni::onAssignCCBMemberVariable(CCObject* pTarget, const char
         return false;
     }
     if (std::strcmp(pMemberVariableName, "search_enemy_hint") == 0) {
-        bindMember(m_pSearchEnemyHint, pNode, "m_pSearchEnemyHint");
+        BindLayoutMember(m_pSearchEnemyHint, pNode, "m_pSearchEnemyHint");
     } else if (std::strcmp(pMemberVariableName, "boss_hint") == 0) {
-        bindMember(m_pBossHint, pNode, "m_pBossHint");
+        BindLayoutMember(m_pBossHint, pNode, "m_pBossHint");
     } else if (std::strcmp(pMemberVariableName, "pk_hint") == 0) {
-        bindMember(m_pPkHint, pNode, "m_pPkHint");
+        BindLayoutMember(m_pPkHint, pNode, "m_pPkHint");
     } else {
         return false;
     }
@@ -239,12 +202,12 @@ void CBattleTypeHintAni::stopAllHintAni()
 
 CBattleSearchTime* CBattleSearchTime::create()
 {
-    return createNode<CBattleSearchTime>();
+    return CreateLayoutNode<CBattleSearchTime>();
 }
 
 CBattleSearchTime::~CBattleSearchTime()
 {
-    releaseMember(m_pTimer);
+    ReleaseLayoutMember(m_pTimer);
 }
 
 void CBattleSearchTime::onEnter()
@@ -264,7 +227,7 @@ bool CBattleSearchTime::onAssignCCBMemberVariable(CCObject* pTarget, const char*
     if (pTarget != this || std::strcmp(pMemberVariableName, "time") != 0) {
         return false;
     }
-    bindMember(m_pTimer, pNode, "m_pTimer");
+    BindLayoutMember(m_pTimer, pNode, "m_pTimer");
     return true;
 }
 
