@@ -78,8 +78,12 @@ void CBattleControl::_onFrame(float dt)
     update(kTickSeconds);
 }
 
+// A null layer gets no record: nothing could be sent to it.
 void CBattleControl::pushBattleInfo(CBattleObjLayerDelegate* layer, BattleInfo info)
 {
+    if (layer == nullptr) {
+        return;
+    }
     _BATTLE_DATA& data = m_battles[layer];
     data.pDyData = std::make_shared<_BATTLEINfO_DY_DATA>();
     data.battleInfo = info;
@@ -89,6 +93,9 @@ void CBattleControl::pushBattleInfo(CBattleObjLayerDelegate* layer, BattleInfo i
 
 void CBattleControl::addBattleObjectToManager(CBattleObjLayerDelegate* layer, BattleInfo info)
 {
+    if (layer == nullptr) {
+        return;
+    }
     const int battleType = info.battletype();
     for (const BattleInfo_RoleInfo& role : info.battledata().roleinfo()) {
         const int kind = CBattleObjectFactory::kindOf(role.pos(), role.type(), battleType);

@@ -181,6 +181,13 @@ TEST_F(BattleTest, BattleSkipResetAndANewRecordWhileRunning)
     control->startDoAction(nullptr);
     testsupport::pumpFor(2.0f, kFrame);
     EXPECT_EQ(layer->lines.size(), 2u);
+
+    // No layer, no record: nothing is stored, built or sent to a null layer.
+    control->pushBattleInfo(nullptr, record);
+    EXPECT_EQ(control->findBattleData(nullptr).pDyData, nullptr);
+    EXPECT_TRUE(CBattleObjectManager::getInstance()->find(nullptr).empty());
+    control->applyEnemyLogInfo(nullptr);
+    control->setShowResultLogVisible(nullptr, false);
 }
 
 TEST_F(BattleTest, BattleTwoLayersEachAdvanceOneActionPerTick)
