@@ -1,6 +1,7 @@
 // Dynamic fonts: first use of a glyph (rendered, then uploaded at the next flush), a cache hit,
 // and the flush of a page with 100 queued glyphs. Rich-text layout: the line flush of synthetic
-// elements and a paragraph of cached glyphs. Headless GL; the packaged fonts.
+// elements, a paragraph of cached glyphs and an equipment-sheet table. Headless GL; the packaged
+// fonts.
 #include "Headless.h"
 
 #include "CCDirector.h"
@@ -229,7 +230,7 @@ void BM_LineFlushPerElement(benchmark::State& state)
     compositor.reset();
     std::vector<std::unique_ptr<richtest::SyntheticElement>> elements;
     for (size_t i = 0; i < count; ++i) {
-        elements.push_back(std::make_unique<richtest::SyntheticElement>(richtest::glyphSpec(10, 14, -4)));
+        elements.push_back(std::make_unique<richtest::SyntheticElement>(richtest::glyphShape(10, 14, -4)));
     }
     ICompositCache* cache = compositor.getRootCache();
     for (auto _ : state) {
@@ -416,6 +417,38 @@ void BM_RichAnnouncement(benchmark::State& state)
     label->release();
 }
 BENCHMARK(BM_RichAnnouncement)->Unit(benchmark::kMillisecond);
+
+// Reported time: one layout (parse and composit) of an equipment sheet as the pages write it: a
+// table 100% wide in a label 320 points wide, one row per line, each a cell holding a "Font_24"
+// line of eight characters (glyphs already cached). Arguments: 20 and 200 rows.
+void BM_RichEquipmentSheet(benchmark::State& state)
+{
+    using namespace engine::extension;
+    startStageOnce();
+    const std::vector<std::string> chars = cjkCharacters(400);
+    const long rows = state.range(0);
+    std::string markup = "<table width=\"100%\">";
+    for (long r = 0; r < rows; ++r) {
+        markup += "<tr><td align=\"left\" height=\"25\" width=\"100%\"><font face=\"Font_24\" color=\"#FFFFFF\">";
+        for (long i = 0; i < 6; ++i) {
+            markup += chars[static_cast<size_t>(r * 6 + i) % chars.size()];
+        }
+        markup += "+120</font></td></tr>";
+    }
+    markup += "</table>";
+    CCHTMLLabel* label = CCHTMLLabel::createWithString(markup.c_str(), engine::CCSize(320, 0), "Font_24");
+    label->retain();
+    label->visit();
+    if (label->getContentSize().height < 25.0f * static_cast<float>(rows)) {
+        state.SkipWithError("the sheet did not lay out");
+    }
+    for (auto _ : state) {
+        label->setString(markup.c_str());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    label->release();
+}
+BENCHMARK(BM_RichEquipmentSheet)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

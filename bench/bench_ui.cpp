@@ -17,6 +17,11 @@
 //    "created" is the cells ever made, "bound" the most cells visible at once plus one row.
 //    Targets: under 0.2 ms a frame; created <= bound.
 #include "Headless.h"
+#include "MessageBox.h"
+#include "SceneManager.h"
+#include "TSToast.h"
+#include "TextOverLapped.h"
+#include "WidgetSheet.h"
 #include "Scale9Fixtures.h"
 #include "TimelineModel.h"
 
@@ -435,6 +440,113 @@ void BM_GridFling(benchmark::State& state)
     CCPoolManager::sharedPoolManager()->pop();
 }
 BENCHMARK(BM_GridFling)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// The common widgets on the game's own layouts: each opens within an eighth of a frame (2 ms);
+// the removal of one tag among 200 scene children within 50 µs.
+
+bool setUpWidgets()
+{
+    static bool ready = false;
+    if (ready) {
+        return true;
+    }
+    if (!setUpGL() || !writeWidgetSheet(g_resourceRoot)) {
+        return false;
+    }
+    for (const char* name : {"ui_panel_board.ccbi", "GeneralDecisionPopUp.ccbi", "LoadingAni.ccbi",
+                             "DroidSansFallback.ttf", "DejaVuSans.ttf"}) {
+        std::error_code ec;
+        std::filesystem::copy_file(std::filesystem::path(PROJECT_PACKAGED_RESOURCES_DIR) / name,
+                                   std::filesystem::path(g_resourceRoot) / name,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            return false;
+        }
+    }
+    CScenseManager::getInstance();
+    CCDirector::sharedDirector()->drawScene();
+    ready = true;
+    return true;
+}
+
+void BM_CreateMessageBox(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    for (auto _ : state) {
+        CMessageBox* box = CMessageBox::createMessageBox("内容", 3, nullptr, false);
+        state.PauseTiming();
+        if (box == nullptr) {
+            state.SkipWithError("no box");
+        }
+        CScenseManager::getInstance()->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateMessageBox)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowToast(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    for (auto _ : state) {
+        TSToast::showToast("你好，世界", 2.0f, ccc3(255, 255, 255));
+        state.PauseTiming();
+        CScenseManager::getInstance()->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowToast)->Unit(benchmark::kMicrosecond);
+
+void BM_FloatingThreeLines(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    for (auto _ : state) {
+        CTextOverLapped* widget = CTextOverLapped::create();
+        widget->addText("攻击 +10", ccc3(0, 255, 0));
+        widget->addText("防御 +8", ccc3(0, 255, 0));
+        widget->addText("生命 +120", ccc3(0, 255, 0));
+        widget->display(true);
+        state.PauseTiming();
+        CScenseManager::getInstance()->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FloatingThreeLines)->Unit(benchmark::kMicrosecond);
+
+void BM_RemoveTagAmong200(benchmark::State& state)
+{
+    if (!setUpWidgets()) {
+        state.SkipWithError("no widget fixtures");
+        return;
+    }
+    CScenseManager* manager = CScenseManager::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 199; ++i) {
+            manager->pushUI(CCNode::create(), ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+        }
+        manager->pushUI(CCNode::create(), ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_TOAST);
+        state.ResumeTiming();
+        manager->removeUI(SCENSE_NODE_TAG_TOAST);
+        state.PauseTiming();
+        manager->removeAllUIs();
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveTagAmong200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

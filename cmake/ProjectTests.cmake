@@ -3,10 +3,11 @@ include(GoogleTest)
 
 set(PROJECT_TEST_LABELS unit gl audio net desktop slow)
 
-# project_add_test(<target> LABEL <label> [TIMEOUT <seconds>] [SLOW <Suite.Case>...])
-# The SLOW cases wait in real time: they carry the label `slow` as well.
+# project_add_test(<target> LABEL <label> [TIMEOUT <seconds>] [SLOW <Suite.Case>...] [ALONE <Suite.Case>...])
+# The SLOW cases wait in real time: they carry the label `slow` as well. The ALONE cases need a
+# process of their own: each runs as an entry of its own, outside the discovered ones.
 function(project_add_test target)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SLOW;ALONE" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "project_add_test(${target}): LABEL is required")
   endif()
@@ -36,16 +37,21 @@ function(project_add_test target)
     add_test(NAME ${target} COMMAND xvfb-run -a -s "-screen 0 800x1200x24" $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout}
                          ENVIRONMENT "${env}")
-  elseif(ARG_SLOW)
-    list(JOIN ARG_SLOW ":" slow_filter)
+  elseif(ARG_SLOW OR ARG_ALONE)
+    set(own ${ARG_SLOW} ${ARG_ALONE})
+    list(JOIN own ":" own_filter)
     gtest_discover_tests(${target}
-      TEST_FILTER "-${slow_filter}"
+      TEST_FILTER "-${own_filter}"
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ENVIRONMENT "${env}")
     foreach(name ${ARG_SLOW})
       add_test(NAME ${name} COMMAND ${target} --gtest_filter=${name})
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL};slow" TIMEOUT ${timeout} ENVIRONMENT "${env}")
+    endforeach()
+    foreach(name ${ARG_ALONE})
+      add_test(NAME ${name} COMMAND ${target} --gtest_filter=${name} --gtest_also_run_disabled_tests)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${timeout} ENVIRONMENT "${env}")
     endforeach()
   else()
     gtest_discover_tests(${target}

@@ -3,11 +3,13 @@
 // director and the fonts are made once at initialisation.
 #include "Headless.h"
 #include "RichFixtures.h"
+#include "RichResources.h"
 
 #include "CCDirector.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCFileUtils.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 using namespace engine;
 using namespace engine::extension;
@@ -22,6 +25,15 @@ using namespace engine::extension;
 namespace {
 
 CCHTMLLabel* g_label = nullptr;
+char g_fixtures[] = "/tmp/fuzz_richtext.XXXXXX";
+
+void removeFixtures()
+{
+    for (const char* name : {richtest::kImageFixture, richtest::kLayoutFixture}) {
+        std::remove((std::string(g_fixtures) + "/" + name).c_str());
+    }
+    rmdir(g_fixtures);
+}
 
 } // namespace
 
@@ -38,6 +50,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CCDirector* director = CCDirector::sharedDirector();
     director->setOpenGLView(view);
     richtest::registerStartupFonts();
+    // The seeds name the generated image and layout; they are found after the packaged files.
+    if (mkdtemp(g_fixtures) == nullptr || !richtest::writeRichResources(g_fixtures, &error)) {
+        std::fprintf(stderr, "fuzz_richtext: fixtures not written: %s\n", error.c_str());
+        std::abort();
+    }
+    std::atexit(removeFixtures);
+    CCFileUtils::sharedFileUtils()->addSearchPath(g_fixtures);
     CCScene* scene = CCScene::create();
     g_label = CCHTMLLabel::createWithString("", CCSize(300, 0), "Font_24");
     g_label->retain();

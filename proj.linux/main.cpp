@@ -273,7 +273,9 @@ int main(int argc, char** argv)
     const int selfTest = signalByName(o.selfTestSignal);
     if (!window) {
         AppController::launch(&application, config);
-        std::printf("page 1 not built\n");
+        if (!AppDelegate::launchPageBuilt()) {
+            std::printf("page 1 not built\n");
+        }
         std::fflush(stdout);
         if (selfTest != 0) {
             raise(selfTest);
@@ -286,7 +288,9 @@ int main(int argc, char** argv)
     CCApplication::addTickCallback([&] {
         if (first) {
             first = false;
-            std::printf("page 1 not built\n");
+            if (!AppDelegate::launchPageBuilt()) {
+                std::printf("page 1 not built\n");
+            }
             std::fflush(stdout);
             if (selfTest != 0) {
                 raise(selfTest);

@@ -3,6 +3,8 @@
 #include "ClientExit.h"
 #include "HandleException.h"
 
+#include "SceneManager.h"
+
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"
 #include "Common/ParserResFile.h"
@@ -31,6 +33,7 @@ const char* const AppDelegate::kDeviceIdDefault = "not exist";
 namespace {
 
 AppDelegate::FontCopy g_lastFontCopy = AppDelegate::FontCopy::kNone;
+bool g_launchPageBuilt = false;
 
 } // namespace
 
@@ -69,8 +72,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     initPlatform();
     initDeviceInfo();
     createFont();
-    // The launch page (page 1 at z-order 0, tag 3) is pushed by the scene manager, which this
-    // build does not have yet: the launcher reports "page 1 not built".
+    g_launchPageBuilt = CScenseManager::getInstance()->pushUI(CCB_ID_LAUNCH_FRAME, ZORDER_INSCENSE_BASE,
+                                                              SCENSE_NODE_TAG_LAUNCH) != nullptr;
     return true;
 }
 
@@ -210,4 +213,9 @@ const char* AppDelegate::fontCopyName(FontCopy copy)
         break;
     }
     return "none";
+}
+
+bool AppDelegate::launchPageBuilt()
+{
+    return g_launchPageBuilt;
 }

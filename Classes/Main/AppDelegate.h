@@ -7,7 +7,7 @@
 #include <vector>
 
 // The game's application: configures the engine (signal handlers, frame rate, design size,
-// search paths, platform and device facts, dynamic fonts) and reacts to background and
+// search paths, platform and device facts, dynamic fonts, the launch page) and reacts to background and
 // foreground. The platform launcher gives the director its view before run(). Main thread only.
 class AppDelegate : public engine::CCApplication {
 public:
@@ -39,6 +39,8 @@ public:
     enum class FontCopy { kNone, kCopied, kKept, kFailed };
     static FontCopy lastFontCopy();
     static const char* fontCopyName(FontCopy copy);
+    // Whether the last start-up's push of page 1 built a page.
+    static bool launchPageBuilt();
 };
 
 #endif

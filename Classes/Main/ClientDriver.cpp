@@ -6,12 +6,21 @@
 #include "ClientSignals.h"
 #include "LocalNotification.h"
 
+#include "MessageBox.h"
+#include "SceneManager.h"
+#include "TSToast.h"
+
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"
 #include "Common/Storage/UserDefaultManager.h"
 
 #include "CCDirector.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "RichControls/CCHTMLLabel.h"
+#include "CCProtocols.h"
 #include "SimpleAudioEngine.h"
+#include "cocoa/CCArray.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "dfont/dfont_manager.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCApplication.h"
@@ -20,14 +29,17 @@
 #include "platform/CCGL.h"
 #include "platform/CCTime.h"
 
+#include <cxxabi.h>
 #include <png.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <typeinfo>
 
 using namespace engine;
 
@@ -96,6 +108,113 @@ bool animationRunning()
     return director != nullptr && !director->isInvalid();
 }
 
+bool parseUntil(const std::string& argument, DriverCommand& c)
+{
+    const size_t gap = argument.find_first_of(" \t");
+    if (argument.rfind("tag:", 0) != 0 || gap == std::string::npos) {
+        return false;
+    }
+    const std::string tag = argument.substr(4, gap - 4);
+    char* end = nullptr;
+    const long value = std::strtol(tag.c_str(), &end, 10);
+    if (tag.empty() || tag.size() > 6 || *end != '\0' || !parseSeconds(trim(argument.substr(gap)), c.seconds)) {
+        return false;
+    }
+    c.kind = DriverCommand::kUntil;
+    c.number = static_cast<int>(value);
+    return true;
+}
+
+// "PAGE.NAME": a page class or tag:N, a dot, a name.
+bool isBoundTarget(const std::string& text)
+{
+    const size_t dot = text.rfind('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < text.size() && text.size() <= 256 &&
+           text.find_first_of(" \t") == std::string::npos;
+}
+
+// The first node under `node` (itself included) bound as `name`, in tree order.
+CCNode* findBound(CCNode* node, const std::string& name, const extension::CCBBindingRecorder& bindings)
+{
+    if (bindings.boundAs(node, name)) {
+        return node;
+    }
+    if (node->getChildren() == nullptr) {
+        return nullptr;
+    }
+    node->sortAllChildren();
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), item)
+    {
+        if (CCNode* found = findBound(static_cast<CCNode*>(item), name, bindings)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool isBoxButton(const std::string& name)
+{
+    return name == "box:ok" || name == "box:cancel" || name == "box:ignore" || name == "box:close";
+}
+
+// The top message box in the scene (last among equals), or null.
+CMessageBox* topMessageBox()
+{
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    if (scene == nullptr || scene->getChildren() == nullptr) {
+        return nullptr;
+    }
+    scene->sortAllChildren();
+    CMessageBox* top = nullptr;
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(scene->getChildren(), child)
+    {
+        if (auto* box = dynamic_cast<CMessageBox*>(child)) {
+            top = box;
+        }
+    }
+    return top;
+}
+
+// The characters a rich label shows: its markup without the tags and with the five entities
+// read.
+std::string shownText(const std::string& markup)
+{
+    std::string text;
+    bool inTag = false;
+    for (size_t i = 0; i < markup.size(); ++i) {
+        const char ch = markup[i];
+        if (inTag) {
+            inTag = ch != '>';
+            continue;
+        }
+        if (ch == '<') {
+            inTag = true;
+            continue;
+        }
+        if (ch == '&') {
+            static const std::pair<const char*, char> kEntities[] = {
+                {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool read = false;
+            for (const auto& entity : kEntities) {
+                const size_t length = std::strlen(entity.first);
+                if (markup.compare(i, length, entity.first) == 0) {
+                    text += entity.second;
+                    i += length - 1;
+                    read = true;
+                    break;
+                }
+            }
+            if (read) {
+                continue;
+            }
+        }
+        text += ch;
+    }
+    return text;
+}
+
 } // namespace
 
 bool ClientDriver::parseScript(const std::string& text, std::vector<DriverCommand>& commands, std::string& error)
@@ -140,10 +259,36 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
             }
             c.kind = DriverCommand::kExit;
             c.status = static_cast<int>(status);
-        } else if (name == "until" || name == "tap" || name == "type" || name == "key" || name == "toast" ||
-                   name == "box") {
-            error = "'" + name + "' needs the page framework, which this build does not have";
-            return false;
+        } else if (name == "until") {
+            if (!parseUntil(argument, c)) {
+                error = "until needs 'tag:N S'";
+                return false;
+            }
+        } else if (name == "tap" && (isBoxButton(argument) || isBoundTarget(argument))) {
+            c.kind = DriverCommand::kTap;
+            c.text = argument;
+        } else if (name == "key" && argument == "back") {
+            c.kind = DriverCommand::kKeyBack;
+        } else if (name == "toast") {
+            const size_t last = argument.find_last_of(" \t");
+            if (last == std::string::npos || !parseSeconds(argument.substr(last + 1), c.seconds)) {
+                error = "toast needs 'TEXT S'";
+                return false;
+            }
+            c.kind = DriverCommand::kToast;
+            c.text = trim(argument.substr(0, last));
+        } else if (name == "box") {
+            const size_t gap = argument.find_first_of(" \t");
+            const std::string flags = argument.substr(0, gap);
+            char* end = nullptr;
+            const long value = std::strtol(flags.c_str(), &end, 10);
+            if (flags.empty() || *end != '\0' || value < 0 || value > 7 || gap == std::string::npos) {
+                error = "box needs 'FLAGS TEXT' with flags 0 to 7";
+                return false;
+            }
+            c.kind = DriverCommand::kBox;
+            c.number = static_cast<int>(value);
+            c.text = trim(argument.substr(gap));
         } else {
             error = "bad command '" + command.substr(0, 64) + "'";
             return false;
@@ -157,6 +302,7 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
     : m_app(application), m_options(std::move(options)), m_out(out)
 {
     ClientExit::beginDrivenRun();
+    m_bindings.install();
 }
 
 ClientDriver::~ClientDriver()
@@ -197,7 +343,17 @@ bool ClientDriver::step(double elapsed)
         return false;
     }
     m_elapsed = elapsed;
-    while (!m_ended && elapsed >= m_waitUntil && m_next < m_options.script.size()) {
+    trackPages();
+    if (m_touchDown) {
+        // The finger going up may close a page: it has its picture first.
+        shootPages(true);
+        m_touchDown = false;
+        int id = 0;
+        CCDirector::sharedDirector()->getOpenGLView()->handleTouchesEnd(1, &id, &m_touchX, &m_touchY);
+    }
+    pollUntil();
+    while (!m_ended && !ClientExit::isRequested() && !m_waitingForTag && !m_touchDown && elapsed >= m_waitUntil &&
+           m_next < m_options.script.size()) {
         run(m_options.script[m_next++]);
         if (ClientExit::isRequested()) {
             endRun();
@@ -212,7 +368,8 @@ bool ClientDriver::step(double elapsed)
         quit();
         return false;
     }
-    const bool scriptDone = m_options.hasScript && m_next >= m_options.script.size() && elapsed >= m_waitUntil;
+    const bool scriptDone = m_options.hasScript && m_next >= m_options.script.size() && elapsed >= m_waitUntil &&
+                            !m_waitingForTag && !m_touchDown;
     const bool timeUp = !m_options.hasScript && elapsed >= m_options.seconds;
     if (scriptDone || timeUp) {
         quit();
@@ -234,6 +391,9 @@ void ClientDriver::quit()
 
 void ClientDriver::endRun()
 {
+    if (!m_ended) {
+        shootPages(true);
+    }
     m_ended = true;
     m_status = ClientExit::isRequested() ? ClientExit::status() : 0;
 }
@@ -288,8 +448,203 @@ void ClientDriver::run(const DriverCommand& command)
     case DriverCommand::kExit:
         ClientExit::exitWith(command.status);
         break;
+    case DriverCommand::kUntil:
+        m_waitingForTag = true;
+        m_untilTag = command.number;
+        m_untilDeadline = m_elapsed + command.seconds;
+        pollUntil();
+        break;
+    case DriverCommand::kTap:
+        if (isBoxButton(command.text)) {
+            tapBox(command.text.substr(4));
+        } else {
+            tapBound(command.text);
+        }
+        break;
+    case DriverCommand::kKeyBack: {
+        // Every keypad delegate hears it, in the order they were added; the list is copied
+        // because a handler may close its page.
+        CCArray* handlers = CCDirector::sharedDirector()->getKeypadDispatcher()->getDelegates();
+        std::vector<CCKeypadHandler*> held;
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(handlers, item)
+        {
+            auto* handler = static_cast<CCKeypadHandler*>(item);
+            handler->retain();
+            held.push_back(handler);
+        }
+        std::fprintf(m_out, "key=back delegates=%zu\n", held.size());
+        for (CCKeypadHandler* handler : held) {
+            handler->getDelegate()->keyBackClicked();
+            handler->release();
+        }
+        break;
+    }
+    case DriverCommand::kToast:
+        TSToast::showToast(command.text, static_cast<float>(command.seconds), ccc3(255, 255, 255));
+        break;
+    case DriverCommand::kBox: {
+        CMessageBox* box = CMessageBox::createMessageBox(command.text, command.number, this, false);
+        std::fprintf(m_out, "box=%s\n", box != nullptr ? "open" : "not built");
+        // It enters the scene on the next frame: the next command waits for it.
+        m_waitUntil = m_elapsed + kFrame / 2;
+        break;
+    }
     }
     std::fflush(m_out);
+}
+
+void ClientDriver::onClickMessageBox(unsigned long /*dialogId*/, int button)
+{
+    std::fprintf(m_out, "box_answer=%d\n", button);
+    std::fflush(m_out);
+}
+
+void ClientDriver::trackPages()
+{
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    std::vector<CCNode*> children;
+    if (scene != nullptr && scene->getChildren() != nullptr) {
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(scene->getChildren(), item)
+        {
+            children.push_back(static_cast<CCNode*>(item));
+        }
+    }
+    // Gone pages are forgotten before new ones are matched, so a new node at a freed address is
+    // a page of its own.
+    std::vector<SeenPage> kept;
+    for (const SeenPage& page : m_pages) {
+        for (CCNode* child : children) {
+            if (child == page.node && child->getTag() == page.tag && className(child) == page.className) {
+                kept.push_back(page);
+                break;
+            }
+        }
+    }
+    m_pages.swap(kept);
+    for (CCNode* child : children) {
+        bool known = false;
+        for (const SeenPage& page : m_pages) {
+            known = known || page.node == child;
+        }
+        if (!known) {
+            m_pages.push_back({child, child->getTag(), className(child), m_elapsed, false});
+        }
+    }
+    shootPages(false);
+}
+
+void ClientDriver::shootPages(bool all)
+{
+    bool drawn = false;
+    for (SeenPage& page : m_pages) {
+        if (page.shot || (!all && m_elapsed - page.since < 1.0)) {
+            continue;
+        }
+        page.shot = true;
+        std::string png = "none";
+        CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
+        if (!m_options.shotsFolder.empty() && view != nullptr) {
+            if (!drawn) {
+                CCDirector::sharedDirector()->drawScene();
+                drawn = true;
+            }
+            const std::string path =
+                m_options.shotsFolder + "/page_" + std::to_string(++m_pageShots) + "_" + page.className + ".png";
+            const CCSize frame = view->getFrameSize();
+            if (writeFramePng(path, static_cast<int>(frame.width), static_cast<int>(frame.height), m_out)) {
+                png = path;
+            }
+        }
+        std::fprintf(m_out, "page=%s tag=%d png=%s\n", page.className.c_str(), page.tag, png.c_str());
+    }
+}
+
+void ClientDriver::fail(const char* what, int status)
+{
+    std::fprintf(m_out, "%s\n", what);
+    ClientExit::exitWith(status);
+}
+
+void ClientDriver::pollUntil()
+{
+    if (!m_waitingForTag) {
+        return;
+    }
+    if (CScenseManager::getInstance()->getChildByTag(static_cast<SCENSE_NODE_TAG>(m_untilTag)) != nullptr) {
+        m_waitingForTag = false;
+        std::fprintf(m_out, "found tag:%d\n", m_untilTag);
+    } else if (m_elapsed >= m_untilDeadline) {
+        m_waitingForTag = false;
+        const std::string line = "timeout tag:" + std::to_string(m_untilTag);
+        fail(line.c_str(), 1);
+    }
+}
+
+void ClientDriver::tapBox(const std::string& button)
+{
+    CMessageBox* box = topMessageBox();
+    CCNode* target = nullptr;
+    if (box != nullptr) {
+        if (button == "close") {
+            target = box->getCloseButton();
+        } else {
+            target = box->getButton(button == "ok"       ? CMessageBox::BUTTON_OK
+                                    : button == "cancel" ? CMessageBox::BUTTON_CANCEL
+                                                         : CMessageBox::BUTTON_IGNORE);
+        }
+    }
+    if (target == nullptr || !target->isVisible()) {
+        fail("no_target", 1);
+        return;
+    }
+    tapNode(target);
+}
+
+void ClientDriver::tapBound(const std::string& target)
+{
+    const size_t dot = target.rfind('.');
+    const std::string page = target.substr(0, dot);
+    const std::string name = target.substr(dot + 1);
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    CCNode* found = nullptr;
+    if (scene != nullptr && scene->getChildren() != nullptr) {
+        scene->sortAllChildren();
+        const bool byTag = page.rfind("tag:", 0) == 0;
+        const std::string tag = byTag ? page.substr(4) : std::string();
+        // The topmost page that answers to PAGE.
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
+        {
+            auto* child = static_cast<CCNode*>(item);
+            const bool matches = byTag ? std::to_string(child->getTag()) == tag : className(child) == page;
+            if (matches) {
+                found = findBound(child, name, m_bindings);
+                break;
+            }
+        }
+    }
+    if (found == nullptr || !found->isVisible()) {
+        fail("no_target", 1);
+        return;
+    }
+    tapNode(found);
+}
+
+void ClientDriver::tapNode(CCNode* node)
+{
+    // Down now at the centre of the node, up on the next pass.
+    const CCSize size = node->getContentSize();
+    const CCPoint centre = node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
+    CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
+    const CCRect& area = view->getViewPortRect();
+    const float designHeight = view->getDesignResolutionSize().height;
+    m_touchX = centre.x * view->getScaleX() + area.origin.x;
+    m_touchY = (designHeight - centre.y) * view->getScaleY() + area.origin.y;
+    int id = 0;
+    view->handleTouchesBegin(1, &id, &m_touchX, &m_touchY);
+    m_touchDown = true;
 }
 
 void ClientDriver::printLifeCycle(int event)
@@ -337,8 +692,62 @@ void ClientDriver::dump()
         std::fprintf(m_out, "search_path[%zu]=%s%s\n", i, relative ? m_options.resourceRoot.c_str() : "",
                      paths[i].c_str());
     }
-    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    // The manager's scene: the director runs it from the frame after start-up.
+    CCScene* scene = CScenseManager::getInstance()->getScene();
     std::fprintf(m_out, "scene_children=%u\n", scene != nullptr ? scene->getChildrenCount() : 0u);
+    if (scene == nullptr || scene->getChildren() == nullptr) {
+        return;
+    }
+    scene->sortAllChildren();
+    unsigned index = 0;
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(scene->getChildren(), item)
+    {
+        auto* child = static_cast<CCNode*>(item);
+        std::fprintf(m_out, "child[%u] tag=%d z=%d class=%s visible=%d\n", index, child->getTag(), child->getZOrder(),
+                     className(child).c_str(), child->isVisible() ? 1 : 0);
+        std::vector<std::string> texts;
+        collectTexts(child, texts);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            std::fprintf(m_out, "child[%u].text[%zu]=%s\n", index, i, texts[i].c_str());
+        }
+        ++index;
+    }
+}
+
+void ClientDriver::collectTexts(CCNode* node, std::vector<std::string>& texts)
+{
+    if (auto* rich = dynamic_cast<extension::CCHTMLLabel*>(node)) {
+        // Its glyphs are children of its own: the markup says what they show.
+        const char* markup = rich->getString();
+        texts.push_back(shownText(markup != nullptr ? markup : ""));
+        return;
+    }
+    if (auto* label = dynamic_cast<CCLabelProtocol*>(node)) {
+        const char* text = label->getString();
+        texts.emplace_back(text != nullptr ? text : "");
+    }
+    if (node->getChildren() == nullptr) {
+        return;
+    }
+    node->sortAllChildren();
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), item)
+    {
+        collectTexts(static_cast<CCNode*>(item), texts);
+    }
+}
+
+std::string ClientDriver::className(CCNode* node)
+{
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain != nullptr ? plain : mangled;
+    std::free(plain);
+    // Engine classes carry their namespace; the game's have none.
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 bool ClientDriver::shot(const std::string& file)

@@ -1,18 +1,41 @@
 #ifndef CLASSES_MAIN_CLIENTDRIVER_H
 #define CLASSES_MAIN_CLIENTDRIVER_H
 
+#include "MessageBox.h"
+
+#include "CCBReader/CCBBindingRecorder.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 class AppDelegate;
+namespace engine {
+class CCNode;
+} // namespace engine
 
 // One script command.
 struct DriverCommand {
-    enum Kind { kWait, kBackground, kForeground, kResign, kActive, kDump, kShot, kExit };
+    enum Kind {
+        kWait,
+        kBackground,
+        kForeground,
+        kResign,
+        kActive,
+        kDump,
+        kShot,
+        kExit,
+        kUntil,
+        kTap,
+        kKeyBack,
+        kToast,
+        kBox
+    };
     Kind kind = kWait;
     double seconds = 0.0;
     std::string text;
+    // A tag for `until`; the flags for `box`.
+    int number = 0;
     int status = 0;
 };
 
@@ -35,7 +58,7 @@ struct DriverOptions {
 // behind the scheduler's dt and the engine's time of day (at most aheadFactor ahead of wall
 // time, so network replies still land), the script's commands as their time comes, and the
 // exit seam. Prints key=value lines to its output. Main thread only; one driver at a time.
-class ClientDriver {
+class ClientDriver : private CMessageBoxDelegate {
 public:
     static constexpr size_t kMaxCommands = 256;
     static constexpr double kMaxSeconds = 24 * 3600.0;
@@ -64,8 +87,23 @@ public:
     // Reads the frame buffer (the view's frame) into a PNG; false when it cannot.
     static bool writeFramePng(const std::string& path, int width, int height, FILE* out);
 
+    // The texts of the labels under `node` in tree order; a rich label's as the characters it
+    // shows, without its markup.
+    static void collectTexts(engine::CCNode* node, std::vector<std::string>& texts);
+    static std::string className(engine::CCNode* node);
+
 private:
     void run(const DriverCommand& command);
+    void onClickMessageBox(unsigned long dialogId, int button) override;
+    void tapBox(const std::string& button);
+    void tapNode(engine::CCNode* node);
+    // PAGE is a page class or "tag:N"; NAME a member or selector name it was read with.
+    void tapBound(const std::string& target);
+    void pollUntil();
+    void fail(const char* what, int status);
+    // Page pictures: each scene child once it has been there 1.0 s, or as it leaves.
+    void trackPages();
+    void shootPages(bool all);
     void printLifeCycle(int event);
     void quit();
     void endRun();
@@ -79,6 +117,27 @@ private:
     bool m_ended = false;
     bool m_finished = false;
     int m_status = 0;
+    // A tap's finger is up a frame after it went down.
+    bool m_touchDown = false;
+    float m_touchX = 0.0f;
+    float m_touchY = 0.0f;
+    // An `until` in progress: its tag and the time it gives up.
+    bool m_waitingForTag = false;
+    int m_untilTag = 0;
+    double m_untilDeadline = 0.0;
+    // The scene children seen, by address; a record is dropped the pass its node is gone, and
+    // it holds no reference.
+    struct SeenPage {
+        const engine::CCNode* node;
+        int tag;
+        std::string className;
+        double since;
+        bool shot;
+    };
+    std::vector<SeenPage> m_pages;
+    // The names nodes were bound with, noted while this driver runs.
+    engine::extension::CCBBindingRecorder m_bindings;
+    int m_pageShots = 0;
 };
 
 #endif

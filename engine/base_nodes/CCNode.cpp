@@ -55,8 +55,20 @@ CCNode::CCNode()
     m_pComponentContainer = new CCComponentContainer(this);
 }
 
+namespace {
+CCNode::DestroyHook g_destroyHook = nullptr;
+} // namespace
+
+void CCNode::setDestroyHook(DestroyHook hook)
+{
+    g_destroyHook = hook;
+}
+
 CCNode::~CCNode()
 {
+    if (g_destroyHook != nullptr) {
+        g_destroyHook(this);
+    }
     unregisterScriptHandler();
     if (m_nUpdateScriptHandler != 0) {
         CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();

@@ -35,6 +35,11 @@ public:
     static CCNode* create();
     virtual bool init();
 
+    // Called with every node as it is destroyed, while installed (null: none). Tools that keep
+    // notes by node address forget them here. Main thread only.
+    using DestroyHook = void (*)(CCNode* node);
+    static void setDestroyHook(DestroyHook hook);
+
     // Drawing order among siblings.
     virtual void setZOrder(int zOrder);
     // Stores the z-order without asking the parent to re-sort.

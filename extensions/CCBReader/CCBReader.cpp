@@ -1,5 +1,7 @@
 #include "CCBReader/CCBReader.h"
 
+#include "CCBReader/CCBBindingRecorder.h"
+
 #include "CCBReader/CCBFileLoader.h"
 #include "CCBReader/CCBRelativePositioning.h"
 #include "CCBReader/CCBValue.h"
@@ -953,6 +955,9 @@ bool CCBReader::readAnimatedProperties(CCNode* pNode)
 
 void CCBReader::bindMember(CCNode* pNode, int memberKind, const std::string& memberName)
 {
+    if (memberKind != 0) {
+        CCBBindingRecorder::noteBinding(pNode, memberName);
+    }
     if (m_bJSControlled) {
         if (memberKind == 1) {
             m_pAnimationManager->addDocumentOutletName(memberName);

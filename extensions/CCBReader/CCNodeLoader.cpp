@@ -1,6 +1,7 @@
 #include "CCBReader/CCNodeLoader.h"
 
 #include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBBindingRecorder.h"
 #include "CCBReader/CCBFileLoader.h"
 #include "CCBReader/CCBRelativePositioning.h"
 #include "cocoa/CCString.h"
@@ -603,6 +604,20 @@ CCObject* callbackTarget(CCBReader* reader, int kind)
     }
     return nullptr;
 }
+
+// Script-controlled reads only record the callback; the script binds it later.
+void recordScriptCallback(CCBReader* reader, CCNode* node, int kind, const std::string& name, unsigned int events)
+{
+    if (kind == 1) {
+        reader->addDocumentCallbackNode(node);
+        reader->addDocumentCallbackName(name);
+        reader->addDocumentCallbackControlEvents(events);
+    } else {
+        reader->addOwnerCallbackNode(node);
+        reader->addOwnerCallbackName(name);
+        reader->addOwnerCallbackControlEvents(events);
+    }
+}
 } // namespace
 
 BlockData* CCNodeLoader::parsePropTypeBlock(CCNode* pNode, CCNode* /*pParent*/, CCBReader* pCCBReader)
@@ -613,17 +628,10 @@ BlockData* CCNodeLoader::parsePropTypeBlock(CCNode* pNode, CCNode* /*pParent*/, 
         return nullptr;
     }
     if (pCCBReader->isJSControlled()) {
-        if (targetKind == 1) {
-            pCCBReader->addDocumentCallbackNode(pNode);
-            pCCBReader->addDocumentCallbackName(selectorName);
-            pCCBReader->addDocumentCallbackControlEvents(1);
-        } else {
-            pCCBReader->addOwnerCallbackNode(pNode);
-            pCCBReader->addOwnerCallbackName(selectorName);
-            pCCBReader->addOwnerCallbackControlEvents(1);
-        }
+        recordScriptCallback(pCCBReader, pNode, targetKind, selectorName, 1);
         return nullptr;
     }
+    CCBBindingRecorder::noteBinding(pNode, selectorName);
     CCObject* target = callbackTarget(pCCBReader, targetKind);
     if (target == nullptr || selectorName.empty()) {
         return nullptr;
@@ -653,17 +661,10 @@ BlockCCControlData* CCNodeLoader::parsePropTypeBlockCCControl(CCNode* pNode, CCN
         return nullptr;
     }
     if (pCCBReader->isJSControlled()) {
-        if (targetKind == 1) {
-            pCCBReader->addDocumentCallbackNode(pNode);
-            pCCBReader->addDocumentCallbackName(selectorName);
-            pCCBReader->addDocumentCallbackControlEvents(static_cast<unsigned int>(controlEvents));
-        } else {
-            pCCBReader->addOwnerCallbackNode(pNode);
-            pCCBReader->addOwnerCallbackName(selectorName);
-            pCCBReader->addOwnerCallbackControlEvents(static_cast<unsigned int>(controlEvents));
-        }
+        recordScriptCallback(pCCBReader, pNode, targetKind, selectorName, static_cast<unsigned int>(controlEvents));
         return nullptr;
     }
+    CCBBindingRecorder::noteBinding(pNode, selectorName);
     CCObject* target = callbackTarget(pCCBReader, targetKind);
     if (target == nullptr || selectorName.empty()) {
         return nullptr;

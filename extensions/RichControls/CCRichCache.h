@@ -3,8 +3,13 @@
 
 #include "RichControls/CCRichProtocols.h"
 
+#include <vector>
+
 namespace engine {
 namespace extension {
+
+class REleHTMLCell;
+class REleHTMLTable;
 
 // The settings every layout cache shares.
 class RCacheBase : public ICompositCache {
@@ -45,6 +50,32 @@ public:
 private:
     element_list_t m_elements; // not owned
     short m_minBaseline = 0;
+};
+
+// Takes the rows of one table: column widths and row heights in a first pass, then rows, cells
+// and the content of every cell placed in a second.
+class RHTMLTableCache : public RCacheBase {
+public:
+    void appendElement(IRichElement* element) override;
+    RRect flush(IRichCompositor* compositor) override;
+    void clear() override;
+    element_list_t* getCachedElements() override { return &m_elements; }
+
+    // Set once by the table that owns this cache.
+    void setTable(REleHTMLTable* table) { m_table = table; }
+    REleHTMLTable* getTable() const { return m_table; }
+    // What the last flush computed, kept for inspection.
+    const std::vector<short>& getColumnWidths() const { return m_columns; }
+    const std::vector<short>& getRowHeights() const { return m_rowHeights; }
+
+private:
+    void recompositCell(REleHTMLCell* cell);
+    static void travesalRecompositChildren(element_list_t* children, short dx, short dy);
+
+    element_list_t m_elements; // the rows, not owned
+    REleHTMLTable* m_table = nullptr;
+    std::vector<short> m_columns;
+    std::vector<short> m_rowHeights;
 };
 
 } // namespace extension

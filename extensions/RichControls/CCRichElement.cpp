@@ -2,11 +2,16 @@
 
 #include "RichControls/CCRichParser.h"
 
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBReader.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
 #include "dfont/dfont_manager.h"
 #include "draw_nodes/CCDrawNode.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "textures/CCTexture2D.h"
+#include "textures/CCTextureCache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +36,37 @@ std::string attr(attrs_t* attrs, const char* name)
 {
     auto it = attrs->find(name);
     return it == attrs->end() ? std::string() : it->second;
+}
+
+ccColor4F colorOf(unsigned color)
+{
+    return {static_cast<float>(color & 0xFFu) / 255.0f, static_cast<float>((color >> 8) & 0xFFu) / 255.0f,
+            static_cast<float>((color >> 16) & 0xFFu) / 255.0f, static_cast<float>((color >> 24) & 0xFFu) / 255.0f};
+}
+
+// Markup comes from the server: a file name it gives is read only when it stays below the
+// search folders. `refused` tells a refused name from a file that does not load.
+CCTexture2D* loadMarkupImage(const std::string& name, const char* what, bool& refused)
+{
+    refused = false;
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (!CCFileUtils::sharedFileUtils()->isPlainRelativeName(name)) {
+        refused = true;
+        CCLog("[CCRich] %s refused: \"%s\" is not a plain relative name", what, name.c_str());
+        return nullptr;
+    }
+    return CCTextureCache::sharedTextureCache()->addImage(name.c_str());
+}
+
+// A non-negative dimension of at most 32767 points; NaN is 0.
+short truncatePoints(float value)
+{
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    return value >= 32767.0f ? static_cast<short>(32767) : static_cast<short>(value);
 }
 
 } // namespace
@@ -213,9 +249,7 @@ CCDrawNode* REleBase::createDrawSolidPolygonNode(RRichCanvas)
     const float w = m_metrics.rect.size.w;
     const float h = m_metrics.rect.size.h;
     CCPoint corners[4] = {CCPoint(gx, gy - h), CCPoint(gx + w, gy - h), CCPoint(gx + w, gy), CCPoint(gx, gy)};
-    const ccColor4F fill = {
-        static_cast<float>(m_color & 0xFFu) / 255.0f, static_cast<float>((m_color >> 8) & 0xFFu) / 255.0f,
-        static_cast<float>((m_color >> 16) & 0xFFu) / 255.0f, static_cast<float>((m_color >> 24) & 0xFFu) / 255.0f};
+    const ccColor4F fill = colorOf(m_color);
     CCDrawNode* node = CCDrawNode::create();
     node->drawPolygon(corners, 4, fill, 0.0f, fill);
     return node;
@@ -753,6 +787,400 @@ bool REleHTMLAnchor::onParseAttributes(IRichParser*, attrs_t* attrs)
 {
     m_href = parseTouchable(attrs, "href", m_name);
     return true;
+}
+
+// ---- table ----
+
+REleHTMLTable::REleHTMLTable()
+{
+    m_tableCache.setTable(this);
+    m_color = 0;
+}
+
+int REleHTMLTable::parseFrame(const std::string& text)
+{
+    static const char* const kWords[] = {"void", "above", "below", "hsides", "lhs", "rhs", "vsides", "box", "border"};
+    for (int i = 0; i < static_cast<int>(sizeof(kWords) / sizeof(kWords[0])); ++i) {
+        if (text == kWords[i]) {
+            return i;
+        }
+    }
+    return e_frame_box;
+}
+
+int REleHTMLTable::parseRules(const std::string& text)
+{
+    static const char* const kWords[] = {"none", "groups", "rows", "cols", "all"};
+    for (int i = 0; i < static_cast<int>(sizeof(kWords) / sizeof(kWords[0])); ++i) {
+        if (text == kWords[i]) {
+            return i;
+        }
+    }
+    return e_rules_all;
+}
+
+bool REleHTMLTable::onParseAttributes(IRichParser*, attrs_t* attrs)
+{
+    m_width = parseOptSize(attr(attrs, "width"));
+    // Negative lengths would fold the table over itself; they count as none.
+    m_border = std::max<short>(0, parsePixel(attr(attrs, "border")));
+    m_tableCache.setPadding(std::max<short>(0, parsePixel(attr(attrs, "cellpadding"))));
+    m_tableCache.setSpacing(std::max<short>(0, parsePixel(attr(attrs, "cellspacing"))));
+    m_color = parseColor(attr(attrs, "bgcolor"));
+    if (hasAttribute(attrs, "bordercolor")) {
+        m_borderColor = parseColor((*attrs)["bordercolor"]);
+    }
+    m_frame = hasAttribute(attrs, "frame") ? parseFrame((*attrs)["frame"]) : e_frame_void;
+    m_rules = hasAttribute(attrs, "rules") ? parseRules((*attrs)["rules"]) : e_rules_none;
+    m_alignSet = parseAlignment(attr(attrs, "align"), m_align);
+    m_dirty = true;
+    return true;
+}
+
+void REleHTMLTable::addChildren(IRichElement* child)
+{
+    REleBase::addChildren(child);
+    if (auto* row = dynamic_cast<REleHTMLRow*>(child)) {
+        m_rows.push_back(row);
+    }
+}
+
+void REleHTMLTable::onCachedCompositBegin(ICompositCache* cache, RPos&)
+{
+    if (m_alignSet && cache != nullptr) {
+        m_savedAlign = cache->getHAlign();
+        cache->setHAlign(m_align);
+    }
+}
+
+void REleHTMLTable::onCachedCompositEnd(ICompositCache* cache, RPos&)
+{
+    if (m_alignSet && cache != nullptr) {
+        cache->setHAlign(m_savedAlign);
+    }
+}
+
+void REleHTMLTable::onCompositStatePushed(IRichCompositor* compositor)
+{
+    RMetricsState* state = compositor->getMetricsState();
+    state->cache = &m_tableCache;
+    const long long n = m_rows.empty() ? 0 : static_cast<long long>(m_rows.front()->getCells().size());
+    const long long p = m_tableCache.getPadding();
+    const long long s = m_tableCache.getSpacing();
+    const long long taken = n * 2 * p + (n - 1) * s + 2LL * m_border;
+    const long long zone = m_width.getValueReal(state->zone.size.w) - taken;
+    m_zoneWidth = rich_saturate(std::max(0LL, zone));
+    state->zone.size.w = m_zoneWidth;
+    state->zone.size.h = 0;
+}
+
+void REleHTMLTable::onCompositChildrenEnd(IRichCompositor* compositor)
+{
+    m_metrics.rect.extend(m_tableCache.flush(compositor));
+}
+
+bool REleHTMLTable::onCompositFinish(IRichCompositor*)
+{
+    // The table hangs down from the top of its line.
+    m_metrics.rect.pos.y = m_metrics.rect.size.h;
+    m_metrics.advance = RPos(m_metrics.rect.size.w, 0);
+    return true;
+}
+
+void REleHTMLTable::createTicknessLineNode(RRichCanvas canvas, short x0, short y0, short x1, short y1, unsigned color)
+{
+    if (canvas.root == nullptr) {
+        return;
+    }
+    CCPoint corners[4] = {CCPoint(x0, y0), CCPoint(x1, y0), CCPoint(x1, y1), CCPoint(x0, y1)};
+    const ccColor4F fill = colorOf(color);
+    CCDrawNode* node = CCDrawNode::create();
+    node->drawPolygon(corners, 4, fill, 0.0f, fill);
+    node->setZOrder(0);
+    canvas.root->addCCNode(node);
+}
+
+void REleHTMLTable::onRenderPrev(RRichCanvas canvas)
+{
+    if (!m_dirty) {
+        return;
+    }
+    m_dirty = false;
+    const int gx = m_globalPos.x;
+    const int gy = m_globalPos.y;
+    const int x1 = gx + m_metrics.rect.size.w;
+    const int y1 = gy - m_metrics.rect.size.h - 1;
+    const int b = m_border;
+    const int s = m_tableCache.getSpacing();
+    auto strip = [&](int left, int bottom, int right, int top, unsigned color) {
+        createTicknessLineNode(canvas, rich_saturate(left), rich_saturate(bottom), rich_saturate(right),
+                               rich_saturate(top), color);
+    };
+    auto frameHas = [this](std::initializer_list<int> frames) {
+        return std::find(frames.begin(), frames.end(), m_frame) != frames.end();
+    };
+    if (m_color != 0) {
+        strip(gx, y1, x1, gy, m_color);
+    }
+    if (m_borderColor == 0) {
+        return; // a malformed colour hides frame and rules
+    }
+    if (b > 0) {
+        if (frameHas({e_frame_above, e_frame_hsides, e_frame_box, e_frame_border})) {
+            strip(gx, gy - b, x1, gy, m_borderColor);
+        }
+        if (frameHas({e_frame_below, e_frame_hsides, e_frame_box, e_frame_border})) {
+            strip(gx, y1, x1, y1 + b, m_borderColor);
+        }
+        if (frameHas({e_frame_lhs, e_frame_vsides, e_frame_box, e_frame_border})) {
+            strip(gx, y1, gx + b, gy, m_borderColor);
+        }
+        if (frameHas({e_frame_rhs, e_frame_vsides, e_frame_box, e_frame_border})) {
+            strip(x1 - b, y1, x1, gy, m_borderColor);
+        }
+    }
+    // Rules lie over the spacing gaps, whatever the border width.
+    if (m_rules == e_rules_rows || m_rules == e_rules_all) {
+        for (size_t k = 1; k < m_rows.size(); ++k) {
+            const int top = gy + m_rows[k]->getLocalPosition().y;
+            strip(gx, top, x1, top + s, m_borderColor);
+        }
+    }
+    if ((m_rules == e_rules_cols || m_rules == e_rules_all) && !m_rows.empty()) {
+        const std::vector<REleHTMLCell*>& cells = m_rows.front()->getCells();
+        for (size_t i = 1; i < cells.size(); ++i) {
+            const int x = gx + cells[i]->getLocalPosition().x + b;
+            strip(x - s, y1, x, gy, m_borderColor);
+        }
+    }
+}
+
+// ---- row ----
+
+void REleHTMLRow::addChildren(IRichElement* child)
+{
+    REleBase::addChildren(child);
+    if (auto* cell = dynamic_cast<REleHTMLCell*>(child)) {
+        cell->setIndex(static_cast<int>(m_cells.size()));
+        m_cells.push_back(cell);
+    }
+}
+
+bool REleHTMLRow::onParseAttributes(IRichParser*, attrs_t* attrs)
+{
+    m_alignSet = parseAlignment(attr(attrs, "align"), m_align);
+    m_valignSet = parseAlignment(attr(attrs, "valign"), m_valign);
+    return true;
+}
+
+void REleHTMLRow::onCompositStatePushed(IRichCompositor*)
+{
+    // Every row shares the table's zone width afresh.
+    m_remainingWidth = m_table != nullptr ? m_table->getZoneWidth() : 0;
+}
+
+short REleHTMLRow::getCellWidth(int index, ROptSize option)
+{
+    if (m_cells.empty() || (m_remainingWidth == 0 && option.isZero())) {
+        return 0;
+    }
+    long long width = 0;
+    if (!option.isZero()) {
+        width = option.getValueReal(m_table != nullptr ? m_table->getZoneWidth() : 0);
+    } else {
+        const long long sharers = static_cast<long long>(m_cells.size()) - index;
+        width = sharers > 0 ? m_remainingWidth / sharers : 0;
+    }
+    width = std::max(0LL, width); // a negative percentage is no width
+    m_remainingWidth = rich_saturate(std::max(0LL, m_remainingWidth - width));
+    return rich_saturate(width);
+}
+
+// ---- cell ----
+
+REleHTMLCell::REleHTMLCell(REleHTMLRow* row) : m_row(row)
+{
+    m_color = 0;
+    m_lineCache.setHAlign(e_align_left);
+}
+
+bool REleHTMLCell::onParseAttributes(IRichParser*, attrs_t* attrs)
+{
+    m_width = parseOptSize(attr(attrs, "width"));
+    m_height = parseOptSize(attr(attrs, "height"));
+    m_alignSet = parseAlignment(attr(attrs, "align"), m_align);
+    m_valignSet = parseAlignment(attr(attrs, "valign"), m_valign);
+    m_lineCache.setPadding(parsePixel(attr(attrs, "padding")));
+    m_lineCache.setSpacing(parsePixel(attr(attrs, "spacing")));
+    m_lineCache.setWrapline(attr(attrs, "nowrap") != "nowrap");
+    m_lineCache.setHAlign(e_align_left);
+    m_color = parseColor(attr(attrs, "bgcolor"));
+
+    m_bgImage.setDirty(false);
+    if (hasAttribute(attrs, "bg-image")) {
+        CCTexture2D* texture = loadMarkupImage((*attrs)["bg-image"], "cell background image", m_bgRefused);
+        if (texture != nullptr) {
+            m_bgImage.setDirty(true);
+            if (m_color != 0) {
+                // The fill colour tints the image instead.
+                m_bgImage.setRColor(m_color);
+                m_color = 0;
+            }
+            m_bgImage.getTexture()->setTexture(texture);
+            RRect source(0, 0, rich_saturate(texture->getPixelsWide()), rich_saturate(texture->getPixelsHigh()));
+            if (hasAttribute(attrs, "bg-rect")) {
+                const RMargin edges = parseMargin((*attrs)["bg-rect"]);
+                source = RRect(edges.left, edges.top, rich_saturate(static_cast<int>(edges.right) - edges.left),
+                               rich_saturate(static_cast<int>(edges.bottom) - edges.top));
+            }
+            m_bgImage.getTexture()->rect = source;
+        }
+    }
+    m_dirty = true;
+    return true;
+}
+
+void REleHTMLCell::onCompositStatePushed(IRichCompositor* compositor)
+{
+    RMetricsState* state = compositor->getMetricsState();
+    state->cache = &m_lineCache;
+    if (m_row != nullptr) {
+        m_zoneWidth = m_row->getCellWidth(m_index, m_width);
+    } else {
+        m_zoneWidth = std::max<short>(0, m_width.getValueReal(state->zone.size.w));
+    }
+    const short zoneHeight = std::max<short>(0, m_height.getValueReal(state->zone.size.h));
+    state->zone.size = RSize(m_zoneWidth, zoneHeight);
+    m_metrics.rect.size = RSize(m_zoneWidth, zoneHeight);
+}
+
+void REleHTMLCell::onCompositChildrenEnd(IRichCompositor* compositor)
+{
+    m_contentBox = m_lineCache.flush(compositor);
+    m_metrics.rect.extend(m_contentBox);
+}
+
+void REleHTMLCell::onRenderPrev(RRichCanvas canvas)
+{
+    if (!m_dirty && !m_bgImage.isDirty()) {
+        return;
+    }
+    if (m_dirty && m_color != 0 && canvas.root != nullptr) {
+        CCDrawNode* node = createDrawSolidPolygonNode(canvas);
+        node->setZOrder(-100);
+        canvas.root->addCCNode(node);
+    }
+    if (m_bgImage.isDirty()) {
+        m_bgImage.setGlobalPosition(m_globalPos);
+        m_bgImage.getMetrics()->rect.size = m_metrics.rect.size;
+        m_bgImage.onRenderPrev(canvas);
+    }
+    m_dirty = false;
+}
+
+// ---- image ----
+
+bool REleHTMLImg::onParseAttributes(IRichParser*, attrs_t* attrs)
+{
+    m_src = attr(attrs, "src");
+    m_alt = attr(attrs, "alt");
+    if (hasAttribute(attrs, "texture-rect")) {
+        const RMargin edges = REleHTMLNode::parseMargin((*attrs)["texture-rect"]);
+        m_texture.rect = RRect(edges.left, edges.top, rich_saturate(static_cast<int>(edges.right) - edges.left),
+                               rich_saturate(static_cast<int>(edges.bottom) - edges.top));
+    }
+    return true;
+}
+
+void REleHTMLImg::onCompositStart(IRichCompositor*)
+{
+    CCTexture2D* texture = loadMarkupImage(m_src, "image", m_refused);
+    if (texture == nullptr) {
+        return; // takes no room, draws nothing
+    }
+    m_texture.setTexture(texture);
+    RRect& source = m_texture.rect;
+    // An edge list turned inside out would give a negative box: it selects the whole image.
+    if (source.size.w <= 0) {
+        source.size.w = rich_saturate(texture->getPixelsWide());
+    }
+    if (source.size.h <= 0) {
+        source.size.h = rich_saturate(texture->getPixelsHigh());
+    }
+    RRect& box = m_metrics.rect;
+    if (box.size.w == 0) {
+        box.size.w = source.size.w;
+    }
+    if (box.size.h == 0) {
+        box.size.h = source.size.h;
+    }
+    m_metrics.advance = RPos(box.max_x(), 0);
+    box.pos.y = source.size.h;
+}
+
+// ---- embedded layout ----
+
+REleCCBNode::~REleCCBNode()
+{
+    if (m_node == nullptr) {
+        return;
+    }
+    // Never handed to the rich node: its running timeline would keep it alive for good.
+    if (m_attachPending) {
+        m_node->cleanup();
+    }
+    m_node->release();
+}
+
+bool REleCCBNode::onParseAttributes(IRichParser*, attrs_t* attrs)
+{
+    m_src = attr(attrs, "src");
+    if (m_src.empty()) {
+        return false;
+    }
+    if (!CCFileUtils::sharedFileUtils()->isPlainRelativeName(m_src)) {
+        m_refused = true;
+        CCLog("[CCRich] embedded layout refused: \"%s\" is not a plain relative name", m_src.c_str());
+        return false;
+    }
+    // Stock loaders only and no owner: the embedded file can bind nothing.
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
+    auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
+    CCNode* node = reader->readNodeGraphFromFile(m_src.c_str(), nullptr);
+    reader->release();
+    if (node == nullptr) {
+        return false;
+    }
+    node->retain();
+    m_node = node;
+    node->setAnchorPoint(CCPoint(0.0f, 1.0f));
+    node->ignoreAnchorPointForPosition(true);
+    const CCSize size = node->getContentSize();
+    const short w = truncatePoints(size.width);
+    const short h = truncatePoints(size.height);
+    m_metrics.rect = RRect(0, h, w, h);
+    m_metrics.advance = RPos(w, 0);
+    m_attachPending = true;
+
+    auto* manager = dynamic_cast<CCBAnimationManager*>(node->getUserObject());
+    if (manager != nullptr && attr(attrs, "play") == "auto") {
+        m_anim = attr(attrs, "anim");
+        if (!m_anim.empty()) {
+            manager->runAnimations(m_anim.c_str());
+        }
+    }
+    return true;
+}
+
+void REleCCBNode::onRenderPost(RRichCanvas canvas)
+{
+    if (!m_attachPending || m_node == nullptr || canvas.root == nullptr) {
+        return;
+    }
+    // Its lower-left corner at the bottom of its box.
+    m_node->setPosition(CCPoint(m_globalPos.x, static_cast<float>(m_globalPos.y) - m_metrics.rect.size.h));
+    canvas.root->addCCNode(m_node);
+    m_attachPending = false;
 }
 
 } // namespace extension

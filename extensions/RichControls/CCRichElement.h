@@ -13,6 +13,7 @@
 namespace engine {
 class CCDrawNode;
 class CCEvent;
+class CCNode;
 class CCTouch;
 } // namespace engine
 
@@ -311,6 +312,193 @@ public:
 private:
     std::string m_name;
     std::string m_href;
+};
+
+class REleHTMLRow;
+class REleHTMLCell;
+
+// "table": shared or fixed column widths, cell padding and spacing, a background, a frame and
+// rules between rows and columns. Its rows are placed by its table cache.
+class REleHTMLTable : public REleHTMLNode {
+public:
+    enum EFrame {
+        e_frame_void = 0,
+        e_frame_above = 1,
+        e_frame_below = 2,
+        e_frame_hsides = 3,
+        e_frame_lhs = 4,
+        e_frame_rhs = 5,
+        e_frame_vsides = 6,
+        e_frame_box = 7,
+        e_frame_border = 8,
+    };
+    enum ERules {
+        e_rules_none = 0,
+        e_rules_groups = 1,
+        e_rules_rows = 2,
+        e_rules_cols = 3,
+        e_rules_all = 4,
+    };
+
+    REleHTMLTable();
+
+    bool pushMetricsState() override { return true; }
+    bool isCachedComposit() override { return true; }
+    bool isNewlineBefore() override { return true; }
+    bool isNewlineFollow() override { return true; }
+    void onCachedCompositBegin(ICompositCache* cache, RPos& pen) override;
+    void onCachedCompositEnd(ICompositCache* cache, RPos& pen) override;
+    void addChildren(IRichElement* child) override;
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onCompositStatePushed(IRichCompositor* compositor) override;
+    void onCompositChildrenEnd(IRichCompositor* compositor) override;
+    bool onCompositFinish(IRichCompositor* compositor) override;
+    void onRenderPrev(RRichCanvas canvas) override;
+
+    virtual short getZoneWidth() { return m_zoneWidth; }
+
+    // A filled strip from (x0, y0) to (x1, y1) in the rich node's space, handed to its drawing layer.
+    void createTicknessLineNode(RRichCanvas canvas, short x0, short y0, short x1, short y1, unsigned color);
+    static int parseFrame(const std::string& text);
+    static int parseRules(const std::string& text);
+
+    const std::vector<REleHTMLRow*>& getRows() const { return m_rows; }
+    RHTMLTableCache* getTableCache() { return &m_tableCache; }
+    short getBorder() const { return m_border; }
+    unsigned getBorderColor() const { return m_borderColor; }
+    int getFrame() const { return m_frame; }
+    int getRules() const { return m_rules; }
+
+private:
+    RHTMLTableCache m_tableCache;
+    std::vector<REleHTMLRow*> m_rows; // also children
+    ROptSize m_width;
+    short m_border = 0;
+    unsigned m_borderColor = 0xFF000000u;
+    int m_frame = e_frame_void;
+    int m_rules = e_rules_none;
+    bool m_alignSet = false;
+    EAlignment m_align = e_align_left;
+    EAlignment m_savedAlign = e_align_left;
+    short m_zoneWidth = 0;
+};
+
+// "tr", directly inside a table: shares the table's zone width among its cells.
+class REleHTMLRow : public REleHTMLNode {
+public:
+    explicit REleHTMLRow(REleHTMLTable* table) : m_table(table) {}
+
+    bool pushMetricsState() override { return true; }
+    bool isCachedComposit() override { return true; }
+    void addChildren(IRichElement* child) override;
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onCompositStatePushed(IRichCompositor* compositor) override;
+    bool onCompositFinish(IRichCompositor*) override { return true; }
+
+    virtual const std::vector<REleHTMLCell*>& getCells() { return m_cells; }
+    // The zone width of cell `index`: its own width option, else an equal share of what the
+    // cells before it left.
+    short getCellWidth(int index, ROptSize option);
+
+    REleHTMLTable* getTable() const { return m_table; }
+    bool isAlignSet() const { return m_alignSet; }
+    bool isVAlignSet() const { return m_valignSet; }
+    EAlignment getAlign() const { return m_align; }
+    EAlignment getVAlign() const { return m_valign; }
+
+private:
+    REleHTMLTable* m_table;             // the parent
+    std::vector<REleHTMLCell*> m_cells; // also children
+    bool m_alignSet = false;
+    bool m_valignSet = false;
+    EAlignment m_align = e_align_left;
+    EAlignment m_valign = e_align_bottom;
+    short m_remainingWidth = 0;
+};
+
+// "td", directly inside a row: its content in a line cache of its own, a fill and a background image.
+class REleHTMLCell : public REleHTMLNode {
+public:
+    explicit REleHTMLCell(REleHTMLRow* row);
+
+    bool pushMetricsState() override { return true; }
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onCompositStatePushed(IRichCompositor* compositor) override;
+    void onCompositChildrenEnd(IRichCompositor* compositor) override;
+    void onRenderPrev(RRichCanvas canvas) override;
+
+    void setIndex(int index) { m_index = index; }
+    int getIndex() const { return m_index; }
+    bool isWidthSet() const { return !m_width.isZero(); }
+
+    REleHTMLRow* getRow() const { return m_row; }
+    RLineCache* getLineCache() { return &m_lineCache; }
+    const RRect& getContentBox() const { return m_contentBox; }
+    // The zone width its row gave it at layout.
+    short getZoneWidth() const { return m_zoneWidth; }
+    bool isAlignSet() const { return m_alignSet; }
+    bool isVAlignSet() const { return m_valignSet; }
+    EAlignment getAlign() const { return m_align; }
+    EAlignment getVAlign() const { return m_valign; }
+    RAtlasHelper* getBackgroundImage() { return &m_bgImage; }
+    bool isBackgroundNameRefused() const { return m_bgRefused; }
+
+private:
+    REleHTMLRow* m_row; // the parent
+    RLineCache m_lineCache;
+    bool m_alignSet = false;
+    bool m_valignSet = false;
+    int m_index = 0;
+    EAlignment m_align = e_align_left;
+    EAlignment m_valign = e_align_bottom;
+    ROptSize m_width;
+    ROptSize m_height;
+    RRect m_contentBox;
+    RAtlasHelper m_bgImage;
+    short m_zoneWidth = 0;
+    bool m_bgRefused = false;
+};
+
+// "img": an image file inline, resting on the lowest descent of its line.
+class REleHTMLImg : public REleBatchedDrawable {
+public:
+    bool needBaselineCorrect() override { return true; }
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    void onCompositStart(IRichCompositor* compositor) override;
+
+    const std::string& getSource() const { return m_src; }
+    const std::string& getAlt() const { return m_alt; }
+    bool isNameRefused() const { return m_refused; }
+
+private:
+    std::string m_src;
+    std::string m_alt; // kept, never shown
+    bool m_refused = false;
+};
+
+// "ccb": a node tree read from a layout file with the stock loaders, placed like an image.
+class REleCCBNode : public REleBase {
+public:
+    REleCCBNode() = default;
+    ~REleCCBNode() override;
+
+    bool isCachedComposit() override { return true; }
+    bool needBaselineCorrect() override { return true; }
+    bool onParseAttributes(IRichParser* parser, attrs_t* attrs) override;
+    bool onCompositFinish(IRichCompositor*) override { return true; }
+    void onRenderPost(RRichCanvas canvas) override;
+
+    CCNode* getNode() const { return m_node; }
+    const std::string& getSource() const { return m_src; }
+    const std::string& getTimelineName() const { return m_anim; }
+    bool isNameRefused() const { return m_refused; }
+
+private:
+    std::string m_src;
+    std::string m_anim;
+    CCNode* m_node = nullptr; // one reference held
+    bool m_attachPending = false;
+    bool m_refused = false;
 };
 
 } // namespace extension

@@ -105,26 +105,40 @@ element_list_t* RSimpleHTMLParser::parseHTMLString(const char* utf8)
 
 IRichElement* RSimpleHTMLParser::createElement(const char* name)
 {
-    // "table", "tr", "td", "img" and "ccb" have no elements of their own yet: they fall through to
-    // transparent containers, so their content is still shown.
+    // Tried in order; a row is made only directly inside a table and a cell only directly inside
+    // a row, else the tag is an unsupported container.
+    using make_t = IRichElement* (*)(IRichElement * open);
     static const struct {
         const char* tag;
-        IRichElement* (*make)();
+        make_t make;
     } kTags[] = {
-        {"br", [] { return static_cast<IRichElement*>(new REleHTMLBR); }},
-        {"u", [] { return static_cast<IRichElement*>(new REleHTMLU); }},
-        {"font", [] { return static_cast<IRichElement*>(new REleHTMLFont); }},
-        {"a", [] { return static_cast<IRichElement*>(new REleHTMLAnchor); }},
-        {"button", [] { return static_cast<IRichElement*>(new REleHTMLButton); }},
-        {"hr", [] { return static_cast<IRichElement*>(new REleHTMLHR); }},
-        {"p", [] { return static_cast<IRichElement*>(new REleHTMLP); }},
-        {"node", [] { return static_cast<IRichElement*>(new REleHTMLRoot); }},
-        {"root", [] { return static_cast<IRichElement*>(new REleHTMLRoot); }},
-        {"body", [] { return static_cast<IRichElement*>(new REleHTMLRoot); }},
+        {"br", [](IRichElement*) -> IRichElement* { return new REleHTMLBR; }},
+        {"u", [](IRichElement*) -> IRichElement* { return new REleHTMLU; }},
+        {"font", [](IRichElement*) -> IRichElement* { return new REleHTMLFont; }},
+        {"table", [](IRichElement*) -> IRichElement* { return new REleHTMLTable; }},
+        {"tr",
+         [](IRichElement* open) -> IRichElement* {
+             auto* table = dynamic_cast<REleHTMLTable*>(open);
+             return table != nullptr ? static_cast<IRichElement*>(new REleHTMLRow(table)) : new REleHTMLNotSupport;
+         }},
+        {"td",
+         [](IRichElement* open) -> IRichElement* {
+             auto* row = dynamic_cast<REleHTMLRow*>(open);
+             return row != nullptr ? static_cast<IRichElement*>(new REleHTMLCell(row)) : new REleHTMLNotSupport;
+         }},
+        {"a", [](IRichElement*) -> IRichElement* { return new REleHTMLAnchor; }},
+        {"button", [](IRichElement*) -> IRichElement* { return new REleHTMLButton; }},
+        {"img", [](IRichElement*) -> IRichElement* { return new REleHTMLImg; }},
+        {"ccb", [](IRichElement*) -> IRichElement* { return new REleCCBNode; }},
+        {"hr", [](IRichElement*) -> IRichElement* { return new REleHTMLHR; }},
+        {"p", [](IRichElement*) -> IRichElement* { return new REleHTMLP; }},
+        {"node", [](IRichElement*) -> IRichElement* { return new REleHTMLRoot; }},
+        {"root", [](IRichElement*) -> IRichElement* { return new REleHTMLRoot; }},
+        {"body", [](IRichElement*) -> IRichElement* { return new REleHTMLRoot; }},
     };
     for (const auto& entry : kTags) {
         if (std::strcmp(name, entry.tag) == 0) {
-            return entry.make();
+            return entry.make(m_openElement);
         }
     }
     return new REleHTMLNotSupport;

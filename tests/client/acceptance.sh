@@ -28,6 +28,20 @@ case "$2" in
     grep -q '^event=1 animation=running .*reminders=0' <<<"$out" || fail "event 1"
     grep -qx 'run_end exit=0' <<<"$out" || fail "run_end"
     ;;
+  box)
+    out=$(cd "$W" && "$C" --headless --writable "$W" --script 'box 3 测试; dump; shot b.png; tap box:cancel; dump' 2>/dev/null) ||
+      fail "status"
+    first=$(sed -n '1,/^box_answer=/p' <<<"$out")
+    rest=$(sed -n '/^box_answer=/,$p' <<<"$out")
+    box=$(grep -E '^child\[[0-9]+\] .*class=CMessageBox' <<<"$first" | head -1 | sed -E 's/^(child\[[0-9]+\]).*/\1/')
+    [[ -n $box ]] || fail "no box in the first dump"
+    grep -qxF "$box.text[0]=提示" <<<"$first" || fail "title"
+    grep -qF "=测试" <<<"$(grep -F "$box.text[" <<<"$first")" || fail "text"
+    grep -qx 'box_answer=2' <<<"$out" || fail "answer"
+    grep -q 'class=CMessageBox' <<<"$rest" && fail "box still there"
+    [[ $(head -c 8 "$W/b.png" | od -An -c | tr -d ' ') == '211PNG\r\n032\n' ]] || fail "b.png is no PNG"
+    grep -qx 'run_end exit=0' <<<"$out" || fail "run_end"
+    ;;
   signals)
     "$C" --headless --writable "$W" --self-test-signal SEGV >/dev/null 2>"$W/err"
     [[ $? -eq 139 ]] || fail "SEGV status"

@@ -3,6 +3,7 @@
 #include "TempRoots.h"
 
 #include "CCDirector.h"
+#include "GUI/CCEditBox/CCEditBox.h"
 #include "cocoa/CCSet.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
@@ -95,6 +96,19 @@ public:
                          std::to_string(viewport[3]) + ":" + (low.g > 100 ? "green" : "dark") + "/" +
                          (inside.g > 100 ? "green" : "dark"));
     }
+};
+
+// Logs an edit box's callbacks, with the text of each change.
+class EditBoxSink : public extension::CCEditBoxDelegate {
+public:
+    explicit EditBoxSink(std::shared_ptr<EventLog> log) : m_log(std::move(log)) {}
+    void editBoxEditingDidBegin(extension::CCEditBox*) override { m_log->add("didBegin"); }
+    void editBoxEditingDidEnd(extension::CCEditBox*) override { m_log->add("didEnd"); }
+    void editBoxTextChanged(extension::CCEditBox*, const std::string& text) override { m_log->add("changed:" + text); }
+    void editBoxReturn(extension::CCEditBox*) override { m_log->add("return"); }
+
+private:
+    std::shared_ptr<EventLog> m_log;
 };
 
 class MenuTarget : public CCObject {
@@ -326,6 +340,40 @@ TEST_F(DesktopTest, TypedTextBackspaceReturnAndKeyboardNotifications)
     view->setIMEKeyboardState(false);
     EXPECT_FALSE(SDL_IsTextInputActive());
     sink.detachWithIME();
+}
+
+// The box at design (320, 300) is at window (320, 660). Text events past the maximum length are
+// refused whole; a click elsewhere while the keyboard is up dismisses it and ends the editing.
+TEST_F(DesktopTest, AnEditBoxTypedThroughTheQueue)
+{
+    EditBoxSink sink(log);
+    extension::CCEditBox* box = extension::CCEditBox::create(CCSize(300, 60), extension::CCScale9Sprite::create());
+    ASSERT_NE(box, nullptr);
+    box->setPosition(CCPoint(320, 300));
+    box->setMaxLength(4);
+    box->setDelegate(&sink);
+    scene->addChild(box);
+    bool inputWhileEditing = false;
+    onEachPass(
+        [&](long frame) {
+            if (frame == 3) {
+                pushClick(320, 660);
+            } else if (frame == 6) {
+                inputWhileEditing = SDL_IsTextInputActive() == SDL_TRUE;
+                pushText("ab");
+                pushText("cde");
+                pushText("\xe6\x88\x98");
+                pushKey(SDLK_BACKSPACE);
+            } else if (frame == 8) {
+                pushClick(100, 100);
+            }
+        },
+        12);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(inputWhileEditing);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_EQ(log->joined("|"), "launched|didBegin|changed:ab|changed:ab\xe6\x88\x98|changed:ab|didEnd|return|exit@12");
+    EXPECT_STREQ(box->getText(), "ab");
 }
 
 TEST_F(DesktopTest, AResizeRedrawsAtOnceWithTheNewViewport)

@@ -4,6 +4,7 @@
 #include "GLTest.h"
 #include "RichFixtures.h"
 #include "RichMarkup.h"
+#include "RichResources.h"
 #include "TempRoots.h"
 #include "TouchInjector.h"
 
@@ -99,7 +100,13 @@ TEST(RichParser, TreesOfMarkup)
         {"page table",
          "<table width=\"100%\"><tr><td align=\"left\" height=\"50\" width=\"100%\"><font face=\"Font_28\" "
          "color=\"#FFFFFF\">T</font></td></tr></table>",
-         "root[unsupported[unsupported[unsupported[font[g'T']]]]]", O::e_outcome_markup},
+         "root[table[tr[td[font[g'T']]]]]", O::e_outcome_markup},
+        // Rows only directly in a table, cells only directly in a row.
+        {"cell in a table", "<table><td>x</td></table>", "root[table[unsupported[g'x']]]", O::e_outcome_markup},
+        {"row in a cell", "<table><tr><td><tr>y</tr><td>z</td></td></tr></table>",
+         "root[table[tr[td[unsupported[g'y'],unsupported[g'z']]]]]", O::e_outcome_markup},
+        {"row under a container", "<table><font><tr>w</tr></font></table>", "root[table[font[unsupported[g'w']]]]",
+         O::e_outcome_markup},
         {"page break pair", "<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">B</font></p>",
          "root[p[br,font[g'B']]]", O::e_outcome_markup},
         {"page self-closed breaks", "<br /><font face=\"Font_20\" color=\"#ffffff\">C</font><br />",
@@ -110,8 +117,7 @@ TEST(RichParser, TreesOfMarkup)
         {"repeated attribute is literal", "<font color=\"#1\" color=\"#2\">x</font>", "", O::e_outcome_plain_fallback},
         {"above U+FFFF: two units", "😀", "root[g'\xED\xA0\xBD',g'\xED\xB8\x80']", O::e_outcome_markup},
         {"tag table", "<html><body>b</body><node/><a id=\"7\">l</a><button>k</button><hr/><u>w</u><img/><ccb/></html>",
-         "root[unsupported[root[g'b'],root,a#7[g'l'],button[g'k'],hr,u[g'w'],unsupported,unsupported]]",
-         O::e_outcome_markup},
+         "root[unsupported[root[g'b'],root,a#7[g'l'],button[g'k'],hr,u[g'w'],img,ccb]]", O::e_outcome_markup},
         {"a second wrapper", "a</root><root>b", "", O::e_outcome_plain_fallback},
         {"text beside the wrapper", "a</root>b<root>c", "", O::e_outcome_plain_fallback},
         {"64 open elements", nest(64), fontPath(64), O::e_outcome_markup},
@@ -727,6 +733,9 @@ TEST(RichEscaping, EscapedPlayerTextStaysText)
 
 TEST_F(RichLabel, SeededMutationsParseLayOutAndDraw)
 {
+    // The seeds' images and embedded layouts load from the generated fixtures.
+    std::string error;
+    ASSERT_TRUE(writeRichResources(roots.res(), &error)) << error;
     std::mt19937 rng(20240601u);
     CCHTMLLabel* label = place(nullptr);
     const std::vector<std::string> seeds = seedMarkups();

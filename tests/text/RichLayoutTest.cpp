@@ -284,31 +284,31 @@ struct LineCase {
     short padding;
     short spacing;
     EAlignment align;
-    std::vector<SyntheticSpec> elements;
+    std::vector<SyntheticShape> elements;
     std::vector<std::pair<short, short>> positions; // local (x, y) after the flush
     RRect result;
 };
 
-SyntheticSpec standalone(SyntheticSpec spec)
+SyntheticShape standalone(SyntheticShape shape)
 {
-    spec.newlineBefore = true;
-    spec.newlineFollow = true;
-    return spec;
+    shape.newlineBefore = true;
+    shape.newlineFollow = true;
+    return shape;
 }
 
-SyntheticSpec image(short w, short h)
+SyntheticShape image(short w, short h)
 {
-    SyntheticSpec spec;
-    spec.box = RRect(0, h, w, h);
-    spec.advance = RPos(w, 0);
-    spec.baselineCorrect = true;
-    return spec;
+    SyntheticShape shape;
+    shape.box = RRect(0, h, w, h);
+    shape.advance = RPos(w, 0);
+    shape.baselineCorrect = true;
+    return shape;
 }
 
 TEST(RichLineCache, SyntheticLines)
 {
-    const SyntheticSpec g = glyphSpec(30, 20);
-    const SyntheticSpec d = glyphSpec(10, 14, -4);
+    const SyntheticShape g = glyphShape(30, 20);
+    const SyntheticShape d = glyphShape(10, 14, -4);
     const std::vector<LineCase> cases = {
         {"zone 100", 100, 0, 0, e_align_left, {g, g, g, g}, {{0, -20}, {30, -20}, {60, -20}, {0, -40}}, {0, 0, 90, 40}},
         {"zone 50", 50, 0, 0, e_align_left, {g, g, g, g}, {{0, -20}, {30, -20}, {0, -40}, {30, -40}}, {0, 0, 60, 40}},
@@ -353,8 +353,8 @@ TEST(RichLineCache, SyntheticLines)
         cache.setHAlign(c.align);
         compositor.getMetricsState()->cache = &cache;
         std::vector<std::unique_ptr<SyntheticElement>> elements;
-        for (const auto& spec : c.elements) {
-            elements.push_back(std::make_unique<SyntheticElement>(spec));
+        for (const auto& shape : c.elements) {
+            elements.push_back(std::make_unique<SyntheticElement>(shape));
             cache.appendElement(elements.back().get());
         }
         const RRect result = cache.flush(&compositor);
@@ -378,7 +378,7 @@ TEST(RichLineCache, OverlongTextPilesUpAtTheLimit)
     compositor.reset();
     std::vector<std::unique_ptr<SyntheticElement>> elements;
     for (int i = 0; i < 2000; ++i) {
-        elements.push_back(std::make_unique<SyntheticElement>(glyphSpec(30, 20)));
+        elements.push_back(std::make_unique<SyntheticElement>(glyphShape(30, 20)));
         compositor.getRootCache()->appendElement(elements.back().get());
     }
     const RRect result = compositor.getRootCache()->flush(&compositor);
@@ -398,7 +398,7 @@ TEST(RichCompositor, RootsStackWithSpacingAndPadding)
     std::vector<SyntheticElement*> glyphs;
     for (int i = 0; i < 2; ++i) {
         roots.push_back(std::make_unique<REleHTMLRoot>());
-        glyphs.push_back(add(roots.back().get(), new SyntheticElement(glyphSpec(10, 14, -4))));
+        glyphs.push_back(add(roots.back().get(), new SyntheticElement(glyphShape(10, 14, -4))));
         ASSERT_TRUE(compositor.composit(roots.back().get()));
     }
     auto top = [](IRichElement* e) { return e->getLocalPosition().y + e->getMetrics()->rect.max_y(); };
@@ -610,7 +610,7 @@ TEST_F(RichText, UnderlineRunsAndTheirDrawNodesReadBack)
     text(red, u"一二");
     auto* green = add(u, new REleHTMLFont, {"face", "Font_40", "color", "#00FF00"});
     text(green, u"三");
-    SyntheticSpec picture;
+    SyntheticShape picture;
     picture.box = RRect(0, 20, 20, 20);
     picture.advance = RPos(20, 0);
     picture.baselineCorrect = true;
@@ -667,7 +667,7 @@ TEST_F(RichText, BackgroundsCoverRunsAndOtherElementsAndReadBack)
     span->setDrawBackground(true);
     auto* red = add(span, new REleHTMLFont, {"face", "Font_40", "color", "#FF0000"});
     const auto glyphs = text(red, u"一g");
-    SyntheticSpec picture;
+    SyntheticShape picture;
     picture.box = RRect(0, 30, 30, 30);
     picture.advance = RPos(30, 0);
     auto* pictureElement = add(span, new SyntheticElement(picture));

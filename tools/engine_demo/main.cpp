@@ -14,6 +14,8 @@
 #include "SimpleAudioEngine.h"
 
 #include "CCDirector.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "GUI/CCEditBox/CCEditBoxImplLinux.h"
 #include "actions/CCActionEase.h"
 #include "actions/CCActionProperty.h"
 #include "cocoa/CCSet.h"
@@ -31,6 +33,7 @@
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteFrame.h"
 #include "support/user_default/CCUserDefault.h"
 #include "text_input_node/CCIMEDispatcher.h"
 #include "text_input_node/CCTextFieldTTF.h"
@@ -75,7 +78,8 @@ struct Options {
     bool tapGiven = false;
     int tapX = 0;
     int tapY = 0;
-    std::string type;
+    // One text event each (split as SDL splits long text).
+    std::vector<std::string> types;
     bool typeGiven = false;
     std::vector<SDL_Keycode> keys;
     std::string scenario;
@@ -95,9 +99,11 @@ void usage(FILE* out)
                  "  --size WxH              window size in points (default: by the display)\n"
                  "  --screenshot PATH       write the last frame as PNG and print its centre pixel\n"
                  "  --tap X,Y               click at window point X,Y at frame 5\n"
-                 "  --type TEXT             hold the keyboard and type TEXT at frame 5\n"
+                 "  --type TEXT             hold the keyboard and type TEXT at frame 5 (repeatable)\n"
                  "  --key NAME              then press backspace, return or enter (repeatable)\n"
                  "  --scenario keyboard-lift  a touch lifted under the keyboard, then six taps\n"
+                 "  --scenario editbox      tap an edit box (maximum length 4) at frame 5; the typing and\n"
+                 "                          keys go to it at frame 10\n"
                  "  --minimise-at N         minimise at frame N\n"
                  "  --restore-at N          restore at frame N\n"
                  "  --resize-at N:WxH       resize the window at frame N\n"
@@ -160,8 +166,12 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.tapX = static_cast<int>(x);
             o.tapY = static_cast<int>(y);
         } else if (name == "--type") {
-            ok = !value.empty() && value.size() <= kMaxTypedBytes;
-            o.type = value;
+            size_t typed = value.size();
+            for (const std::string& t : o.types) {
+                typed += t.size();
+            }
+            ok = !value.empty() && typed <= kMaxTypedBytes;
+            o.types.push_back(value);
             o.typeGiven = true;
         } else if (name == "--key") {
             SDL_Keycode key = SDLK_UNKNOWN;
@@ -175,7 +185,7 @@ bool parseOptions(int argc, char** argv, Options& o)
             ok = key != SDLK_UNKNOWN && o.keys.size() < kMaxKeys;
             o.keys.push_back(key);
         } else if (name == "--scenario") {
-            ok = value == "keyboard-lift";
+            ok = value == "keyboard-lift" || value == "editbox";
             o.scenario = value;
         } else if (name == "--minimise-at") {
             ok = toolargs::parseLong(value, 1, kMaxFrames, o.minimiseAt);
@@ -325,6 +335,31 @@ private:
     }
 };
 
+// Logs the edit box's callbacks by name.
+class DemoEditBoxLog : public extension::CCEditBoxDelegate {
+public:
+    std::string events;
+    void editBoxEditingDidBegin(extension::CCEditBox*) override { add("didBegin"); }
+    void editBoxEditingDidEnd(extension::CCEditBox*) override { add("didEnd"); }
+    void editBoxTextChanged(extension::CCEditBox*, const std::string&) override { add("changed"); }
+    void editBoxReturn(extension::CCEditBox*) override { add("return"); }
+
+private:
+    void add(const char* what) { events += (events.empty() ? "" : ",") + std::string(what); }
+};
+
+// A design point in window points (y down), where a click lands on it.
+void windowPointOf(const CCPoint& design, int& x, int& y)
+{
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    const CCRect& area = view->getViewPortRect();
+    const float scale = view->getContentScaleFactor() > 0.0f ? view->getContentScaleFactor() : 1.0f;
+    const float px = design.x * view->getScaleX() + area.origin.x;
+    const float py = static_cast<float>(view->getHeight()) - (design.y * view->getScaleY() + area.origin.y);
+    x = static_cast<int>(std::lround(px / scale));
+    y = static_cast<int>(std::lround(py / scale));
+}
+
 // Remembers where the last touch went down, in design points.
 class DemoMenu : public CCMenu {
 public:
@@ -442,6 +477,9 @@ public:
     }
 
     DemoField* field = nullptr;
+    extension::CCEditBox* editBox = nullptr;
+    DemoEditBoxLog editBoxLog;
+    static constexpr float kEditBoxY = 300.0f;
     DemoMenu* menu = nullptr;
     TouchCounter* counter = nullptr;
     CCSprite* mover = nullptr;
@@ -514,8 +552,21 @@ public:
         director->setNotificationNode(probe);
         probe->release();
 
+        if (m_options.scenario == "editbox") {
+            // Drawn in its own colours: the white text over a dark field.
+            auto* background = extension::CCScale9Sprite::createWithSpriteFrame(
+                CCSpriteFrame::createWithTexture(solidTexture(30, 30, ccc4(40, 40, 40, 255)), CCRect(0, 0, 30, 30)),
+                CCRect(10, 10, 10, 10));
+            editBox = extension::CCEditBox::create(CCSize(300, 60), background);
+            editBox->setPosition(CCPoint(320, kEditBoxY));
+            editBox->setPlaceHolder("\xe8\xbe\x93\xe5\x85\xa5");
+            editBox->setMaxLength(4);
+            editBox->setDelegate(&editBoxLog);
+            scene->addChild(editBox);
+        }
+
         CCUserDefault::sharedUserDefault()->setIntegerForKey("demo_launches", 1);
-        if (m_options.typeGiven || !m_options.keys.empty()) {
+        if ((m_options.typeGiven || !m_options.keys.empty()) && m_options.scenario != "editbox") {
             field->attachWithIME();
             CCEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
         }
@@ -638,7 +689,14 @@ int main(int argc, char** argv)
     std::printf("drawable=%dx%d scale=%g\n", view->getWidth(), view->getHeight(), view->getContentScaleFactor());
 
     DemoApp app(options, writable);
-    std::vector<std::string> pieces = textPieces(options.type);
+    std::vector<std::string> pieces;
+    for (const std::string& typed : options.types) {
+        for (std::string& piece : textPieces(typed)) {
+            pieces.push_back(std::move(piece));
+        }
+    }
+    // The edit box takes its tap first; the typing follows once its keyboard is open.
+    const long typeFrame = options.scenario == "editbox" ? 10 : 5;
     const long lastFrame = options.frames;
     const long stoppedFrames = options.bench ? 120 : 0;
     std::vector<double> frameTimes;
@@ -669,6 +727,15 @@ int main(int argc, char** argv)
                 pushButton(true, options.tapX, options.tapY);
                 pushButton(false, options.tapX, options.tapY);
             }
+            if (app.editBox != nullptr) {
+                int x = 0;
+                int y = 0;
+                windowPointOf(CCPoint(320, DemoApp::kEditBoxY), x, y);
+                pushButton(true, x, y);
+                pushButton(false, x, y);
+            }
+        }
+        if (frame == typeFrame) {
             for (const std::string& piece : pieces) {
                 SDL_Event event{};
                 event.type = SDL_TEXTINPUT;
@@ -778,7 +845,10 @@ int main(int argc, char** argv)
         std::printf("frame_mean_ms=%.3f frame_p99_ms=%.3f\n", sum / static_cast<double>(deltas.size()), sorted[p99]);
         std::printf("stopped_cpu_percent=%.2f\n", stoppedWall > 0 ? stoppedCpu / stoppedWall * 100.0 : 0.0);
     }
-    if (options.typeGiven || !options.keys.empty()) {
+    if (app.editBox != nullptr) {
+        std::printf("editbox_text=%s editbox_events=%s\n", escaped(app.editBox->getText()).c_str(),
+                    app.editBoxLog.events.c_str());
+    } else if (options.typeGiven || !options.keys.empty()) {
         const std::string text = app.field->getString();
         std::printf("textfield text=%s chars=%d\n", escaped(text).c_str(), app.field->getCharCount());
     }

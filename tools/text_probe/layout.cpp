@@ -33,7 +33,7 @@ int caseWrap(const LayoutOptions& o)
     compositor.reset();
     std::vector<std::unique_ptr<SyntheticElement>> glyphs;
     for (int i = 0; i < 4; ++i) {
-        glyphs.push_back(std::make_unique<SyntheticElement>(glyphSpec(30, 20)));
+        glyphs.push_back(std::make_unique<SyntheticElement>(glyphShape(30, 20)));
         compositor.getRootCache()->appendElement(glyphs.back().get());
     }
     compositor.getRootCache()->flush(&compositor);
@@ -63,11 +63,11 @@ int caseLines()
     RSimpleHTMLCompositor compositor(&node);
     compositor.reset();
     compositor.getRootCache()->setSpacing(2);
-    SyntheticElement a(glyphSpec(10, 14, 0));
-    SyntheticSpec lastOfLine = glyphSpec(10, 10, -4);
+    SyntheticElement a(glyphShape(10, 14, 0));
+    SyntheticShape lastOfLine = glyphShape(10, 10, -4);
     lastOfLine.newlineFollow = true;
     SyntheticElement b(lastOfLine);
-    SyntheticElement c(glyphSpec(10, 14, -4));
+    SyntheticElement c(glyphShape(10, 14, -4));
     for (IRichElement* e :
          {static_cast<IRichElement*>(&a), static_cast<IRichElement*>(&b), static_cast<IRichElement*>(&c)}) {
         compositor.getRootCache()->appendElement(e);
@@ -90,7 +90,7 @@ int caseParagraph(const LayoutOptions& o)
     add<REleHTMLP>(nullptr, p, {"style", style.c_str()});
     SyntheticElement* first = nullptr;
     for (int i = 0; i < 10; ++i) {
-        auto* g = add(p, new SyntheticElement(glyphSpec(10, 12)));
+        auto* g = add(p, new SyntheticElement(glyphShape(10, 12)));
         first = first != nullptr ? first : g;
     }
     auto root = layoutRoot(compositor, {p});
@@ -105,10 +105,10 @@ int caseBlocks(const LayoutOptions& o)
     compositor.reset();
     compositor.getRootCache()->setSpacing(4);
     auto* p1 = add(nullptr, new REleHTMLP);
-    add(p1, new SyntheticElement(glyphSpec(10, 14, -4)));
+    add(p1, new SyntheticElement(glyphShape(10, 14, -4)));
     REleHTMLHR* rule = o.rule ? add(nullptr, new REleHTMLHR, {"size", "2"}) : nullptr;
     auto* p2 = add(nullptr, new REleHTMLP);
-    add(p2, new SyntheticElement(glyphSpec(10, 14, -4)));
+    add(p2, new SyntheticElement(glyphShape(10, 14, -4)));
     std::vector<IRichElement*> top{p1};
     if (rule != nullptr) {
         top.push_back(rule);
@@ -144,7 +144,7 @@ int caseUnderline(const LayoutOptions& o)
     compositor.reset();
     auto* u = add(nullptr, new REleHTMLU);
     for (int i = 0; i < 3; ++i) {
-        add(u, new SyntheticElement(glyphSpec(10, static_cast<short>(o.height))));
+        add(u, new SyntheticElement(glyphShape(10, static_cast<short>(o.height))));
     }
     auto root = layoutRoot(compositor, {u});
     RRichCanvas canvas;

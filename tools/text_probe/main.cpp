@@ -57,7 +57,9 @@ void usage(FILE* out)
                       "  markup (--markup TEXT | --escape TEXT | --nest N | --repeat TEXT N) [--width N]\n"
                       "         [--height N] [--plain] [--dump] [--png PATH] [--tap-element ID] [--tap X,Y]\n"
                       "         a rich label on a headless stage: tree, atlases, draw calls, pixels, taps\n"
-                      "  seeds  --out DIR: writes the mutation test's seed markups\n");
+                      "         [--frames N] runs N frames of 1/60 s before the facts of embedded layouts\n"
+                      "  seeds  --out DIR: writes the mutation test's seed markups\n"
+                      "  fixtures --out DIR: writes img32x20.png and box100x40.ccbi, the files the seeds name\n");
 }
 
 // Code points of UTF-8 text; a malformed byte gives U+FFFD.
@@ -310,6 +312,8 @@ int main(int argc, char** argv)
             ok = parseLong(value, 0, 1000, layout.height) && parseLong(value, 0, 1000, markup.height);
         } else if (arg == "--width") {
             ok = parseLong(value, 0, 100000, markup.width);
+        } else if (arg == "--frames") {
+            ok = parseLong(value, 0, 100000, markup.frames);
         } else if (arg == "--nest") {
             ok = parseLong(value, 1, 10000, markup.nest);
         } else if (arg == "--tap-element") {
@@ -363,6 +367,9 @@ int main(int argc, char** argv)
     }
     if (command == "seeds" && !out.empty()) {
         return writeSeeds(out);
+    }
+    if (command == "fixtures" && !out.empty()) {
+        return writeFixtures(out);
     }
     if (command == "pages" && o.distinct > 0) {
         return runPages(o);

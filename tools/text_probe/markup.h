@@ -16,6 +16,7 @@ struct MarkupOptions {
     bool plain = false;
     bool dump = false;
     std::string png;
+    long frames = 0; // frames of 1/60 s run before the facts of embedded layouts
     long tapElement = 0;
     bool tapAt = false;
     float tapX = 0;
@@ -27,5 +28,8 @@ int runMarkup(const MarkupOptions& o);
 
 // Writes the mutation test's seed markups, one file each, into `dir`.
 int writeSeeds(const std::string& dir);
+
+// Writes the image and layout fixtures that markup names into `dir`.
+int writeFixtures(const std::string& dir);
 
 #endif

@@ -14,16 +14,20 @@
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCBFactory.h"
 #include "ListFixtures.h"
+#include "widgets.h"
 #include "ProbeNodes.h"
 #include "ReplayScene.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "GUI/CCEditBox/CCEditBoxImplLinux.h"
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "TableGridView.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
@@ -67,6 +71,12 @@ struct Options {
     CCSize view = CCSize(500, 300);
     long holdCell = -1;
     long holdFrames = 40;
+    std::vector<std::string> typed; // editbox: text pieces, in order
+    long maxLength = 4;             // editbox: -1 unlimited
+    bool pressReturn = false;       // editbox
+    long boxY = 600;                // editbox: the box's centre
+    long keyboardHeight = 0;        // editbox: a keyboard of this height at the bottom
+    std::string text;               // editbox: the text set before the tap
 };
 
 void usage(FILE* to)
@@ -88,7 +98,15 @@ void usage(FILE* to)
                      "            --view WxH (500x300) [--hold-cell N --hold-frames F (40)]\n"
                      "  replay    replays battle records (a push in text format) on the virtual clock: lines (tags\n"
                      "            removed, or --markup), the end, fighters at the end; --record FILE --res DIR (the\n"
-                     "            packaged client) --seconds N (10) --png-at T FILE (hit numbers, bars, banner)\n");
+                     "            packaged client) --seconds N (10) --png-at T FILE (hit numbers, bars, banner)\n"
+                     "  editbox   a 200 x 40 edit box at (320, --box-y Y (600)) tapped open, then --type TEXT\n"
+                     "            (repeatable, one text event each) and --return; --max N (4, -1 unlimited)\n"
+                     "            --text TEXT (set first) --keyboard H (a keyboard H points high)  --png FILE\n"
+                     "  fixtures --out DIR  writes the widget sheet, the widget layouts and the fonts into DIR\n"
+                     "  widget NAME --res DIR  the game's widgets on a fixtures folder, in virtual seconds:\n"
+                     "            box [--flags N (3)] [--tap close|ok|cancel|ignore]; toast [--text T] [--seconds S];\n"
+                     "            overlay [--answer-after S (0.5)]; floating [--lines N (3)];\n"
+                     "            sound --script play0,play1,stop,on,effectN,...\n");
 }
 
 std::string rgb(const RGBA& c)
@@ -591,6 +609,73 @@ int sceneGrid(const Options& o)
     return 0;
 }
 
+// Logs the callbacks of one box by name.
+class EditBoxLog : public CCEditBoxDelegate {
+public:
+    std::string events;
+    void editBoxEditingDidBegin(CCEditBox*) override { add("didBegin"); }
+    void editBoxEditingDidEnd(CCEditBox*) override { add("didEnd"); }
+    void editBoxTextChanged(CCEditBox*, const std::string&) override { add("changed"); }
+    void editBoxReturn(CCEditBox*) override { add("return"); }
+
+private:
+    void add(const char* what) { events += (events.empty() ? "" : ",") + std::string(what); }
+};
+
+int sceneEditBox(const Options& o)
+{
+    CCDirector* director = stage();
+    auto* glView = static_cast<CCEGLView*>(director->getOpenGLView());
+    if (o.keyboardHeight > 0) {
+        // Window points, y down: the keyboard's top edge is its height above the bottom.
+        glView->keyboard().setKeyboardRect(
+            CCRect(0, static_cast<float>(960 - o.keyboardHeight), 640, static_cast<float>(o.keyboardHeight)));
+    }
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("nine_sheet.plist");
+    CCScene* scene = CCScene::create();
+    CCEditBox* box = CCEditBox::create(CCSize(200, 40), CCScale9Sprite::createWithSpriteFrameName("nine.png"));
+    box->setPosition(CCPoint(320, static_cast<float>(o.boxY)));
+    box->setPlaceHolder("\xe8\xbe\x93\xe5\x85\xa5");
+    box->setMaxLength(static_cast<int>(o.maxLength));
+    if (!o.text.empty()) {
+        box->setText(o.text.c_str());
+    }
+    EditBoxLog log;
+    box->setDelegate(&log);
+    scene->addChild(box);
+    director->runWithScene(scene);
+    director->drawScene();
+
+    const CCPoint centre = box->convertToWorldSpace(CCPoint(100, 20));
+    TouchInjector::begin(0, centre.x, centre.y);
+    TouchInjector::end(0, centre.x, centre.y);
+    glView->deliverKeyboardNotifications();
+    auto* impl = dynamic_cast<CCEditBoxImplLinux*>(box->getEditBoxImpl());
+    std::printf("editing=%d keyboard=%d adjust=%s view_y=%s\n", impl != nullptr && impl->isEditing() ? 1 : 0,
+                glView->keyboard().isOpen() ? 1 : 0, number(box->getAdjustHeight()).c_str(),
+                number(glView->keyboard().getTargetFrame().origin.y).c_str());
+    for (const std::string& piece : o.typed) {
+        CCEditBoxScriptedInput::type(box, piece);
+    }
+    if (o.pressReturn) {
+        CCEditBoxScriptedInput::pressReturn(box);
+        glView->deliverKeyboardNotifications();
+    }
+    director->drawScene();
+    std::printf("editbox_text=%s editbox_events=%s\n", box->getText(), log.events.c_str());
+    if (impl != nullptr) {
+        CCLabelTTF* label = impl->getInactiveTextLabel();
+        std::printf("label=%s visible=%d x=%s font=%s clip_width=%s placeholder_visible=%d view_y=%s\n",
+                    label->getString(), label->isVisible() ? 1 : 0, number(label->getPositionX()).c_str(),
+                    number(label->getFontSize()).c_str(), number(label->getTextureRect().size.width).c_str(),
+                    impl->getPlaceholderLabel()->isVisible() ? 1 : 0,
+                    number(glView->keyboard().getTargetFrame().origin.y).c_str());
+    }
+    const bool saved = savePng(o.png);
+    unstage();
+    return saved ? 0 : 1;
+}
+
 bool parseSize(const std::string& v, float maxW, float maxH, CCSize& out)
 {
     const size_t x = v.find('x');
@@ -714,6 +799,29 @@ bool parseOptions(const std::vector<std::string>& args, Options& o)
              : a == "--tap-cell"  ? o.tapCell
              : a == "--hold-cell" ? o.holdCell
                                   : o.holdFrames) = value;
+        } else if (a == "--type" && hasValue) {
+            const std::string piece = args[++i];
+            if (piece.empty() || piece.size() > 1024 || o.typed.size() >= 64) {
+                std::fprintf(stderr, "ui_probe: --type wants 1 to 1024 bytes, at most 64 times\n");
+                return false;
+            }
+            o.typed.push_back(piece);
+        } else if (a == "--text" && hasValue) {
+            o.text = args[++i];
+            if (o.text.size() > 1024) {
+                std::fprintf(stderr, "ui_probe: --text wants at most 1024 bytes\n");
+                return false;
+            }
+        } else if (a == "--return") {
+            o.pressReturn = true;
+        } else if ((a == "--max" || a == "--box-y" || a == "--keyboard") && hasValue) {
+            long value = 0;
+            if (!toolargs::parseLong(args[++i], a == "--max" ? -1 : 0, a == "--max" ? 100000 : 960, value)) {
+                std::fprintf(stderr, "ui_probe: %s wants a number (%s)\n", a.c_str(),
+                             a == "--max" ? "-1 to 100000" : "0 to 960");
+                return false;
+            }
+            (a == "--max" ? o.maxLength : a == "--box-y" ? o.boxY : o.keyboardHeight) = value;
         } else if (a == "--tap" || a == "--press" || a == "--drag-out" || a == "--release") {
             o.inputs.push_back(a.substr(2));
         } else {
@@ -722,6 +830,83 @@ bool parseOptions(const std::vector<std::string>& args, Options& o)
         }
     }
     return true;
+}
+
+int widgetMain(const std::string& scene, const std::vector<std::string>& args)
+{
+    WidgetOptions w;
+    std::string out;
+    size_t first = 0;
+    if (scene == "widget") {
+        if (args.empty()) {
+            usage(stderr);
+            return kExitUsage;
+        }
+        w.name = args[0];
+        first = 1;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "ui_probe: %s wants a value\n", a.c_str());
+            return kExitUsage;
+        }
+        const std::string& v = args[++i];
+        long number = 0;
+        if (a == "--out") {
+            out = v;
+        } else if (a == "--res") {
+            w.res = v;
+        } else if (a == "--flags" && toolargs::parseLong(v, 0, 255, number)) {
+            w.flags = static_cast<int>(number);
+        } else if (a == "--lines" && toolargs::parseLong(v, 0, 50, number)) {
+            w.lines = number;
+        } else if (a == "--tap") {
+            w.tap = v;
+        } else if (a == "--text") {
+            w.text = v;
+        } else if (a == "--seconds" || a == "--answer-after") {
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !(d >= 0.0 && d <= 60.0)) {
+                std::fprintf(stderr, "ui_probe: %s wants seconds from 0 to 60\n", a.c_str());
+                return kExitUsage;
+            }
+            (a == "--seconds" ? w.seconds : w.answerAfter) = d;
+        } else if (a == "--script") {
+            w.script = v;
+        } else {
+            std::fprintf(stderr, "ui_probe: unknown option %s %s\n", a.c_str(), v.c_str());
+            return kExitUsage;
+        }
+    }
+    if (scene == "fixtures") {
+        if (out.empty()) {
+            std::fprintf(stderr, "ui_probe: fixtures wants --out DIR\n");
+            return kExitUsage;
+        }
+        std::string error;
+        if (!writeWidgetFixtures(out, PROJECT_PACKAGED_RESOURCES_DIR, &error)) {
+            std::fprintf(stderr, "ui_probe: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("fixtures=%s\n", out.c_str());
+        return 0;
+    }
+    std::string error;
+    if (!startHeadlessGL(&error)) {
+        std::fprintf(stderr, "ui_probe: headless GL unavailable: %s\n", error.c_str());
+        return 1;
+    }
+    HarnessApplication application;
+    ProbeResources resources;
+    if (!resources.make()) {
+        return 1;
+    }
+    stage();
+    const int result = runWidget(w);
+    unstage();
+    return result;
 }
 
 } // namespace
@@ -748,6 +933,9 @@ int main(int argc, char** argv)
         unstage();
         return status;
     }
+    if (scene == "fixtures" || scene == "widget") {
+        return widgetMain(scene, std::vector<std::string>(argv + 2, argv + argc));
+    }
     Options o;
     int first = 2;
     if ((scene == "layout" || scene == "page") && argc > 2) {
@@ -758,8 +946,9 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     const std::vector<std::pair<std::string, std::function<int(const Options&)>>> scenes = {
-        {"scale9", sceneScale9}, {"button", sceneButton}, {"timeline", sceneTimeline}, {"layout", sceneLayout},
-        {"page", scenePage},     {"scroll", sceneScroll}, {"table", sceneTable},       {"grid", sceneGrid}};
+        {"scale9", sceneScale9}, {"button", sceneButton}, {"timeline", sceneTimeline},
+        {"layout", sceneLayout}, {"page", scenePage},     {"scroll", sceneScroll},
+        {"table", sceneTable},   {"grid", sceneGrid},     {"editbox", sceneEditBox}};
     for (const auto& [name, run] : scenes) {
         if (name != scene) {
             continue;

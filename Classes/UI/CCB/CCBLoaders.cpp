@@ -14,6 +14,9 @@
 #include "CBattleLead.h"
 #include "CBattleSearchTime.h"
 #include "CBattleStartEndAni.h"
+#include "Loading.h"
+#include "MessageBox.h"
+#include "TSToast.h"
 
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
@@ -48,11 +51,15 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CNodeTemplateLoader<CBattleHealNum>::loader();
     case CCB_ID_BATTLE_TYPE_HINT_ANI:
         return CNodeTemplateLoader<CBattleTypeHintAni>::loader();
+    case CCB_ID_LOADING_ANI:
+        return CLayerTemplateLoader<CLoading>::loader();
+    case CCB_ID_GENERAL_DECISION_POP_UP:
+        return CLayerTemplateLoader<CMessageBox>::loader();
+    case CCB_ID_UI_PANEL_BOARD:
+        return CNodeTemplateLoader<TSToast>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_LAUNCH_FRAME:                                 // LaunchFrame, layer
     case CCB_ID_LOGIN:                                        // Login, layer
-    case CCB_ID_LOADING_ANI:                                  // CLoading, layer
-    case CCB_ID_GENERAL_DECISION_POP_UP:                      // CMessageBox, layer
     case CCB_ID_CHOICE_ROLE_PAGE:                             // CCreateCharacter, layer
     case CCB_ID_LOADING_FRAME_SEVER:                          // CLoadingFrameServer, layer
     case CCB_ID_LOADING_FRAME_SEVER_LIST:                     // CLoadingFrameServerItem, layer
@@ -175,7 +182,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
     case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
-    case CCB_ID_UI_PANEL_BOARD:                               // TSToast, node
     case CCB_ID_UI_BUTTEN:                                    // CFestivalBuff, layer
     case CCB_ID_HELP:                                         // CHelp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer

@@ -7,7 +7,7 @@
 #include "CBattleHitNumber.h"
 
 #include "CCBFactory.h"
-#include "LayoutMembers.h"
+#include "LayoutMember.h"
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
 
@@ -55,16 +55,16 @@ CBattleObject::CBattleObject() = default;
 
 CBattleObject::~CBattleObject()
 {
-    ReleaseLayoutMember(m_pHPbar);
-    ReleaseLayoutMember(m_pHitEffectPos);
-    ReleaseLayoutMember(m_pHitNumberPos);
-    ReleaseLayoutMember(m_pSkillNamePos);
-    ReleaseLayoutMember(m_pName);
-    ReleaseLayoutMember(m_pHPNumLabel);
-    ReleaseLayoutMember(m_pDead);
-    ReleaseLayoutMember(m_pEscape);
-    ReleaseLayoutMember(m_pPortrait);
-    ReleaseLayoutMember(m_pBuffLabel);
+    releaseLayoutMember(m_pHPbar);
+    releaseLayoutMember(m_pHitEffectPos);
+    releaseLayoutMember(m_pHitNumberPos);
+    releaseLayoutMember(m_pSkillNamePos);
+    releaseLayoutMember(m_pName);
+    releaseLayoutMember(m_pHPNumLabel);
+    releaseLayoutMember(m_pDead);
+    releaseLayoutMember(m_pEscape);
+    releaseLayoutMember(m_pPortrait);
+    releaseLayoutMember(m_pBuffLabel);
 }
 
 void CBattleObject::onEnter()
@@ -97,31 +97,17 @@ bool CBattleObject::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMe
     if (pTarget != this) {
         return false;
     }
-    const std::string name = pMemberVariableName;
-    if (name == "hpbar") {
-        BindLayoutMember(m_pHPbar, pNode, "m_pHPbar");
-    } else if (name == "hit_effect_pos") {
-        BindLayoutMember(m_pHitEffectPos, pNode, "m_pHitEffectPos");
-    } else if (name == "hit_number_pos") {
-        BindLayoutMember(m_pHitNumberPos, pNode, "m_pHitNumberPos");
-    } else if (name == "skill_name_pos") {
-        BindLayoutMember(m_pSkillNamePos, pNode, "m_pSkillNamePos");
-    } else if (name == "name") {
-        BindLayoutMember(m_pName, pNode, "m_pName");
-    } else if (name == "hp_number") {
-        BindLayoutMember(m_pHPNumLabel, pNode, "m_pHPNumLabel");
-    } else if (name == "dead") {
-        BindLayoutMember(m_pDead, pNode, "m_pDead");
-    } else if (name == "escape") {
-        BindLayoutMember(m_pEscape, pNode, "m_pEscape");
-    } else if (name == "portrait") {
-        BindLayoutMember(m_pPortrait, pNode, "m_pPortrait");
-    } else if (name == "label_buff") {
-        BindLayoutMember(m_pBuffLabel, pNode, "m_pBuffLabel");
-    } else {
-        return false;
-    }
-    return true;
+    const char* page = "CBattleObject";
+    return bindLayoutMember(page, "hpbar", pMemberVariableName, pNode, m_pHPbar) ||
+           bindLayoutMember(page, "hit_effect_pos", pMemberVariableName, pNode, m_pHitEffectPos) ||
+           bindLayoutMember(page, "hit_number_pos", pMemberVariableName, pNode, m_pHitNumberPos) ||
+           bindLayoutMember(page, "skill_name_pos", pMemberVariableName, pNode, m_pSkillNamePos) ||
+           bindLayoutMember(page, "name", pMemberVariableName, pNode, m_pName) ||
+           bindLayoutMember(page, "hp_number", pMemberVariableName, pNode, m_pHPNumLabel) ||
+           bindLayoutMember(page, "dead", pMemberVariableName, pNode, m_pDead) ||
+           bindLayoutMember(page, "escape", pMemberVariableName, pNode, m_pEscape) ||
+           bindLayoutMember(page, "portrait", pMemberVariableName, pNode, m_pPortrait) ||
+           bindLayoutMember(page, "label_buff", pMemberVariableName, pNode, m_pBuffLabel);
 }
 
 bool CBattleObject::onAssignCCBCustomProperty(CCObject* /*pTarget*/, const char* /*pMemberVariableName*/,

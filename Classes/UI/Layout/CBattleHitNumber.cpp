@@ -4,7 +4,7 @@
 #include "BattleDodgeNum.h"
 #include "BattleHealNum.h"
 #include "CBattleHitAni.h"
-#include "LayoutMembers.h"
+#include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
 
@@ -18,7 +18,7 @@ using namespace engine::extension;
 
 CBattleNumberNode::~CBattleNumberNode()
 {
-    ReleaseLayoutMember(m_pLabelNumber);
+    releaseLayoutMember(m_pLabelNumber);
 }
 
 void CBattleNumberNode::onEnter()
@@ -33,12 +33,11 @@ void CBattleNumberNode::onExit()
 
 bool CBattleNumberNode::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
-    if (pTarget != this || std::strcmp(pMemberVariableName, "number") != 0) {
+    if (pTarget != this) {
         return false;
     }
     // A label of another kind leaves the member unbound: the number plays without text.
-    BindLayoutMember(m_pLabelNumber, pNode, "m_pLabelNumber");
-    return true;
+    return bindLayoutMember("CBattleNumberNode", "number", pMemberVariableName, pNode, m_pLabelNumber);
 }
 
 bool CBattleNumberNode::onAssignCCBCustomProperty(CCObject* /*pTarget*/, const char* /*pMemberVariableName*/,
@@ -89,7 +88,7 @@ void CBattleNumberNode::_playCompleted(CCNode* /*node*/)
 
 CBattleHitNumber* CBattleHitNumber::create()
 {
-    return CreateLayoutNode<CBattleHitNumber>();
+    return createLayoutNode<CBattleHitNumber>();
 }
 
 void CBattleHitNumber::playHitNumberAni(int value)
@@ -99,7 +98,7 @@ void CBattleHitNumber::playHitNumberAni(int value)
 
 CBattleCritsNum* CBattleCritsNum::create()
 {
-    return CreateLayoutNode<CBattleCritsNum>();
+    return createLayoutNode<CBattleCritsNum>();
 }
 
 void CBattleCritsNum::playNumberAni(int value)
@@ -109,7 +108,7 @@ void CBattleCritsNum::playNumberAni(int value)
 
 CBattleDodgeNum* CBattleDodgeNum::create()
 {
-    return CreateLayoutNode<CBattleDodgeNum>();
+    return createLayoutNode<CBattleDodgeNum>();
 }
 
 void CBattleDodgeNum::playAni()
@@ -119,7 +118,7 @@ void CBattleDodgeNum::playAni()
 
 CBattleHealNum* CBattleHealNum::create()
 {
-    return CreateLayoutNode<CBattleHealNum>();
+    return createLayoutNode<CBattleHealNum>();
 }
 
 void CBattleHealNum::playHealNumAni(int value)
@@ -129,7 +128,7 @@ void CBattleHealNum::playHealNumAni(int value)
 
 CBattleHitAni* CBattleHitAni::create()
 {
-    return CreateLayoutNode<CBattleHitAni>();
+    return createLayoutNode<CBattleHitAni>();
 }
 
 CBattleHitAni::~CBattleHitAni() = default;

@@ -3,7 +3,7 @@
 #include "BattleLeadMercenary.h"
 #include "CBattleBossEnemy.h"
 #include "CBattleCommonEnemy.h"
-#include "LayoutMembers.h"
+#include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
@@ -17,7 +17,7 @@ std::string headPicture(const BattleInfo_RoleInfo& role)
 
 CBattleLead* CBattleLead::create()
 {
-    return CreateLayoutNode<CBattleLead>();
+    return createLayoutNode<CBattleLead>();
 }
 CBattleLead::~CBattleLead() = default;
 void CBattleLead::onEnter()
@@ -37,7 +37,7 @@ void CBattleLead::onInit(const BattleInfo_RoleInfo& role)
 
 CBattleLeadMercenary* CBattleLeadMercenary::create()
 {
-    return CreateLayoutNode<CBattleLeadMercenary>();
+    return createLayoutNode<CBattleLeadMercenary>();
 }
 CBattleLeadMercenary::~CBattleLeadMercenary() = default;
 void CBattleLeadMercenary::onEnter()
@@ -59,7 +59,7 @@ void CBattleLeadMercenary::onInit(const BattleInfo_RoleInfo& role)
 
 CBattleCommonEnemy* CBattleCommonEnemy::create()
 {
-    return CreateLayoutNode<CBattleCommonEnemy>();
+    return createLayoutNode<CBattleCommonEnemy>();
 }
 CBattleCommonEnemy::~CBattleCommonEnemy() = default;
 void CBattleCommonEnemy::onEnter()
@@ -82,7 +82,7 @@ void CBattleCommonEnemy::onInit(const BattleInfo_RoleInfo& role)
 
 CBattleBossEnemy* CBattleBossEnemy::create()
 {
-    return CreateLayoutNode<CBattleBossEnemy>();
+    return createLayoutNode<CBattleBossEnemy>();
 }
 CBattleBossEnemy::~CBattleBossEnemy() = default;
 void CBattleBossEnemy::onEnter()

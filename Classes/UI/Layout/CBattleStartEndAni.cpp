@@ -2,7 +2,7 @@
 
 #include "BattleTypeHintAni.h"
 #include "CBattleSearchTime.h"
-#include "LayoutMembers.h"
+#include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
 
@@ -30,14 +30,14 @@ void setShown(CCNode* node, bool shown)
 
 CBattleStartEndAni* CBattleStartEndAni::create()
 {
-    return CreateLayoutNode<CBattleStartEndAni>();
+    return createLayoutNode<CBattleStartEndAni>();
 }
 
 CBattleStartEndAni::~CBattleStartEndAni()
 {
-    ReleaseLayoutMember(m_pStartBattle);
-    ReleaseLayoutMember(m_pBattleWin);
-    ReleaseLayoutMember(m_pBattleLose);
+    releaseLayoutMember(m_pStartBattle);
+    releaseLayoutMember(m_pBattleWin);
+    releaseLayoutMember(m_pBattleLose);
 }
 
 void CBattleStartEndAni::onEnter()
@@ -76,16 +76,10 @@ bool CBattleStartEndAni::onAssignCCBMemberVariable(CCObject* pTarget, const char
     if (pTarget != this) {
         return false;
     }
-    if (std::strcmp(pMemberVariableName, "start_battle") == 0) {
-        BindLayoutMember(m_pStartBattle, pNode, "m_pStartBattle");
-    } else if (std::strcmp(pMemberVariableName, "win") == 0) {
-        BindLayoutMember(m_pBattleWin, pNode, "m_pBattleWin");
-    } else if (std::strcmp(pMemberVariableName, "lose") == 0) {
-        BindLayoutMember(m_pBattleLose, pNode, "m_pBattleLose");
-    } else {
-        return false;
-    }
-    return true;
+    const char* page = "CBattleStartEndAni";
+    return bindLayoutMember(page, "start_battle", pMemberVariableName, pNode, m_pStartBattle) ||
+           bindLayoutMember(page, "win", pMemberVariableName, pNode, m_pBattleWin) ||
+           bindLayoutMember(page, "lose", pMemberVariableName, pNode, m_pBattleLose);
 }
 
 bool CBattleStartEndAni::onAssignCCBCustomProperty(CCObject* /*pTarget*/, const char* /*pMemberVariableName*/,
@@ -125,14 +119,14 @@ void CBattleStartEndAni::hide(CCNode* /*sender*/)
 
 CBattleTypeHintAni* CBattleTypeHintAni::create()
 {
-    return CreateLayoutNode<CBattleTypeHintAni>();
+    return createLayoutNode<CBattleTypeHintAni>();
 }
 
 CBattleTypeHintAni::~CBattleTypeHintAni()
 {
-    ReleaseLayoutMember(m_pSearchEnemyHint);
-    ReleaseLayoutMember(m_pBossHint);
-    ReleaseLayoutMember(m_pPkHint);
+    releaseLayoutMember(m_pSearchEnemyHint);
+    releaseLayoutMember(m_pBossHint);
+    releaseLayoutMember(m_pPkHint);
 }
 
 void CBattleTypeHintAni::onEnter()
@@ -152,16 +146,10 @@ bool CBattleTypeHintAni::onAssignCCBMemberVariable(CCObject* pTarget, const char
     if (pTarget != this) {
         return false;
     }
-    if (std::strcmp(pMemberVariableName, "search_enemy_hint") == 0) {
-        BindLayoutMember(m_pSearchEnemyHint, pNode, "m_pSearchEnemyHint");
-    } else if (std::strcmp(pMemberVariableName, "boss_hint") == 0) {
-        BindLayoutMember(m_pBossHint, pNode, "m_pBossHint");
-    } else if (std::strcmp(pMemberVariableName, "pk_hint") == 0) {
-        BindLayoutMember(m_pPkHint, pNode, "m_pPkHint");
-    } else {
-        return false;
-    }
-    return true;
+    const char* page = "CBattleTypeHintAni";
+    return bindLayoutMember(page, "search_enemy_hint", pMemberVariableName, pNode, m_pSearchEnemyHint) ||
+           bindLayoutMember(page, "boss_hint", pMemberVariableName, pNode, m_pBossHint) ||
+           bindLayoutMember(page, "pk_hint", pMemberVariableName, pNode, m_pPkHint);
 }
 
 void CBattleTypeHintAni::show(CCSprite* hint, const char* timeline)
@@ -202,12 +190,12 @@ void CBattleTypeHintAni::stopAllHintAni()
 
 CBattleSearchTime* CBattleSearchTime::create()
 {
-    return CreateLayoutNode<CBattleSearchTime>();
+    return createLayoutNode<CBattleSearchTime>();
 }
 
 CBattleSearchTime::~CBattleSearchTime()
 {
-    ReleaseLayoutMember(m_pTimer);
+    releaseLayoutMember(m_pTimer);
 }
 
 void CBattleSearchTime::onEnter()
@@ -224,11 +212,10 @@ void CBattleSearchTime::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoa
 
 bool CBattleSearchTime::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
-    if (pTarget != this || std::strcmp(pMemberVariableName, "time") != 0) {
+    if (pTarget != this) {
         return false;
     }
-    BindLayoutMember(m_pTimer, pNode, "m_pTimer");
-    return true;
+    return bindLayoutMember("CBattleSearchTime", "time", pMemberVariableName, pNode, m_pTimer);
 }
 
 void CBattleSearchTime::onStart(int seconds)

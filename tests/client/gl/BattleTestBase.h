@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        testsupport::useClientResources(TEST_CLIENT_RESOURCES);
+        testsupport::useClientResources(CLIENT_PACKAGED_DIR);
         engine::CCDirector* director = engine::CCDirector::sharedDirector();
         director->setProjection(engine::kCCDirectorProjection2D);
         scene = engine::CCScene::create();

@@ -3,6 +3,10 @@
 #include "ClientDriver.h"
 #include "LocalNotification.h"
 
+#include "CCBFactory.h"
+#include "MessageBox.h"
+#include "SceneManager.h"
+
 #include "Channel/ChannelSdk.h"
 #include "Common/Storage/UserDefaultManager.h"
 
@@ -10,12 +14,24 @@
 #include "GLTest.h"
 #include "TempRoots.h"
 
+#include "CCBReader/CCBBindingRecorder.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "CCDirector.h"
+#include "cocoa/CCAutoreleasePool.h"
 #include "SimpleAudioEngine.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
+#include "RichControls/CCHTMLLabel.h"
 #include "platform/linux/CCEGLView.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sndfile.h>
+
+#include <filesystem>
+#include <set>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +40,62 @@
 
 using namespace engine;
 
+// Each test starts with a scene of its own; the game never drops the manager.
+struct SceneManagerTestAccess {
+    static void reset()
+    {
+        if (CScenseManager::m_pInstance != nullptr) {
+            CScenseManager::m_pInstance->removeAllUIs();
+        }
+        delete CScenseManager::m_pInstance;
+        CScenseManager::m_pInstance = nullptr;
+    }
+};
+
 namespace {
+
+// Stands in for the launch page: records the tag and z-order it had when it entered.
+class RecordingLaunchPage : public CCLayer {
+public:
+    static RecordingLaunchPage* create()
+    {
+        auto* page = new RecordingLaunchPage();
+        page->init();
+        page->autorelease();
+        return page;
+    }
+    void onEnter() override
+    {
+        CCLayer::onEnter();
+        entered.push_back({getTag(), getZOrder()});
+    }
+    static std::vector<std::pair<int, int>> entered;
+};
+std::vector<std::pair<int, int>> RecordingLaunchPage::entered;
+
+// Counts the back keys it hears.
+class BackKeyCounter : public CCObject, public CCKeypadDelegate {
+public:
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
+// The distinct colours of a PNG file; empty when it cannot be read.
+std::set<uint32_t> pngColours(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::set<uint32_t> colours;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return colours;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0) {
+        colours.insert(pixels.begin(), pixels.end());
+    }
+    return colours;
+}
 
 // Records the channel calls start-up makes, with their arguments.
 class RecordingChannel : public CChannelSdk {
@@ -66,9 +137,11 @@ protected:
         GLTest::SetUp();
         testsupport::dropHarnessApplication();
         CCDirector::sharedDirector()->setOpenGLView(view);
+        SceneManagerTestAccess::reset();
     }
     void TearDown() override
     {
+        SceneManagerTestAccess::reset();
         AppController::stopListening();
         testsupport::restoreHarnessApplication();
         GLTest::TearDown();
@@ -115,6 +188,15 @@ protected:
         }
         const size_t start = at + key.size() + 2;
         return text.substr(start, text.find('\n', start) - start);
+    }
+
+    // The client's packaged layouts, sheets and fonts under the resource root.
+    void installPackagedTree()
+    {
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(std::string(CLIENT_PACKAGED_DIR) + "/ccbResources",
+                                                  roots.res() + "ccbResources", ec);
+        ASSERT_FALSE(ec) << ec.message();
     }
 
     testsupport::TempRoots roots;
@@ -280,7 +362,10 @@ TEST_F(ClientRun, ShotWritesAPng)
 
 TEST(ClientScript, BadScriptsAreRefused)
 {
-    const char* bad[] = {"wait", "wait -1", "wait x", "jump", "shot", "exit 999", "tap Page.button", "dump now"};
+    const char* bad[] = {"wait",          "wait -1",    "wait x",    "jump",          "shot",
+                         "exit 999",      "dump now",   "until 3 1", "until tag:x 1", "until tag:3",
+                         "tap box:maybe", "tap nodot",  "tap .x",    "tap Page.",     "key home",
+                         "toast hi",      "toast hi x", "box 8 a",   "box 1",         "box x a"};
     for (const char* script : bad) {
         std::vector<DriverCommand> commands;
         std::string error;
@@ -293,4 +378,200 @@ TEST(ClientScript, BadScriptsAreRefused)
     ASSERT_EQ(commands.size(), 5u);
     EXPECT_EQ(commands[0].seconds, 1.5);
     EXPECT_EQ(commands[4].text, "a.png");
+}
+
+TEST_F(ClientRun, StartUpPushesTheLaunchPageAtZeroWithTagThree)
+{
+    installPackagedTree();
+    // Without a launch page nothing is built and the scene stays empty.
+    std::string text = run("dump");
+    EXPECT_FALSE(AppDelegate::launchPageBuilt());
+    EXPECT_EQ(value(text, "scene_children"), "0");
+    CScenseManager::getInstance()->removeAllUIs();
+    SceneManagerTestAccess::reset();
+
+    std::error_code ec;
+    std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/LaunchFrame.ccbi",
+                               roots.res() + "LaunchFrame.ccbi", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->registerCCNodeLoader(
+        "LaunchFrame", CLayerTemplateLoader<RecordingLaunchPage>::loader());
+    RecordingLaunchPage::entered.clear();
+    text = run("wait 0.1; dump");
+    extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("LaunchFrame");
+    EXPECT_TRUE(AppDelegate::launchPageBuilt());
+    EXPECT_EQ(value(text, "scene_children"), "1");
+    EXPECT_EQ(value(text, "child[0] tag"), "3 z=0 class=RecordingLaunchPage visible=1") << text;
+    EXPECT_EQ(value(text, "child[0].text[0]"), "launch");
+    ASSERT_EQ(RecordingLaunchPage::entered.size(), 1u);
+    EXPECT_EQ(RecordingLaunchPage::entered[0], std::make_pair(3, 0));
+}
+
+TEST_F(ClientRun, AMessageBoxIsDumpedShotAndAnsweredByItsButton)
+{
+    installPackagedTree();
+    const std::string text = run("box 3 测试; dump; shot b.png; tap box:cancel; dump");
+    const size_t second = text.find("box_answer=");
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::string before = text.substr(0, second);
+    const std::string after = text.substr(second);
+    EXPECT_EQ(value(before, "child[0] tag"), "-1 z=6 class=CMessageBox visible=1") << text;
+    EXPECT_EQ(value(before, "child[0].text[0]"), "提示");
+    EXPECT_EQ(value(before, "child[0].text[1]"), "测试");
+    EXPECT_EQ(value("\n" + after, "box_answer"), "2");
+    EXPECT_EQ(value(after, "scene_children"), "0");
+    EXPECT_EQ(after.find("CMessageBox"), std::string::npos);
+    EXPECT_GT(pngColours(roots.base() + "/b.png").size(), 1u);
+}
+
+TEST_F(ClientRun, BoxButtonsAnswerByFlags)
+{
+    installPackagedTree();
+    struct Case {
+        const char* script;
+        const char* answer;
+        int status;
+    };
+    const Case cases[] = {
+        {"box 1 a; tap box:ok", "1", 0},     {"box 3 a; tap box:ok", "1", 0},
+        {"box 7 a; tap box:ignore", "4", 0}, {"box 3 a; tap box:close", "2", 0},
+        {"box 1 a; tap box:close", "1", 0},  {"box 1 a; tap box:cancel", "<none>", 1},
+        {"tap box:ok", "<none>", 1},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const std::string text = "\n" + run(c.script, &status);
+        EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
+        EXPECT_EQ(status, c.status) << c.script;
+        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
+        SceneManagerTestAccess::reset();
+    }
+}
+
+TEST_F(ClientRun, UntilWaitsForATagOrGivesUp)
+{
+    installPackagedTree();
+    int status = -1;
+    std::string text = run("toast 你好 2; until tag:2 1; dump", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("found tag:2"), std::string::npos) << text;
+    EXPECT_EQ(value(text, "child[0] tag"), "2 z=6 class=TSToast visible=1") << text;
+    EXPECT_EQ(value(text, "child[0].text[0]"), "你好");
+    CScenseManager::getInstance()->removeAllUIs();
+    SceneManagerTestAccess::reset();
+
+    text = run("until tag:9 0.5; dump", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(text.find("timeout tag:9"), std::string::npos) << text;
+    EXPECT_EQ(text.find("scene_children"), std::string::npos) << "the script went on after a time-out";
+}
+
+TEST_F(ClientRun, BackKeyReachesEveryKeypadDelegate)
+{
+    // Autoreleased: the dispatcher's handlers hold them until the pool drains.
+    auto* first = new BackKeyCounter();
+    first->autorelease();
+    auto* second = new BackKeyCounter();
+    second->autorelease();
+    CCKeypadDispatcher* keys = CCDirector::sharedDirector()->getKeypadDispatcher();
+    keys->addDelegate(first);
+    keys->addDelegate(second);
+    const std::string text = run("key back; key back");
+    keys->removeDelegate(first);
+    keys->removeDelegate(second);
+    EXPECT_EQ(first->backs, 2);
+    EXPECT_EQ(second->backs, 2);
+    EXPECT_NE(text.find("key=back delegates=2"), std::string::npos) << text;
+}
+
+TEST_F(ClientRun, LabelTextsInTreeOrderWithARichLabelsShownCharacters)
+{
+    roots.installPackagedFonts();
+    run("wait 0.05");
+    CCNode* root = CCNode::create();
+    CCLabelTTF* plain = CCLabelTTF::create("plain", "DroidSansFallback.ttf", 20);
+    CCNode* holder = CCNode::create();
+    extension::CCHTMLLabel* rich = extension::CCHTMLLabel::createWithString(
+        "<font color=\"#FF0000\">红</font>色 &lt;b&gt;", CCSize(0, 0), "Font_24");
+    ASSERT_NE(rich, nullptr);
+    holder->addChild(rich);
+    root->addChild(holder, 1);
+    root->addChild(plain, 0);
+    std::vector<std::string> texts;
+    ClientDriver::collectTexts(root, texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"plain", "红色 <b>"}));
+    EXPECT_EQ(ClientDriver::className(rich), "CCHTMLLabel");
+}
+
+TEST_F(ClientRun, EachPageIsPicturedAfterASecondOrAsItLeaves)
+{
+    installPackagedTree();
+    // Tapped away at once: pictured before the answer closes it.
+    std::string text = run("box 1 a; tap box:ok");
+    size_t page = text.find("page=CMessageBox tag=-1 png=");
+    ASSERT_NE(page, std::string::npos) << text;
+    EXPECT_LT(page, text.find("box_answer=1"));
+    const std::string boxPng = value("\n" + text.substr(page), "page=CMessageBox tag=-1 png");
+    EXPECT_GT(pngColours(boxPng).size(), 1u) << boxPng;
+    SceneManagerTestAccess::reset();
+
+    // Staying: pictured once, a second after it came, while the run goes on.
+    text = run("toast 你好 3; wait 0.8; dump; wait 0.5; dump");
+    page = text.find("page=TSToast tag=2 png=");
+    ASSERT_NE(page, std::string::npos) << text;
+    const size_t firstDump = text.find("scene_children=");
+    EXPECT_GT(page, firstDump);
+    EXPECT_LT(page, text.find("scene_children=", firstDump + 1));
+    EXPECT_EQ(text.find("page=TSToast", page + 1), std::string::npos);
+}
+
+TEST_F(ClientRun, TapsANodeByTheMemberOrSelectorNameItWasReadWith)
+{
+    installPackagedTree();
+    struct Case {
+        const char* script;
+        const char* answer;
+        int status;
+    };
+    const Case cases[] = {
+        {"box 3 a; tap CMessageBox.onClickClose", "2", 0}, {"box 1 a; tap CMessageBox.btnClose", "1", 0},
+        {"box 3 a; tap tag:-1.btnClose", "2", 0},          {"box 3 a; tap CMessageBox.nothing", "<none>", 1},
+        {"box 3 a; tap CDialog.btnClose", "<none>", 1},    {"tap CMessageBox.btnClose", "<none>", 1},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const std::string text = "\n" + run(c.script, &status);
+        EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
+        EXPECT_EQ(status, c.status) << c.script;
+        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
+        SceneManagerTestAccess::reset();
+    }
+}
+
+TEST_F(ClientRun, BindingNotesAreKeptOnlyWhileAskedAndEndWithTheirNode)
+{
+    installPackagedTree();
+    run("wait 0.05");
+    extension::CCBBindingRecorder recorder;
+    CScenseManager* scene = CScenseManager::getInstance();
+    // Not installed: the reader notes nothing.
+    CCNode* box = scene->pushUI(CCB_ID_GENERAL_DECISION_POP_UP, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_NONE);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(recorder.size(), 0u);
+    scene->removeUI(box);
+    CCPoolManager::sharedPoolManager()->pop();
+
+    recorder.install();
+    auto* read = dynamic_cast<CMessageBox*>(
+        scene->pushUI(CCB_ID_GENERAL_DECISION_POP_UP, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_NONE));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(recorder.namesOf(read->getCloseButton()), (std::vector<std::string>{"onClickClose", "btnClose"}));
+    EXPECT_TRUE(recorder.boundAs(read->getTitleLabel(), "titleText"));
+    EXPECT_GT(recorder.size(), 5u);
+    // The notes end with the nodes.
+    scene->removeUI(read);
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(recorder.size(), 0u) << "notes outlived their nodes";
+    recorder.uninstall();
+    EXPECT_EQ(extension::CCBBindingRecorder::installed(), nullptr);
 }

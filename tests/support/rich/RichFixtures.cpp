@@ -6,21 +6,21 @@
 
 namespace richtest {
 
-SyntheticElement::SyntheticElement(const SyntheticSpec& spec) : m_spec(spec)
+SyntheticElement::SyntheticElement(const SyntheticShape& shape) : m_shape(shape)
 {
-    m_metrics.rect = spec.box;
-    m_metrics.advance = spec.advance;
-    m_color = spec.color;
+    m_metrics.rect = shape.box;
+    m_metrics.advance = shape.advance;
+    m_color = shape.color;
 }
 
-SyntheticSpec glyphSpec(short advance, short top, short bottom, const char* alias)
+SyntheticShape glyphShape(short advance, short top, short bottom, const char* alias)
 {
-    SyntheticSpec spec;
-    spec.box = RRect(0, top, advance, static_cast<short>(top - bottom));
-    spec.advance = RPos(advance, 0);
-    spec.baseline = bottom < 0 ? bottom : 0;
-    spec.fontAlias = alias;
-    return spec;
+    SyntheticShape shape;
+    shape.box = RRect(0, top, advance, static_cast<short>(top - bottom));
+    shape.advance = RPos(advance, 0);
+    shape.baseline = bottom < 0 ? bottom : 0;
+    shape.fontAlias = alias;
+    return shape;
 }
 
 namespace {

@@ -15,7 +15,7 @@ namespace richtest {
 using namespace engine::extension;
 
 // An element with a preset box, advance, baseline and layout flags, placed by the cache.
-struct SyntheticSpec {
+struct SyntheticShape {
     RRect box;
     RPos advance;
     short baseline = 0;
@@ -30,24 +30,24 @@ struct SyntheticSpec {
 
 class SyntheticElement : public REleBase {
 public:
-    explicit SyntheticElement(const SyntheticSpec& spec);
+    explicit SyntheticElement(const SyntheticShape& shape);
 
-    const char* getFontAlias() override { return m_spec.fontAlias; }
-    bool isCachedComposit() override { return m_spec.cached; }
-    bool canLinewrap() override { return m_spec.linewrap; }
-    bool isNewlineBefore() override { return m_spec.newlineBefore; }
-    bool isNewlineFollow() override { return m_spec.newlineFollow; }
-    short getBaseline() override { return m_spec.baseline; }
-    bool needBaselineCorrect() override { return m_spec.baselineCorrect; }
+    const char* getFontAlias() override { return m_shape.fontAlias; }
+    bool isCachedComposit() override { return m_shape.cached; }
+    bool canLinewrap() override { return m_shape.linewrap; }
+    bool isNewlineBefore() override { return m_shape.newlineBefore; }
+    bool isNewlineFollow() override { return m_shape.newlineFollow; }
+    short getBaseline() override { return m_shape.baseline; }
+    bool needBaselineCorrect() override { return m_shape.baselineCorrect; }
     bool onCompositFinish(IRichCompositor*) override { return true; }
 
 private:
-    SyntheticSpec m_spec;
+    SyntheticShape m_shape;
 };
 
 // A glyph-like element: box from x 0 to `advance`, from `top` down to `bottom` (baseline =
 // bottom when negative), advancing by `advance`.
-SyntheticSpec glyphSpec(short advance, short top, short bottom = 0, const char* alias = "syn");
+SyntheticShape glyphShape(short advance, short top, short bottom = 0, const char* alias = "syn");
 
 // What the recording atlas was handed.
 struct AtlasCall {

@@ -60,6 +60,21 @@ std::string kindOf(IRichElement* e)
     if (dynamic_cast<REleHTMLU*>(e) != nullptr) {
         return "u";
     }
+    if (dynamic_cast<REleHTMLTable*>(e) != nullptr) {
+        return "table";
+    }
+    if (dynamic_cast<REleHTMLRow*>(e) != nullptr) {
+        return "tr";
+    }
+    if (dynamic_cast<REleHTMLCell*>(e) != nullptr) {
+        return "td";
+    }
+    if (dynamic_cast<REleHTMLImg*>(e) != nullptr) {
+        return "img";
+    }
+    if (dynamic_cast<REleCCBNode*>(e) != nullptr) {
+        return "ccb";
+    }
     return "element";
 }
 
@@ -143,6 +158,19 @@ std::vector<std::string> seedMarkups()
         "<unknown id=\"3\">y</unknown><tr><td>z</td></tr>",
         "<![CDATA[<not a tag>]]><!-- comment -->text",
         "emoji 😀 and 中文 and  spaces \t tab\nline",
+        // Tables, images and embedded layouts; the files are those of the rich-text fixtures.
+        "<table width=\"100%\" cellpadding=\"2\" cellspacing=\"3\" border=\"1\" frame=\"box\" rules=\"all\" "
+        "bgcolor=\"#0000FF\" bordercolor=\"#FF0000\" align=\"center\"><tr align=\"right\" valign=\"top\"><td "
+        "width=\"50%\" height=\"20\" bgcolor=\"#00FF00\" bg-image=\"img32x20.png\" bg-rect=\"0 16 16 0\" "
+        "padding=\"2\" spacing=\"1\" nowrap=\"nowrap\">甲</td><td>乙</td></tr><tr><td valign=\"middle\" "
+        "align=\"center\">丙</td><td/><td width=\"30\">丁</td></tr></table>",
+        "<table border=\"2\" frame=\"lhs\" rules=\"cols\" cellspacing=\"4\">x<tr>y<td>z</td></tr><tr></tr></table>",
+        "<table><tr><td><table border=\"1\" frame=\"border\" bordercolor=\"#12\"><tr><td width=\"20\" "
+        "height=\"10\">n</td></tr></table></td></tr></table><td>outside</td>",
+        "a<img src=\"img32x20.png\"/>b<img src=\"img32x20.png\" texture-rect=\"0 16 16 0\" alt=\"x\"/><img "
+        "src=\"../img32x20.png\"/><img src=\"/etc/passwd\"/><img src=\"missing.png\"/>",
+        "<ccb src=\"box100x40.ccbi\" play=\"auto\" anim=\"spin\"/><ccb src=\"box100x40.ccbi\" play=\"yes\" "
+        "anim=\"spin\"/><ccb src=\"\"/><ccb src=\"../box100x40.ccbi\"/><ccb src=\"missing.ccbi\"/>",
     };
 }
 

@@ -1,0 +1,59 @@
+#include "SceneHosts.h"
+
+#include "SceneManager.h"
+#include "TSToast.h"
+
+#include "platform/CCCommon.h"
+
+using namespace engine;
+
+void CSceneNetworkCenterHost::showLoading()
+{
+    CScenseManager* manager = CScenseManager::getInstance();
+    if (manager->getChildByTag(SCENSE_NODE_TAG_LOADING) != nullptr) {
+        return;
+    }
+    manager->pushUI(CCB_ID_LOADING_ANI, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_LOADING, nullptr, nullptr);
+}
+
+void CSceneNetworkCenterHost::hideLoading()
+{
+    CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOADING);
+}
+
+void CSceneNetworkCenterHost::toast(const std::string& text, float seconds, const ccColor3B& color)
+{
+    TSToast::showToast(text, seconds, color);
+}
+
+void CSceneNetworkCenterHost::statusChanged(NETWORK_STATUS status)
+{
+    if (m_statusListener) {
+        m_statusListener(status);
+    }
+}
+
+void CScenePushHost::toast(const std::string& text, float seconds, const ccColor3B& color)
+{
+    TSToast::showToast(text, seconds, color);
+}
+
+bool CScenePushHost::hasSceneChild(SCENSE_NODE_TAG tag)
+{
+    return CScenseManager::getInstance()->getChildByTag(tag) != nullptr;
+}
+
+CCNode* CScenePushHost::pushUI(CCB_ID pageId, ZORDER_INSCENSE zOrder, SCENSE_NODE_TAG tag)
+{
+    return CScenseManager::getInstance()->pushUI(pageId, zOrder, tag, nullptr, nullptr);
+}
+
+void CScenePushHost::showOfflineFightAccount(CCNode* /*popup*/, const PushOfflineResult& /*result*/)
+{
+    CCLog("push host: the offline battle report has no page yet");
+}
+
+void CScenePushHost::processPayResult(const std::string& /*body*/)
+{
+    CCLog("push host: the payment result has no payment control yet");
+}

@@ -1,0 +1,53 @@
+#ifndef CLASSES_UI_ENGINE_LAYOUTMEMBER_H
+#define CLASSES_UI_ENGINE_LAYOUTMEMBER_H
+
+#include "base_nodes/CCNode.h"
+#include "platform/CCCommon.h"
+
+#include <cstring>
+
+// A new T, initialised and autoreleased; null when its init fails.
+template <typename T>
+T* createLayoutNode()
+{
+    auto* node = new T();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+// Binds a named layout node to a retained member of the page. Layouts may be downloads, so a
+// node of another kind is one log line naming the member, which is left null; every use of
+// the member checks it. Answers whether `name` was the member's name.
+template <typename T>
+bool bindLayoutMember(const char* page, const char* wanted, const char* name, engine::CCNode* node, T*& member)
+{
+    if (std::strcmp(wanted, name) != 0) {
+        return false;
+    }
+    T* typed = dynamic_cast<T*>(node);
+    if (typed == nullptr) {
+        engine::CCLog("%s: layout member \"%s\" is not of its kind; left out", page, name);
+    } else {
+        typed->retain();
+    }
+    if (member != nullptr) {
+        member->release();
+    }
+    member = typed;
+    return true;
+}
+
+template <typename T>
+void releaseLayoutMember(T*& member)
+{
+    if (member != nullptr) {
+        member->release();
+        member = nullptr;
+    }
+}
+
+#endif
