@@ -17,6 +17,8 @@
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "GUI/CCEditBox/CCEditBoxImplLinux.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "CCProtocols.h"
 #include "SimpleAudioEngine.h"
@@ -148,6 +150,30 @@ CCNode* findBound(CCNode* node, const std::string& name, const extension::CCBBin
     CCARRAY_FOREACH(node->getChildren(), item)
     {
         if (CCNode* found = findBound(static_cast<CCNode*>(item), name, bindings)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The first edit box under `node` (itself included) in tree order; with `editing`, only one
+// being edited.
+extension::CCEditBox* findEditBox(CCNode* node, bool editing)
+{
+    if (auto* box = dynamic_cast<extension::CCEditBox*>(node)) {
+        extension::CCEditBoxImpl* impl = box->getEditBoxImpl();
+        if (!editing || (impl != nullptr && impl->isEditing())) {
+            return box;
+        }
+    }
+    if (node->getChildren() == nullptr) {
+        return nullptr;
+    }
+    node->sortAllChildren();
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), item)
+    {
+        if (extension::CCEditBox* found = findEditBox(static_cast<CCNode*>(item), editing)) {
             return found;
         }
     }
@@ -290,6 +316,9 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
             c.kind = DriverCommand::kBox;
             c.number = static_cast<int>(value);
             c.text = trim(argument.substr(gap));
+        } else if (name == "type" && !argument.empty()) {
+            c.kind = DriverCommand::kType;
+            c.text = argument;
         } else {
             error = "bad command '" + command.substr(0, 64) + "'";
             return false;
@@ -470,6 +499,8 @@ void ClientDriver::run(const DriverCommand& command)
         }
         break;
     case DriverCommand::kKeyBack: {
+        // The key may close a page: it has its picture first.
+        shootPages(true);
         // Every keypad delegate hears it, in the order they were added; the list is copied
         // because a handler may close its page.
         CCArray* handlers = CCDirector::sharedDirector()->getKeypadDispatcher()->getDelegates();
@@ -498,6 +529,9 @@ void ClientDriver::run(const DriverCommand& command)
         m_waitUntil = m_elapsed + kFrame / 2;
         break;
     }
+    case DriverCommand::kType:
+        type(command.text);
+        break;
     }
     std::fflush(m_out);
 }
@@ -638,6 +672,38 @@ void ClientDriver::tapBound(const std::string& target)
         return;
     }
     tapNode(found);
+}
+
+void ClientDriver::type(const std::string& text)
+{
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    extension::CCEditBox* box = nullptr;
+    if (scene != nullptr) {
+        box = findEditBox(scene, true);
+    }
+    if (box == nullptr && scene != nullptr && scene->getChildren() != nullptr) {
+        // The topmost page that holds an edit box: a toast or overlay above it has none.
+        scene->sortAllChildren();
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
+        {
+            box = findEditBox(static_cast<CCNode*>(item), false);
+            if (box != nullptr) {
+                break;
+            }
+        }
+    }
+    const bool editing = box != nullptr && box->getEditBoxImpl() != nullptr && box->getEditBoxImpl()->isEditing();
+    if (box == nullptr || !box->isVisible() || (!editing && !extension::CCEditBoxScriptedInput::begin(box))) {
+        fail("no_target", 1);
+        return;
+    }
+    // The box's text after return: a refused piece (too long, a control character) leaves it out.
+    box->retain();
+    extension::CCEditBoxScriptedInput::type(box, text);
+    extension::CCEditBoxScriptedInput::pressReturn(box);
+    std::fprintf(m_out, "editbox_text=%s\n", box->getText());
+    box->release();
 }
 
 void ClientDriver::tapNode(CCNode* node)

@@ -29,7 +29,8 @@ struct DriverCommand {
         kTap,
         kKeyBack,
         kToast,
-        kBox
+        kBox,
+        kType
     };
     Kind kind = kWait;
     double seconds = 0.0;
@@ -97,6 +98,8 @@ private:
     void onClickMessageBox(unsigned long dialogId, int button) override;
     void tapBox(const std::string& button);
     void tapNode(engine::CCNode* node);
+    // Into the edit box being edited, else the top page's: begin, the text, return.
+    void type(const std::string& text);
     // PAGE is a page class or "tag:N"; NAME a member or selector name it was read with.
     void tapBound(const std::string& target);
     void pollUntil();

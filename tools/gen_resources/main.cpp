@@ -245,6 +245,83 @@ bool writeSheet(const fs::path& plistPath, const std::string& pageName, const st
     return static_cast<bool>(out);
 }
 
+// 3 x 5 pixel shapes of the characters a bitmap-font recipe may ask for ('#' lit).
+struct GlyphShape {
+    char code;
+    const char* rows[5];
+};
+const GlyphShape kGlyphShapes[] = {
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"###", "..#", "###", "#..", "###"}}, {'3', {"###", "..#", "###", "..#", "###"}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "###", "..#", "###"}},
+    {'6', {"###", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", "..#", "..#", "..#"}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "###"}},
+    {'-', {"...", "...", "###", "...", "..."}}, {'+', {"...", ".#.", "###", ".#.", "..."}},
+    {'M', {"#.#", "###", "###", "#.#", "#.#"}}, {'I', {"###", ".#.", ".#.", ".#.", "###"}},
+    {'S', {"###", "#..", "###", "..#", "###"}}, {' ', {"...", "...", "...", "...", "..."}},
+};
+
+const GlyphShape* glyphShape(char code)
+{
+    for (const GlyphShape& shape : kGlyphShapes) {
+        if (shape.code == code) {
+            return &shape;
+        }
+    }
+    return nullptr;
+}
+
+// A bitmap font: one cell per character in a row on one page, each shape scaled to the cell
+// (3 x 5 pixels of the shape per cell width and height), and its .fnt text beside it.
+bool writeBitmapFont(const fs::path& fntPath, const std::string& pageName, int cellW, int cellH,
+                     const std::string& colour, const std::string& chars)
+{
+    unsigned char c[4];
+    if (cellW < 3 || cellH < 5 || cellW > 256 || cellH > 256 || chars.empty() || chars.size() > 64 ||
+        !parseColour(colour, c)) {
+        return false;
+    }
+    Image page;
+    page.width = cellW * static_cast<int>(chars.size());
+    page.height = cellH;
+    page.rgba.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 4, 0);
+    std::ostringstream fnt;
+    fnt << "info face=\"" << fntPath.stem().string() << "\" size=" << cellH
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n"
+        << "common lineHeight=" << cellH << " base=" << cellH * 3 / 4 << " scaleW=" << page.width
+        << " scaleH=" << page.height << " pages=1 packed=0\n"
+        << "page id=0 file=\"" << pageName << "\"\n"
+        << "chars count=" << chars.size() << "\n";
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const GlyphShape* shape = glyphShape(chars[i]);
+        if (shape == nullptr) {
+            return false;
+        }
+        const int x0 = cellW * static_cast<int>(i);
+        for (int y = 0; y < cellH; ++y) {
+            for (int x = 0; x < cellW; ++x) {
+                if (shape->rows[y * 5 / cellH][x * 3 / cellW] != '#') {
+                    continue;
+                }
+                unsigned char* p = &page.rgba[(static_cast<size_t>(y) * static_cast<size_t>(page.width) +
+                                               static_cast<size_t>(x0 + x)) *
+                                              4];
+                std::memcpy(p, c, 4);
+            }
+        }
+        fnt << "char id=" << static_cast<int>(static_cast<unsigned char>(chars[i])) << " x=" << x0
+            << " y=0 width=" << cellW << " height=" << cellH << " xoffset=0 yoffset=0 xadvance=" << cellW + 2
+            << " page=0 chnl=15\n";
+    }
+    fs::create_directories(fntPath.parent_path());
+    if (!writePng(fntPath.parent_path() / pageName, page)) {
+        return false;
+    }
+    std::ofstream out(fntPath, std::ios::binary);
+    out << fnt.str();
+    return static_cast<bool>(out);
+}
+
 bool copyFile(const fs::path& from, const fs::path& to)
 {
     fs::create_directories(to.parent_path());
@@ -255,14 +332,16 @@ bool copyFile(const fs::path& from, const fs::path& to)
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: gen_resources --recipes FILE --out DIR [--fonts DIR] [--tables DIR]\n"
-                      "  recipe lines (paths under DIR):\n"
-                      "    image PATH W H RRGGBBAA rect|circle|frame\n"
-                      "    sheet PATH.plist PAGE.png   (the frame lines after it, until 'end')\n"
-                      "    frame NAME W H RRGGBBAA rect|circle|frame\n"
-                      "    tone PATH HERTZ SECONDS\n"
-                      "    font NAME FOLDER            (copied from --fonts)\n"
-                      "    tables FOLDER               (every .txt of --tables)\n");
+    std::fprintf(out,
+                 "usage: gen_resources --recipes FILE --out DIR [--fonts DIR] [--tables DIR]\n"
+                 "  recipe lines (paths under DIR):\n"
+                 "    image PATH W H RRGGBBAA rect|circle|frame\n"
+                 "    sheet PATH.plist PAGE.png   (the frame lines after it, until 'end')\n"
+                 "    frame NAME W H RRGGBBAA rect|circle|frame\n"
+                 "    tone PATH HERTZ SECONDS\n"
+                 "    bmfont PATH.fnt PAGE.png CELLW CELLH RRGGBBAA CHARS   (digits, - + M I S and '_' for a blank)\n"
+                 "    font NAME FOLDER            (copied from --fonts)\n"
+                 "    tables FOLDER               (every .txt of --tables)\n");
 }
 
 } // namespace
@@ -356,6 +435,17 @@ int main(int argc, char** argv)
             ok = static_cast<bool>(fields >> path >> hertz >> seconds) && isPlainRelative(path) &&
                  writeTone(out / path, hertz, seconds);
             written += ok ? 1 : 0;
+        } else if (kind == "bmfont") {
+            std::string page;
+            int w = 0;
+            int h = 0;
+            std::string colour;
+            std::string chars;
+            ok = static_cast<bool>(fields >> path >> page >> w >> h >> colour >> chars) && isPlainRelative(path) &&
+                 isPlainRelative(page);
+            std::replace(chars.begin(), chars.end(), '_', ' ');
+            ok = ok && writeBitmapFont(out / path, page, w, h, colour, chars);
+            written += ok ? 2 : 0;
         } else if (kind == "font") {
             std::string folder;
             ok = static_cast<bool>(fields >> path >> folder) && isPlainRelative(path) && isPlainRelative(folder) &&

@@ -16,6 +16,7 @@
 #include "ListFixtures.h"
 #include "widgets.h"
 #include "ProbeNodes.h"
+#include "ReplayScene.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
@@ -95,6 +96,9 @@ void usage(FILE* to)
                      "  table     a list, fill order 0: --heights H,H,... (40,60,80) --view H (100) [--tap-cell N]\n"
                      "  grid      a grid, fill order 0: --cols X (5) --rows Y (4) --cell WxH (100x120)\n"
                      "            --view WxH (500x300) [--hold-cell N --hold-frames F (40)]\n"
+                     "  replay    replays battle records (a push in text format) on the virtual clock: lines (tags\n"
+                     "            removed, or --markup), the end, fighters at the end; --record FILE --res DIR (the\n"
+                     "            packaged client) --seconds N (10) --png-at T FILE (hit numbers, bars, banner)\n"
                      "  editbox   a 200 x 40 edit box at (320, --box-y Y (600)) tapped open, then --type TEXT\n"
                      "            (repeatable, one text event each) and --return; --max N (4, -1 unlimited)\n"
                      "            --text TEXT (set first) --keyboard H (a keyboard H points high)  --png FILE\n"
@@ -914,6 +918,21 @@ int main(int argc, char** argv)
         return argc < 2 ? kExitUsage : 0;
     }
     const std::string scene = argv[1];
+    if (scene == "replay") {
+        std::string error;
+        if (!startHeadlessGL(&error)) {
+            std::fprintf(stderr, "ui_probe: headless GL unavailable: %s\n", error.c_str());
+            return 1;
+        }
+        HarnessApplication application;
+        ProbeResources resources;
+        if (!resources.make()) {
+            return 1;
+        }
+        const int status = sceneReplay(std::vector<std::string>(argv + 2, argv + argc), stage);
+        unstage();
+        return status;
+    }
     if (scene == "fixtures" || scene == "widget") {
         return widgetMain(scene, std::vector<std::string>(argv + 2, argv + argc));
     }

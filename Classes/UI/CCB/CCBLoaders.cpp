@@ -2,6 +2,18 @@
 // library of its own above the page libraries; the factory and the pages only declare it.
 #include "CCBGlobalDefine.h"
 
+#include "BattleCritsNum.h"
+#include "BattleDodgeNum.h"
+#include "BattleHealNum.h"
+#include "BattleLeadMercenary.h"
+#include "BattleTypeHintAni.h"
+#include "CBattleBossEnemy.h"
+#include "CBattleCommonEnemy.h"
+#include "CBattleHitAni.h"
+#include "CBattleHitNumber.h"
+#include "CBattleLead.h"
+#include "CBattleSearchTime.h"
+#include "CBattleStartEndAni.h"
 #include "Loading.h"
 #include "MessageBox.h"
 #include "TSToast.h"
@@ -15,6 +27,30 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     switch (id) {
     case CCB_ID_UI_BIRD:
         return CLayerTemplateLoader<engine::CCLayer>::loader();
+    case CCB_ID_BATTLE_LEAD:
+        return CLayerTemplateLoader<CBattleLead>::loader();
+    case CCB_ID_BATTLE_LEAD_MERCENARY:
+        return CLayerTemplateLoader<CBattleLeadMercenary>::loader();
+    case CCB_ID_BATTLE_HIT_ANI:
+        return CNodeTemplateLoader<CBattleHitAni>::loader();
+    case CCB_ID_BATTLE_BOSS_ENEMY:
+        return CLayerTemplateLoader<CBattleBossEnemy>::loader();
+    case CCB_ID_BATTLE_COMMON_ENEMY:
+        return CLayerTemplateLoader<CBattleCommonEnemy>::loader();
+    case CCB_ID_BATTLE_SEARCH_TIME:
+        return CNodeTemplateLoader<CBattleSearchTime>::loader();
+    case CCB_ID_BATTLE_START_END_ANI:
+        return CNodeTemplateLoader<CBattleStartEndAni>::loader();
+    case CCB_ID_BATTLE_HIT_NUMBER:
+        return CNodeTemplateLoader<CBattleHitNumber>::loader();
+    case CCB_ID_BATTLE_CRITS_NUM:
+        return CNodeTemplateLoader<CBattleCritsNum>::loader();
+    case CCB_ID_BATTLE_DODGE_NUM:
+        return CNodeTemplateLoader<CBattleDodgeNum>::loader();
+    case CCB_ID_BATTLE_HEAL_NUM:
+        return CNodeTemplateLoader<CBattleHealNum>::loader();
+    case CCB_ID_BATTLE_TYPE_HINT_ANI:
+        return CNodeTemplateLoader<CBattleTypeHintAni>::loader();
     case CCB_ID_LOADING_ANI:
         return CLayerTemplateLoader<CLoading>::loader();
     case CCB_ID_GENERAL_DECISION_POP_UP:
@@ -117,18 +153,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
     case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
     case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
-    case CCB_ID_BATTLE_LEAD:                                  // CBattleLead, layer
-    case CCB_ID_BATTLE_LEAD_MERCENARY:                        // CBattleLeadMercenary, layer
-    case CCB_ID_BATTLE_HIT_ANI:                               // CBattleHitAni, node
-    case CCB_ID_BATTLE_BOSS_ENEMY:                            // CBattleBossEnemy, layer
-    case CCB_ID_BATTLE_COMMON_ENEMY:                          // CBattleCommonEnemy, layer
-    case CCB_ID_BATTLE_SEARCH_TIME:                           // CBattleSearchTime, node
-    case CCB_ID_BATTLE_START_END_ANI:                         // CBattleStartEndAni, node
-    case CCB_ID_BATTLE_HIT_NUMBER:                            // CBattleHitNumber, node
-    case CCB_ID_BATTLE_CRITS_NUM:                             // CBattleCritsNum, node
-    case CCB_ID_BATTLE_DODGE_NUM:                             // CBattleDodgeNum, node
-    case CCB_ID_BATTLE_HEAL_NUM:                              // CBattleHealNum, node
-    case CCB_ID_BATTLE_TYPE_HINT_ANI:                         // CBattleTypeHintAni, node
     case CCB_ID_BATTLE_SET_UP_POP_UP:                         // CBattleSetUpPopUp, node
     case CCB_ID_BATTLE_STATISTICS_POP_UP:                     // CBattleStatisticsPopUp, layer
     case CCB_ID_BATTLE_ACCOUNT_POP_UP:                        // CBattleAccountPopUp, layer

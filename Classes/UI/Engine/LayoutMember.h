@@ -6,6 +6,19 @@
 
 #include <cstring>
 
+// A new T, initialised and autoreleased; null when its init fails.
+template <typename T>
+T* createLayoutNode()
+{
+    auto* node = new T();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
 // Binds a named layout node to a retained member of the page. Layouts may be downloads, so a
 // node of another kind is one log line naming the member, which is left null; every use of
 // the member checks it. Answers whether `name` was the member's name.

@@ -17,11 +17,15 @@
 #include "CCBReader/CCBBindingRecorder.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "GUI/CCEditBox/CCEditBoxImplLinux.h"
 #include "CCDirector.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "SimpleAudioEngine.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "platform/linux/CCEGLView.h"
@@ -31,7 +35,9 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +85,50 @@ public:
     void keyBackClicked() override { ++backs; }
     int backs = 0;
 };
+
+// A page that closes itself on the back key.
+class BackClosingPage : public CCLayerColor {
+public:
+    static BackClosingPage* create()
+    {
+        auto* page = new BackClosingPage();
+        page->initWithColor(ccc4(200, 40, 40, 255), 200, 200);
+        page->autorelease();
+        return page;
+    }
+    void keyBackClicked() override { CScenseManager::getInstance()->removeUI(this); }
+};
+
+// Logs one edit box's callbacks by name, with the text each change brought.
+class EditBoxLog : public extension::CCEditBoxDelegate {
+public:
+    std::vector<std::string> events;
+    void editBoxEditingDidBegin(extension::CCEditBox*) override { events.push_back("didBegin"); }
+    void editBoxEditingDidEnd(extension::CCEditBox*) override { events.push_back("didEnd"); }
+    void editBoxTextChanged(extension::CCEditBox*, const std::string& text) override
+    {
+        events.push_back("changed " + text);
+    }
+    void editBoxReturn(extension::CCEditBox*) override { events.push_back("return"); }
+};
+
+// A page holding one edit box at the design centre, pushed at `z`.
+extension::CCEditBox* pushEditBoxPage(int z, int tag, EditBoxLog* log)
+{
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("ui_common.plist");
+    CCLayer* page = CCLayer::create();
+    extension::CCEditBox* box = extension::CCEditBox::create(
+        CCSize(300, 48), extension::CCScale9Sprite::createWithSpriteFrameName("panel_bg.png"));
+    if (box == nullptr) {
+        return nullptr;
+    }
+    box->setPosition(CCPoint(320, 480));
+    box->setFont("Font_24", 24);
+    box->setDelegate(log);
+    page->addChild(box);
+    CScenseManager::getInstance()->pushUI(page, static_cast<ZORDER_INSCENSE>(z), static_cast<SCENSE_NODE_TAG>(tag));
+    return box;
+}
 
 // The distinct colours of a PNG file; empty when it cannot be read.
 std::set<uint32_t> pngColours(const std::string& path)
@@ -148,7 +198,9 @@ protected:
     }
 
     // Starts the application afresh and runs the script to its end; the driver's output.
-    std::string run(const std::string& script, int* status = nullptr, const ClientConfig& config = ClientConfig())
+    // `afterLaunch` runs once start-up is done, before the first frame.
+    std::string run(const std::string& script, int* status = nullptr, const ClientConfig& config = ClientConfig(),
+                    const std::function<void()>& afterLaunch = nullptr)
     {
         DriverOptions options;
         options.hasScript = true;
@@ -163,6 +215,9 @@ protected:
             AppDelegate app;
             ClientDriver driver(&app, options, out);
             AppController::launch(&app, config);
+            if (afterLaunch) {
+                afterLaunch();
+            }
             double t = 0;
             for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
                 CCDirector::sharedDirector()->mainLoop();
@@ -188,6 +243,26 @@ protected:
         }
         const size_t start = at + key.size() + 2;
         return text.substr(start, text.find('\n', start) - start);
+    }
+
+    // A script that taps a message box: the answer it gives (or "<none>") and the run's status,
+    // 1 with "no_target".
+    struct AnswerCase {
+        const char* script;
+        const char* answer;
+        int status;
+    };
+    template <size_t N>
+    void runAnswerCases(const AnswerCase (&cases)[N])
+    {
+        for (const AnswerCase& c : cases) {
+            int status = -1;
+            const std::string text = "\n" + run(c.script, &status);
+            EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
+            EXPECT_EQ(status, c.status) << c.script;
+            EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
+            SceneManagerTestAccess::reset();
+        }
     }
 
     // The client's packaged layouts, sheets and fonts under the resource root.
@@ -362,10 +437,10 @@ TEST_F(ClientRun, ShotWritesAPng)
 
 TEST(ClientScript, BadScriptsAreRefused)
 {
-    const char* bad[] = {"wait",          "wait -1",    "wait x",    "jump",          "shot",
-                         "exit 999",      "dump now",   "until 3 1", "until tag:x 1", "until tag:3",
-                         "tap box:maybe", "tap nodot",  "tap .x",    "tap Page.",     "key home",
-                         "toast hi",      "toast hi x", "box 8 a",   "box 1",         "box x a"};
+    const char* bad[] = {"wait",     "wait -1",   "wait x",        "jump",        "shot",          "exit 999",
+                         "dump now", "until 3 1", "until tag:x 1", "until tag:3", "tap box:maybe", "tap nodot",
+                         "tap .x",   "tap Page.", "key home",      "toast hi",    "toast hi x",    "box 8 a",
+                         "box 1",    "box x a",   "type",          "type  "};
     for (const char* script : bad) {
         std::vector<DriverCommand> commands;
         std::string error;
@@ -378,6 +453,10 @@ TEST(ClientScript, BadScriptsAreRefused)
     ASSERT_EQ(commands.size(), 5u);
     EXPECT_EQ(commands[0].seconds, 1.5);
     EXPECT_EQ(commands[4].text, "a.png");
+    ASSERT_TRUE(ClientDriver::parseScript("type  勇士 a ", commands, error));
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, DriverCommand::kType);
+    EXPECT_EQ(commands[0].text, "勇士 a");
 }
 
 TEST_F(ClientRun, StartUpPushesTheLaunchPageAtZeroWithTagThree)
@@ -427,25 +506,13 @@ TEST_F(ClientRun, AMessageBoxIsDumpedShotAndAnsweredByItsButton)
 TEST_F(ClientRun, BoxButtonsAnswerByFlags)
 {
     installPackagedTree();
-    struct Case {
-        const char* script;
-        const char* answer;
-        int status;
-    };
-    const Case cases[] = {
+    const AnswerCase cases[] = {
         {"box 1 a; tap box:ok", "1", 0},     {"box 3 a; tap box:ok", "1", 0},
         {"box 7 a; tap box:ignore", "4", 0}, {"box 3 a; tap box:close", "2", 0},
         {"box 1 a; tap box:close", "1", 0},  {"box 1 a; tap box:cancel", "<none>", 1},
         {"tap box:ok", "<none>", 1},
     };
-    for (const Case& c : cases) {
-        int status = -1;
-        const std::string text = "\n" + run(c.script, &status);
-        EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
-        EXPECT_EQ(status, c.status) << c.script;
-        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
-        SceneManagerTestAccess::reset();
-    }
+    runAnswerCases(cases);
 }
 
 TEST_F(ClientRun, UntilWaitsForATagOrGivesUp)
@@ -528,24 +595,12 @@ TEST_F(ClientRun, EachPageIsPicturedAfterASecondOrAsItLeaves)
 TEST_F(ClientRun, TapsANodeByTheMemberOrSelectorNameItWasReadWith)
 {
     installPackagedTree();
-    struct Case {
-        const char* script;
-        const char* answer;
-        int status;
-    };
-    const Case cases[] = {
+    const AnswerCase cases[] = {
         {"box 3 a; tap CMessageBox.onClickClose", "2", 0}, {"box 1 a; tap CMessageBox.btnClose", "1", 0},
         {"box 3 a; tap tag:-1.btnClose", "2", 0},          {"box 3 a; tap CMessageBox.nothing", "<none>", 1},
         {"box 3 a; tap CDialog.btnClose", "<none>", 1},    {"tap CMessageBox.btnClose", "<none>", 1},
     };
-    for (const Case& c : cases) {
-        int status = -1;
-        const std::string text = "\n" + run(c.script, &status);
-        EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
-        EXPECT_EQ(status, c.status) << c.script;
-        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
-        SceneManagerTestAccess::reset();
-    }
+    runAnswerCases(cases);
 }
 
 TEST_F(ClientRun, BindingNotesAreKeptOnlyWhileAskedAndEndWithTheirNode)
@@ -574,4 +629,78 @@ TEST_F(ClientRun, BindingNotesAreKeptOnlyWhileAskedAndEndWithTheirNode)
     EXPECT_EQ(recorder.size(), 0u) << "notes outlived their nodes";
     recorder.uninstall();
     EXPECT_EQ(extension::CCBBindingRecorder::installed(), nullptr);
+}
+
+TEST_F(ClientRun, TypeFeedsTheEditedBoxElseTheTopPagesAndReturns)
+{
+    installPackagedTree();
+    // Not being edited: the top page's box opens, takes the text and returns; a box on a lower
+    // page hears nothing.
+    EditBoxLog lower;
+    EditBoxLog upper;
+    extension::CCEditBox* upperBox = nullptr;
+    int status = -1;
+    std::string text = run("wait 0.05; type 勇士abc; dump", &status, ClientConfig(), [&] {
+        pushEditBoxPage(ZORDER_INSCENSE_BASE, 10, &lower);
+        upperBox = pushEditBoxPage(ZORDER_INSCENSE_POPUP, 11, &upper);
+        upperBox->retain();
+    });
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(value("\n" + text, "editbox_text"), "勇士abc") << text;
+    EXPECT_STREQ(upperBox->getText(), "勇士abc");
+    EXPECT_EQ(upper.events, (std::vector<std::string>{"didBegin", "changed 勇士abc", "didEnd", "return"}));
+    EXPECT_TRUE(lower.events.empty());
+    EXPECT_FALSE(upperBox->getEditBoxImpl()->isEditing());
+    // The dump shows the typed text among the page's labels.
+    std::istringstream lines(text);
+    bool shown = false;
+    for (std::string line; std::getline(lines, line);) {
+        shown = shown || (line.rfind("child[1].text[", 0) == 0 && line.size() > 10 &&
+                          line.substr(line.find('=') + 1) == "勇士abc");
+    }
+    EXPECT_TRUE(shown) << text;
+    CScenseManager::getInstance()->removeAllUIs();
+    upperBox->release();
+    SceneManagerTestAccess::reset();
+
+    // A box being edited takes the text, even under a page with a box of its own.
+    EditBoxLog editing;
+    EditBoxLog top;
+    text = run("wait 0.05; type x", &status, ClientConfig(), [&] {
+        extension::CCEditBox* box = pushEditBoxPage(ZORDER_INSCENSE_BASE, 10, &editing);
+        pushEditBoxPage(ZORDER_INSCENSE_POPUP, 11, &top);
+        ASSERT_TRUE(extension::CCEditBoxScriptedInput::begin(box));
+        extension::CCEditBoxScriptedInput::type(box, "a");
+    });
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(value("\n" + text, "editbox_text"), "ax") << text;
+    EXPECT_EQ(editing.events, (std::vector<std::string>{"didBegin", "changed a", "changed ax", "didEnd", "return"}));
+    EXPECT_TRUE(top.events.empty());
+    CScenseManager::getInstance()->removeAllUIs();
+    SceneManagerTestAccess::reset();
+
+    // No edit box anywhere: nothing to type into.
+    text = run("type x; dump", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(text.find("no_target"), std::string::npos) << text;
+    EXPECT_EQ(text.find("scene_children"), std::string::npos) << "the script went on after a failed type";
+}
+
+TEST_F(ClientRun, APageTheBackKeyClosesIsPicturedFirst)
+{
+    installPackagedTree();
+    int status = -1;
+    const std::string text = run("wait 0.1; key back; dump", &status, ClientConfig(), [] {
+        BackClosingPage* page = BackClosingPage::create();
+        page->setKeypadEnabled(true);
+        CScenseManager::getInstance()->pushUI(page, ZORDER_INSCENSE_POPUP, static_cast<SCENSE_NODE_TAG>(12));
+    });
+    EXPECT_EQ(status, 0) << text;
+    const size_t page = text.find("page=BackClosingPage tag=12 png=");
+    ASSERT_NE(page, std::string::npos) << text;
+    EXPECT_LT(page, text.find("key=back"));
+    EXPECT_EQ(value(text, "scene_children"), "0") << text;
+    const std::set<uint32_t> colours = pngColours(value("\n" + text.substr(page), "page=BackClosingPage tag=12 png"));
+    EXPECT_GT(colours.size(), 1u);
+    EXPECT_EQ(colours.count(0xff2828c8u), 1u) << "the page's own colour is in its picture";
 }
