@@ -1,5 +1,6 @@
 #include "LoginNetworkControl.h"
 
+#include "BattleControl.h"
 #include "SceneHosts.h"
 #include "SceneManager.h"
 
@@ -517,7 +518,8 @@ void CLoginNetworkControl::logOff()
     data->clear();
     CGameRuntimeInfor::getInstance()->enterGame(false);
     CBubbleCenter::purgeSharedBubbleCenter();
-    // The recharge control and the replay controller are purged here as well once they exist.
+    // The recharge control is purged here as well once it exists.
+    CBattleControl::purgeInstance();
     m_bKickedOut = false;
     CScenseManager* scene = CScenseManager::getInstance();
     scene->removeAllUIs();

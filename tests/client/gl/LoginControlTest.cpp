@@ -2,6 +2,7 @@
 // on loopback, the scene's frames on a virtual clock, pages recorded by stand-ins.
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "BattleControl.h"
 #include "ClientDriver.h"
 
 #include "CCBFactory.h"
@@ -715,6 +716,13 @@ TEST_F(LoginControl, AKickAsksThenLogsOff)
     EXPECT_FALSE(CLoginNetworkControl::getInstance()->isKickedOut());
 }
 
+// A battle layer that only holds a record.
+struct NoBattleLayer : CBattleObjLayerDelegate {
+    void onReceviceNewJoinBattleObj(CBattleObject*, int, int) override {}
+    void onBattleCompleted() override {}
+    void onPushBattleLog(std::string) override {}
+};
+
 // Every box whose answer logs off leaves the same clean state.
 TEST_F(LoginControl, LogOffFromEachBoxAnswer)
 {
@@ -741,8 +749,11 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         if (c.box != nullptr) {
             EXPECT_EQ(boxText(), c.box);
         }
-        CBubbleCenter* badges = CBubbleCenter::getInstance();
-        (void)badges;
+        // State of the game that log-off must drop: a badge and a replayed record.
+        CBubbleCenter::getInstance()->setMailBubbleVisible(true);
+        NoBattleLayer layer;
+        CBattleControl::getInstance()->pushBattleInfo(&layer, BattleInfo());
+        ASSERT_NE(CBattleControl::getInstance()->findBattleData(&layer).pDyData, nullptr);
         CMessageBox* box = topBox();
         if (c.button == 1) {
             box->_onClickOK(nullptr, 0);
@@ -757,6 +768,8 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
         EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getLevel(), 0);
         EXPECT_FALSE(inGame());
+        EXPECT_FALSE(CBubbleCenter::getInstance()->isMailBubbleVisible());
+        EXPECT_EQ(CBattleControl::getInstance()->findBattleData(&layer).pDyData, nullptr);
         // Reports are ignored now: a connection coming up sends nothing.
         const size_t frames = server.frames().size();
         CLoginNetworkControl::getInstance()->notifyNetworkStatus(NETWORK_STATUS_LOST);
