@@ -4,10 +4,14 @@
 #include <string>
 
 // client.conf: "key = value" lines; blank lines and lines starting with '#' are skipped.
-// Keys: content_server (the content server's address, "http://host:port"), storage_folder
-// (the first folder of every remote path), channel_app_id, channel_app_key (32 lower-case hex
-// digits) and account_host (the channel's account service). Unknown keys and bad lines are
-// logged and skipped; the app key is never logged.
+// Keys: content.base_url (the content server's address, "http://host:port"),
+// content.storage_folder (the first folder of every remote path), channel.app_id,
+// channel.app_key (32 lower-case hex digits), channel.account_host and channel.account_port
+// (the channel's account service, port 8080 by default), channel.dev_account (the local
+// channel's sign-in account), channel.service_phone and channel.service_im (the contact numbers
+// of the pay failure reasons). The older names content_server, storage_folder, channel_app_id,
+// channel_app_key and account_host still read. Unknown keys and bad lines are logged and
+// skipped; the app key is never logged.
 struct ClientConfig {
     static constexpr size_t kMaxLineBytes = 1024;
     static constexpr int kMaxLines = 256;
@@ -17,6 +21,10 @@ struct ClientConfig {
     int channelAppId = 0;
     std::string channelAppKey;
     std::string accountHost;
+    int accountPort = 8080;
+    std::string devAccount;
+    std::string servicePhone;
+    std::string serviceIm;
 
     // False (with a log line) when the file cannot be read or holds too long a line or too
     // many lines; the fields read before the fault are dropped.
