@@ -198,6 +198,9 @@ void RootViewController::_onVerifyResponse(CCHttpClient* /*client*/, CCHttpRespo
     const std::vector<char>* data = response != nullptr ? response->getResponseData() : nullptr;
     if (response == nullptr || response->getResponseCode() <= 0) {
         CCLog("my log 1:-->Failer error:%s", response != nullptr ? response->getErrorBuffer() : "no response");
+    } else if (response->getResponseCode() != 200) {
+        // An error page is no answer of the service, whatever it holds.
+        CCLog("my log 1:-->Failer error:status %d", response->getResponseCode());
     } else if (data->empty()) {
         CCLog("my log 1:-->Failer getData is nil");
     } else if (data->size() > kMaxAnswerBytes) {
