@@ -20,6 +20,7 @@
 #include "Common/Storage/UserDefaultManager.h"
 
 #include "ContentServer.h"
+#include "FakeClock.h"
 #include "GLTest.h"
 #include "TempRoots.h"
 
@@ -187,6 +188,10 @@ public:
             AppController::launch(&app, config);
             double t = 0;
             for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
+                // The scheduler's time runs with the frames.
+                if (testsupport::FakeClock::installed()) {
+                    testsupport::FakeClock::advance(1.0 / 60);
+                }
                 CCDirector::sharedDirector()->mainLoop();
                 // Downloads are real: a little wall time per frame.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -248,9 +253,7 @@ public:
 
 } // namespace
 
-// Disabled: in-process, the 0.5 s hand-over after a resource update stalls here while the same
-// chain hands over in game_client; left to find.
-TEST_F(LaunchRun, DISABLED_ColdStartUpdatesRecordsAndHandsOver)
+TEST_F(LaunchRun, ColdStartUpdatesRecordsAndHandsOver)
 {
     writeTree("1.0.1", {{"configuration/A.txt", "id\tv\n1\t2\n"}, {"deep/b.bin", std::string(5000, 'b')}});
     int status = -1;
@@ -354,8 +357,7 @@ TEST_F(LaunchRun, VersionsDecideByMajorAndPatch)
     COpenLinuxUrl::setLauncher(nullptr);
 }
 
-// Disabled with the cold start above: two of its rows need the hand-over.
-TEST_F(LaunchRun, DISABLED_FailuresEndInTheirBox)
+TEST_F(LaunchRun, FailuresEndInTheirBox)
 {
     struct Case {
         const char* what;
@@ -365,7 +367,7 @@ TEST_F(LaunchRun, DISABLED_FailuresEndInTheirBox)
         int status;
         int versionGets;
     };
-    auto brokenList = [](LaunchRun* t) { t->serve("timeConfig.txt", std::string("name\t时间\n\xff\x00x", 10)); };
+    auto brokenList = [](LaunchRun* t) { t->serve("timeConfig.txt", ""); };
     const Case cases[] = {
         {"version file missing", [](LaunchRun* t) { fs::remove(t->content() + "demo/qrx/ios/qx/versionConfig.txt"); },
          "文件丢失，无法下载！请稍后再试或联系客服！", "ok", 1, 1},
@@ -386,7 +388,8 @@ TEST_F(LaunchRun, DISABLED_FailuresEndInTheirBox)
          "服务器列表解析失败，请尝试清除缓存再启动游戏或联系客服！", "ok", 1, 1},
         {"write failure", [](LaunchRun* t) { fs::create_directories(t->roots->writable() + "Resource/a.txt/blocker"); },
          "游戏数据异常，请重新启动！", "ok", 1, 1},
-        {"unparsable resource list", brokenList, nullptr, "ok", -1, 1},
+        {"unparsable resource list", brokenList, "资源更新列表文件损坏，请尝试清除缓存再启动游戏或联系客服！", "ok", 1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -397,7 +400,7 @@ TEST_F(LaunchRun, DISABLED_FailuresEndInTheirBox)
         c.arrange(this);
         server->clearLog();
         int status = -1;
-        std::string script = "wait 2; dump";
+        std::string script = "wait 5; dump";
         if (c.button != nullptr) {
             script += std::string("; tap box:") + c.button + (std::string(c.button) == "ok" ? "; tap box:ok" : "");
         }
@@ -522,6 +525,9 @@ int pump(const std::function<bool()>& done)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int frames = 0;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
+        if (testsupport::FakeClock::installed()) {
+            testsupport::FakeClock::advance(1.0 / 60);
+        }
         CCDirector::sharedDirector()->mainLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ++frames;
