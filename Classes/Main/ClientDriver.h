@@ -3,6 +3,9 @@
 
 #include "MessageBox.h"
 
+#include "Channel/AccountControl.h"
+#include "Channel/PaymentControl.h"
+
 #include "CCBReader/CCBBindingRecorder.h"
 
 #include <cstdio>
@@ -30,7 +33,9 @@ struct DriverCommand {
         kKeyBack,
         kToast,
         kBox,
-        kType
+        kType,
+        kLogin,
+        kPay
     };
     Kind kind = kWait;
     double seconds = 0.0;
@@ -38,6 +43,8 @@ struct DriverCommand {
     // A tag for `until`; the flags for `box`.
     int number = 0;
     int status = 0;
+    // `pay`: PRICE PRODUCT PLAYER ORDER ADDRESS SERVER.
+    std::vector<std::string> words;
 };
 
 struct DriverOptions {
@@ -59,7 +66,7 @@ struct DriverOptions {
 // behind the scheduler's dt and the engine's time of day (at most aheadFactor ahead of wall
 // time, so network replies still land), the script's commands as their time comes, and the
 // exit seam. Prints key=value lines to its output. Main thread only; one driver at a time.
-class ClientDriver : private CMessageBoxDelegate {
+class ClientDriver : private CMessageBoxDelegate, private AccountControlDelegate, private CPaymentControlDelegate {
 public:
     static constexpr size_t kMaxCommands = 256;
     static constexpr double kMaxSeconds = 24 * 3600.0;
@@ -96,6 +103,8 @@ public:
 private:
     void run(const DriverCommand& command);
     void onClickMessageBox(unsigned long dialogId, int button) override;
+    void onGotSDKUserInfo(std::string name) override;
+    void onGotSDKPayInfo(int code, std::string text) override;
     void tapBox(const std::string& button);
     void tapNode(engine::CCNode* node);
     // Into the edit box being edited, else the top page's: begin, the text, return.
@@ -106,7 +115,9 @@ private:
     void fail(const char* what, int status);
     // Page pictures: each scene child once it has been there 1.0 s, or as it leaves.
     void trackPages();
-    void shootPages(bool all);
+    // insideFrame: called from a scheduled callback, where the director may not draw a frame;
+    // only the scene is drawn then.
+    void shootPages(bool all, bool insideFrame = false);
     void printLifeCycle(int event);
     void quit();
     void endRun();
