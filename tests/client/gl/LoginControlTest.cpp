@@ -64,22 +64,13 @@ struct SceneManagerTestAccess {
 
 namespace {
 
-// Stand-ins for the pages of other issues, told apart by class.
+// Stand-ins for the login page (its channel sign-in would change the account) and the main scene,
+// told apart by class; creation is the real page.
 class Login : public CCLayer {
 public:
     static Login* create()
     {
         auto* page = new Login();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-};
-class CreateCharacter : public CCLayer {
-public:
-    static CreateCharacter* create()
-    {
-        auto* page = new CreateCharacter();
         page->init();
         page->autorelease();
         return page;
@@ -137,15 +128,13 @@ protected:
         SceneManagerTestAccess::reset();
         std::error_code ec;
         ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
-        for (const char* layout : {"Login", "ChoiceRolePage", "MainScene"}) {
+        for (const char* layout : {"Login", "MainScene"}) {
             std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + layout + ".ccbi",
                                        roots.res() + layout + ".ccbi", ec);
             ASSERT_FALSE(ec) << ec.message();
         }
-        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-        library->registerCCNodeLoader("Login", CLayerTemplateLoader<Login>::loader());
-        library->registerCCNodeLoader("CreateCharacter", CLayerTemplateLoader<CreateCharacter>::loader());
-        library->registerCCNodeLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+        clienttest::useStandInLoader("Login", CLayerTemplateLoader<Login>::loader());
+        clienttest::useStandInLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
 
         g_virtualMicros =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -189,10 +178,8 @@ protected:
         std::free(m_outBuffer);
         AppController::stopListening();
         SceneManagerTestAccess::reset();
-        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-        for (const char* name : {"Login", "CreateCharacter", "MainScene"}) {
-            library->unregisterCCNodeLoader(name);
-        }
+        clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
+        extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("MainScene");
         testsupport::restoreHarnessApplication();
         GLTest::TearDown();
     }
@@ -386,7 +373,7 @@ TEST_F(LoginControl, LoginScenarios)
     } cases[] = {
         {"level 10: no pets", scenario(10), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene", "", true},
         {"level 15: pets", scenario(15), nullptr, "20001 40001 60001 20011 50001", true, "20:0:MainScene", "", true},
-        {"status 0: creation page", scenario(10, 0), nullptr, "20001", false, "5:3:CreateCharacter", "", false},
+        {"status 0: creation page", scenario(10, 0), nullptr, "20001", false, "5:3:CCreateCharacter", "", false},
         {"status 2: locked", scenario(10, 2), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", locked, false},
         {"status 3: deleted", scenario(10, 3), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", deleted, false},
         {"status 4: server full", scenario(10, 4), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox",
@@ -489,9 +476,9 @@ TEST_F(LoginControl, CreationReplies)
         bool connected;
     } cases[] = {
         {"0 created", 0, true, "20:0:MainScene", "", true},
-        {"1 name taken", 1, false, "5:3:CreateCharacter -1:6:CMessageBox", "名字已存在，请重新起名！", false},
-        {"2 name refused", 2, false, "5:3:CreateCharacter -1:6:CMessageBox", "角色名存在不合法词汇！", false},
-        {"3 nothing", 3, false, "5:3:CreateCharacter", "", true},
+        {"1 name taken", 1, false, "5:3:CCreateCharacter -1:6:CMessageBox", "名字已存在，请重新起名！", false},
+        {"2 name refused", 2, false, "5:3:CCreateCharacter -1:6:CMessageBox", "角色名存在不合法词汇！", false},
+        {"3 nothing", 3, false, "5:3:CCreateCharacter", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,7 +496,7 @@ TEST_F(LoginControl, CreationReplies)
         server.reply(20003, 20004, reply);
         serve(server);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([&] { return pagesText() == "5:3:CreateCharacter"; }, 5.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return pagesText() == "5:3:CCreateCharacter"; }, 5.0)) << sceneText();
         OPPlayerCreate request;
         request.set_puid(kAccount);
         request.set_name("勇者一号");
