@@ -1,7 +1,7 @@
 #ifndef CLASSES_UI_LAYOUT_CREATECHARACTER_H
 #define CLASSES_UI_LAYOUT_CREATECHARACTER_H
 
-#include "AccountControl.h"
+#include "Channel/AccountControl.h"
 
 #include "CCBReader/CCBMemberVariableAssigner.h"
 #include "CCBReader/CCBSelectorResolver.h"

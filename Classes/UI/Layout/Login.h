@@ -1,7 +1,7 @@
 #ifndef CLASSES_UI_LAYOUT_LOGIN_H
 #define CLASSES_UI_LAYOUT_LOGIN_H
 
-#include "AccountControl.h"
+#include "Channel/AccountControl.h"
 #include "LoadingFrameServerItem.h"
 #include "MessageBox.h"
 
