@@ -21,6 +21,7 @@
 #include "ChannelSdk.h"
 #include "DataCenter.h"
 #include "Common/GameRuntimeInfor.h"
+#include "Common/ResourceControl.h"
 #include "Common/NotificaitonCenter.h"
 #include "Common/Storage/UserDefaultManager.h"
 #include "Network/NetworkCenter.h"
@@ -856,6 +857,11 @@ protected:
         std::filesystem::remove(roots.res() + "Login.ccbi");
         clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
         AccountControl::getInstance()->setAutoLogin(true);
+        // The sample tables (the random names among them).
+        std::error_code ec;
+        std::filesystem::create_symlink(std::string(CLIENT_PACKAGED_DIR) + "/configuration",
+                                        roots.res() + "configuration", ec);
+        ASSERT_FALSE(ec) << ec.message();
     }
     void TearDown() override
     {
@@ -1228,4 +1234,94 @@ TEST_F(CreateRole, SecondConnection)
     EXPECT_EQ(sent.puid(), kAccount);
     EXPECT_EQ(toastsOf("角色名字不能超过7个字"), 1);
     EXPECT_TRUE(inGame());
+}
+
+TEST_F(CreateRole, RolesRandomNamesAndLocalChecks)
+{
+    FakeGameServer server;
+    serve(server);
+    CResRandName* names = CResourceControl::getInstance()->getResRandName();
+    ASSERT_TRUE(names->initRes());
+    ASSERT_GT(names->getNameCount(), 0);
+    // The draw the page makes with this seed.
+    std::srand(41);
+    std::string expected;
+    const int pieces = 3 + std::rand() % 2;
+    for (int i = 0; i < pieces; ++i) {
+        expected += names->getName(std::rand() % names->getNameCount());
+    }
+    std::srand(41);
+    auto* page = dynamic_cast<CCreateCharacter*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_CHOICE_ROLE_PAGE, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_CREATE_ROLE));
+    ASSERT_NE(page, nullptr);
+    frame();
+    EXPECT_EQ(page->getRoleName(), expected);
+    EXPECT_EQ(std::string(page->getNameLabel()->getString()), expected);
+    EXPECT_EQ(page->getRace(), 1);
+    EXPECT_TRUE(page->isSexOne());
+    EXPECT_EQ(std::string(page->getHeroKeyDecLabel()->getString()), "关键字：体质  坦克  防御");
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(), static_cast<AccountControlDelegate*>(page));
+
+    // Role buttons by the tag of their holder.
+    struct Role {
+        int tag;
+        int race;
+        bool sexOne;
+        const char* keyWords;
+    } roles[] = {
+        {5, 2, false, "关键词：智力  伤害  均衡"}, {6, 3, false, "关键字：敏捷  闪避  暴击"},
+        {4, 1, false, "关键字：体质  坦克  防御"}, {2, 2, true, "关键词：智力  伤害  均衡"},
+        {3, 3, true, "关键字：敏捷  闪避  暴击"},
+    };
+    for (const Role& r : roles) {
+        SCOPED_TRACE(r.tag);
+        CCNode* holder = page->getChildByTag(r.tag);
+        ASSERT_NE(holder, nullptr);
+        tap(static_cast<CCNode*>(holder->getChildren()->objectAtIndex(0)));
+        EXPECT_EQ(page->getRace(), r.race);
+        EXPECT_EQ(page->isSexOne(), r.sexOne);
+        EXPECT_EQ(std::string(page->getHeroKeyDecLabel()->getString()), r.keyWords);
+        EXPECT_EQ(std::string(page->getHeroDecLabel()->getString()), CCreateCharacter::heroDec(r.race));
+        EXPECT_TRUE(page->getRoleMarker()->getPosition().equals(holder->getPosition()));
+    }
+
+    // Typed names: the local checks answer with a toast and send nothing.
+    struct Name {
+        const char* typed;
+        const char* toast;
+        const char* label;
+    } typedNames[] = {
+        {"一二三四五六七八", "角色名字不能超过7个字", "一二三四五六七八"},
+        {"\xF0\x9F\x98\x80", "角色名字不能包含非法字符", "\xF0\x9F\x98\x80"},
+        {"", "请输入角色名字", "请输入您的大名"},
+    };
+    extension::CCControlButton* create = buttonTitled(page, "创建角色");
+    ASSERT_NE(create, nullptr);
+    for (const Name& n : typedNames) {
+        SCOPED_TRACE(n.toast);
+        page->getNameEditBox()->setText(n.typed);
+        page->editBoxEditingDidBegin(page->getNameEditBox());
+        EXPECT_FALSE(page->getNameLabel()->isVisible());
+        page->editBoxReturn(page->getNameEditBox());
+        EXPECT_TRUE(page->getNameLabel()->isVisible());
+        EXPECT_EQ(std::string(page->getNameLabel()->getString()), n.label);
+        EXPECT_EQ(std::string(page->getNameEditBox()->getText()), "");
+        const int before = toastsOf(n.toast);
+        tap(create);
+        frame();
+        EXPECT_EQ(toastsOf(n.toast), before + 1);
+    }
+    EXPECT_TRUE(server.frames().empty());
+
+    // An empty random-name table draws nothing and prompts.
+    const CResRandName saved = *names;
+    *names = CResRandName();
+    tap(buttonTitled(page, "随机"));
+    EXPECT_EQ(page->getRoleName(), "");
+    EXPECT_EQ(std::string(page->getNameLabel()->getString()), "请输入您的大名");
+    *names = saved;
+
+    // Leaving while still the account listener clears it.
+    CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_CREATE_ROLE);
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(), nullptr);
 }
