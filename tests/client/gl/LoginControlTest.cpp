@@ -40,6 +40,7 @@
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCTime.h"
+#include "support/user_default/CCUserDefault.h"
 #include "platform/linux/CCEGLView.h"
 
 #include <gtest/gtest.h>
@@ -1014,6 +1015,43 @@ TEST_F(LoginPages, ShowsVersionAccountAndTheServerToStart)
                   "ver " + CGameRuntimeInfor::getInstance()->getVersion());
         ASSERT_NE(page->getAccountEditBox(), nullptr);
         EXPECT_EQ(std::string(page->getAccountEditBox()->getText()), "勇者");
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    }
+}
+
+TEST_F(LoginPages, ResetsAGuideNotPastItsCheckpoint)
+{
+    FakeGameServer server;
+    serve(server);
+    struct Case {
+        const char* name;
+        bool fightPassed;
+        bool refinePassed;
+        int fightStep;
+        int refineStep;
+    } cases[] = {
+        {"neither passed", false, false, CRookieGuide::kFightGuideStart, CRookieGuide::kRefineGuideStart},
+        {"fight passed", true, false, 9, CRookieGuide::kRefineGuideStart},
+        {"refine passed", false, true, CRookieGuide::kFightGuideStart, 5},
+        {"both passed", true, true, 9, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCUserDefault::sharedUserDefault()->setBoolForKey("KEY_FIGHT_4", c.fightPassed);
+        CCUserDefault::sharedUserDefault()->setBoolForKey("KEY_REFINE_5", c.refinePassed);
+        CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 9);
+        CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, 5);
+        ::Login* page = pushLogin();
+        ASSERT_NE(page, nullptr);
+        frame();
+        EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kFightGuide), c.fightStep);
+        EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), c.refineStep);
+        // The back key does nothing here: the page stays and no box opens.
+        EXPECT_TRUE(page->isKeypadEnabled());
+        page->keyBackClicked();
+        frame();
+        EXPECT_NE(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_LOGIN), nullptr);
+        EXPECT_EQ(topBox(), nullptr);
         CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
     }
 }
