@@ -333,6 +333,65 @@ TEST_F(ClientRun, AFontThatCannotBeCopiedLeavesNoFile)
     EXPECT_FALSE(testsupport::TempRoots::exists(roots.writable() + "DroidSansFallback.ttf.part"));
 }
 
+TEST_F(ClientRun, AFontCopyStartedAheadCopiesTheFileStartUpFinds)
+{
+    // The packaged font, or an update's (a real font of other bytes) in the writable resource
+    // folder, put there before the copy starts or after it (so the order start-up sets names
+    // another file than the one being copied); "dir" is an entry that is not a file.
+    const struct {
+        const char* name;
+        bool packaged;
+        const char* update;
+        bool updateAfterStart;
+        const char* copy;
+        const char* bytesOf;
+    } cases[] = {
+        {"packaged font", true, "", false, "copied", "packaged"},
+        {"update before the start", true, "font", false, "copied", "update"},
+        {"update after the start", true, "font", true, "copied", "update"},
+        {"unreadable update after the start", true, "dir", true, "failed", ""},
+        {"no font anywhere", false, "", false, "failed", ""},
+    };
+    roots.installPackagedFonts();
+    const std::string packaged = std::filesystem::read_symlink(roots.res() + "DroidSansFallback.ttf").string();
+    const std::string latin = roots.res() + "DejaVuSans.ttf";
+    const std::string update = roots.writable() + "Resource/ccbResources/resources/font/DroidSansFallback.ttf";
+    const std::string copy = roots.writable() + "DroidSansFallback.ttf";
+    for (const auto& c : cases) {
+        std::error_code ec;
+        std::filesystem::remove_all(update, ec);
+        std::filesystem::remove(copy, ec);
+        std::filesystem::remove(roots.res() + "DroidSansFallback.ttf", ec);
+        if (c.packaged) {
+            std::filesystem::create_symlink(packaged, roots.res() + "DroidSansFallback.ttf");
+        }
+        const auto placeUpdate = [&] {
+            if (std::string(c.update) == "font") {
+                roots.write(update, testsupport::TempRoots::read(latin));
+            } else if (std::string(c.update) == "dir") {
+                std::filesystem::create_directories(update);
+            }
+        };
+        if (!c.updateAfterStart) {
+            placeUpdate();
+        }
+        AppDelegate::startFontCopy();
+        if (c.updateAfterStart) {
+            placeUpdate();
+        }
+        const std::string text = "\n" + run("dump");
+        EXPECT_EQ(value(text, "font_copy"), c.copy) << c.name;
+        EXPECT_FALSE(testsupport::TempRoots::exists(copy + ".part")) << c.name;
+        if (*c.bytesOf == '\0') {
+            EXPECT_FALSE(testsupport::TempRoots::exists(copy)) << c.name;
+        } else {
+            const std::string expected =
+                testsupport::TempRoots::read(std::string(c.bytesOf) == "update" ? latin : packaged);
+            EXPECT_TRUE(testsupport::TempRoots::read(copy) == expected) << c.name;
+        }
+    }
+}
+
 TEST_F(ClientRun, BackgroundAndForegroundByMusicSwitch)
 {
     // Audio without a sound card.
