@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "BattleControl.h"
 #include "ClientDriver.h"
+#include "ClientExit.h"
 
 #include "CCBFactory.h"
 #include "CRookieGuide.h"
@@ -779,6 +780,40 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
         EXPECT_EQ(sceneText(), "4:3:Login");
     }
+}
+
+// The boxes whose answer does not log off: the version box ends the application, the others
+// leave the player on the login page, disconnected, free to try again.
+TEST_F(LoginControl, BoxesThatDoNotLogOff)
+{
+    const struct {
+        const char* name;
+        LoginScenario scenario;
+        const char* box;
+        bool exits;
+    } cases[] = {
+        {"version", scenario(10, 1, "1.1.0"), "版本更新，请重新启动游戏", true},
+        {"server full", scenario(10, 4), "注册人数已达到上限，请选择其它游戏服务器！", false},
+        {"unknown status", scenario(10, 7), "无效指令", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoginNetworkControl::getInstance()->logOff();
+        ClientExit::beginDrivenRun();
+        FakeGameServer server;
+        server.setLoginScenario(c.scenario);
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 5.0)) << sceneText();
+        EXPECT_EQ(boxText(), c.box);
+        topBox()->_onClickOK(nullptr, 0);
+        runFor(0.5);
+        EXPECT_EQ(ClientExit::isRequested(), c.exits);
+        EXPECT_EQ(pagesText(), "4:3:Login");
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOGIN);
+        EXPECT_EQ(server.connectionCount(), 1);
+    }
+    ClientExit::beginDrivenRun();
 }
 
 TEST_F(LoginControl, TheGuideIsOneLayerOutsideTheScene)
