@@ -583,8 +583,11 @@ TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
     serve(server);
     CLoginNetworkControl::getInstance()->login(3);
     const double login = timeOfFrame(server, 20001, 1, 5.0);
-    const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(login, 0.0);
+    // The unanswered beat goes without the loading overlay.
+    ASSERT_GT(timeOfFrame(server, 20009, 1, 7.0), 0.0);
+    EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(20009), 0);
+    const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(again, 0.0);
     EXPECT_NEAR(again - login, 10.0, 0.8);
     ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0));
@@ -684,6 +687,8 @@ TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
         CLoginNetworkControl::getInstance()->login(3);
         const double sent = timeOfFrame(server, ignored, 1, 5.0);
         ASSERT_GT(sent, 0.0);
+        // Sent with the loading overlay: it waits for the reply.
+        EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(ignored), 1);
         ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 16.0)) << sceneText();
         EXPECT_NEAR(now() - sent, 15.0, 0.8);
         // The link was closed before asking.
