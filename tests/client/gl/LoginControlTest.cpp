@@ -118,6 +118,13 @@ std::vector<int> idsOf(const std::vector<ReceivedFrame>& frames)
     return ids;
 }
 
+// The ids without the heartbeats, whose count depends on how long a case ran.
+std::vector<int> withoutBeats(std::vector<int> ids)
+{
+    ids.erase(std::remove(ids.begin(), ids.end(), 20009), ids.end());
+    return ids;
+}
+
 std::string joined(const std::vector<int>& ids)
 {
     std::string text;
@@ -421,8 +428,10 @@ TEST_F(LoginControl, LoginScenarios)
         const std::string frames = c.frames;
         const size_t count = static_cast<size_t>(std::count(frames.begin(), frames.end(), ' ')) + 1;
         ASSERT_TRUE(runUntil([&] { return server.frames().size() >= count; }, 5.0));
-        runFor(1.0);
-        EXPECT_EQ(joined(idsOf(server.frames())), c.frames);
+        // The last reply may still be on its way on a busy machine.
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
+        EXPECT_EQ(joined(withoutBeats(idsOf(server.frames()))), c.frames);
         for (const auto& f : server.frames()) {
             EXPECT_EQ(f.connection, 1);
         }
@@ -522,7 +531,8 @@ TEST_F(LoginControl, CreationReplies)
         CLoginNetworkControl::getInstance()->createCharacter(request);
         ReceivedFrame created;
         ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, 5.0));
-        runFor(1.0);
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
         created = server.framesOf(2).front();
         EXPECT_EQ(created.commandId, 20003);
         OPPlayerCreate sent;
@@ -535,7 +545,7 @@ TEST_F(LoginControl, CreationReplies)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(),
                   c.status == 0 ? LOGIN_MODE_LOGIN : LOGIN_MODE_CREATE_ROLE);
         if (c.status == 0) {
-            EXPECT_EQ(joined(idsOf(server.framesOf(2))), "20003 40001 60001 20011");
+            EXPECT_EQ(joined(withoutBeats(idsOf(server.framesOf(2)))), "20003 40001 60001 20011");
         }
     }
 }
