@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "LoginNetworkControl.h"
+
 #include "AppDelegate.h"
 #include "LocalNotification.h"
 
@@ -18,6 +20,7 @@ int g_listener = 0;
 int AppController::launch(AppDelegate* application, const ClientConfig& config)
 {
     initSDK(config);
+    CLoginNetworkControl::getInstance()->setServicePhone(config.servicePhone);
     LocalNotification().resetAllLocalNotification();
     listenToLifeCycle();
     return application->run();

@@ -3,6 +3,8 @@
 #include "ClientExit.h"
 #include "HandleException.h"
 
+#include "LoginNetworkControl.h"
+#include "SceneHosts.h"
 #include "SceneManager.h"
 
 #include "Common/GameRuntimeInfor.h"
@@ -182,9 +184,18 @@ bool AppDelegate::applicationDidFinishLaunching()
     initPlatform();
     initDeviceInfo();
     createFont();
+    initNetwork();
     g_launchPageBuilt = CScenseManager::getInstance()->pushUI(CCB_ID_LAUNCH_FRAME, ZORDER_INSCENSE_BASE,
                                                               SCENSE_NODE_TAG_LAUNCH) != nullptr;
     return true;
+}
+
+void AppDelegate::initNetwork()
+{
+    CNetworkCenter::getInstance()->setHost(CSceneNetworkCenterHost::sharedHost());
+    CCommonNetworkCenter::getInstance()->setHost(CScenePushHost::sharedHost());
+    // From here on the login control hears every status change of the connection.
+    CLoginNetworkControl::getInstance();
 }
 
 void AppDelegate::fixDesignResolutionSize()

@@ -25,6 +25,8 @@ public:
     void initPlatform();
     void initDeviceInfo();
     void createFont();
+    // The scene-backed hosts of the network centre and the push handler, and the login control.
+    void initNetwork();
     // Copies a packaged file into the writable folder through a temporary file; every write
     // is checked, so a failed copy leaves no file. False when nothing was copied.
     bool _copyFileToWritableFolder(const char* name);

@@ -78,6 +78,8 @@ bool ClientConfig::parse(const std::string& text)
             read.storageFolder = value;
         } else if (key == "account_host") {
             read.accountHost = value;
+        } else if (key == "service_phone") {
+            read.servicePhone = value;
         } else if (key == "channel_app_id") {
             char* end = nullptr;
             const long id = std::strtol(value.c_str(), &end, 10);

@@ -6,17 +6,20 @@
 // client.conf: "key = value" lines; blank lines and lines starting with '#' are skipped.
 // Keys: content_server (the content server's address, "http://host:port"), storage_folder
 // (the first folder of every remote path), channel_app_id, channel_app_key (32 lower-case hex
-// digits) and account_host (the channel's account service). Unknown keys and bad lines are
+// digits), account_host (the channel's account service) and service_phone (the customer-service
+// phone the locked and deleted account boxes name). Unknown keys and bad lines are
 // logged and skipped; the app key is never logged.
 struct ClientConfig {
     static constexpr size_t kMaxLineBytes = 1024;
     static constexpr int kMaxLines = 256;
+    static constexpr const char* kDefaultServicePhone = "400-000-0000";
 
     std::string contentServer;
     std::string storageFolder;
     int channelAppId = 0;
     std::string channelAppKey;
     std::string accountHost;
+    std::string servicePhone = kDefaultServicePhone;
 
     // False (with a log line) when the file cannot be read or holds too long a line or too
     // many lines; the fields read before the fault are dropped.

@@ -13,6 +13,7 @@
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"
 #include "Common/Storage/UserDefaultManager.h"
+#include "Network/NetworkCenter.h"
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
@@ -339,6 +340,7 @@ ClientDriver::~ClientDriver()
     ClientExit::endDrivenRun();
     if (m_options.headless) {
         CCTime::setClock(nullptr);
+        CNetworkCenter::getInstance()->setClock(nullptr);
     }
 }
 
@@ -346,6 +348,12 @@ int ClientDriver::runHeadless()
 {
     g_virtualMicros = wallMicros();
     CCTime::setClock(&virtualClock);
+    // Request time-outs run on the same clock as the timers.
+    CNetworkCenter::getInstance()->setClock([] {
+        cc_timeval now{};
+        virtualClock(&now);
+        return now;
+    });
     const int64_t wallStart = wallMicros();
     const int64_t virtualStart = g_virtualMicros;
     step(0.0);

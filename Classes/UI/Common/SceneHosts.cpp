@@ -7,6 +7,18 @@
 
 using namespace engine;
 
+CSceneNetworkCenterHost* CSceneNetworkCenterHost::sharedHost()
+{
+    static CSceneNetworkCenterHost* s_host = new CSceneNetworkCenterHost();
+    return s_host;
+}
+
+CScenePushHost* CScenePushHost::sharedHost()
+{
+    static CScenePushHost* s_host = new CScenePushHost();
+    return s_host;
+}
+
 void CSceneNetworkCenterHost::showLoading()
 {
     CScenseManager* manager = CScenseManager::getInstance();

@@ -14,6 +14,9 @@ class CSceneNetworkCenterHost : public CNetworkCenterHost {
 public:
     typedef std::function<void(NETWORK_STATUS)> StatusListener;
 
+    // The application's host, installed on the network centre at start-up; never destroyed.
+    static CSceneNetworkCenterHost* sharedHost();
+
     void showLoading() override;
     // Removes every overlay, the recharge control's included.
     void hideLoading() override;
@@ -31,6 +34,8 @@ private:
 // and the payment result only leave a log line until their pages exist.
 class CScenePushHost : public CCommonNetworkHost {
 public:
+    // The application's host, installed on the push handler at start-up; never destroyed.
+    static CScenePushHost* sharedHost();
     void toast(const std::string& text, float seconds, const engine::ccColor3B& color) override;
     bool hasSceneChild(SCENSE_NODE_TAG tag) override;
     engine::CCNode* pushUI(CCB_ID pageId, ZORDER_INSCENSE zOrder, SCENSE_NODE_TAG tag) override;

@@ -1,5 +1,7 @@
 #include "Main/ClientConfig.h"
 
+#include "LoginNetworkControl.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -45,6 +47,7 @@ TEST(ClientConfigFile, ReadsKnownKeysAndSkipsTheRest)
                              "channel_app_id = 1001\n"
                              "channel_app_key = 0123456789abcdef0123456789abcdef\n"
                              "account_host = http://127.0.0.1:4200 \r\n"
+                             "service_phone = 020-1234 5678\n"
                              "colour = blue\n"
                              "no equals sign\n"));
     EXPECT_EQ(config.contentServer, "http://127.0.0.1:4100");
@@ -52,6 +55,11 @@ TEST(ClientConfigFile, ReadsKnownKeysAndSkipsTheRest)
     EXPECT_EQ(config.channelAppId, 1001);
     EXPECT_EQ(config.channelAppKey, "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(config.accountHost, "http://127.0.0.1:4200");
+    EXPECT_EQ(config.servicePhone, "020-1234 5678");
+    // Without the key the account boxes name the built-in number, the login control's own.
+    ClientConfig plain;
+    ASSERT_TRUE(plain.parse("storage_folder=demo\n"));
+    EXPECT_EQ(plain.servicePhone, CLoginNetworkControl::kDefaultServicePhone);
 }
 
 TEST(ClientConfigFile, BadValuesAreSkippedAndTheKeyNeverLogged)

@@ -29,6 +29,13 @@ ServerAction makeAction(ServerAction::Kind kind, int commandId = 0, const std::s
     return a;
 }
 
+// " text {...}" when the catalogue knows the id's message type.
+std::string textOf(int commandId, const std::string& body)
+{
+    std::string text;
+    return bodyAsText(commandId, body, text) ? " text {" + text + "}" : std::string();
+}
+
 std::string serialize(const google::protobuf::MessageLite& message)
 {
     std::string body;
@@ -72,7 +79,13 @@ FakeGameServer::~FakeGameServer()
     if (m_connFd >= 0) {
         ::close(m_connFd);
     }
-    ::close(m_listenFd);
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+    }
+    int reopened = m_reopenedFd.exchange(-1);
+    if (reopened >= 0) {
+        ::close(reopened);
+    }
     ::close(m_wakeFd);
 }
 
@@ -146,6 +159,55 @@ FakeGameServer& FakeGameServer::shutdownWrite(int onCommand)
 FakeGameServer& FakeGameServer::stopReading(int onCommand)
 {
     return addAction(onCommand, makeAction(ServerAction::StopReading));
+}
+
+FakeGameServer& FakeGameServer::also(int onCommand)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<ServerAction>& actions = m_script[onCommand];
+    // One answer however many actions follow it.
+    if (actions.empty()) {
+        actions.push_back(makeAction(ServerAction::Scenario, onCommand));
+    }
+    return *this;
+}
+
+FakeGameServer& FakeGameServer::refuse(int onCommand)
+{
+    return addAction(onCommand, makeAction(ServerAction::Refuse));
+}
+
+FakeGameServer& FakeGameServer::setLoginScenario(const LoginScenario& scenario)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hasScenario = true;
+    m_scenario = scenario;
+    return *this;
+}
+
+bool FakeGameServer::reopen()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(m_port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    int old = m_reopenedFd.exchange(fd);
+    if (old >= 0) {
+        ::close(old);
+    }
+    m_listening = true;
+    _wake();
+    return true;
 }
 
 FakeGameServer& FakeGameServer::onAccept(const ServerAction& action)
@@ -295,7 +357,8 @@ void FakeGameServer::_queueFrame(uint32_t commandId, const std::string& plainBod
     }
     batch.push_back(encodeFrame(commandId, plainBody, magic, reserved));
     _log("send #" + std::to_string(m_connNumber) + " cmd " + std::to_string(commandId) + " len " +
-         std::to_string(plainBody.size()) + " body " + toHex(plainBody));
+         std::to_string(plainBody.size()) + " body " + toHex(plainBody) +
+         textOf(static_cast<int>(commandId), plainBody));
 }
 
 void FakeGameServer::_flushBatch(std::vector<std::string>& batch)
@@ -403,6 +466,32 @@ void FakeGameServer::_runTodo()
             break;
         case ServerAction::Ignore:
             break;
+        case ServerAction::Scenario: {
+            LoginScenario scenario;
+            bool has;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                has = m_hasScenario;
+                scenario = m_scenario;
+            }
+            int replyId = 0;
+            std::string body;
+            if (has && scenarioAnswer(scenario, a.commandId, replyId, body)) {
+                _queueFrame(static_cast<uint32_t>(replyId), body, batch);
+            }
+            break;
+        }
+        case ServerAction::Refuse:
+            _flushBatch(batch);
+            if (m_listenFd >= 0) {
+                ::close(m_listenFd);
+                m_listenFd = -1;
+            }
+            m_listening = false;
+            _log("refuse #" + std::to_string(m_connNumber));
+            m_closeAfterFlush = true;
+            m_todo.clear();
+            break;
         case ServerAction::Close:
             _flushBatch(batch);
             m_closeAfterFlush = true;
@@ -447,6 +536,13 @@ void FakeGameServer::_run()
 {
     std::vector<char> buffer(65536);
     while (!m_stop && Clock::now() < m_deadline) {
+        int reopened = m_reopenedFd.exchange(-1);
+        if (reopened >= 0) {
+            if (m_listenFd >= 0) {
+                ::close(m_listenFd);
+            }
+            m_listenFd = reopened;
+        }
         _takeCommands();
         _runTodo();
 
@@ -481,7 +577,9 @@ void FakeGameServer::_run()
         nfds_t count = 0;
         fds[count++] = {m_wakeFd, POLLIN, 0};
         if (m_connFd < 0) {
-            fds[count++] = {m_listenFd, POLLIN, 0};
+            if (m_listenFd >= 0) {
+                fds[count++] = {m_listenFd, POLLIN, 0};
+            }
         } else {
             short events = 0;
             if (m_reading) {
@@ -550,7 +648,8 @@ void FakeGameServer::_run()
             int got;
             while ((got = m_reader.next(frame)) == 1) {
                 _log("recv #" + std::to_string(m_connNumber) + " cmd " + std::to_string(frame.commandId) + " len " +
-                     std::to_string(frame.body.size()) + " body " + toHex(frame.body));
+                     std::to_string(frame.body.size()) + " body " + toHex(frame.body) +
+                     textOf(static_cast<int>(frame.commandId), frame.body));
                 std::lock_guard<std::mutex> lock(m_mutex);
                 ReceivedFrame rec;
                 rec.connection = m_connNumber;
@@ -565,6 +664,8 @@ void FakeGameServer::_run()
                     for (const auto& a : it->second) {
                         m_todo.push_back(a);
                     }
+                } else if (m_hasScenario) {
+                    m_todo.push_back(makeAction(ServerAction::Scenario, static_cast<int>(frame.commandId)));
                 }
                 m_changed.notify_all();
             }

@@ -2,6 +2,7 @@
 #define TESTS_SUPPORT_NET_FAKEGAMESERVER_H
 
 #include "FakeFrameCodec.h"
+#include "LoginScenario.h"
 
 #include <atomic>
 #include <chrono>
@@ -43,7 +44,9 @@ enum class ChunkMode {
 };
 
 struct ServerAction {
-    enum Kind { Reply, Raw, Delay, Ignore, Close, ShutdownWrite, StopReading, ResumeReading };
+    // Scenario: the login scenario's answer to the frame; Refuse: close the connection and the
+    // listening socket.
+    enum Kind { Reply, Raw, Delay, Ignore, Close, ShutdownWrite, StopReading, ResumeReading, Scenario, Refuse };
     Kind kind = Ignore;
     int commandId = 0;
     std::string bytes; // Reply: plain body; Raw: bytes as they go on the wire
@@ -70,7 +73,16 @@ public:
     FakeGameServer& close(int onCommand);
     FakeGameServer& shutdownWrite(int onCommand);
     FakeGameServer& stopReading(int onCommand);
+    // The scenario's answer, then whatever follows for this id.
+    FakeGameServer& also(int onCommand);
+    // Closes the connection and stops listening: connects fail at once until reopen().
+    FakeGameServer& refuse(int onCommand);
     FakeGameServer& addAction(int onCommand, const ServerAction& action);
+    // Answers the login ids that have no script of their own.
+    FakeGameServer& setLoginScenario(const LoginScenario& scenario);
+    // Listens again on the same port after a refusal; false when the port cannot be bound.
+    bool reopen();
+    bool listening() const { return m_listening.load(); }
     // Actions run when a connection is accepted.
     FakeGameServer& onAccept(const ServerAction& action);
     void clearScript();
@@ -118,6 +130,11 @@ private:
     void _takeCommands();
 
     int m_listenFd = -1;
+    // A socket bound by reopen(), taken over by the server thread.
+    std::atomic<int> m_reopenedFd{-1};
+    std::atomic<bool> m_listening{true};
+    bool m_hasScenario = false;
+    LoginScenario m_scenario;
     int m_wakeFd = -1;
     int m_port = 0;
     Clock::time_point m_deadline;

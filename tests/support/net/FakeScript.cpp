@@ -12,6 +12,12 @@ const char* const kScriptHelp =
     "  on CMD raw HEX             answer with these bytes exactly as they go on the wire\n"
     "  on CMD delay MS            wait MS milliseconds before the following actions\n"
     "  on CMD ignore|close|shutdown-write|stop-reading\n"
+    "  on CMD refuse              close the connection and stop listening: connects then fail\n"
+    "  on CMD also ACTION         the login scenario's answer, then ACTION\n"
+    "  scenario login [level N] [status S] [version V]\n"
+    "                             answer 20001 20003 20009 40001 60001 20011 50001 (ids without\n"
+    "                             `on` lines) as a game server would; level 10, status 1, no version\n"
+    "  player FIELD VALUE         a field of the served PlayerInfo in text format\n"
     "  accept push ID HEX         send frame ID with body HEX on every accepted connection\n"
     "  chunking whole|byte|coalesce|split-header|random SEED\n"
     "  empty-frames on|off        a zero-length frame before every frame\n"
@@ -60,6 +66,9 @@ bool applyScript(const std::string& text, FakeGameServer& server, std::string& e
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    LoginScenario scenario;
+    bool hasScenario = false;
+    bool hasPlayer = false;
     while (std::getline(lines, line)) {
         ++number;
         auto hash = line.find('#');
@@ -87,6 +96,14 @@ bool applyScript(const std::string& text, FakeGameServer& server, std::string& e
                 return bad("expected: on CMD ACTION ...");
             }
             int c = static_cast<int>(cmd);
+            if (w[2] == "also") {
+                // The rest reads as an action of its own, after the scenario's answer.
+                if (w.size() < 4 || w[3] == "also") {
+                    return bad("expected: on CMD also ACTION");
+                }
+                server.also(c);
+                w.erase(w.begin() + 2);
+            }
             const std::string& action = w[2];
             if (action == "reply") {
                 if (w.size() != 5 || !parseInt(w[3], 0, 0xFFFFFFFFLL, arg) || !parseHexArg(w[4], bytes)) {
@@ -111,9 +128,41 @@ bool applyScript(const std::string& text, FakeGameServer& server, std::string& e
                 server.shutdownWrite(c);
             } else if (action == "stop-reading" && w.size() == 3) {
                 server.stopReading(c);
+            } else if (action == "refuse" && w.size() == 3) {
+                server.refuse(c);
             } else {
                 return bad("unknown action");
             }
+        } else if (w[0] == "scenario") {
+            if (w.size() < 2 || w[1] != "login" || w.size() % 2 != 0) {
+                return bad("expected: scenario login [level N] [status S] [version V]");
+            }
+            for (size_t i = 2; i < w.size(); i += 2) {
+                if (w[i] == "level" && parseInt(w[i + 1], 1, 1000, arg)) {
+                    scenario.level = static_cast<int>(arg);
+                } else if (w[i] == "status" && parseInt(w[i + 1], -2147483648LL, 2147483647LL, arg)) {
+                    scenario.status = static_cast<int>(arg);
+                } else if (w[i] == "version" && w[i + 1].size() <= 32) {
+                    scenario.hasVersion = true;
+                    scenario.version = w[i + 1];
+                } else {
+                    return bad("expected: scenario login [level N] [status S] [version V]");
+                }
+            }
+            hasScenario = true;
+        } else if (w[0] == "player") {
+            if (w.size() < 3) {
+                return bad("expected: player FIELD VALUE");
+            }
+            // The value is the rest of the line as written: a quoted text may hold blanks.
+            const size_t at = line.find(w[1], line.find("player") + 6) + w[1].size();
+            std::string value = line.substr(line.find_first_not_of(" \t", at));
+            value.erase(value.find_last_not_of(" \t\r") + 1);
+            std::string why;
+            if (!addPlayerField(scenario, w[1], value, why)) {
+                return bad(("player " + w[1] + ": " + why).c_str());
+            }
+            hasPlayer = true;
         } else if (w[0] == "accept") {
             if (w.size() != 4 || w[1] != "push" || !parseInt(w[2], 0, 0xFFFFFFFFLL, cmd) || !parseHexArg(w[3], bytes)) {
                 return bad("expected: accept push ID HEX");
@@ -144,6 +193,13 @@ bool applyScript(const std::string& text, FakeGameServer& server, std::string& e
         } else {
             return bad("unknown directive");
         }
+    }
+    if (hasPlayer && !hasScenario) {
+        error = "player lines need a `scenario login` line";
+        return false;
+    }
+    if (hasScenario) {
+        server.setLoginScenario(scenario);
     }
     return true;
 }

@@ -11,7 +11,10 @@ namespace fakenet {
 //   on CMD reply ID HEX        answer a frame CMD with frame ID carrying the plain body HEX ("-" = empty)
 //   on CMD raw HEX             answer with these bytes exactly as they go on the wire
 //   on CMD delay MS            wait MS milliseconds before the following actions
-//   on CMD ignore | close | shutdown-write | stop-reading
+//   on CMD ignore | close | shutdown-write | stop-reading | refuse
+//   on CMD also ACTION         the login scenario's answer first, then ACTION
+//   scenario login [level N] [status S] [version V]
+//   player FIELD VALUE         a field of the served PlayerInfo, in text format
 //   accept push ID HEX         send frame ID with body HEX whenever a connection is accepted
 //   chunking whole | byte | coalesce | split-header | random SEED
 //   empty-frames on|off        put a zero-length frame before every frame

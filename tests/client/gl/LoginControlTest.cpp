@@ -1,0 +1,893 @@
+// The login network control through the running application: the in-process fake game server
+// on loopback, the scene's frames on a virtual clock, pages recorded by stand-ins.
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "BattleControl.h"
+#include "ClientDriver.h"
+#include "ClientExit.h"
+
+#include "CCBFactory.h"
+#include "CRookieGuide.h"
+#include "LoginNetworkControl.h"
+#include "MessageBox.h"
+#include "SceneManager.h"
+
+#include "BubbleCenter.h"
+#include "DataCenter.h"
+#include "Common/GameRuntimeInfor.h"
+#include "Common/NotificaitonCenter.h"
+#include "Common/Storage/UserDefaultManager.h"
+#include "Network/NetworkCenter.h"
+
+#include "Equip.pb.h"
+#include "Player.pb.h"
+
+#include "FakeGameServer.h"
+#include "GLTest.h"
+#include "TempRoots.h"
+
+#include "CCBReader/CCNodeLoaderLibrary.h"
+#include "CCDirector.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCTime.h"
+#include "platform/linux/CCEGLView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace engine;
+using fakenet::FakeGameServer;
+using fakenet::LoginScenario;
+using fakenet::ReceivedFrame;
+
+// Each test starts with a scene of its own; the game never drops the manager.
+struct SceneManagerTestAccess {
+    static void reset()
+    {
+        if (CScenseManager::m_pInstance != nullptr) {
+            CScenseManager::m_pInstance->removeAllUIs();
+        }
+        delete CScenseManager::m_pInstance;
+        CScenseManager::m_pInstance = nullptr;
+    }
+};
+
+namespace {
+
+// Stand-ins for the pages of other issues, told apart by class.
+class Login : public CCLayer {
+public:
+    static Login* create()
+    {
+        auto* page = new Login();
+        page->init();
+        page->autorelease();
+        return page;
+    }
+};
+class CreateCharacter : public CCLayer {
+public:
+    static CreateCharacter* create()
+    {
+        auto* page = new CreateCharacter();
+        page->init();
+        page->autorelease();
+        return page;
+    }
+};
+class MainScene : public CCLayer {
+public:
+    static MainScene* create()
+    {
+        auto* page = new MainScene();
+        page->init();
+        page->autorelease();
+        return page;
+    }
+};
+
+// The clock behind the scheduler, the engine's time of day and the centre's time-outs.
+int64_t g_virtualMicros = 0;
+
+void virtualClock(cc_timeval* tv)
+{
+    tv->tv_sec = g_virtualMicros / 1000000;
+    tv->tv_usec = static_cast<int32_t>(g_virtualMicros % 1000000);
+}
+
+const char* const kAccount = "qx_1234567890";
+const char* const kRetry = "网络连接异常，是否重新连接？";
+const char* const kRestored = "网络恢复，又可以愉快的玩耍了！";
+
+std::vector<int> idsOf(const std::vector<ReceivedFrame>& frames)
+{
+    std::vector<int> ids;
+    for (const auto& f : frames) {
+        ids.push_back(f.commandId);
+    }
+    return ids;
+}
+
+// The ids without the heartbeats, whose count depends on how long a case ran.
+std::vector<int> withoutBeats(std::vector<int> ids)
+{
+    ids.erase(std::remove(ids.begin(), ids.end(), 20009), ids.end());
+    return ids;
+}
+
+std::string joined(const std::vector<int>& ids)
+{
+    std::string text;
+    for (int id : ids) {
+        text += (text.empty() ? "" : " ") + std::to_string(id);
+    }
+    return text;
+}
+
+class LoginControl : public testsupport::GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        testsupport::dropHarnessApplication();
+        CCDirector::sharedDirector()->setOpenGLView(view);
+        SceneManagerTestAccess::reset();
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(std::string(CLIENT_PACKAGED_DIR) + "/ccbResources",
+                                                  roots.res() + "ccbResources", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        for (const char* layout : {"Login", "ChoiceRolePage", "MainScene"}) {
+            std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + layout + ".ccbi",
+                                       roots.res() + layout + ".ccbi", ec);
+            ASSERT_FALSE(ec) << ec.message();
+        }
+        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+        library->registerCCNodeLoader("Login", CLayerTemplateLoader<Login>::loader());
+        library->registerCCNodeLoader("CreateCharacter", CLayerTemplateLoader<CreateCharacter>::loader());
+        library->registerCCNodeLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+
+        g_virtualMicros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        m_start = g_virtualMicros;
+        CCTime::setClock(&virtualClock);
+        CNetworkCenter* centre = CNetworkCenter::getInstance();
+        centre->setClock([] {
+            cc_timeval now{};
+            virtualClock(&now);
+            return now;
+        });
+        centre->setConnectionStatusObserver([this](NETWORK_STATUS status) {
+            std::lock_guard<std::mutex> lock(m_statusMutex);
+            m_statuses.push_back(status);
+        });
+
+        DriverOptions options;
+        options.hasScript = true;
+        std::string error;
+        ASSERT_TRUE(ClientDriver::parseScript(driverScript(), options.script, error)) << error;
+        options.resourceRoot = roots.res();
+        options.shotsFolder = roots.base();
+        m_out = open_memstream(&m_outBuffer, &m_outSize);
+        m_app.reset(new AppDelegate());
+        m_driver.reset(new ClientDriver(m_app.get(), options, m_out));
+        AppController::launch(m_app.get(), ClientConfig());
+        CGameRuntimeInfor::getInstance()->setAccountId(kAccount);
+    }
+
+    void TearDown() override
+    {
+        CLoginNetworkControl::getInstance()->logOff();
+        CNetworkCenter* centre = CNetworkCenter::getInstance();
+        centre->setConnectionStatusObserver(nullptr);
+        centre->setClock(nullptr);
+        CCTime::setClock(nullptr);
+        m_driver.reset();
+        m_app.reset();
+        std::fclose(m_out);
+        std::free(m_outBuffer);
+        AppController::stopListening();
+        SceneManagerTestAccess::reset();
+        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+        for (const char* name : {"Login", "CreateCharacter", "MainScene"}) {
+            library->unregisterCCNodeLoader(name);
+        }
+        testsupport::restoreHarnessApplication();
+        GLTest::TearDown();
+    }
+
+    // The driver's commands run only when a test steps it.
+    virtual std::string driverScript() const { return "wait 80000"; }
+    // Steps the driver along the frames for `seconds`.
+    void driveFor(double seconds)
+    {
+        const double end = now() + seconds;
+        while (now() < end && m_driver->step(now())) {
+            frame();
+        }
+    }
+    std::string driverOutput()
+    {
+        std::fflush(m_out);
+        return std::string(m_outBuffer, m_outSize);
+    }
+
+    // Ids 3 and 7 on the server's port, 12 in maintenance; the recent list in settings key 1.
+    void serve(FakeGameServer& server)
+    {
+        const std::string port = std::to_string(server.port());
+        roots.write(roots.writable() + "Common/serverConfig.txt", "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" +
+                                                                      port + "\t1\n7\t二区\t127.0.0.1\t" + port +
+                                                                      "\t0\n12\t三区\t127.0.0.1\t" + port + "\t3\n");
+        CUserDefaultManager::getInstance()->setValue(USER_KEY_LOGIN_SERVERS, std::string("{##7##}"));
+        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
+    }
+
+    // One frame of 1/60 s on the virtual clock, with a little wall time for the network.
+    void frame()
+    {
+        g_virtualMicros += 16667;
+        CCDirector::sharedDirector()->mainLoop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        watchToast();
+    }
+    double now() const { return static_cast<double>(g_virtualMicros - m_start) / 1e6; }
+    bool runUntil(const std::function<bool()>& done, double seconds)
+    {
+        const double end = now() + seconds;
+        while (!done()) {
+            if (now() >= end) {
+                return false;
+            }
+            frame();
+        }
+        return true;
+    }
+    void runFor(double seconds)
+    {
+        runUntil([] { return false; }, seconds);
+    }
+    // The virtual time at which the server had seen the nth frame of an id.
+    double timeOfFrame(FakeGameServer& server, int id, int nth, double seconds)
+    {
+        auto seen = [&] {
+            int n = 0;
+            for (const auto& f : server.frames()) {
+                n += f.commandId == id;
+            }
+            return n >= nth;
+        };
+        return runUntil(seen, seconds) ? now() : -1.0;
+    }
+
+    // "tag:z:class" of every scene child, in child order.
+    static std::string sceneText()
+    {
+        std::string text;
+        CCScene* scene = CScenseManager::getInstance()->getScene();
+        CCArray* children = scene != nullptr ? scene->getChildren() : nullptr;
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            auto* node = static_cast<CCNode*>(children->objectAtIndex(i));
+            text += (text.empty() ? "" : " ") + std::to_string(node->getTag()) + ":" +
+                    std::to_string(node->getZOrder()) + ":" + ClientDriver::className(node);
+        }
+        return text;
+    }
+    static CMessageBox* topBox()
+    {
+        CMessageBox* box = nullptr;
+        CCScene* scene = CScenseManager::getInstance()->getScene();
+        CCArray* children = scene != nullptr ? scene->getChildren() : nullptr;
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* found = dynamic_cast<CMessageBox*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
+                box = found;
+            }
+        }
+        return box;
+    }
+    static std::string boxText()
+    {
+        CMessageBox* box = topBox();
+        return box != nullptr && box->getContentLabel() != nullptr ? box->getContentLabel()->getString() : "";
+    }
+    // The scene without the loading overlay and the toast, which come and go with the link.
+    static std::string pagesText()
+    {
+        std::string text;
+        std::string all = sceneText() + " ";
+        for (size_t at = 0, next; (next = all.find(' ', at)) != std::string::npos; at = next + 1) {
+            const std::string item = all.substr(at, next - at);
+            if (!item.empty() && item.rfind("1:", 0) != 0 && item.rfind("2:", 0) != 0) {
+                text += (text.empty() ? "" : " ") + item;
+            }
+        }
+        return text;
+    }
+    bool inGame() const { return CGameRuntimeInfor::getInstance()->isInGame(); }
+
+    void watchToast()
+    {
+        CCNode* toast = CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TOAST);
+        if (toast != nullptr && toast != m_lastToast) {
+            std::vector<std::string> texts;
+            ClientDriver::collectTexts(toast, texts);
+            for (const auto& t : texts) {
+                m_toasts.push_back(t);
+            }
+        }
+        m_lastToast = toast;
+    }
+    int toastsOf(const std::string& text) const
+    {
+        int n = 0;
+        for (const auto& t : m_toasts) {
+            n += t == text;
+        }
+        return n;
+    }
+    std::vector<NETWORK_STATUS> statuses()
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        return m_statuses;
+    }
+
+    // Logs in to server 3 and waits until the game runs.
+    void enterGame(FakeGameServer& server)
+    {
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([&] { return inGame(); }, 5.0)) << sceneText();
+    }
+
+    testsupport::TempRoots roots;
+    std::unique_ptr<AppDelegate> m_app;
+    std::unique_ptr<ClientDriver> m_driver;
+    FILE* m_out = nullptr;
+    char* m_outBuffer = nullptr;
+    size_t m_outSize = 0;
+    int64_t m_start = 0;
+    std::mutex m_statusMutex;
+    std::vector<NETWORK_STATUS> m_statuses;
+    CCNode* m_lastToast = nullptr;
+    std::vector<std::string> m_toasts;
+};
+
+LoginScenario scenario(int level = 10, int status = 1, const char* version = nullptr)
+{
+    LoginScenario s;
+    s.level = level;
+    s.status = status;
+    if (version != nullptr) {
+        s.hasVersion = true;
+        s.version = version;
+    }
+    return s;
+}
+
+} // namespace
+
+// Scenario -> the frames the server saw and what the client shows.
+TEST_F(LoginControl, LoginScenarios)
+{
+    const std::string locked = std::string("您的帐号已被锁！请联系客服（手机：") +
+                               CLoginNetworkControl::kDefaultServicePhone + "）或者进论坛反映情况！";
+    const std::string deleted = std::string("您的帐号已被删除！请联系客服（手机：") +
+                                CLoginNetworkControl::kDefaultServicePhone + "）或者进论坛反映情况！";
+    const struct {
+        const char* name;
+        LoginScenario scenario;
+        const char* clientVersion;
+        const char* frames; // ids the server saw, in order
+        bool inGame;
+        const char* pages; // scene without overlay and toast
+        std::string box;
+        bool connected;
+    } cases[] = {
+        {"level 10: no pets", scenario(10), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene", "", true},
+        {"level 15: pets", scenario(15), nullptr, "20001 40001 60001 20011 50001", true, "20:0:MainScene", "", true},
+        {"status 0: creation page", scenario(10, 0), nullptr, "20001", false, "5:3:CreateCharacter", "", false},
+        {"status 2: locked", scenario(10, 2), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", locked, false},
+        {"status 3: deleted", scenario(10, 3), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", deleted, false},
+        {"status 4: server full", scenario(10, 4), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox",
+         "注册人数已达到上限，请选择其它游戏服务器！", false},
+        {"status 9: unknown", scenario(10, 9), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", "无效指令",
+         false},
+        {"server version higher", scenario(10, 1, "1.0.1"), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox",
+         "版本更新，请重新启动游戏", true},
+        {"server version equal", scenario(10, 1, "1.0.0"), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene",
+         "", true},
+        {"server version lower", scenario(10, 1, "0.9.9"), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene",
+         "", true},
+        // Compared as one number: a newer client is not sent away by a lower patch or minor part.
+        {"client 1.1.0, server 1.0.3", scenario(10, 1, "1.0.3"), "1.1.0", "20001 40001 60001 20011", true,
+         "20:0:MainScene", "", true},
+        {"client 2.0.0, server 1.5.0", scenario(10, 1, "1.5.0"), "2.0.0", "20001 40001 60001 20011", true,
+         "20:0:MainScene", "", true},
+        {"client 1.1.0, server 1.2.0", scenario(10, 1, "1.2.0"), "1.1.0", "20001", false, "4:3:Login -1:6:CMessageBox",
+         "版本更新，请重新启动游戏", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoginNetworkControl::getInstance()->logOff();
+        CGameRuntimeInfor::getInstance()->setVersion(c.clientVersion != nullptr ? c.clientVersion : "1.0.0");
+        FakeGameServer server;
+        server.setLoginScenario(c.scenario);
+        serve(server);
+        ASSERT_EQ(pagesText(), "4:3:Login");
+        CLoginNetworkControl::getInstance()->login(3);
+        const std::string frames = c.frames;
+        const size_t count = static_cast<size_t>(std::count(frames.begin(), frames.end(), ' ')) + 1;
+        ASSERT_TRUE(runUntil([&] { return server.frames().size() >= count; }, 5.0));
+        // The last reply may still be on its way on a busy machine.
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
+        EXPECT_EQ(joined(withoutBeats(idsOf(server.frames()))), c.frames);
+        for (const auto& f : server.frames()) {
+            EXPECT_EQ(f.connection, 1);
+        }
+        EXPECT_EQ(inGame(), c.inGame);
+        EXPECT_EQ(pagesText(), c.pages);
+        EXPECT_EQ(boxText(), c.box);
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getNetworkStatus() == NETWORK_STATUS_CONNECTED, c.connected);
+        // Whatever the status, the server is now the most recent one.
+        EXPECT_EQ(CGameRuntimeInfor::getInstance()->getLoginServerList().front().id, 3);
+    }
+    CGameRuntimeInfor::getInstance()->setVersion("1.0.0");
+}
+
+TEST_F(LoginControl, RequestsCarryTheirFieldsInOrder)
+{
+    FakeGameServer server;
+    LoginScenario s = scenario(15);
+    s.playerText = "onlineStep: 30\nname: \"勇者一号\"\n";
+    server.setLoginScenario(s);
+    // A page that took 50002 for itself (the mercenary page does while open) loses it to login.
+    struct Taker : CNetworkDataDelegate {
+        void doWithNetworkData(int, const std::string&) override { ++calls; }
+        int calls = 0;
+    } taker;
+    CNetworkCenter::getInstance()->registerDataDelegate(50002, &taker);
+    enterGame(server);
+    EXPECT_EQ(taker.calls, 0);
+    ReceivedFrame login;
+    ASSERT_TRUE(server.waitForFrame(20001, std::chrono::seconds(1), &login));
+    OPLogin request;
+    ASSERT_TRUE(request.ParseFromString(login.body));
+    EXPECT_EQ(request.puid(), kAccount);
+    EXPECT_EQ(request.platform(), "10007");
+    EXPECT_EQ(request.deviceid(), CGameRuntimeInfor::getInstance()->getDeviceId());
+    EXPECT_EQ(request.model(), CGameRuntimeInfor::getInstance()->getDeviceMode());
+    EXPECT_EQ(request.version(), "1.0.0");
+    // version = 1: field 1 of 40001 and 20011, field 2 of 60001 (whose equipment list stays empty).
+    const struct {
+        int id;
+        const char* body;
+    } chain[] = {{40001, "\x08\x01"}, {60001, "\x10\x01"}, {20011, "\x08\x01"}};
+    for (const auto& step : chain) {
+        ReceivedFrame f;
+        ASSERT_TRUE(server.waitForFrame(step.id, std::chrono::seconds(1), &f));
+        EXPECT_EQ(f.body, std::string(step.body, 2)) << step.id;
+    }
+    ReceivedFrame pets;
+    ASSERT_TRUE(server.waitForFrame(50001, std::chrono::seconds(1), &pets));
+    EXPECT_TRUE(pets.body.empty());
+    // The profile is in, and the online reward falls due 30 minutes from the time of day.
+    EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getLevel(), 15);
+    cc_timeval tv{};
+    CCTime::getTimeOfDay(&tv, nullptr);
+    EXPECT_NEAR(static_cast<double>(CGameRuntimeInfor::getInstance()->getOnlineStep()),
+                static_cast<double>(tv.tv_sec + 1800), 2.0);
+}
+
+TEST_F(LoginControl, CreationReplies)
+{
+    const struct {
+        const char* name;
+        int status;
+        bool inGame;
+        const char* pages;
+        const char* box;
+        bool connected;
+    } cases[] = {
+        {"0 created", 0, true, "20:0:MainScene", "", true},
+        {"1 name taken", 1, false, "5:3:CreateCharacter -1:6:CMessageBox", "名字已存在，请重新起名！", false},
+        {"2 name refused", 2, false, "5:3:CreateCharacter -1:6:CMessageBox", "角色名存在不合法词汇！", false},
+        {"3 nothing", 3, false, "5:3:CreateCharacter", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoginNetworkControl::getInstance()->logOff();
+        FakeGameServer server;
+        server.setLoginScenario(scenario(10, 0));
+        OPPlayerCreateRet reply;
+        reply.set_status(c.status);
+        if (c.status == 0) {
+            int id = 0;
+            std::string body;
+            ASSERT_TRUE(fakenet::scenarioAnswer(scenario(10), 20003, id, body));
+            ASSERT_TRUE(reply.ParseFromString(body));
+        }
+        server.reply(20003, 20004, reply);
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([&] { return pagesText() == "5:3:CreateCharacter"; }, 5.0)) << sceneText();
+        OPPlayerCreate request;
+        request.set_puid(kAccount);
+        request.set_name("勇者一号");
+        request.set_race(1);
+        request.set_sex(1);
+        request.set_deviceid("d");
+        request.set_platform("10007");
+        CLoginNetworkControl::getInstance()->createCharacter(request);
+        ReceivedFrame created;
+        ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, 5.0));
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
+        created = server.framesOf(2).front();
+        EXPECT_EQ(created.commandId, 20003);
+        OPPlayerCreate sent;
+        ASSERT_TRUE(sent.ParseFromString(created.body));
+        EXPECT_EQ(sent.name(), "勇者一号");
+        EXPECT_EQ(inGame(), c.inGame);
+        EXPECT_EQ(pagesText(), c.pages);
+        EXPECT_EQ(boxText(), c.box);
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getNetworkStatus() == NETWORK_STATUS_CONNECTED, c.connected);
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(),
+                  c.status == 0 ? LOGIN_MODE_LOGIN : LOGIN_MODE_CREATE_ROLE);
+        if (c.status == 0) {
+            EXPECT_EQ(joined(withoutBeats(idsOf(server.framesOf(2)))), "20003 40001 60001 20011");
+        }
+    }
+}
+
+TEST_F(LoginControl, AnEquipmentSnapshotThatDoesNotParseLogsOff)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    // A field whose length runs past the body.
+    server.replyBody(60001, 60002, std::string("\x0a\x10\x01", 3));
+    serve(server);
+    CLoginNetworkControl::getInstance()->login(3);
+    ASSERT_TRUE(runUntil([&] { return boxText() == "请更新版本或联系客服"; }, 5.0)) << sceneText();
+    EXPECT_EQ(pagesText(), "4:3:Login -1:6:CMessageBox");
+    EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOG_OFF);
+    EXPECT_FALSE(inGame());
+    // The box has no listener: its answer leaves the login page alone.
+    topBox()->_onClickOK(nullptr, 0);
+    runFor(0.5);
+    EXPECT_EQ(pagesText(), "4:3:Login");
+}
+
+TEST_F(LoginControl, HeartBeatEveryFiveSeconds)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    enterGame(server);
+    const double first = timeOfFrame(server, 20009, 1, 6.0);
+    const double second = timeOfFrame(server, 20009, 2, 6.0);
+    const double third = timeOfFrame(server, 20009, 3, 6.0);
+    ASSERT_GT(first, 0.0);
+    EXPECT_NEAR(second - first, 5.0, 0.5);
+    EXPECT_NEAR(third - second, 5.0, 0.5);
+    EXPECT_EQ(server.connectionCount(), 1);
+    ReceivedFrame beat;
+    ASSERT_TRUE(server.waitForFrame(20009, std::chrono::seconds(1), &beat));
+    EXPECT_EQ(beat.body, std::string("\x08\x00", 2));
+}
+
+TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    server.ignore(20009);
+    serve(server);
+    CLoginNetworkControl::getInstance()->login(3);
+    const double login = timeOfFrame(server, 20001, 1, 5.0);
+    ASSERT_GT(login, 0.0);
+    // The unanswered beat goes without the loading overlay.
+    ASSERT_GT(timeOfFrame(server, 20009, 1, 7.0), 0.0);
+    EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(20009), 0);
+    const double again = timeOfFrame(server, 20001, 2, 12.0);
+    ASSERT_GT(again, 0.0);
+    EXPECT_NEAR(again - login, 10.0, 0.8);
+    ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0));
+    runFor(1.0);
+    EXPECT_EQ(joined(idsOf(server.framesOf(2))).substr(0, 23), "20001 40001 60001 20011");
+    EXPECT_EQ(pagesText(), "20:0:MainScene");
+    EXPECT_EQ(toastsOf(kRestored), 1);
+    EXPECT_TRUE(inGame());
+}
+
+TEST_F(LoginControl, AReloginWithoutACharacterChangesNothing)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    server.ignore(20009);
+    enterGame(server);
+    // The re-login after the missed beat is told there is no character: the game stays.
+    server.setLoginScenario(scenario(10, 0));
+    ASSERT_GT(timeOfFrame(server, 20001, 2, 12.0), 0.0);
+    runFor(1.0);
+    EXPECT_EQ(pagesText(), "20:0:MainScene");
+    EXPECT_EQ(CLoginNetworkControl::getInstance()->getNetworkStatus(), NETWORK_STATUS_CONNECTED);
+    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_TRUE(inGame());
+}
+
+TEST_F(LoginControl, ThreeSilentReconnectsThenTheBox)
+{
+    for (const char* answer : {"cancel", "close", "ok"}) {
+        SCOPED_TRACE(answer);
+        CLoginNetworkControl::getInstance()->logOff();
+        {
+            std::lock_guard<std::mutex> lock(m_statusMutex);
+            m_statuses.clear();
+        }
+        FakeGameServer server;
+        server.setLoginScenario(scenario(10));
+        server.refuse(20009);
+        enterGame(server);
+        ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
+        // Three reconnects, each lost at once; nothing shown before the box.
+        int cycles = 0;
+        const auto seen = statuses();
+        for (size_t i = 0; i + 1 < seen.size(); ++i) {
+            cycles += seen[i] == NETWORK_STATUS_RECONNECTING && seen[i + 1] == NETWORK_STATUS_LOST;
+        }
+        EXPECT_EQ(cycles, 3);
+        EXPECT_EQ(server.connectionCount(), 1);
+        CMessageBox* box = topBox();
+        if (std::string(answer) == "ok") {
+            server.clearScript();
+            ASSERT_TRUE(server.reopen());
+            box->_onClickOK(nullptr, 0);
+            ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0)) << sceneText();
+            EXPECT_EQ(joined(idsOf(server.framesOf(2))), "20001 40001 60001 20011");
+            EXPECT_EQ(pagesText(), "20:0:MainScene");
+            EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
+        } else {
+            if (std::string(answer) == "cancel") {
+                box->_onClickCancel(nullptr, 0);
+            } else {
+                box->_onClickClose(nullptr, 0);
+            }
+            runFor(0.5);
+            EXPECT_EQ(sceneText(), "4:3:Login");
+            EXPECT_FALSE(inGame());
+        }
+    }
+}
+
+TEST_F(LoginControl, AServerThatAcceptsAndDropsEndsInTheBox)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    server.close(20001);
+    serve(server);
+    CLoginNetworkControl::getInstance()->login(3);
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
+    // The first connection and three silent ones, each answered by a close.
+    EXPECT_EQ(server.connectionCount(), 4);
+    runFor(2.0);
+    EXPECT_EQ(server.connectionCount(), 4);
+    topBox()->_onClickCancel(nullptr, 0);
+    runFor(0.5);
+    EXPECT_EQ(sceneText(), "4:3:Login");
+}
+
+TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
+{
+    for (int ignored : {20001, 40001}) {
+        SCOPED_TRACE(ignored);
+        CLoginNetworkControl::getInstance()->logOff();
+        FakeGameServer server;
+        server.setLoginScenario(scenario(10));
+        server.ignore(ignored);
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        const double sent = timeOfFrame(server, ignored, 1, 5.0);
+        ASSERT_GT(sent, 0.0);
+        // Sent with the loading overlay: it waits for the reply.
+        EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(ignored), 1);
+        ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 16.0)) << sceneText();
+        EXPECT_NEAR(now() - sent, 15.0, 0.8);
+        // The link was closed before asking.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (server.connectionOpen() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(server.connectionOpen());
+        topBox()->_onClickOK(nullptr, 0);
+        ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, 5.0));
+        EXPECT_EQ(server.framesOf(2).front().commandId, 20001);
+    }
+}
+
+TEST_F(LoginControl, AKickAsksThenLogsOff)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    enterGame(server);
+    PushKillPlayer kick;
+    kick.set_type(1);
+    server.push(10002, kick);
+    ASSERT_TRUE(runUntil([&] { return boxText() == "您的账号已在其它地方登录"; }, 5.0)) << sceneText();
+    EXPECT_TRUE(CLoginNetworkControl::getInstance()->isKickedOut());
+    runFor(10.0);
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(boxText(), "您的账号已在其它地方登录");
+    topBox()->_onClickOK(nullptr, 0);
+    runFor(0.5);
+    EXPECT_EQ(sceneText(), "4:3:Login");
+    EXPECT_FALSE(CLoginNetworkControl::getInstance()->isKickedOut());
+}
+
+// A battle layer that only holds a record.
+struct NoBattleLayer : CBattleObjLayerDelegate {
+    void onReceviceNewJoinBattleObj(CBattleObject*, int, int) override {}
+    void onBattleCompleted() override {}
+    void onPushBattleLog(std::string) override {}
+};
+
+// Every box whose answer logs off leaves the same clean state.
+TEST_F(LoginControl, LogOffFromEachBoxAnswer)
+{
+    const struct {
+        const char* name;
+        std::function<void(FakeGameServer&)> script;
+        const char* box;
+        int button; // 1 OK, 2 Cancel, 0 close
+    } cases[] = {
+        {"locked, OK", [](FakeGameServer& s) { s.setLoginScenario(scenario(10, 2)); }, nullptr, 1},
+        {"deleted, close", [](FakeGameServer& s) { s.setLoginScenario(scenario(10, 3)); }, nullptr, 0},
+        {"time-out, Cancel", [](FakeGameServer& s) { s.setLoginScenario(scenario(10)).ignore(60001); }, kRetry, 2},
+        {"time-out, close", [](FakeGameServer& s) { s.setLoginScenario(scenario(10)).ignore(20011); }, kRetry, 0},
+        {"retry, Cancel", [](FakeGameServer& s) { s.setLoginScenario(scenario(10)).refuse(20009); }, kRetry, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoginNetworkControl::getInstance()->logOff();
+        FakeGameServer server;
+        c.script(server);
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 25.0)) << sceneText();
+        if (c.box != nullptr) {
+            EXPECT_EQ(boxText(), c.box);
+        }
+        // State of the game that log-off must drop: a badge and a replayed record.
+        CBubbleCenter::getInstance()->setMailBubbleVisible(true);
+        NoBattleLayer layer;
+        CBattleControl::getInstance()->pushBattleInfo(&layer, BattleInfo());
+        ASSERT_NE(CBattleControl::getInstance()->findBattleData(&layer).pDyData, nullptr);
+        CMessageBox* box = topBox();
+        if (c.button == 1) {
+            box->_onClickOK(nullptr, 0);
+        } else if (c.button == 2) {
+            box->_onClickCancel(nullptr, 0);
+        } else {
+            box->_onClickClose(nullptr, 0);
+        }
+        runFor(0.5);
+        EXPECT_EQ(sceneText(), "4:3:Login");
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOG_OFF);
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
+        EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getLevel(), 0);
+        EXPECT_FALSE(inGame());
+        EXPECT_FALSE(CBubbleCenter::getInstance()->isMailBubbleVisible());
+        EXPECT_EQ(CBattleControl::getInstance()->findBattleData(&layer).pDyData, nullptr);
+        // Reports are ignored now: a connection coming up sends nothing.
+        const size_t frames = server.frames().size();
+        CLoginNetworkControl::getInstance()->notifyNetworkStatus(NETWORK_STATUS_LOST);
+        CLoginNetworkControl::getInstance()->notifyNetworkStatus(NETWORK_STATUS_CONNECTED);
+        runFor(0.5);
+        EXPECT_EQ(server.frames().size(), frames);
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
+        EXPECT_EQ(sceneText(), "4:3:Login");
+    }
+}
+
+// The boxes whose answer does not log off: the version box ends the application, the others
+// leave the player on the login page, disconnected, free to try again.
+TEST_F(LoginControl, BoxesThatDoNotLogOff)
+{
+    const struct {
+        const char* name;
+        LoginScenario scenario;
+        const char* box;
+        bool exits;
+    } cases[] = {
+        {"version", scenario(10, 1, "1.1.0"), "版本更新，请重新启动游戏", true},
+        {"server full", scenario(10, 4), "注册人数已达到上限，请选择其它游戏服务器！", false},
+        {"unknown status", scenario(10, 7), "无效指令", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoginNetworkControl::getInstance()->logOff();
+        ClientExit::beginDrivenRun();
+        FakeGameServer server;
+        server.setLoginScenario(c.scenario);
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 5.0)) << sceneText();
+        EXPECT_EQ(boxText(), c.box);
+        topBox()->_onClickOK(nullptr, 0);
+        runFor(0.5);
+        EXPECT_EQ(ClientExit::isRequested(), c.exits);
+        EXPECT_EQ(pagesText(), "4:3:Login");
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOGIN);
+        EXPECT_EQ(server.connectionCount(), 1);
+    }
+    ClientExit::beginDrivenRun();
+}
+
+TEST_F(LoginControl, TheGuideIsOneLayerOutsideTheScene)
+{
+    CRookieGuide* guide = CRookieGuide::getInstance();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(CRookieGuide::getInstance(), guide);
+    EXPECT_EQ(guide->getZOrder(), 1000);
+    EXPECT_EQ(guide->getParent(), nullptr);
+}
+
+TEST_F(LoginControl, AServerMissingFromTheListIsNotConnected)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    serve(server);
+    roots.write(roots.writable() + "Common/serverConfig.txt", "id\tname\tip\tport\tstatus\n3\t一区\t\t" +
+                                                                  std::to_string(server.port()) +
+                                                                  "\t0\n7\t二区\t127.0.0.1\t70000\t0\n");
+    ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
+    for (int id : {3, 7, 99}) {
+        CLoginNetworkControl::getInstance()->login(id);
+        runFor(0.5);
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_EQ(pagesText(), "");
+}
+
+// The same through the driver: its dump shows the box, its tap answers it.
+class LoginReconnect : public LoginControl {
+protected:
+    std::string driverScript() const override { return "dump; tap box:cancel; wait 0.5; dump"; }
+};
+
+TEST_F(LoginReconnect, ThreeSilentThenBox)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    server.refuse(20009);
+    enterGame(server);
+    ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 10.0)) << sceneText();
+    std::vector<NETWORK_STATUS> seen = statuses();
+    std::string cycles;
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+        if (seen[i] == NETWORK_STATUS_RECONNECTING) {
+            cycles += std::to_string(seen[i + 1]);
+        }
+    }
+    EXPECT_EQ(cycles, "000"); // three reconnects, each lost
+    driveFor(2.0);
+    const std::string text = driverOutput();
+    // The second dump starts where the first one's scene lines end.
+    const size_t answer = text.find("scene_children=", text.find("scene_children=") + 1);
+    ASSERT_NE(answer, std::string::npos) << text;
+    const std::string before = text.substr(0, answer);
+    const std::string after = text.substr(answer);
+    EXPECT_NE(before.find("class=CMessageBox"), std::string::npos) << before;
+    EXPECT_NE(before.find(std::string("=") + kRetry + "\n"), std::string::npos) << before;
+    EXPECT_NE(after.find("scene_children=1\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("child[0] tag=4 z=3 class=Login "), std::string::npos) << after;
+    EXPECT_EQ(sceneText(), "4:3:Login");
+}
