@@ -11,6 +11,9 @@ using engine::CCFileUtils;
 
 namespace {
 
+// Names remembered in asking order; past them a lookup hashes (a caller may ask for any number).
+constexpr size_t kMaxQueries = 64;
+
 // Cell positions are 32-bit and the row count an int.
 constexpr size_t kMaxTableBytes = INT_MAX;
 
@@ -60,6 +63,8 @@ void CParserResFile::clear()
     m_lineStarts.clear();
     m_headerCount = 0;
     m_columns.clear();
+    m_queries.clear();
+    m_nextQuery = 0;
     m_cutRow = -1;
     m_rowCells.clear();
 }
@@ -141,22 +146,43 @@ const std::vector<CParserResFile::Cell>& CParserResFile::rowCells(int row) const
     return m_rowCells;
 }
 
+const std::vector<uint32_t>* CParserResFile::columnPositions(const std::string& column) const
+{
+    const size_t expected = m_nextQuery < m_queries.size() ? m_nextQuery : 0;
+    if (expected < m_queries.size() && m_queries[expected].name == column) {
+        m_nextQuery = expected + 1;
+        return m_queries[expected].positions;
+    }
+    for (size_t i = 0; i < m_queries.size(); ++i) {
+        if (m_queries[i].name == column) {
+            m_nextQuery = i + 1;
+            return m_queries[i].positions;
+        }
+    }
+    const auto it = m_columns.find(column);
+    const std::vector<uint32_t>* positions = it == m_columns.end() ? nullptr : &it->second;
+    if (m_queries.size() < kMaxQueries) {
+        m_queries.push_back(Query{column, positions});
+        m_nextQuery = m_queries.size();
+    }
+    return positions;
+}
+
 // Of two columns of one name, a row keeps the field of the later one it reaches.
 const CParserResFile::Cell* CParserResFile::findCell(int row, const std::string& column) const
 {
     if (row < 0 || row >= getLineCount()) {
         return nullptr;
     }
-    auto it = m_columns.find(column);
-    if (it == m_columns.end()) {
+    const std::vector<uint32_t>* positions = columnPositions(column);
+    if (positions == nullptr) {
         return nullptr;
     }
     const std::vector<Cell>& cells = rowCells(row);
     // Positions ascend; a damaged header may repeat one name thousands of times, so the last
     // position the row reaches is found by halving, not by a walk per lookup.
-    const std::vector<uint32_t>& positions = it->second;
-    const auto past = std::lower_bound(positions.begin(), positions.end(), static_cast<uint32_t>(cells.size()));
-    if (past == positions.begin()) {
+    const auto past = std::lower_bound(positions->begin(), positions->end(), static_cast<uint32_t>(cells.size()));
+    if (past == positions->begin()) {
         return nullptr;
     }
     return &cells[*(past - 1)];

@@ -52,6 +52,8 @@ private:
     const char* data() const;
     // The cells of the row, cut from its line unless it is the row cut last.
     const std::vector<Cell>& rowCells(int row) const;
+    // The header positions of a column name; null when the header lacks it.
+    const std::vector<uint32_t>* columnPositions(const std::string& column) const;
     const Cell* findCell(int row, const std::string& column) const;
 
     // The bytes: read from a file, or handed in.
@@ -63,6 +65,14 @@ private:
     size_t m_headerCount = 0;
     // Column name -> its header positions, ascending (a name may repeat).
     std::unordered_map<std::string, std::vector<uint32_t>> m_columns;
+    // Loaders ask for the same names in the same order on every row: the names asked so far, in
+    // the order first asked, and the one expected next, so a lookup is one comparison.
+    struct Query {
+        std::string name;
+        const std::vector<uint32_t>* positions;
+    };
+    mutable std::vector<Query> m_queries;
+    mutable size_t m_nextQuery = 0;
     mutable int m_cutRow = -1;
     mutable std::vector<Cell> m_rowCells;
 };
