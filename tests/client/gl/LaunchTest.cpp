@@ -787,3 +787,40 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     EXPECT_FALSE(control->isPolling());
     EXPECT_EQ(pay.codes.size(), 1u);
 }
+
+// The headless run's virtual clock runs ahead of wall time; a slow pay answer must not use up
+// the script's wait, so the exact one-second script still sees its one result.
+TEST_F(ChannelGL, ASlowAnswerDoesNotUseUpTheHeadlessScriptsWait)
+{
+    server->delay("/channel/pay", std::chrono::milliseconds(600));
+    CChannelSdk::install(new CLocalChannelSdk({"127.0.0.1", server->port(), "demo"}));
+    CChannelSdk::sharedInstance()->setDelegate(RootViewController::getInstance());
+    DriverOptions options;
+    options.hasScript = true;
+    std::string error;
+    ASSERT_TRUE(ClientDriver::parseScript("pay 650 5 123 order7 127.0.0.1 12; wait 1", options.script, error)) << error;
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        AppDelegate app;
+        ClientDriver driver(&app, options, out);
+        driver.runHeadless();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fclose(out);
+    const std::string text(buffer, size);
+    std::free(buffer);
+    // The driver leaves the engine's clock to the system: the harness takes it back.
+    testsupport::FakeClock::install();
+    scheduleHttpDispatch();
+    size_t results = 0;
+    for (size_t at = text.find("pay_result=0\n"); at != std::string::npos; at = text.find("pay_result=0\n", at + 1)) {
+        ++results;
+    }
+    EXPECT_EQ(results, 1u) << text;
+    EXPECT_GE(wall, 0.6);
+    // The payment's own poll is done: nothing left for the next test.
+    EXPECT_FALSE(CPaymentControl::getInstance()->isPolling());
+}
