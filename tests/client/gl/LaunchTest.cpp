@@ -28,6 +28,7 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "HttpClient.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "platform/linux/CCEGLView.h"
 
@@ -435,9 +436,39 @@ TEST_F(LaunchRun, DisplayCountsNamesAndPercentages)
     const std::string text = run("wait 0.3; dump; wait 3");
     EXPECT_NE(text.find("=更新文件总数: 1/2"), std::string::npos) << text;
     EXPECT_NE(text.find("=正在更新 公告"), std::string::npos) << text;
-    // The percentage moved from "0.00%" during the drip, in "%0.2f%%".
-    const size_t percent = text.find("0%\n");
-    EXPECT_NE(percent, std::string::npos) << text;
+    // The percentage text is there in "%0.2f%%" form.
+    bool shown = false;
+    for (size_t at = text.find('%'); at != std::string::npos && !shown; at = text.find('%', at + 1)) {
+        // "=D...D.DD%" at a line's end
+        const size_t eq = text.rfind('=', at);
+        const std::string number = eq == std::string::npos ? std::string() : text.substr(eq + 1, at - eq - 1);
+        const size_t dot = number.find('.');
+        shown = at + 1 < text.size() && text[at + 1] == '\n' && dot != std::string::npos && dot > 0 &&
+                dot + 3 == number.size() && number.find_first_not_of("0123456789.") == std::string::npos;
+    }
+    EXPECT_TRUE(shown) << text;
+}
+
+// The percentage of a progress report, exactly, and reports without a total change nothing.
+TEST_F(LaunchRun, ProgressReportsShowTheirPercentageAndATotalOfZeroChangesNothing)
+{
+    LaunchFrame* page = LaunchFrame::create();
+    ASSERT_NE(page, nullptr);
+    CCLabelTTF* percent = CCLabelTTF::create("0.00%", "DroidSansFallback.ttf", 20);
+    ASSERT_TRUE(page->onAssignCCBMemberVariable(page, "txtProgress", percent));
+    struct Report {
+        long done;
+        long total;
+        const char* shown;
+    };
+    const Report reports[] = {
+        {1, 3, "33.33%"}, {0, 0, "33.33%"}, {5, 0, "33.33%"},  {-1, -7, "33.33%"},
+        {2, 3, "66.67%"}, {0, 8, "0.00%"},  {8, 8, "100.00%"}, {1, 1000000, "0.00%"},
+    };
+    for (const Report& r : reports) {
+        page->downloadBytes(r.done, r.total);
+        EXPECT_STREQ(percent->getString(), r.shown) << r.done << "/" << r.total;
+    }
 }
 
 TEST_F(LaunchRun, HostileRowsAreRecordedExactlyOrSkipped)
@@ -719,8 +750,9 @@ TEST_F(ChannelGL, ResultHandOffKeepsOneTimerAndTheLatestName)
 
     // Without a listener: recorded, nothing called, the timer gone.
     control->setDelegate(nullptr);
-    control->loginResult("", "x");
-    EXPECT_EQ(CGameRuntimeInfor::getInstance()->getAccountId(), "qx_");
+    control->loginResult("100177", "x");
+    EXPECT_EQ(CGameRuntimeInfor::getInstance()->getAccountId(), "qx_100177");
+    EXPECT_EQ(control->getName(), "x");
     pump([&] { return !control->isDeliveryScheduled(); });
     EXPECT_FALSE(control->isDeliveryScheduled());
     EXPECT_EQ(account.names.size(), 1u);
@@ -730,6 +762,7 @@ TEST_F(ChannelGL, ResultHandOffKeepsOneTimerAndTheLatestName)
     RootViewController::getInstance()->qxLogOffCallBack();
     pump([&] { return account.names.size() == 2; });
     EXPECT_EQ(account.names.back(), "");
+    EXPECT_EQ(CGameRuntimeInfor::getInstance()->getAccountId(), "qx_");
 
     channel->calls.clear();
     control->switchAccount(&account);
