@@ -2,7 +2,7 @@
 // and 5 of 1 MiB, the application in-process with headless GL, frames as fast as they come.
 //   LaunchUpdate: from the page's start to its last file (the 0.5 s before the hand-over taken
 //     off): wall_s, ms_per_file; db_ms_per_file, the page's user.db statements for one file
-//     (open, select, delete, insert, close) timed alone on the same folder; handover_frame_ms,
+//     (open, delete and insert in one transaction, close) timed alone on the same folder; handover_frame_ms,
 //     the frame that loads the server list and every table and hands over.
 //   BareDownloads: the same 505 files through a bare CDownloadFile chain with the same one
 //     delivery per frame, as bench_download does; the target is LaunchUpdate <= 1.5 x this.
@@ -125,9 +125,13 @@ void LaunchUpdate(benchmark::State& state)
         const auto start = Clock::now();
         AppController::launch(&application, config);
         double handoverFrame = 0.0;
+        double frameSeconds = 0.0;
+        int frames = 0;
         while (!handedOver && Clock::now() - start < std::chrono::seconds(120)) {
             const auto frameStart = Clock::now();
             engine::CCDirector::sharedDirector()->mainLoop();
+            frameSeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
+            ++frames;
             if (handedOver) {
                 handoverFrame = std::chrono::duration<double>(Clock::now() - frameStart).count();
             }
@@ -148,11 +152,7 @@ void LaunchUpdate(benchmark::State& state)
         const auto dbStart = Clock::now();
         for (int i = 0; i < kFiles; ++i) {
             const std::string path = "demo/qrx/ios/qx/Resource/" + fileName(i);
-            db->openDB(LaunchFrame::kDatabase);
-            db->query("SELECT downloadtime FROM resdownloadfile WHERE filepath=?", {path});
-            db->exec("DELETE FROM resdownloadfile WHERE filepath=?", {path});
-            db->exec("INSERT INTO resdownloadfile (filepath,downloadtime) VALUES (?,?)", {path, "2024"});
-            db->closeDB();
+            LaunchFrame::recordDownloadedFile(path, "2024");
         }
         const double dbSeconds = std::chrono::duration<double>(Clock::now() - dbStart).count();
         state.SetIterationTime(seconds);
@@ -160,6 +160,8 @@ void LaunchUpdate(benchmark::State& state)
         state.counters["ms_per_file"] = seconds * 1e3 / kFiles;
         state.counters["db_ms_per_file"] = dbSeconds * 1e3 / kFiles;
         state.counters["handover_frame_ms"] = handoverFrame * 1e3;
+        state.counters["frames"] = frames;
+        state.counters["frame_ms"] = frames > 0 ? frameSeconds * 1e3 / frames : 0.0;
     }
     LaunchFrame::setHandOverListener(nullptr);
 }
@@ -202,6 +204,7 @@ void BareDownloads(benchmark::State& state)
     options.lifetime = std::chrono::minutes(10);
     httptest::ContentServer server(options);
     const std::string writable = freshWritable();
+    engine::CCFileUtilsLinux::setWritableFolder(writable);
     for (auto _ : state) {
         CDownloadFile download;
         CCHttpClient client;
