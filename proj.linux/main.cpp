@@ -7,6 +7,8 @@
 #include "ClientSignals.h"
 #include "HandleException.h"
 
+#include "Channel/LocalChannelSdk.h"
+
 #include "CCDirector.h"
 #include "platform/CCApplication.h"
 #include "platform/linux/CCEGLView.h"
@@ -57,7 +59,8 @@ void usage(FILE* out)
                       "  --shots DIR             where page and shot PNGs go\n"
                       "  --self-test-signal NAME raise SIGNAME after start-up (SEGV, BUS, ILL, FPE, ABRT)\n"
                       "  --script 'C; C; ...'    wait S | background | foreground | resign | active | dump |\n"
-                      "                          shot FILE | exit N\n");
+                      "                          shot FILE | exit N | login |\n"
+                      "                          pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | ...\n");
 }
 
 int signalByName(const std::string& name)
@@ -271,6 +274,14 @@ int main(int argc, char** argv)
         director->setOpenGLView(view);
     }
 
+    if (!config.accountHost.empty()) {
+        // The channel on this machine: the content server's channel routes.
+        CLocalChannelSdk::Settings channel;
+        channel.host = config.accountHost;
+        channel.port = config.accountPort;
+        channel.devAccount = config.devAccount;
+        CChannelSdk::install(new CLocalChannelSdk(channel));
+    }
     ClientDriver driver(&application, driverOptions, stdout);
     const int selfTest = signalByName(o.selfTestSignal);
     if (!window) {

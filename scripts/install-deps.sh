@@ -7,7 +7,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   protobuf-compiler libprotobuf-dev
   libcurl4-openssl-dev libssl-dev ca-certificates
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 nlohmann-json3-dev
   zlib1g-dev libminizip-dev libtinyxml2-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
   libfreetype-dev fonts-droid-fallback fonts-dejavu-core

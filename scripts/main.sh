@@ -24,8 +24,12 @@ while [[ $# -gt 0 ]]; do
 done
 
 run_dir="$B/runs/run-$(date +%Y%m%d-%H%M%S)-$$"
-mkdir -p "$run_dir/writable" "$run_dir/shots" "$run_dir/content/demo/qrx/ios/qx/Resource"
+mkdir -p "$run_dir/writable" "$run_dir/shots" "$run_dir/content/demo"
 echo "run_dir=$run_dir"
+# The packaged demo tree under the storage folder "demo"; the server list gets the game port below.
+cp -r "$ROOT/resources/demo/content/qrx" "$run_dir/content/demo/"
+# The channel's key for this run only: the client signs session checks with it.
+channel_key=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
 
 pids=()
 stop_servers() {
@@ -50,18 +54,26 @@ wait_port() {
 
 "$B/tools/fake_game_server/fake_game_server" --port 0 --script "$game_script" >"$run_dir/game_server.log" 2>&1 &
 pids+=($!)
-"$B/tools/content_server/content_server" --root "$run_dir/content" --port 0 >"$run_dir/content_server.log" 2>&1 &
+"$B/tools/content_server/content_server" --root "$run_dir/content" --port 0 --channel-key "$channel_key" \
+  --account "demo:1001:42:勇者" >"$run_dir/content_server.log" 2>&1 &
 pids+=($!)
 game_port=$(wait_port "$run_dir/game_server.log")
 content_port=$(wait_port "$run_dir/content_server.log")
 echo "game_server_port=$game_port"
 echo "content_server_port=$content_port"
+qx="$run_dir/content/demo/qrx/ios/qx"
+sed "s/@GAME_PORT@/$game_port/" "$qx/serverConfig.txt.in" >"$qx/serverConfig.txt"
+rm "$qx/serverConfig.txt.in"
 
 cat >"$run_dir/writable/client.conf" <<CONF
 # Written by scripts/main.sh for this run.
-content_server = http://127.0.0.1:$content_port
-storage_folder = demo
-channel_app_id = 0
+content.base_url = http://127.0.0.1:$content_port
+content.storage_folder = demo
+channel.app_id = 1001
+channel.app_key = $channel_key
+channel.account_host = 127.0.0.1
+channel.account_port = $content_port
+channel.dev_account = demo
 CONF
 
 mode_args=()

@@ -5,7 +5,10 @@
 #include "AppDelegate.h"
 #include "LocalNotification.h"
 
+#include "LaunchFrame.h"
+
 #include "Channel/ChannelSdk.h"
+#include "Channel/RootViewController.h"
 
 #include "CCDirector.h"
 
@@ -19,6 +22,7 @@ int g_listener = 0;
 
 int AppController::launch(AppDelegate* application, const ClientConfig& config)
 {
+    LaunchFrame::setContentServer(config.contentServer, config.storageFolder);
     initSDK(config);
     CLoginNetworkControl::getInstance()->setServicePhone(config.servicePhone);
     LocalNotification().resetAllLocalNotification();
@@ -28,10 +32,17 @@ int AppController::launch(AppDelegate* application, const ClientConfig& config)
 
 void AppController::initSDK(const ClientConfig& config)
 {
+    RootViewController::Settings settings;
+    settings.appId = config.channelAppId;
+    settings.appKey = config.channelAppKey;
+    settings.accountHost = config.accountHost;
+    settings.accountPort = config.accountPort;
+    settings.servicePhone = config.servicePhone;
+    settings.serviceIm = config.serviceIm;
+    RootViewController::getInstance()->configure(settings);
     CChannelSdk* sdk = CChannelSdk::sharedInstance();
     sdk->setAppId(config.channelAppId, config.channelAppKey);
-    // The delegate is the account bridge, which arrives with the launch page.
-    sdk->setDelegate(nullptr);
+    sdk->setDelegate(RootViewController::getInstance());
     sdk->setIsNSlogData(false);
     sdk->setIsLongComet(true);
     sdk->setIsLogOutPushLoginView(true);

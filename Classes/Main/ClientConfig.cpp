@@ -72,26 +72,40 @@ bool ClientConfig::parse(const std::string& text)
         }
         const std::string key = trim(content.substr(0, eq));
         const std::string value = trim(content.substr(eq + 1));
-        if (key == "content_server") {
+        if (key == "content.base_url" || key == "content_server") {
             read.contentServer = value;
-        } else if (key == "storage_folder") {
+        } else if (key == "content.storage_folder" || key == "storage_folder") {
             read.storageFolder = value;
-        } else if (key == "account_host") {
+        } else if (key == "channel.account_host" || key == "account_host") {
             read.accountHost = value;
         } else if (key == "service_phone") {
             read.servicePhone = value;
-        } else if (key == "channel_app_id") {
+        } else if (key == "channel.dev_account") {
+            read.devAccount = value;
+        } else if (key == "channel.service_phone") {
+            read.channelServicePhone = value;
+        } else if (key == "channel.service_im") {
+            read.channelServiceIm = value;
+        } else if (key == "channel.account_port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 1 || port > 65535) {
+                engine::CCLog("client.conf: line %d: channel.account_port is not a port; skipped", number);
+                continue;
+            }
+            read.accountPort = static_cast<int>(port);
+        } else if (key == "channel.app_id" || key == "channel_app_id") {
             char* end = nullptr;
             const long id = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || id < 0 || id > 2147483647L) {
-                engine::CCLog("client.conf: line %d: channel_app_id is not a number; skipped", number);
+                engine::CCLog("client.conf: line %d: channel.app_id is not a number; skipped", number);
                 continue;
             }
             read.channelAppId = static_cast<int>(id);
-        } else if (key == "channel_app_key") {
+        } else if (key == "channel.app_key" || key == "channel_app_key") {
             if (!isAppKey(value)) {
                 // The value itself stays out of the log.
-                engine::CCLog("client.conf: line %d: channel_app_key is not 32 lower-case hex digits; skipped", number);
+                engine::CCLog("client.conf: line %d: channel.app_key is not 32 lower-case hex digits; skipped", number);
                 continue;
             }
             read.channelAppKey = value;

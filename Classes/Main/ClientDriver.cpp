@@ -6,19 +6,23 @@
 #include "ClientSignals.h"
 #include "LocalNotification.h"
 
+#include "LaunchFrame.h"
 #include "MessageBox.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"
+#include "Common/Storage/SQLiteManager.h"
 #include "Common/Storage/UserDefaultManager.h"
 #include "Network/NetworkCenter.h"
 
 #include "CCDirector.h"
+#include "kazmath/GL/matrix.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCEditBox/CCEditBox.h"
 #include "GUI/CCEditBox/CCEditBoxImplLinux.h"
+#include "HttpClient.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "CCProtocols.h"
 #include "SimpleAudioEngine.h"
@@ -294,6 +298,23 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
         } else if (name == "tap" && (isBoxButton(argument) || isBoundTarget(argument))) {
             c.kind = DriverCommand::kTap;
             c.text = argument;
+        } else if (name == "login" && argument.empty()) {
+            c.kind = DriverCommand::kLogin;
+        } else if (name == "pay") {
+            std::istringstream words(argument);
+            std::string word;
+            while (words >> word) {
+                c.words.push_back(word);
+            }
+            char* end = nullptr;
+            const bool ok = c.words.size() == 6 && (std::strtol(c.words[0].c_str(), &end, 10), *end == '\0') &&
+                            (std::strtol(c.words[1].c_str(), &end, 10), *end == '\0') &&
+                            (std::strtoll(c.words[2].c_str(), &end, 10), *end == '\0');
+            if (!ok) {
+                error = "pay needs 'PRICE PRODUCT PLAYER ORDER ADDRESS SERVER'";
+                return false;
+            }
+            c.kind = DriverCommand::kPay;
         } else if (name == "key" && argument == "back") {
             c.kind = DriverCommand::kKeyBack;
         } else if (name == "toast") {
@@ -333,10 +354,25 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
 {
     ClientExit::beginDrivenRun();
     m_bindings.install();
+    LaunchFrame::setHandOverListener([this](bool built) {
+        // The launch page leaves in this very pass: its picture now.
+        trackPages();
+        shootPages(true, true);
+        if (!built) {
+            std::fprintf(m_out, "page 2 not built\n");
+            std::fflush(m_out);
+        }
+    });
 }
 
 ClientDriver::~ClientDriver()
 {
+    LaunchFrame::setHandOverListener(nullptr);
+    // The controls keep their listener: this one goes now.
+    if (AccountControl::getInstance()->getDelegate() == this) {
+        AccountControl::getInstance()->setDelegate(nullptr);
+    }
+    CPaymentControl::getInstance()->removeDelegate(this);
     ClientExit::endDrivenRun();
     if (m_options.headless) {
         CCTime::setClock(nullptr);
@@ -359,7 +395,12 @@ int ClientDriver::runHeadless()
     step(0.0);
     CCDirector* director = CCDirector::sharedDirector();
     while (!m_ended) {
-        g_virtualMicros += static_cast<int64_t>(kFrame * 1e6);
+        if (holdClock()) {
+            // A request is in flight: frames run so its answer is delivered, time stands still.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            g_virtualMicros += static_cast<int64_t>(kFrame * 1e6);
+        }
         const double virtualElapsed = static_cast<double>(g_virtualMicros - virtualStart) / 1e6;
         const double wallElapsed = static_cast<double>(wallMicros() - wallStart) / 1e6;
         const double lead = virtualElapsed - m_options.aheadFactor * wallElapsed;
@@ -372,6 +413,22 @@ int ClientDriver::runHeadless()
         step(virtualElapsed);
     }
     return finish();
+}
+
+bool ClientDriver::holdClock()
+{
+    const extension::CCHttpClient* http = extension::CCHttpClient::existingInstance();
+    if (http == nullptr || http->pendingRequests() == 0) {
+        m_holdSince = -1;
+        return false;
+    }
+    // Every answer delivered starts a new bound: a chain of downloads holds as long as it moves.
+    const int64_t now = wallMicros();
+    if (m_holdSince < 0 || http->deliveredResponses() != m_holdDelivered) {
+        m_holdSince = now;
+        m_holdDelivered = http->deliveredResponses();
+    }
+    return now - m_holdSince < static_cast<int64_t>(m_options.maxClockHold * 1e6);
 }
 
 bool ClientDriver::step(double elapsed)
@@ -439,7 +496,15 @@ int ClientDriver::finish()
 {
     if (!m_finished) {
         m_finished = true;
-        std::fprintf(m_out, "run_end exit=%d\n", m_status);
+        // The launch's outcome: the recorded version and the resource rows.
+        const std::string version = CUserDefaultManager::getInstance()->getValue(USER_KEY_VERSION, std::string());
+        int recorded = 0;
+        SQLiteManager* db = SQLiteManager::getInstance();
+        if (db->openDB(LaunchFrame::kDatabase)) {
+            recorded = db->isTableExist("resdownloadfile") ? db->getDataCount("resdownloadfile") : 0;
+            db->closeDB();
+        }
+        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d\n", m_status, version.c_str(), recorded);
         std::fflush(m_out);
     }
     return m_status;
@@ -522,6 +587,20 @@ void ClientDriver::run(const DriverCommand& command)
     case DriverCommand::kToast:
         TSToast::showToast(command.text, static_cast<float>(command.seconds), ccc3(255, 255, 255));
         break;
+    case DriverCommand::kLogin:
+        AccountControl::getInstance()->login(this);
+        break;
+    case DriverCommand::kPay: {
+        _productInfo info;
+        info.price = std::atoi(command.words[0].c_str());
+        info.productId = std::atoi(command.words[1].c_str());
+        info.playerId = std::strtoll(command.words[2].c_str(), nullptr, 10);
+        info.orderId = command.words[3];
+        info.serverAddress = command.words[4];
+        info.serverId = command.words[5];
+        CPaymentControl::getInstance()->doPay(this, info);
+        break;
+    }
     case DriverCommand::kBox: {
         CMessageBox* box = CMessageBox::createMessageBox(command.text, command.number, this, false);
         std::fprintf(m_out, "box=%s\n", box != nullptr ? "open" : "not built");
@@ -533,6 +612,19 @@ void ClientDriver::run(const DriverCommand& command)
         type(command.text);
         break;
     }
+    std::fflush(m_out);
+}
+
+void ClientDriver::onGotSDKUserInfo(std::string name)
+{
+    std::fprintf(m_out, "login_name=%s account=%s\n", name.c_str(),
+                 CGameRuntimeInfor::getInstance()->getAccountId().c_str());
+    std::fflush(m_out);
+}
+
+void ClientDriver::onGotSDKPayInfo(int code, std::string /*text*/)
+{
+    std::fprintf(m_out, "pay_result=%d\n", code);
     std::fflush(m_out);
 }
 
@@ -577,7 +669,7 @@ void ClientDriver::trackPages()
     shootPages(false);
 }
 
-void ClientDriver::shootPages(bool all)
+void ClientDriver::shootPages(bool all, bool insideFrame)
 {
     bool drawn = false;
     for (SeenPage& page : m_pages) {
@@ -588,7 +680,15 @@ void ClientDriver::shootPages(bool all)
         std::string png = "none";
         CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
         if (!m_options.shotsFolder.empty() && view != nullptr) {
-            if (!drawn) {
+            if (!drawn && insideFrame) {
+                engine::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene()) {
+                    kmGLPushMatrix();
+                    scene->visit();
+                    kmGLPopMatrix();
+                }
+                drawn = true;
+            } else if (!drawn) {
                 CCDirector::sharedDirector()->drawScene();
                 drawn = true;
             }

@@ -3,8 +3,12 @@
 
 #include "MessageBox.h"
 
+#include "Channel/AccountControl.h"
+#include "Channel/PaymentControl.h"
+
 #include "CCBReader/CCBBindingRecorder.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +34,9 @@ struct DriverCommand {
         kKeyBack,
         kToast,
         kBox,
-        kType
+        kType,
+        kLogin,
+        kPay
     };
     Kind kind = kWait;
     double seconds = 0.0;
@@ -38,6 +44,8 @@ struct DriverCommand {
     // A tag for `until`; the flags for `box`.
     int number = 0;
     int status = 0;
+    // `pay`: PRICE PRODUCT PLAYER ORDER ADDRESS SERVER.
+    std::vector<std::string> words;
 };
 
 struct DriverOptions {
@@ -49,6 +57,9 @@ struct DriverOptions {
     std::string shotsFolder;
     // How far the virtual clock may run ahead of wall time.
     double aheadFactor = 10.0;
+    // While an HTTP request is in flight the virtual clock stands still, so a slow answer does
+    // not use up a script's wait; at most this many wall seconds without an answer delivered.
+    double maxClockHold = 10.0;
     // Relative search paths are printed joined with it.
     std::string resourceRoot;
     // A window run steps on real time; a headless run on the virtual clock.
@@ -59,7 +70,7 @@ struct DriverOptions {
 // behind the scheduler's dt and the engine's time of day (at most aheadFactor ahead of wall
 // time, so network replies still land), the script's commands as their time comes, and the
 // exit seam. Prints key=value lines to its output. Main thread only; one driver at a time.
-class ClientDriver : private CMessageBoxDelegate {
+class ClientDriver : private CMessageBoxDelegate, private AccountControlDelegate, private CPaymentControlDelegate {
 public:
     static constexpr size_t kMaxCommands = 256;
     static constexpr double kMaxSeconds = 24 * 3600.0;
@@ -95,7 +106,11 @@ public:
 
 private:
     void run(const DriverCommand& command);
+    // True while the headless clock waits for the HTTP client (bounded by maxClockHold).
+    bool holdClock();
     void onClickMessageBox(unsigned long dialogId, int button) override;
+    void onGotSDKUserInfo(std::string name) override;
+    void onGotSDKPayInfo(int code, std::string text) override;
     void tapBox(const std::string& button);
     void tapNode(engine::CCNode* node);
     // Into the edit box being edited, else the top page's: begin, the text, return.
@@ -106,7 +121,9 @@ private:
     void fail(const char* what, int status);
     // Page pictures: each scene child once it has been there 1.0 s, or as it leaves.
     void trackPages();
-    void shootPages(bool all);
+    // insideFrame: called from a scheduled callback, where the director may not draw a frame;
+    // only the scene is drawn then.
+    void shootPages(bool all, bool insideFrame = false);
     void printLifeCycle(int event);
     void quit();
     void endRun();
@@ -117,6 +134,9 @@ private:
     size_t m_next = 0;
     double m_waitUntil = 0.0;
     double m_elapsed = 0.0;
+    // holdClock: wall microseconds when the hold began (-1: none), answers delivered then.
+    int64_t m_holdSince = -1;
+    unsigned long m_holdDelivered = 0;
     bool m_ended = false;
     bool m_finished = false;
     int m_status = 0;

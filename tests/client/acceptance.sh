@@ -26,7 +26,7 @@ case "$2" in
     grep -q '^event=0 animation=stopped' <<<"$out" || fail "event 0"
     grep -q '^reminder fire=+86400 repeat=day badge=1' <<<"$out" || fail "reminder"
     grep -q '^event=1 animation=running .*reminders=0' <<<"$out" || fail "event 1"
-    grep -qx 'run_end exit=0' <<<"$out" || fail "run_end"
+    grep -q "^run_end exit=0 " <<<"$out" || fail "run_end"
     ;;
   box)
     out=$(cd "$W" && "$C" --headless --writable "$W" --script 'box 3 测试; dump; shot b.png; tap box:cancel; dump' 2>/dev/null) ||
@@ -40,7 +40,7 @@ case "$2" in
     grep -qx 'box_answer=2' <<<"$out" || fail "answer"
     grep -q 'class=CMessageBox' <<<"$rest" && fail "box still there"
     [[ $(head -c 8 "$W/b.png" | od -An -c | tr -d ' ') == '211PNG\r\n032\n' ]] || fail "b.png is no PNG"
-    grep -qx 'run_end exit=0' <<<"$out" || fail "run_end"
+    grep -q "^run_end exit=0 " <<<"$out" || fail "run_end"
     ;;
   signals)
     "$C" --headless --writable "$W" --self-test-signal SEGV >/dev/null 2>"$W/err"

@@ -14,6 +14,7 @@
 #include "CBattleLead.h"
 #include "CBattleSearchTime.h"
 #include "CBattleStartEndAni.h"
+#include "LaunchFrame.h"
 #include "Loading.h"
 #include "MessageBox.h"
 #include "TSToast.h"
@@ -57,8 +58,9 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CMessageBox>::loader();
     case CCB_ID_UI_PANEL_BOARD:
         return CNodeTemplateLoader<TSToast>::loader();
+    case CCB_ID_LAUNCH_FRAME:
+        return CLayerTemplateLoader<LaunchFrame>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_LAUNCH_FRAME:                                 // LaunchFrame, layer
     case CCB_ID_LOGIN:                                        // Login, layer
     case CCB_ID_CHOICE_ROLE_PAGE:                             // CCreateCharacter, layer
     case CCB_ID_LOADING_FRAME_SEVER:                          // CLoadingFrameServer, layer

@@ -265,13 +265,23 @@ protected:
         }
     }
 
-    // The client's packaged layouts, sheets and fonts under the resource root.
+    // The client's packaged layouts, sheets and fonts under the resource root, without the
+    // launch page's layout: these tests look at the scene without it.
     void installPackagedTree()
     {
+        namespace fs = std::filesystem;
+        const fs::path from = std::string(CLIENT_PACKAGED_DIR) + "/ccbResources";
+        const fs::path to = roots.res() + "ccbResources";
         std::error_code ec;
-        std::filesystem::create_directory_symlink(std::string(CLIENT_PACKAGED_DIR) + "/ccbResources",
-                                                  roots.res() + "ccbResources", ec);
-        ASSERT_FALSE(ec) << ec.message();
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            const fs::path target = to / fs::relative(entry.path(), from);
+            if (entry.is_directory()) {
+                fs::create_directories(target, ec);
+            } else if (entry.path().filename() != "LaunchFrame.ccbi") {
+                fs::create_symlink(entry.path(), target, ec);
+            }
+            ASSERT_FALSE(ec) << ec.message();
+        }
     }
 
     testsupport::TempRoots roots;
@@ -532,17 +542,12 @@ TEST_F(ClientRun, StartUpPushesTheLaunchPageAtZeroWithTagThree)
     std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/LaunchFrame.ccbi",
                                roots.res() + "LaunchFrame.ccbi", ec);
     ASSERT_FALSE(ec) << ec.message();
-    extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->registerCCNodeLoader(
-        "LaunchFrame", CLayerTemplateLoader<RecordingLaunchPage>::loader());
-    RecordingLaunchPage::entered.clear();
+    // The launch page's own class reads the stand-in layout; without a content server its first
+    // download fails into a box above it.
     text = run("wait 0.1; dump");
-    extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("LaunchFrame");
     EXPECT_TRUE(AppDelegate::launchPageBuilt());
-    EXPECT_EQ(value(text, "scene_children"), "1");
-    EXPECT_EQ(value(text, "child[0] tag"), "3 z=0 class=RecordingLaunchPage visible=1") << text;
+    EXPECT_EQ(value(text, "child[0] tag"), "3 z=0 class=LaunchFrame visible=1") << text;
     EXPECT_EQ(value(text, "child[0].text[0]"), "launch");
-    ASSERT_EQ(RecordingLaunchPage::entered.size(), 1u);
-    EXPECT_EQ(RecordingLaunchPage::entered[0], std::make_pair(3, 0));
 }
 
 TEST_F(ClientRun, AMessageBoxIsDumpedShotAndAnsweredByItsButton)

@@ -1,6 +1,9 @@
 #include "ContentServer.h"
 
+#include <nlohmann/json.hpp>
 #include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
@@ -76,7 +79,43 @@ std::string lower(std::string s)
     return s;
 }
 
+std::string md5Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) {
+        return std::string();
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+
 } // namespace
+
+bool ChannelAccount::parse(const std::string& text, ChannelAccount* out)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t colon = text.find(':', start);
+        if (colon == std::string::npos) {
+            return false;
+        }
+        pieces.push_back(text.substr(start, colon - start));
+        start = colon + 1;
+    }
+    pieces.push_back(text.substr(start));
+    if (pieces[0].empty()) {
+        return false;
+    }
+    *out = ChannelAccount{pieces[0], pieces[1], pieces[2], pieces[3]};
+    return true;
+}
 
 bool percentDecode(const std::string& in, std::string* out)
 {
@@ -255,10 +294,130 @@ void ContentServer::unscript(const std::string& path)
     m_scripts.erase(path);
 }
 
+void ContentServer::delay(const std::string& path, std::chrono::milliseconds wait)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delays[path] = wait;
+}
+
 std::vector<LoggedRequest> ContentServer::requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_log;
+}
+
+void ContentServer::failFirst(const std::string& path, int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failures[path] = count;
+}
+
+bool ContentServer::failFirst(const std::string& spec)
+{
+    const size_t colon = spec.rfind(':');
+    if (colon == std::string::npos || colon == 0 || spec[0] != '/') {
+        return false;
+    }
+    char* end = nullptr;
+    const long count = std::strtol(spec.c_str() + colon + 1, &end, 10);
+    if (colon + 1 == spec.size() || *end != '\0' || count < 0 || count > 1000000) {
+        return false;
+    }
+    failFirst(spec.substr(0, colon), static_cast<int>(count));
+    return true;
+}
+
+bool ContentServer::_route(const LoggedRequest& request, const std::string& path, int* code, std::string* body)
+{
+    const size_t question = request.target.find('?');
+    const std::string query = question == std::string::npos ? std::string() : request.target.substr(question + 1);
+    if (request.method != "POST") {
+        return false;
+    }
+    if (path == "/channel/login") {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = 0; i < m_options.accounts.size(); ++i) {
+            if (m_options.accounts[i].name != request.body) {
+                continue;
+            }
+            unsigned char random[16];
+            if (RAND_bytes(random, sizeof(random)) != 1) {
+                break;
+            }
+            const std::string token =
+                md5Hex(std::string(reinterpret_cast<char*>(random), sizeof(random)) + std::to_string(++m_tokenCount));
+            if (m_tokenOrder.size() >= kMaxTokens) {
+                m_tokens.erase(m_tokenOrder.front());
+                m_tokenOrder.erase(m_tokenOrder.begin());
+            }
+            m_tokens[token] = i;
+            m_tokenOrder.push_back(token);
+            *code = 200;
+            *body = token;
+            return true;
+        }
+        *code = 404;
+        *body = "unknown account";
+        return true;
+    }
+    if (path == "/channel/pay") {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *code = 200;
+        *body = std::to_string(m_options.payCode);
+        return true;
+    }
+    if (path == "/account" && query == kAccountTunnel) {
+        *code = 200;
+        *body = _verifySession(request.body);
+        return true;
+    }
+    return false;
+}
+
+std::string ContentServer::_verifySession(const std::string& body)
+{
+    using nlohmann::json;
+    const json request = json::parse(body, nullptr, false);
+    auto answer = [](int code, const json& data) {
+        json out;
+        out["state"] = {{"code", code}, {"msg", code == 1 ? "ok" : "refused"}};
+        if (!data.is_null()) {
+            out["data"] = data;
+        }
+        return out.dump();
+    };
+    if (request.is_discarded() || !request.is_object()) {
+        return answer(3, nullptr);
+    }
+    auto text = [](const json& object, const char* key) {
+        if (!object.is_object()) {
+            return std::string();
+        }
+        auto it = object.find(key);
+        return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (text(request, "service") != "account.verifySession") {
+        return answer(2, nullptr);
+    }
+    const std::string sid = request.contains("data") ? text(request["data"], "sid") : std::string();
+    const std::string sign = text(request, "sign");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool signOk = !sign.empty() && sign == md5Hex("sid=" + sid + m_options.channelKey);
+    if (m_options.onRequest) {
+        m_options.onRequest(signOk ? "sign=ok" : "sign=bad");
+    }
+    auto token = m_tokens.find(sid);
+    if (!signOk || token == m_tokens.end()) {
+        return answer(0, nullptr);
+    }
+    const ChannelAccount& account = m_options.accounts[token->second];
+    json data;
+    data["creator"] = account.creator;
+    data["accountId"] = account.accountId;
+    if (!account.nickName.empty()) {
+        data["nickName"] = account.nickName;
+    }
+    return answer(1, data);
 }
 
 size_t ContentServer::requestCount() const
@@ -411,16 +570,38 @@ void ContentServer::_answer(Connection& conn, const LoggedRequest& request)
 
     Answer answer;
     bool scripted = false;
+    std::chrono::milliseconds wait{0};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_scripts.find(decoded);
+        auto delayed = m_delays.find(decoded);
+        if (delayed != m_delays.end()) {
+            wait = delayed->second;
+        }
+        auto failing = m_failures.find(decoded);
+        if (failing != m_failures.end() && failing->second > 0) {
+            --failing->second;
+            answer = Answer::status(500, "failing on purpose");
+            scripted = true;
+        }
+        auto it = scripted ? m_scripts.end() : m_scripts.find(decoded);
         if (it != m_scripts.end()) {
             answer = it->second;
             scripted = true;
         }
     }
+    // Bounded by the server's stop: a destructor does not wait out a long delay.
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!m_stop.load() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     auto statusLine = [](int code) { return "HTTP/1.1 " + std::to_string(code) + " " + reasonPhrase(code) + "\r\n"; };
     const std::string close = "Connection: close\r\n";
+    int routeCode = 0;
+    std::string routeBody;
+    if (!scripted && _route(request, decoded, &routeCode, &routeBody)) {
+        answer = Answer::status(routeCode, routeBody);
+        scripted = true;
+    }
 
     if (scripted) {
         switch (answer.kind) {
