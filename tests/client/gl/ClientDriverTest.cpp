@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 #include "ClientDriver.h"
 #include "LocalNotification.h"
+#include "PackagedTree.h"
 
 #include "CCBFactory.h"
 #include "MessageBox.h"
@@ -269,19 +270,8 @@ protected:
     // launch page's layout: these tests look at the scene without it.
     void installPackagedTree()
     {
-        namespace fs = std::filesystem;
-        const fs::path from = std::string(CLIENT_PACKAGED_DIR) + "/ccbResources";
-        const fs::path to = roots.res() + "ccbResources";
         std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(from)) {
-            const fs::path target = to / fs::relative(entry.path(), from);
-            if (entry.is_directory()) {
-                fs::create_directories(target, ec);
-            } else if (entry.path().filename() != "LaunchFrame.ccbi") {
-                fs::create_symlink(entry.path(), target, ec);
-            }
-            ASSERT_FALSE(ec) << ec.message();
-        }
+        ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
     }
 
     testsupport::TempRoots roots;

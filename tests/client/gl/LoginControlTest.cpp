@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "BattleControl.h"
+#include "PackagedTree.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
 
@@ -143,9 +144,7 @@ protected:
         CCDirector::sharedDirector()->setOpenGLView(view);
         SceneManagerTestAccess::reset();
         std::error_code ec;
-        std::filesystem::create_directory_symlink(std::string(CLIENT_PACKAGED_DIR) + "/ccbResources",
-                                                  roots.res() + "ccbResources", ec);
-        ASSERT_FALSE(ec) << ec.message();
+        ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
         for (const char* layout : {"Login", "ChoiceRolePage", "MainScene"}) {
             std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + layout + ".ccbi",
                                        roots.res() + layout + ".ccbi", ec);
