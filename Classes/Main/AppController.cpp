@@ -37,8 +37,8 @@ void AppController::initSDK(const ClientConfig& config)
     settings.appKey = config.channelAppKey;
     settings.accountHost = config.accountHost;
     settings.accountPort = config.accountPort;
-    settings.servicePhone = config.servicePhone;
-    settings.serviceIm = config.serviceIm;
+    settings.servicePhone = config.channelServicePhone;
+    settings.serviceIm = config.channelServiceIm;
     RootViewController::getInstance()->configure(settings);
     CChannelSdk* sdk = CChannelSdk::sharedInstance();
     sdk->setAppId(config.channelAppId, config.channelAppKey);
