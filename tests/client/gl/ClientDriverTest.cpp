@@ -3,6 +3,7 @@
 #include "ClientDriver.h"
 #include "LocalNotification.h"
 #include "PackagedTree.h"
+#include "SceneManagerTestAccess.h"
 
 #include "CCBFactory.h"
 #include "MessageBox.h"
@@ -46,18 +47,6 @@
 #include <vector>
 
 using namespace engine;
-
-// Each test starts with a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
 
 namespace {
 

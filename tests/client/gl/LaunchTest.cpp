@@ -8,6 +8,7 @@
 #include "CCBFactory.h"
 #include "OpenUrl.h"
 #include "SceneManager.h"
+#include "SceneManagerTestAccess.h"
 
 #include "Channel/AccountControl.h"
 #include "Channel/ChannelSdk.h"
@@ -52,17 +53,6 @@
 
 using namespace engine;
 namespace fs = std::filesystem;
-
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
 
 namespace {
 

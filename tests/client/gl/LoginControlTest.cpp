@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "BattleControl.h"
 #include "PackagedTree.h"
+#include "SceneManagerTestAccess.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
 
@@ -50,18 +51,6 @@ using namespace engine;
 using fakenet::FakeGameServer;
 using fakenet::LoginScenario;
 using fakenet::ReceivedFrame;
-
-// Each test starts with a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
 
 namespace {
 
