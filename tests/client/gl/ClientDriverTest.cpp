@@ -3,6 +3,7 @@
 #include "ClientDriver.h"
 #include "LocalNotification.h"
 #include "PackagedTree.h"
+#include "EnteredPage.h"
 #include "SceneManagerTestAccess.h"
 
 #include "CCBFactory.h"
@@ -50,24 +51,8 @@ using namespace engine;
 
 namespace {
 
-// Stands in for the launch page: records the tag and z-order it had when it entered.
-class RecordingLaunchPage : public CCLayer {
-public:
-    static RecordingLaunchPage* create()
-    {
-        auto* page = new RecordingLaunchPage();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        entered.push_back({getTag(), getZOrder()});
-    }
-    static std::vector<std::pair<int, int>> entered;
-};
-std::vector<std::pair<int, int>> RecordingLaunchPage::entered;
+// Stands in for the launch page.
+using RecordingLaunchPage = EnteredPage<struct LaunchPageName>;
 
 // Counts the back keys it hears.
 class BackKeyCounter : public CCObject, public CCKeypadDelegate {

@@ -8,6 +8,7 @@
 #include "CCBFactory.h"
 #include "OpenUrl.h"
 #include "SceneManager.h"
+#include "EnteredPage.h"
 #include "SceneManagerTestAccess.h"
 
 #include "Channel/AccountControl.h"
@@ -56,24 +57,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The probe under "Login": records the tag and z-order it entered with.
-class ProbeLogin : public CCLayer {
-public:
-    static ProbeLogin* create()
-    {
-        auto* page = new ProbeLogin();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        entered.push_back({getTag(), getZOrder()});
-    }
-    static std::vector<std::pair<int, int>> entered;
-};
-std::vector<std::pair<int, int>> ProbeLogin::entered;
+// The probe under "Login".
+using ProbeLogin = EnteredPage<struct ProbeLoginName>;
 
 const std::string kQx = "/demo/qrx/ios/qx/";
 
