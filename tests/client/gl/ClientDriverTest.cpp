@@ -14,6 +14,7 @@
 #include "Common/Storage/UserDefaultManager.h"
 
 #include "AudioFixtures.h"
+#include "FakeClock.h"
 #include "GLTest.h"
 #include "TempRoots.h"
 
@@ -195,6 +196,8 @@ protected:
             }
             double t = 0;
             for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
+                // The timers run on the script's time.
+                testsupport::FakeClock::advance(1.0 / 60);
                 CCDirector::sharedDirector()->mainLoop();
                 t += 1.0 / 60;
             }
@@ -204,6 +207,8 @@ protected:
             }
             AppController::stopListening();
         }
+        // The driver hands the engine's clock back to the system: the harness takes it back.
+        testsupport::FakeClock::install();
         std::fclose(out);
         std::string text(buffer, size);
         std::free(buffer);
