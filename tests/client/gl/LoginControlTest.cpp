@@ -4,7 +4,9 @@
 #include "AppDelegate.h"
 #include "BattleControl.h"
 #include "PackagedTree.h"
+#include "SceneManagerTestAccess.h"
 #include "ClientDriver.h"
+#include "ClientExit.h"
 
 #include "CCBFactory.h"
 #include "CRookieGuide.h"
@@ -59,18 +61,6 @@ using fakenet::FakeGameServer;
 using fakenet::LoginScenario;
 using fakenet::ReceivedFrame;
 
-// Each test starts with a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
-
 namespace {
 
 // Stand-ins for the login page (its channel sign-in would change the account) and the main scene,
@@ -115,6 +105,13 @@ std::vector<int> idsOf(const std::vector<ReceivedFrame>& frames)
     for (const auto& f : frames) {
         ids.push_back(f.commandId);
     }
+    return ids;
+}
+
+// The ids without the heartbeats, whose count depends on how long a case ran.
+std::vector<int> withoutBeats(std::vector<int> ids)
+{
+    ids.erase(std::remove(ids.begin(), ids.end(), 20009), ids.end());
     return ids;
 }
 
@@ -415,8 +412,10 @@ TEST_F(LoginControl, LoginScenarios)
         const std::string frames = c.frames;
         const size_t count = static_cast<size_t>(std::count(frames.begin(), frames.end(), ' ')) + 1;
         ASSERT_TRUE(runUntil([&] { return server.frames().size() >= count; }, 5.0));
-        runFor(1.0);
-        EXPECT_EQ(joined(idsOf(server.frames())), c.frames);
+        // The last reply may still be on its way on a busy machine.
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
+        EXPECT_EQ(joined(withoutBeats(idsOf(server.frames()))), c.frames);
         for (const auto& f : server.frames()) {
             EXPECT_EQ(f.connection, 1);
         }
@@ -516,7 +515,8 @@ TEST_F(LoginControl, CreationReplies)
         CLoginNetworkControl::getInstance()->createCharacter(request);
         ReceivedFrame created;
         ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, 5.0));
-        runFor(1.0);
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
         created = server.framesOf(2).front();
         EXPECT_EQ(created.commandId, 20003);
         OPPlayerCreate sent;
@@ -529,7 +529,7 @@ TEST_F(LoginControl, CreationReplies)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(),
                   c.status == 0 ? LOGIN_MODE_LOGIN : LOGIN_MODE_CREATE_ROLE);
         if (c.status == 0) {
-            EXPECT_EQ(joined(idsOf(server.framesOf(2))), "20003 40001 60001 20011");
+            EXPECT_EQ(joined(withoutBeats(idsOf(server.framesOf(2)))), "20003 40001 60001 20011");
         }
     }
 }
@@ -577,8 +577,11 @@ TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
     serve(server);
     CLoginNetworkControl::getInstance()->login(3);
     const double login = timeOfFrame(server, 20001, 1, 5.0);
-    const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(login, 0.0);
+    // The unanswered beat goes without the loading overlay.
+    ASSERT_GT(timeOfFrame(server, 20009, 1, 7.0), 0.0);
+    EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(20009), 0);
+    const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(again, 0.0);
     EXPECT_NEAR(again - login, 10.0, 0.8);
     ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0));
@@ -675,11 +678,17 @@ TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
         server.setLoginScenario(scenario(10));
         server.ignore(ignored);
         serve(server);
+        const double loginAt = now();
         CLoginNetworkControl::getInstance()->login(3);
         const double sent = timeOfFrame(server, ignored, 1, 5.0);
         ASSERT_GT(sent, 0.0);
+        // Sent with the loading overlay: it waits for the reply.
+        EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(ignored), 1);
         ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 16.0)) << sceneText();
-        EXPECT_NEAR(now() - sent, 15.0, 0.8);
+        // The request left between the login call and the frame the server was seen to hold it,
+        // which a loaded machine can notice late: the box comes 15 s after the send itself.
+        EXPECT_GE(now(), loginAt + 15.0 - 0.05);
+        EXPECT_LE(now(), sent + 15.0 + 0.8);
         // The link was closed before asking.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (server.connectionOpen() && std::chrono::steady_clock::now() < deadline) {
@@ -774,6 +783,40 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
         EXPECT_EQ(sceneText(), "4:3:Login");
     }
+}
+
+// The boxes whose answer does not log off: the version box ends the application, the others
+// leave the player on the login page, disconnected, free to try again.
+TEST_F(LoginControl, BoxesThatDoNotLogOff)
+{
+    const struct {
+        const char* name;
+        LoginScenario scenario;
+        const char* box;
+        bool exits;
+    } cases[] = {
+        {"version", scenario(10, 1, "1.1.0"), "版本更新，请重新启动游戏", true},
+        {"server full", scenario(10, 4), "注册人数已达到上限，请选择其它游戏服务器！", false},
+        {"unknown status", scenario(10, 7), "无效指令", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoginNetworkControl::getInstance()->logOff();
+        ClientExit::beginDrivenRun();
+        FakeGameServer server;
+        server.setLoginScenario(c.scenario);
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 5.0)) << sceneText();
+        EXPECT_EQ(boxText(), c.box);
+        topBox()->_onClickOK(nullptr, 0);
+        runFor(0.5);
+        EXPECT_EQ(ClientExit::isRequested(), c.exits);
+        EXPECT_EQ(pagesText(), "4:3:Login");
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOGIN);
+        EXPECT_EQ(server.connectionCount(), 1);
+    }
+    ClientExit::beginDrivenRun();
 }
 
 TEST_F(LoginControl, TheGuideIsOneLayerOutsideTheScene)
