@@ -504,7 +504,9 @@ int ClientDriver::finish()
             recorded = db->isTableExist("resdownloadfile") ? db->getDataCount("resdownloadfile") : 0;
             db->closeDB();
         }
-        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d\n", m_status, version.c_str(), recorded);
+        const int inGame = CGameRuntimeInfor::getInstance()->isInGame() ? 1 : 0;
+        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d in_game=%d\n", m_status, version.c_str(), recorded,
+                     inGame);
         std::fflush(m_out);
     }
     return m_status;

@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientDriver.h"
+#include "PackagedTree.h"
 #include "LaunchFrame.h"
 
 #include "CCBFactory.h"
@@ -106,8 +107,7 @@ public:
         CCDirector::sharedDirector()->setOpenGLView(view);
         SceneManagerTestAccess::reset();
         freshRoots();
-        extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->registerCCNodeLoader(
-            "Login", CLayerTemplateLoader<ProbeLogin>::loader());
+        clienttest::useStandInLoader("Login", CLayerTemplateLoader<ProbeLogin>::loader());
         ProbeLogin::entered.clear();
         char folder[] = "/tmp/launch_content_XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -119,7 +119,7 @@ public:
     }
     void TearDown() override
     {
-        extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("Login");
+        clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
         SceneManagerTestAccess::reset();
         AppController::stopListening();
         server.reset();
