@@ -79,8 +79,14 @@ public:
     // Removes a folder and everything below it without following links; only inside the
     // writable folder. False when refused or something stayed.
     static bool _removeFolder(const char* path);
-    // Records a file that arrived whole in "user.db" (its earlier row replaced).
+    // Records a file that arrived whole in "user.db" (its earlier row replaced); inside a
+    // recording pass on the pass's connection, else on one opened for the call.
     static bool recordDownloadedFile(const std::string& remotePath, const std::string& time);
+    // A pass of many records: "user.db" stays open in write-ahead mode, so a commit survives a
+    // crash of the process without a disk sync per file; the end checkpoints once and returns
+    // the file to its usual journal.
+    static void beginRecordingPass();
+    static void endRecordingPass();
 
     const std::vector<strDownLoadFile>& queue() const { return m_vecDownloadFile; }
     REQUEST_ORDER requestOrder() const { return m_eRequestOrder; }
@@ -129,6 +135,7 @@ private:
     unsigned long m_lErrorDialogId = 0;
     unsigned long m_lUpdateDialogId = 0;
     bool m_bStarted = false;
+    bool m_bRecordingPass = false;
 };
 
 #endif
