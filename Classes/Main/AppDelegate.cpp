@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <future>
+#include <iterator>
 #include <system_error>
 
 using namespace engine;
@@ -151,24 +152,8 @@ void logFailedCopy(CopyResult result, const char* name)
 
 const std::vector<std::string>& AppDelegate::searchFolders()
 {
-    static const std::vector<std::string> folders = {
-        "data",
-        "configuration/",
-        "ccbResources/resources/ui",
-        "ccbResources/resources/ui/images2.plist",
-        "ccbResources/resources/ui/images.plist",
-        "ccbResources/resources/monster",
-        "ccbResources/resources/skill",
-        "ccbResources/resources/other",
-        "ccbResources/resources/hero",
-        "ccbResources/resources/equip",
-        "ccbResources/resources/item",
-        "ccbResources/resources/map",
-        "ccbResources/resources/background",
-        "ccbResources/resources/font",
-        "help",
-        "music",
-    };
+    // The one list the table loader's start-up order uses too.
+    static const std::vector<std::string> folders(std::begin(kResourceSearchFolders), std::end(kResourceSearchFolders));
     return folders;
 }
 

@@ -3,6 +3,8 @@
 #include "ClientDriver.h"
 #include "LocalNotification.h"
 #include "PackagedTree.h"
+#include "EnteredPage.h"
+#include "SceneManagerTestAccess.h"
 
 #include "CCBFactory.h"
 #include "MessageBox.h"
@@ -12,6 +14,7 @@
 #include "Common/Storage/UserDefaultManager.h"
 
 #include "AudioFixtures.h"
+#include "FakeClock.h"
 #include "GLTest.h"
 #include "TempRoots.h"
 
@@ -47,38 +50,10 @@
 
 using namespace engine;
 
-// Each test starts with a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
-
 namespace {
 
-// Stands in for the launch page: records the tag and z-order it had when it entered.
-class RecordingLaunchPage : public CCLayer {
-public:
-    static RecordingLaunchPage* create()
-    {
-        auto* page = new RecordingLaunchPage();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        entered.push_back({getTag(), getZOrder()});
-    }
-    static std::vector<std::pair<int, int>> entered;
-};
-std::vector<std::pair<int, int>> RecordingLaunchPage::entered;
+// Stands in for the launch page.
+using RecordingLaunchPage = EnteredPage<struct LaunchPageName>;
 
 // Counts the back keys it hears.
 class BackKeyCounter : public CCObject, public CCKeypadDelegate {
@@ -221,6 +196,8 @@ protected:
             }
             double t = 0;
             for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
+                // The timers run on the script's time.
+                testsupport::FakeClock::advance(1.0 / 60);
                 CCDirector::sharedDirector()->mainLoop();
                 t += 1.0 / 60;
             }
@@ -230,6 +207,8 @@ protected:
             }
             AppController::stopListening();
         }
+        // The driver hands the engine's clock back to the system: the harness takes it back.
+        testsupport::FakeClock::install();
         std::fclose(out);
         std::string text(buffer, size);
         std::free(buffer);

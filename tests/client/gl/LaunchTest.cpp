@@ -8,6 +8,8 @@
 #include "CCBFactory.h"
 #include "OpenUrl.h"
 #include "SceneManager.h"
+#include "EnteredPage.h"
+#include "SceneManagerTestAccess.h"
 
 #include "Channel/AccountControl.h"
 #include "Channel/ChannelSdk.h"
@@ -53,37 +55,10 @@
 using namespace engine;
 namespace fs = std::filesystem;
 
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
-
 namespace {
 
-// The probe under "Login": records the tag and z-order it entered with.
-class ProbeLogin : public CCLayer {
-public:
-    static ProbeLogin* create()
-    {
-        auto* page = new ProbeLogin();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        entered.push_back({getTag(), getZOrder()});
-    }
-    static std::vector<std::pair<int, int>> entered;
-};
-std::vector<std::pair<int, int>> ProbeLogin::entered;
+// The probe under "Login".
+using ProbeLogin = EnteredPage<struct ProbeLoginName>;
 
 const std::string kQx = "/demo/qrx/ios/qx/";
 
@@ -97,6 +72,30 @@ std::string table(const std::vector<std::string>& lines)
     }
     return text;
 }
+
+// True while the HTTP client has a request in flight, for at most ten seconds without an answer.
+class HttpHold {
+public:
+    bool holding()
+    {
+        const extension::CCHttpClient* http = extension::CCHttpClient::existingInstance();
+        if (http == nullptr || http->pendingRequests() == 0) {
+            m_since = Clock::time_point();
+            return false;
+        }
+        const Clock::time_point now = Clock::now();
+        if (m_since == Clock::time_point() || http->deliveredResponses() != m_delivered) {
+            m_since = now;
+            m_delivered = http->deliveredResponses();
+        }
+        return now - m_since < std::chrono::seconds(10);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point m_since;
+    unsigned long m_delivered = 0;
+};
 
 class LaunchRun : public testsupport::GLTest {
 public:
@@ -169,7 +168,9 @@ public:
         serve("serverConfigDebug.txt", table({"id\tname\tip\tport\tstatus", "7\tDebug\t127.0.0.1\t9007\t0"}));
     }
 
-    std::string run(const std::string& script, int* status = nullptr)
+    // holdForHttp: time stands still while a download is in flight, as in the headless driver,
+    // so a slow machine sees the same page at the same script time.
+    std::string run(const std::string& script, int* status = nullptr, bool holdForHttp = true)
     {
         DriverOptions options;
         options.hasScript = true;
@@ -188,15 +189,20 @@ public:
             scheduleHttpDispatch();
             AppController::launch(&app, config);
             double t = 0;
-            for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
-                // The scheduler's time runs with the frames.
-                if (testsupport::FakeClock::installed()) {
-                    testsupport::FakeClock::advance(1.0 / 60);
+            HttpHold hold;
+            for (int frame = 0; frame < 6000 && driver.step(t);) {
+                const bool held = holdForHttp && hold.holding();
+                if (!held) {
+                    // The scheduler's time runs with the frames.
+                    if (testsupport::FakeClock::installed()) {
+                        testsupport::FakeClock::advance(1.0 / 60);
+                    }
+                    t += 1.0 / 60;
+                    ++frame;
                 }
                 CCDirector::sharedDirector()->mainLoop();
                 // Downloads are real: a little wall time per frame.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                t += 1.0 / 60;
             }
             const int code = driver.finish();
             if (status != nullptr) {
@@ -204,6 +210,9 @@ public:
             }
             AppController::stopListening();
         }
+        // The driver hands the engine's clock back to the system: the harness takes it back, or the
+        // next run's timers would follow wall time while its script follows the frames.
+        testsupport::FakeClock::install();
         std::fclose(out);
         std::string text(buffer, size);
         std::free(buffer);
@@ -433,7 +442,7 @@ TEST_F(LaunchRun, DisplayCountsNamesAndPercentages)
 {
     writeTree("1.0.0", {});
     server->script(kQx + "announcement.txt", httptest::Answer::drip(1000, 4, std::chrono::milliseconds(150)));
-    const std::string text = run("wait 0.3; dump; wait 3");
+    const std::string text = run("wait 0.3; dump; wait 3", nullptr, false);
     EXPECT_NE(text.find("=更新文件总数: 1/2"), std::string::npos) << text;
     EXPECT_NE(text.find("=正在更新 公告"), std::string::npos) << text;
     // The percentage text is there in "%0.2f%%" form.
@@ -612,6 +621,8 @@ protected:
         pump([] { return RootViewController::getInstance()->pendingChecks() == 0; });
         CChannelSdk::install(nullptr);
         server.reset();
+        // A headless run builds the scene manager's scene: it goes before the director does.
+        SceneManagerTestAccess::reset();
         testsupport::restoreHarnessApplication();
         GLTest::TearDown();
     }

@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "BattleControl.h"
 #include "PackagedTree.h"
+#include "SceneManagerTestAccess.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
 
@@ -50,18 +51,6 @@ using namespace engine;
 using fakenet::FakeGameServer;
 using fakenet::LoginScenario;
 using fakenet::ReceivedFrame;
-
-// Each test starts with a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
 
 namespace {
 
@@ -693,13 +682,17 @@ TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
         server.setLoginScenario(scenario(10));
         server.ignore(ignored);
         serve(server);
+        const double loginAt = now();
         CLoginNetworkControl::getInstance()->login(3);
         const double sent = timeOfFrame(server, ignored, 1, 5.0);
         ASSERT_GT(sent, 0.0);
         // Sent with the loading overlay: it waits for the reply.
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(ignored), 1);
         ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 16.0)) << sceneText();
-        EXPECT_NEAR(now() - sent, 15.0, 0.8);
+        // The request left between the login call and the frame the server was seen to hold it,
+        // which a loaded machine can notice late: the box comes 15 s after the send itself.
+        EXPECT_GE(now(), loginAt + 15.0 - 0.05);
+        EXPECT_LE(now(), sent + 15.0 + 0.8);
         // The link was closed before asking.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (server.connectionOpen() && std::chrono::steady_clock::now() < deadline) {

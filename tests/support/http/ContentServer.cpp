@@ -312,18 +312,18 @@ void ContentServer::failFirst(const std::string& path, int count)
     m_failures[path] = count;
 }
 
-bool ContentServer::failFirst(const std::string& spec)
+bool ContentServer::failFirst(const std::string& option)
 {
-    const size_t colon = spec.rfind(':');
-    if (colon == std::string::npos || colon == 0 || spec[0] != '/') {
+    const size_t colon = option.rfind(':');
+    if (colon == std::string::npos || colon == 0 || option[0] != '/') {
         return false;
     }
     char* end = nullptr;
-    const long count = std::strtol(spec.c_str() + colon + 1, &end, 10);
-    if (colon + 1 == spec.size() || *end != '\0' || count < 0 || count > 1000000) {
+    const long count = std::strtol(option.c_str() + colon + 1, &end, 10);
+    if (colon + 1 == option.size() || *end != '\0' || count < 0 || count > 1000000) {
         return false;
     }
-    failFirst(spec.substr(0, colon), static_cast<int>(count));
+    failFirst(option.substr(0, colon), static_cast<int>(count));
     return true;
 }
 

@@ -108,7 +108,7 @@ public:
     // The next `count` requests of the path (decoded, leading "/") answer 500.
     void failFirst(const std::string& path, int count);
     // "PATH:N" for failFirst; false when malformed.
-    bool failFirst(const std::string& spec);
+    bool failFirst(const std::string& option);
 
     std::vector<LoggedRequest> requests() const;
     size_t requestCount() const;
