@@ -128,9 +128,7 @@ LaunchFrame* LaunchFrame::create()
 
 LaunchFrame::~LaunchFrame()
 {
-    if (m_bRecordingPass) {
-        endRecordingPass();
-    }
+    _endRecordingPass();
     releaseLayoutMember(m_pccbDownloadFileCount);
     releaseLayoutMember(m_pccbDownloadingFile);
     releaseLayoutMember(m_pccbDownloadProgress);
@@ -375,8 +373,7 @@ void LaunchFrame::_downloadFiles(bool withResources)
     }
     _pushCommonDownloadFiles();
     if (withResources) {
-        beginRecordingPass();
-        m_bRecordingPass = true;
+        m_bRecordingPass = beginRecordingPass();
     }
     m_nDownloadIndex = 0;
     _layoutUI(REQUEST_ORDER_FILES);
@@ -455,8 +452,7 @@ void LaunchFrame::_dealwithDownloadFile()
         _download(entry.strUrl, entry.strLocalPath);
         return;
     }
-    endRecordingPass();
-    m_bRecordingPass = false;
+    _endRecordingPass();
     scheduleOnce(schedule_selector(LaunchFrame::_enterLogin), kEnterLoginDelay);
 }
 
@@ -472,16 +468,17 @@ void LaunchFrame::_saveDownloadedFileIntoDB()
     recordDownloadedFile(entry.strUrl, entry.strTime);
 }
 
-void LaunchFrame::beginRecordingPass()
+bool LaunchFrame::beginRecordingPass()
 {
     if (g_recordingPass) {
-        return;
+        return false;
     }
     if (!openRecordingDatabase(SQLiteManager::getInstance())) {
         CCLog("LaunchFrame: %s cannot be opened for the update", kDatabase);
-        return;
+        return false;
     }
     g_recordingPass = true;
+    return true;
 }
 
 void LaunchFrame::endRecordingPass()
@@ -495,6 +492,14 @@ void LaunchFrame::endRecordingPass()
     if (db->openDB(kDatabase)) {
         db->query("PRAGMA journal_mode=DELETE");
         db->closeDB();
+    }
+}
+
+void LaunchFrame::_endRecordingPass()
+{
+    if (m_bRecordingPass) {
+        m_bRecordingPass = false;
+        endRecordingPass();
     }
 }
 
@@ -611,6 +616,10 @@ void LaunchFrame::onClickMessageBox(unsigned long dialogId, int button)
 {
     if (dialogId == 0) {
         return;
+    }
+    // Every answer but a retry ends the process, which would skip the page's destructor.
+    if (dialogId != m_lReconnectDialogId || button != CMessageBox::BUTTON_OK) {
+        _endRecordingPass();
     }
     if (dialogId == m_lErrorDialogId) {
         // Nothing the player can do here: a failure, so the status says so.

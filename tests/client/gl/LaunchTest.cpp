@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientDriver.h"
+#include "ClientExit.h"
 #include "LaunchFrame.h"
 
 #include "CCBFactory.h"
@@ -170,7 +171,9 @@ public:
 
     // holdForHttp: time stands still while a download is in flight, as in the headless driver,
     // so a slow machine sees the same page at the same script time.
-    std::string run(const std::string& script, int* status = nullptr, bool holdForHttp = true)
+    // eachFrame runs after every frame and once more when they stop, the pages still up.
+    std::string run(const std::string& script, int* status = nullptr, bool holdForHttp = true,
+                    const std::function<void()>& eachFrame = {})
     {
         DriverOptions options;
         options.hasScript = true;
@@ -201,8 +204,14 @@ public:
                     ++frame;
                 }
                 CCDirector::sharedDirector()->mainLoop();
+                if (eachFrame) {
+                    eachFrame();
+                }
                 // Downloads are real: a little wall time per frame.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (eachFrame) {
+                eachFrame();
             }
             const int code = driver.finish();
             if (status != nullptr) {
@@ -244,6 +253,18 @@ public:
         }
         db->closeDB();
         return out;
+    }
+
+    // How user.db stands on disk, read from the file alone (any open would disturb the page's
+    // connection): "wal" while its header asks for the write-ahead log or a log file lies
+    // beside it, else "rollback".
+    std::string journalOnDisk() const
+    {
+        const std::string path = roots->writable() + "user.db";
+        const std::string header = testsupport::TempRoots::read(path).substr(0, 20);
+        const bool walHeader = header.size() == 20 && (header[18] == 2 || header[19] == 2);
+        const bool walFiles = fs::exists(path + "-wal") || fs::exists(path + "-shm");
+        return walHeader || walFiles ? "wal" : "rollback";
     }
 
     static std::string value(const std::string& text, const std::string& key)
@@ -307,6 +328,54 @@ TEST_F(LaunchRun, ACutBodyRecordsOnlyTheFilesBeforeItAndTheNextStartFetchesTheRe
     EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "Resource/b.txt",
                                                 "Resource/c.txt", "announcement.txt", "serverConfig.txt"}));
     EXPECT_EQ(rows().size(), 3u);
+}
+
+// The update's records use a write-ahead log while the files come in; whatever ends the page,
+// the database is closed and back to its usual journal before anyone else looks at it.
+TEST_F(LaunchRun, TheUpdatesDatabaseIsReleasedOnEveryWayOut)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LaunchRun*)> arrange;
+        const char* script;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"hand-over", [](LaunchRun*) {}, "wait 6", 3},
+        {"lost file, OK", [](LaunchRun* t) { fs::remove(t->content() + "demo/qrx/ios/qx/Resource/b.txt"); },
+         "wait 5; tap box:ok; wait 1", 1},
+        {"cut body, Cancel",
+         [](LaunchRun* t) { t->server->script(kQx + "Resource/b.txt", httptest::Answer::cut(100, "bb")); },
+         "wait 5; tap box:cancel; wait 1", 1},
+        {"cut body, page removed",
+         [](LaunchRun* t) { t->server->script(kQx + "Resource/b.txt", httptest::Answer::cut(100, "bb")); }, "wait 5",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRoots();
+        server->unscript(kQx + "Resource/b.txt");
+        CUserDefaultManager::getInstance()->setValue(USER_KEY_VERSION, std::string("1.0.0"));
+        writeTree("1.0.1", {{"a.txt", "aaaa"}, {"b.txt", "bbbb"}, {"c.txt", "cccc"}});
+        c.arrange(this);
+        bool walSeen = false;
+        std::string atEnd;
+        run(c.script, nullptr, true, [&] {
+            const std::string journal = journalOnDisk();
+            walSeen = walSeen || journal == "wal";
+            if (atEnd.empty() && (ClientExit::isRequested() || !ProbeLogin::entered.empty())) {
+                atEnd = journal;
+            }
+        });
+        EXPECT_TRUE(walSeen);
+        if (std::string(c.what).find("removed") == std::string::npos) {
+            EXPECT_EQ(atEnd, "rollback");
+        }
+        EXPECT_EQ(journalOnDisk(), "rollback");
+        EXPECT_EQ(rows().size(), c.rows);
+        ProbeLogin::entered.clear();
+    }
+    server->unscript(kQx + "Resource/b.txt");
 }
 
 TEST_F(LaunchRun, VersionsDecideByMajorAndPatch)
