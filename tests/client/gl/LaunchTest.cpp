@@ -18,6 +18,7 @@
 #include "Channel/PaymentControl.h"
 #include "Channel/RootViewController.h"
 #include "Channel/SDKLoginBridge.h"
+#include "Common/DataSource/BubbleCenter.h"
 #include "Common/GameRuntimeInfor.h"
 #include "Common/Storage/SQLiteManager.h"
 #include "Common/Storage/UserDefaultManager.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -376,6 +378,44 @@ TEST_F(LaunchRun, TheUpdatesDatabaseIsReleasedOnEveryWayOut)
         ProbeLogin::entered.clear();
     }
     server->unscript(kQx + "Resource/b.txt");
+}
+
+// Between two files other code may take the shared database handle (badges do) or read the file
+// on a connection of its own: rows still land, and every reader sees them.
+TEST_F(LaunchRun, ARecordingPassSharesTheDatabase)
+{
+    SQLiteManager* db = SQLiteManager::getInstance();
+    ASSERT_TRUE(db->openDB("user.db"));
+    ASSERT_EQ(db->exec("CREATE TABLE resdownloadfile(id integer primary key autoincrement, filepath varchar(256), "
+                       "downloadtime varchar(128))"),
+              0);
+    db->closeDB();
+    ASSERT_TRUE(LaunchFrame::beginRecordingPass());
+    EXPECT_FALSE(LaunchFrame::beginRecordingPass());
+    EXPECT_TRUE(LaunchFrame::recordDownloadedFile("p/a", "t1"));
+    EXPECT_EQ(journalOnDisk(), "wal");
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((roots->writable() + "user.db").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM resdownloadfile", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close_v2(reader);
+
+    CBubbleCenter::getInstance()->checkIsExistTable();
+    CBubbleCenter::getInstance()->insertDBEquip("seen");
+    EXPECT_TRUE(LaunchFrame::recordDownloadedFile("p/b", "t2"));
+    EXPECT_TRUE(LaunchFrame::recordDownloadedFile("p/a", "t3"));
+    LaunchFrame::endRecordingPass();
+    EXPECT_EQ(journalOnDisk(), "rollback");
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"p/b", "t2"}, {"p/a", "t3"}}));
+    EXPECT_TRUE(CBubbleCenter::getInstance()->isDBExistEquip("seen"));
+    // The next pass starts afresh.
+    EXPECT_TRUE(LaunchFrame::beginRecordingPass());
+    LaunchFrame::endRecordingPass();
 }
 
 TEST_F(LaunchRun, VersionsDecideByMajorAndPatch)
