@@ -2,7 +2,8 @@
 // and 5 of 1 MiB, the application in-process with headless GL, frames as fast as they come.
 //   LaunchUpdate: from the page's start to its last file (the 0.5 s before the hand-over taken
 //     off): wall_s, ms_per_file; db_ms_per_file, the page's user.db statements for one file
-//     (open, delete and insert in one transaction, close) timed alone on the same folder; handover_frame_ms,
+//     (delete and insert in one transaction on the pass's open connection, with the pass's
+//     opening and closing) timed alone on the same folder; handover_frame_ms,
 //     the frame that loads the server list and every table and hands over.
 //   BareDownloads: the same 505 files through a bare CDownloadFile chain with the same one
 //     delivery per frame, as bench_download does; the target is LaunchUpdate <= 1.5 x this.
@@ -150,10 +151,12 @@ void LaunchUpdate(benchmark::State& state)
         }
         // The page's statements for one file, alone, on the same database.
         const auto dbStart = Clock::now();
+        LaunchFrame::beginRecordingPass();
         for (int i = 0; i < kFiles; ++i) {
             const std::string path = "demo/qrx/ios/qx/Resource/" + fileName(i);
             LaunchFrame::recordDownloadedFile(path, "2024");
         }
+        LaunchFrame::endRecordingPass();
         const double dbSeconds = std::chrono::duration<double>(Clock::now() - dbStart).count();
         state.SetIterationTime(seconds);
         state.counters["wall_s"] = seconds;

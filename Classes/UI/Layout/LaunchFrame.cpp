@@ -47,6 +47,31 @@ const char* const kTextListLost = "资源更新列表文件丢失，请尝试清
 const char* const kTextListBroken = "资源更新列表文件损坏，请尝试清除缓存再启动游戏或联系客服！";
 const char* const kTextServersBroken = "服务器列表解析失败，请尝试清除缓存再启动游戏或联系客服！";
 
+// Inside a recording pass: "user.db" is held open on the storage singleton.
+bool g_recordingPass = false;
+
+bool openRecordingDatabase(SQLiteManager* db)
+{
+    if (!db->openDB(LaunchFrame::kDatabase)) {
+        return false;
+    }
+    // Either pragma may be refused (a read-only folder, an old library): the records then go
+    // through the usual synced journal, slower but the same.
+    db->query("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=NORMAL", {});
+    return true;
+}
+
+bool writeRecord(SQLiteManager* db, const std::string& remotePath, const std::string& time)
+{
+    // One transaction: never a row deleted without its replacement.
+    bool ok = db->exec("BEGIN IMMEDIATE", {}) == 0;
+    ok = ok && db->exec("DELETE FROM resdownloadfile WHERE filepath=?", {remotePath}) == 0;
+    ok = ok && db->exec("INSERT INTO resdownloadfile (filepath,downloadtime) VALUES (?,?)", {remotePath, time}) == 0;
+    ok = db->exec(ok ? "COMMIT" : "ROLLBACK", {}) == 0 && ok;
+    return ok;
+}
+
 // The nftw walk of _removeFolder: no context argument, so the outcome goes through here.
 bool g_removeFailed = false;
 
@@ -103,6 +128,7 @@ LaunchFrame* LaunchFrame::create()
 
 LaunchFrame::~LaunchFrame()
 {
+    _endRecordingPass();
     releaseLayoutMember(m_pccbDownloadFileCount);
     releaseLayoutMember(m_pccbDownloadingFile);
     releaseLayoutMember(m_pccbDownloadProgress);
@@ -346,6 +372,9 @@ void LaunchFrame::_downloadFiles(bool withResources)
         return;
     }
     _pushCommonDownloadFiles();
+    if (withResources) {
+        m_bRecordingPass = beginRecordingPass();
+    }
     m_nDownloadIndex = 0;
     _layoutUI(REQUEST_ORDER_FILES);
     m_eRequestOrder = REQUEST_ORDER_FILES;
@@ -423,6 +452,7 @@ void LaunchFrame::_dealwithDownloadFile()
         _download(entry.strUrl, entry.strLocalPath);
         return;
     }
+    _endRecordingPass();
     scheduleOnce(schedule_selector(LaunchFrame::_enterLogin), kEnterLoginDelay);
 }
 
@@ -438,19 +468,60 @@ void LaunchFrame::_saveDownloadedFileIntoDB()
     recordDownloadedFile(entry.strUrl, entry.strTime);
 }
 
+bool LaunchFrame::beginRecordingPass()
+{
+    if (g_recordingPass) {
+        return false;
+    }
+    if (!openRecordingDatabase(SQLiteManager::getInstance())) {
+        CCLog("LaunchFrame: %s cannot be opened for the update", kDatabase);
+        return false;
+    }
+    g_recordingPass = true;
+    return true;
+}
+
+void LaunchFrame::endRecordingPass()
+{
+    if (!g_recordingPass) {
+        return;
+    }
+    g_recordingPass = false;
+    SQLiteManager* db = SQLiteManager::getInstance();
+    // Someone else may have used the singleton meanwhile: the journal change needs our file.
+    if (db->openDB(kDatabase)) {
+        db->query("PRAGMA journal_mode=DELETE");
+        db->closeDB();
+    }
+}
+
+void LaunchFrame::_endRecordingPass()
+{
+    if (m_bRecordingPass) {
+        m_bRecordingPass = false;
+        endRecordingPass();
+    }
+}
+
 bool LaunchFrame::recordDownloadedFile(const std::string& remotePath, const std::string& time)
 {
     SQLiteManager* db = SQLiteManager::getInstance();
+    if (g_recordingPass) {
+        if (writeRecord(db, remotePath, time)) {
+            return true;
+        }
+        // The singleton's handle was taken over between frames: ours again, and once more.
+        if (openRecordingDatabase(db) && writeRecord(db, remotePath, time)) {
+            return true;
+        }
+        CCLog("LaunchFrame: %s not recorded", remotePath.c_str());
+        return false;
+    }
     if (!db->openDB(kDatabase)) {
         CCLog("LaunchFrame: %s cannot be opened; %s not recorded", kDatabase, remotePath.c_str());
         return false;
     }
-    // One transaction: one synced commit per file instead of two, and never a row deleted
-    // without its replacement.
-    bool ok = db->exec("BEGIN IMMEDIATE", {}) == 0;
-    ok = ok && db->exec("DELETE FROM resdownloadfile WHERE filepath=?", {remotePath}) == 0;
-    ok = ok && db->exec("INSERT INTO resdownloadfile (filepath,downloadtime) VALUES (?,?)", {remotePath, time}) == 0;
-    ok = db->exec(ok ? "COMMIT" : "ROLLBACK", {}) == 0 && ok;
+    const bool ok = writeRecord(db, remotePath, time);
     if (!ok) {
         CCLog("LaunchFrame: %s not recorded", remotePath.c_str());
     }
@@ -545,6 +616,10 @@ void LaunchFrame::onClickMessageBox(unsigned long dialogId, int button)
 {
     if (dialogId == 0) {
         return;
+    }
+    // Every answer but a retry ends the process, which would skip the page's destructor.
+    if (dialogId != m_lReconnectDialogId || button != CMessageBox::BUTTON_OK) {
+        _endRecordingPass();
     }
     if (dialogId == m_lErrorDialogId) {
         // Nothing the player can do here: a failure, so the status says so.

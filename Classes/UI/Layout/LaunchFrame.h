@@ -79,8 +79,16 @@ public:
     // Removes a folder and everything below it without following links; only inside the
     // writable folder. False when refused or something stayed.
     static bool _removeFolder(const char* path);
-    // Records a file that arrived whole in "user.db" (its earlier row replaced).
+    // Records a file that arrived whole in "user.db" (its earlier row replaced); inside a
+    // recording pass on the pass's connection, else on one opened for the call.
     static bool recordDownloadedFile(const std::string& remotePath, const std::string& time);
+    // A pass of many records: "user.db" stays open in write-ahead mode with normal syncing, so a
+    // commit survives a crash of the process without a disk sync per file. A power cut may lose
+    // the last rows (never damage the file): those files are only fetched again on the next start.
+    // The end checkpoints once and returns the file to its usual journal. Begin answers whether
+    // this call started a pass (false when one runs already or the file cannot be opened).
+    static bool beginRecordingPass();
+    static void endRecordingPass();
 
     const std::vector<strDownLoadFile>& queue() const { return m_vecDownloadFile; }
     REQUEST_ORDER requestOrder() const { return m_eRequestOrder; }
@@ -109,6 +117,8 @@ private:
     void _setDownloadUI();
     void _enterLogin(float dt);
     void _download(const std::string& remote, const std::string& local);
+    // Ends the recording pass this page began, if any.
+    void _endRecordingPass();
     // Opens a box and answers its id, 0 when none was built.
     unsigned long _showBox(const char* text, int flags, bool centred);
 
@@ -129,6 +139,7 @@ private:
     unsigned long m_lErrorDialogId = 0;
     unsigned long m_lUpdateDialogId = 0;
     bool m_bStarted = false;
+    bool m_bRecordingPass = false; // this page began the running recording pass
 };
 
 #endif

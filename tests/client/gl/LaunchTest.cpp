@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientDriver.h"
+#include "ClientExit.h"
 #include "PackagedTree.h"
 #include "LaunchFrame.h"
 
@@ -18,6 +19,7 @@
 #include "Channel/PaymentControl.h"
 #include "Channel/RootViewController.h"
 #include "Channel/SDKLoginBridge.h"
+#include "Common/DataSource/BubbleCenter.h"
 #include "Common/GameRuntimeInfor.h"
 #include "Common/Storage/SQLiteManager.h"
 #include "Common/Storage/UserDefaultManager.h"
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -170,7 +173,9 @@ public:
 
     // holdForHttp: time stands still while a download is in flight, as in the headless driver,
     // so a slow machine sees the same page at the same script time.
-    std::string run(const std::string& script, int* status = nullptr, bool holdForHttp = true)
+    // eachFrame runs after every frame and once more when they stop, the pages still up.
+    std::string run(const std::string& script, int* status = nullptr, bool holdForHttp = true,
+                    const std::function<void()>& eachFrame = {})
     {
         DriverOptions options;
         options.hasScript = true;
@@ -201,8 +206,14 @@ public:
                     ++frame;
                 }
                 CCDirector::sharedDirector()->mainLoop();
+                if (eachFrame) {
+                    eachFrame();
+                }
                 // Downloads are real: a little wall time per frame.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (eachFrame) {
+                eachFrame();
             }
             const int code = driver.finish();
             if (status != nullptr) {
@@ -244,6 +255,18 @@ public:
         }
         db->closeDB();
         return out;
+    }
+
+    // How user.db stands on disk, read from the file alone (any open would disturb the page's
+    // connection): "wal" while its header asks for the write-ahead log or a log file lies
+    // beside it, else "rollback".
+    std::string journalOnDisk() const
+    {
+        const std::string path = roots->writable() + "user.db";
+        const std::string header = testsupport::TempRoots::read(path).substr(0, 20);
+        const bool walHeader = header.size() == 20 && (header[18] == 2 || header[19] == 2);
+        const bool walFiles = fs::exists(path + "-wal") || fs::exists(path + "-shm");
+        return walHeader || walFiles ? "wal" : "rollback";
     }
 
     static std::string value(const std::string& text, const std::string& key)
@@ -307,6 +330,92 @@ TEST_F(LaunchRun, ACutBodyRecordsOnlyTheFilesBeforeItAndTheNextStartFetchesTheRe
     EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "Resource/b.txt",
                                                 "Resource/c.txt", "announcement.txt", "serverConfig.txt"}));
     EXPECT_EQ(rows().size(), 3u);
+}
+
+// The update's records use a write-ahead log while the files come in; whatever ends the page,
+// the database is closed and back to its usual journal before anyone else looks at it.
+TEST_F(LaunchRun, TheUpdatesDatabaseIsReleasedOnEveryWayOut)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LaunchRun*)> arrange;
+        const char* script;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"hand-over", [](LaunchRun*) {}, "wait 6", 3},
+        {"lost file, OK", [](LaunchRun* t) { fs::remove(t->content() + "demo/qrx/ios/qx/Resource/b.txt"); },
+         "wait 5; tap box:ok; wait 1", 1},
+        {"cut body, Cancel",
+         [](LaunchRun* t) { t->server->script(kQx + "Resource/b.txt", httptest::Answer::cut(100, "bb")); },
+         "wait 5; tap box:cancel; wait 1", 1},
+        {"cut body, page removed",
+         [](LaunchRun* t) { t->server->script(kQx + "Resource/b.txt", httptest::Answer::cut(100, "bb")); }, "wait 5",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRoots();
+        server->unscript(kQx + "Resource/b.txt");
+        CUserDefaultManager::getInstance()->setValue(USER_KEY_VERSION, std::string("1.0.0"));
+        writeTree("1.0.1", {{"a.txt", "aaaa"}, {"b.txt", "bbbb"}, {"c.txt", "cccc"}});
+        c.arrange(this);
+        bool walSeen = false;
+        std::string atEnd;
+        run(c.script, nullptr, true, [&] {
+            const std::string journal = journalOnDisk();
+            walSeen = walSeen || journal == "wal";
+            if (atEnd.empty() && (ClientExit::isRequested() || !ProbeLogin::entered.empty())) {
+                atEnd = journal;
+            }
+        });
+        EXPECT_TRUE(walSeen);
+        if (std::string(c.what).find("removed") == std::string::npos) {
+            EXPECT_EQ(atEnd, "rollback");
+        }
+        EXPECT_EQ(journalOnDisk(), "rollback");
+        EXPECT_EQ(rows().size(), c.rows);
+        ProbeLogin::entered.clear();
+    }
+    server->unscript(kQx + "Resource/b.txt");
+}
+
+// Between two files other code may take the shared database handle (badges do) or read the file
+// on a connection of its own: rows still land, and every reader sees them.
+TEST_F(LaunchRun, ARecordingPassSharesTheDatabase)
+{
+    SQLiteManager* db = SQLiteManager::getInstance();
+    ASSERT_TRUE(db->openDB("user.db"));
+    ASSERT_EQ(db->exec("CREATE TABLE resdownloadfile(id integer primary key autoincrement, filepath varchar(256), "
+                       "downloadtime varchar(128))"),
+              0);
+    db->closeDB();
+    ASSERT_TRUE(LaunchFrame::beginRecordingPass());
+    EXPECT_FALSE(LaunchFrame::beginRecordingPass());
+    EXPECT_TRUE(LaunchFrame::recordDownloadedFile("p/a", "t1"));
+    EXPECT_EQ(journalOnDisk(), "wal");
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((roots->writable() + "user.db").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM resdownloadfile", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close_v2(reader);
+
+    CBubbleCenter::getInstance()->checkIsExistTable();
+    CBubbleCenter::getInstance()->insertDBEquip("seen");
+    EXPECT_TRUE(LaunchFrame::recordDownloadedFile("p/b", "t2"));
+    EXPECT_TRUE(LaunchFrame::recordDownloadedFile("p/a", "t3"));
+    LaunchFrame::endRecordingPass();
+    EXPECT_EQ(journalOnDisk(), "rollback");
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"p/b", "t2"}, {"p/a", "t3"}}));
+    EXPECT_TRUE(CBubbleCenter::getInstance()->isDBExistEquip("seen"));
+    // The next pass starts afresh.
+    EXPECT_TRUE(LaunchFrame::beginRecordingPass());
+    LaunchFrame::endRecordingPass();
 }
 
 TEST_F(LaunchRun, VersionsDecideByMajorAndPatch)
