@@ -117,6 +117,8 @@ public:
         m_content = std::string(folder) + "/";
         httptest::ContentServer::Options options;
         options.root = content();
+        // One server serves a whole case table: on a loaded machine that outlasts the default minute.
+        options.lifetime = std::chrono::minutes(4);
         server = std::make_unique<httptest::ContentServer>(options);
         ASSERT_TRUE(server->ok()) << server->error();
     }
@@ -171,10 +173,10 @@ public:
         serve("serverConfigDebug.txt", table({"id\tname\tip\tport\tstatus", "7\tDebug\t127.0.0.1\t9007\t0"}));
     }
 
-    // holdForHttp: time stands still while a download is in flight, as in the headless driver,
-    // so a slow machine sees the same page at the same script time.
+    // Time stands still while a download is in flight, as in the headless driver, so a slow
+    // machine sees the same page at the same script time; holdWhile, when given, narrows that.
     // eachFrame runs after every frame and once more when they stop, the pages still up.
-    std::string run(const std::string& script, int* status = nullptr, bool holdForHttp = true,
+    std::string run(const std::string& script, int* status = nullptr, const std::function<bool()>& holdWhile = {},
                     const std::function<void()>& eachFrame = {})
     {
         DriverOptions options;
@@ -196,7 +198,7 @@ public:
             double t = 0;
             HttpHold hold;
             for (int frame = 0; frame < 6000 && driver.step(t);) {
-                const bool held = holdForHttp && hold.holding();
+                const bool held = hold.holding() && (!holdWhile || holdWhile());
                 if (!held) {
                     // The scheduler's time runs with the frames.
                     if (testsupport::FakeClock::installed()) {
@@ -362,7 +364,7 @@ TEST_F(LaunchRun, TheUpdatesDatabaseIsReleasedOnEveryWayOut)
         c.arrange(this);
         bool walSeen = false;
         std::string atEnd;
-        run(c.script, nullptr, true, [&] {
+        run(c.script, nullptr, {}, [&] {
             const std::string journal = journalOnDisk();
             walSeen = walSeen || journal == "wal";
             if (atEnd.empty() && (ClientExit::isRequested() || !ProbeLogin::entered.empty())) {
@@ -550,8 +552,17 @@ TEST_F(LaunchRun, FailuresEndInTheirBox)
 TEST_F(LaunchRun, DisplayCountsNamesAndPercentages)
 {
     writeTree("1.0.0", {});
-    server->script(kQx + "announcement.txt", httptest::Answer::drip(1000, 4, std::chrono::milliseconds(150)));
-    const std::string text = run("wait 0.3; dump; wait 3", nullptr, false);
+    server->script(kQx + "announcement.txt", httptest::Answer::drip(1000, 4, std::chrono::milliseconds(400)));
+    // The script's time holds until the announcement is asked for, then runs through its slow body.
+    auto announcementAsked = [this] {
+        for (const httptest::LoggedRequest& request : server->requests()) {
+            if (request.target == kQx + "announcement.txt") {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string text = run("wait 0.3; dump; wait 3", nullptr, [&] { return !announcementAsked(); });
     EXPECT_NE(text.find("=更新文件总数: 1/2"), std::string::npos) << text;
     EXPECT_NE(text.find("=正在更新 公告"), std::string::npos) << text;
     // The percentage text is there in "%0.2f%%" form.
