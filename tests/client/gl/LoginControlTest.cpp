@@ -7,7 +7,12 @@
 #include "ClientDriver.h"
 
 #include "CCBFactory.h"
+#include "CGamePrompt.h"
+#include "CMainBottomBanner.h"
+#include "CMainFrame.h"
+#include "CMainScene.h"
 #include "CRookieGuide.h"
+#include "SoundManager.h"
 #include "LoginNetworkControl.h"
 #include "MessageBox.h"
 #include "SceneManager.h"
@@ -28,7 +33,9 @@
 
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCDirector.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "support/user_default/CCUserDefault.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCTime.h"
@@ -138,6 +145,9 @@ protected:
         std::error_code ec;
         ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
         for (const char* layout : {"Login", "ChoiceRolePage", "MainScene"}) {
+            if (!standInMainScene() && std::string(layout) == "MainScene") {
+                continue;
+            }
             std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + layout + ".ccbi",
                                        roots.res() + layout + ".ccbi", ec);
             ASSERT_FALSE(ec) << ec.message();
@@ -145,7 +155,9 @@ protected:
         auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
         library->registerCCNodeLoader("Login", CLayerTemplateLoader<Login>::loader());
         library->registerCCNodeLoader("CreateCharacter", CLayerTemplateLoader<CreateCharacter>::loader());
-        library->registerCCNodeLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+        if (standInMainScene()) {
+            library->registerCCNodeLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+        }
 
         g_virtualMicros =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -193,10 +205,14 @@ protected:
         for (const char* name : {"Login", "CreateCharacter", "MainScene"}) {
             library->unregisterCCNodeLoader(name);
         }
+        // The stand-ins stay with these tests: the real pages' loaders come back.
+        library->registerCCNodeLoader("MainScene", getCCBLoader(CCB_ID_MAIN_SCENE));
         testsupport::restoreHarnessApplication();
         GLTest::TearDown();
     }
 
+    // Whether "MainScene" is the stand-in (login tests) or the real page (home-page tests).
+    virtual bool standInMainScene() const { return true; }
     // The driver's commands run only when a test steps it.
     virtual std::string driverScript() const { return "wait 80000"; }
     // Steps the driver along the frames for `seconds`.
@@ -839,4 +855,377 @@ TEST_F(LoginReconnect, ThreeSilentThenBox)
     EXPECT_NE(after.find("scene_children=1\n"), std::string::npos) << after;
     EXPECT_NE(after.find("child[0] tag=4 z=3 class=Login "), std::string::npos) << after;
     EXPECT_EQ(sceneText(), "4:3:Login");
+}
+
+// ---- The home pages: the real main scene, banner, home page and guide over the same login ----
+
+namespace {
+
+class HomePages : public LoginControl {
+protected:
+    bool standInMainScene() const override { return false; }
+    void SetUp() override
+    {
+        LoginControl::SetUp();
+        CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 0);
+        CUserDefaultManager::getInstance()->setValue(USER_KEY_BUTTON_GROUP, true);
+    }
+    static CMainScene* mainScene() { return CMainScene::running(); }
+    static CMainFrame* homePage()
+    {
+        CMainScene* scene = mainScene();
+        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
+                return frame;
+            }
+        }
+        return nullptr;
+    }
+    static CMainBottomBanner* banner()
+    {
+        CMainScene* scene = mainScene();
+        CCNode* holder = scene != nullptr ? scene->getChildByTag(CMainScene::kBannerHolderTag) : nullptr;
+        return dynamic_cast<CMainBottomBanner*>(holder != nullptr ? holder->getChildByTag(CMainScene::kBannerTag)
+                                                                  : nullptr);
+    }
+    static CGamePrompt* prompt()
+    {
+        CCScene* scene = CScenseManager::getInstance()->getScene();
+        CCArray* children = scene->getChildren();
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* found = dynamic_cast<CGamePrompt*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    static std::vector<std::string> textsOf(CCNode* node)
+    {
+        std::vector<std::string> texts;
+        ClientDriver::collectTexts(node, texts);
+        return texts;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+// Records the events it listens to.
+class EventRecorder : public CNotificationDelegate {
+public:
+    explicit EventRecorder(std::vector<NOTIFY_TYPE> types) : m_types(std::move(types))
+    {
+        for (NOTIFY_TYPE t : m_types) {
+            CNotificationCenter::getInstance()->registerNotification(t, this);
+        }
+    }
+    ~EventRecorder() override
+    {
+        for (NOTIFY_TYPE t : m_types) {
+            CNotificationCenter::getInstance()->unregisterNotification(t, this);
+        }
+    }
+    void notifyEvent(NOTIFY_TYPE type, void* /*data*/) override { seen.push_back(type); }
+    std::vector<int> seen;
+
+private:
+    std::vector<NOTIFY_TYPE> m_types;
+};
+
+} // namespace
+
+TEST_F(HomePages, LoginLandsOnTheHomePageWithTheGuide)
+{
+    FakeGameServer server;
+    LoginScenario s = scenario(10);
+    s.playerText = "name: \"测试勇者\"";
+    server.setLoginScenario(s);
+    enterGame(server);
+    runFor(0.5);
+    ASSERT_NE(mainScene(), nullptr) << sceneText();
+    EXPECT_EQ(mainScene()->getZOrder(), 0);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    const auto texts = textsOf(home);
+    EXPECT_TRUE(has(texts, "Lv.10"));
+    EXPECT_TRUE(has(texts, "测试勇者"));
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(static_cast<CCNode*>(banner()->getBattleButton()), banner()->getChildByTag(2));
+
+    // A fresh account's guide: five texts, then step 7 stored, event 41 and the hand on the battle button.
+    EventRecorder events({NOTIFY_FIGHT_GUIDE_6});
+    for (int step = 1; step <= 5; ++step) {
+        CGamePrompt* p = prompt();
+        ASSERT_NE(p, nullptr) << step;
+        EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(1, step));
+        EXPECT_TRUE(p->getGuideGirl(0)->isVisible());
+        p->onOk(nullptr, 0);
+        frame();
+    }
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kFightGuide), 7);
+    EXPECT_EQ(events.seen, std::vector<int>{NOTIFY_FIGHT_GUIDE_6});
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("KEY_FIGHT_4", false));
+    ASSERT_NE(banner()->getChildByTag(CRookieGuide::kPointerTag), nullptr);
+
+    // The battle tap at step 7 takes the hand away and shows the battle page (none built yet).
+    banner()->onMenu(banner()->getChildByTag(2));
+    EXPECT_EQ(banner()->getChildByTag(CRookieGuide::kPointerTag), nullptr);
+    EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), 1);
+    EXPECT_EQ(homePage(), nullptr);
+}
+
+TEST_F(HomePages, GuideAdvanceTable)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    const struct {
+        int guide, start;
+        int stored; // -1: unchanged
+        int event;  // 0: none
+        bool closes;
+        int next;
+    } rows[] = {
+        {1, 5, 7, NOTIFY_FIGHT_GUIDE_6, true, 0},
+        {1, 4, -1, 0, false, 5},
+        {1, 7, 8, NOTIFY_FIGHT_GUIDE_8, true, 0},
+        {1, 9, 10, NOTIFY_FIGHT_GUIDE_10, true, 0},
+        {1, 14, 99998, 0, true, 0},
+        {2, 1005, 1006, NOTIFY_REFINE_GUIDE_1006, true, 0},
+        {2, 1007, 1008, NOTIFY_REFINE_GUIDE_1008, true, 0},
+        {2, 1009, 1011, NOTIFY_REFINE_GUIDE_1010, true, 0},
+        {2, 1010, 1011, NOTIFY_REFINE_GUIDE_1011, true, 0},
+        {2, 1012, 99999, 0, true, 0},
+        {2, 1001, -1, 0, false, 1002},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start);
+        CRookieGuide::setGuidStep(1, 3);
+        CRookieGuide::setGuidStep(2, 1003);
+        EventRecorder events({NOTIFY_FIGHT_GUIDE_6, NOTIFY_FIGHT_GUIDE_8, NOTIFY_FIGHT_GUIDE_10,
+                              NOTIFY_REFINE_GUIDE_1006, NOTIFY_REFINE_GUIDE_1008, NOTIFY_REFINE_GUIDE_1010,
+                              NOTIFY_REFINE_GUIDE_1011});
+        auto* p = dynamic_cast<CGamePrompt*>(
+            CScenseManager::getInstance()->pushUI(CCB_ID_GAME_PROMPT, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE));
+        ASSERT_NE(p, nullptr);
+        p->setGuidContentView(row.guide, row.start);
+        EXPECT_TRUE(p->getGuideGirl(row.guide - 1)->isVisible());
+        EXPECT_FALSE(p->getGuideGirl(2 - row.guide)->isVisible());
+        p->retain();
+        p->onOk(nullptr, 0);
+        EXPECT_EQ(CRookieGuide::getGuidStep(row.guide), row.stored == -1 ? (row.guide == 1 ? 3 : 1003) : row.stored);
+        EXPECT_EQ(events.seen, row.event == 0 ? std::vector<int>{} : std::vector<int>{row.event});
+        EXPECT_EQ(p->getParent() == nullptr, row.closes);
+        if (!row.closes) {
+            EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(row.guide, row.next));
+            p->removeFromParent();
+        }
+        p->release();
+    }
+    // Start step 0 means the guide's first text.
+    auto* p = dynamic_cast<CGamePrompt*>(
+        CScenseManager::getInstance()->pushUI(CCB_ID_GAME_PROMPT, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE));
+    ASSERT_NE(p, nullptr);
+    p->setGuidContentView(2, 0);
+    EXPECT_EQ(p->getGuidStep(), 1001);
+    EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(2, 1001));
+    // The pointer: one per parent, turned for type 1, removed on request.
+    CCNode* parent = CCNode::create();
+    CRookieGuide::getInstance()->setGuidPos(CCPoint(10, 20), parent, 0);
+    CRookieGuide::getInstance()->setGuidPos(CCPoint(30, 40), parent, 1);
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(parent->getChildByTag(CRookieGuide::kPointerTag)->getRotation(), 90.0f);
+    CRookieGuide::getInstance()->removeRookieGuid(parent);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
+TEST_F(HomePages, StartLayerAndTheLogOffBox)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainScene* scene = mainScene();
+    ASSERT_NE(scene, nullptr);
+    CMainFrame* first = homePage();
+    ASSERT_NE(first, nullptr);
+    int intent = 7;
+    const struct {
+        int id;
+        void* data;
+        bool home;
+        int music;
+    } rows[] = {{8, &intent, false, 0}, {52, nullptr, true, 0}, {54, &intent, false, 1}, {999, nullptr, false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        scene->startLayer(row.id, row.data);
+        EXPECT_EQ(homePage() != nullptr, row.home);
+        EXPECT_LE(scene->getFrameRoot()->getChildrenCount(), 1u);
+        EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), row.music);
+    }
+
+    // Back key twice: one box. Another box's answer changes nothing; Cancel lets the key ask again.
+    scene->keyBackClicked();
+    const unsigned long id = scene->getLogOffDialogId();
+    scene->keyBackClicked();
+    EXPECT_EQ(scene->getLogOffDialogId(), id);
+    ASSERT_NE(topBox(), nullptr);
+    EXPECT_EQ(boxText(), "是否确定注销并返回登录界面");
+    scene->onClickMessageBox(id + 1000, CMessageBox::BUTTON_OK);
+    EXPECT_TRUE(inGame());
+    topBox()->_onClickCancel(nullptr, 0);
+    EXPECT_EQ(scene->getLogOffDialogId(), CMainScene::kNoDialog);
+    scene->keyBackClicked();
+    EXPECT_NE(scene->getLogOffDialogId(), id);
+    // OK logs off: the scene empties and the login page comes back.
+    topBox()->_onClickOK(nullptr, 0);
+    runFor(0.2);
+    EXPECT_EQ(mainScene(), nullptr);
+    EXPECT_FALSE(inGame());
+}
+
+TEST_F(HomePages, BannerTapsAndTheMercenaryGate)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(14));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainBottomBanner* bar = banner();
+    ASSERT_NE(bar, nullptr);
+    CCNode* mercenary = bar->getChildByTag(6);
+    CCNode* skill = bar->getChildByTag(5);
+    ASSERT_NE(mercenary, nullptr);
+    bar->onMenu(skill);
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+    bar->onMenu(skill);
+    EXPECT_TRUE(bar->isSamePage());
+    // Refused at level 14: the toast, and the record still names the page last chosen.
+    bar->onMenu(mercenary);
+    frame();
+    EXPECT_EQ(toastsOf("15级开放伙伴"), 1);
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+    EXPECT_FALSE(bar->isSamePage());
+    // At 15 the first mercenary tap is a new choice, not a repeat.
+    CDataCenter::getInstance()->getPlayerDataCenter()->setLevel(15);
+    bar->onMenu(mercenary);
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_MERCENARY_PAGE);
+    EXPECT_FALSE(bar->isSamePage());
+    // Home twice rebuilds the home page each time.
+    bar->onMenu(bar->getChildByTag(1));
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    home->retain();
+    bar->onMenu(bar->getChildByTag(1));
+    EXPECT_NE(homePage(), home);
+    home->release();
+}
+
+TEST_F(HomePages, HomeGatesRewardAndCountdown)
+{
+    FakeGameServer server;
+    LoginScenario s = scenario(11);
+    server.setLoginScenario(s);
+    OPOnlineRewardRet reward;
+    reward.set_onlinestepret(5);
+    reward.set_reward("10000_1002_500");
+    server.reply(20019, 20020, reward);
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
+
+    // Gates toast and send nothing.
+    const struct {
+        int tag, fight, level;
+        const char* toast;
+        int request;
+    } gates[] = {{2, 999, 11, "战力小于1000，不能进竞技场！", 0},
+                 {6, 1499, 11, "战力小于1500，不能进团战！", 0},
+                 {6, 1500, 11, nullptr, 150001},
+                 {7, 0, 11, "您的等级不足12级，不能进入公会", 0},
+                 {7, 0, 12, nullptr, 120025}};
+    for (const auto& g : gates) {
+        SCOPED_TRACE(g.tag);
+        player->setFight(g.fight);
+        player->setLevel(g.level);
+        CCNode* sender = CCNode::create();
+        sender->setTag(g.tag);
+        const size_t before = server.frames().size();
+        m_toasts.clear();
+        home->onMainClicked(sender);
+        runFor(0.3);
+        if (g.toast != nullptr) {
+            EXPECT_EQ(toastsOf(g.toast), 1);
+        }
+        bool sent = false;
+        const auto frames = server.frames();
+        for (size_t i = before; i < frames.size(); ++i) {
+            sent = sent || frames[i].commandId == g.request;
+        }
+        EXPECT_EQ(sent, g.request != 0);
+    }
+
+    // The chest: an early tap toasts; once the time is up it asks and the reply restarts the countdown.
+    player->setOnLineStep(1);
+    cc_timeval now{};
+    CCTime::getTimeOfDay(&now, nullptr);
+    CGameRuntimeInfor::getInstance()->setOnlineStep(static_cast<long>(now.tv_sec + 3));
+    CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_FOREGROUND, nullptr);
+    EXPECT_EQ(home->getOnlineSeconds(), 3);
+    m_toasts.clear();
+    home->onRewarBox();
+    frame();
+    EXPECT_EQ(toastsOf("时间未到，请耐心等待"), 1);
+    runFor(3.2);
+    EXPECT_EQ(home->getOnlineSeconds(), 0);
+    EXPECT_FALSE(home->getMember("onLineTime")->isVisible());
+    home = homePage();
+    home->onRewarBox();
+    ASSERT_GT(timeOfFrame(server, 20019, 1, 3.0), 0.0);
+    ASSERT_TRUE(runUntil([&] { return homePage()->getOnlineSeconds() > 0; }, 3.0));
+    EXPECT_EQ(homePage()->getOnlineSeconds(), 300);
+    EXPECT_EQ(static_cast<CCLabelTTF*>(homePage()->getMember("onLineTime"))->getString(), std::string("00:05:00"));
+    EXPECT_EQ(player->getOnLineStep(), 5);
+}
+
+TEST(HomePageText, RewardStringsCountdownAndExperience)
+{
+    const struct {
+        const char* reward;
+        bool shown;
+        const char* text;
+    } rows[] = {
+        {"10000_1002_500", true, "获得 500金币"},
+        {"10000_1001_7", true, "获得 7钻石"},
+        {"10000_1004_9", true, "获得 9经验"},
+        {"10000_1009_2", true, "获得 2次挑战Boss"},
+        {"10000_1003_2", true, ""},
+        {"20000_1_1", true, ""},
+        {"30000_999999_2", true, ""},
+        {"40000_999999_1", true, ""},
+        {"", false, ""},
+        {"10000_1002", false, ""},
+        {"10000_1002_99999999999999_5", true, "获得 2147483647金币"},
+        {"x_1002_5", true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reward);
+        std::vector<int> numbers{42};
+        CMainFrame::stringToRewardInfor(row.reward, numbers);
+        EXPECT_LE(numbers.size(), 3u);
+        std::string text;
+        ccColor3B colour{};
+        EXPECT_EQ(CMainFrame::rewardText(numbers, text, colour), row.shown);
+        EXPECT_EQ(text, row.text);
+    }
+    EXPECT_EQ(CMainFrame::onlineTimeText(3725), "01:02:05");
+    EXPECT_EQ(CMainFrame::onlineTimeText(59), "00:00:59");
+    EXPECT_EQ(CMainFrame::expPercentage(50, 200), 25.0f);
+    EXPECT_EQ(CMainFrame::expPercentage(50, 0), 0.0f);
+    EXPECT_EQ(CMainFrame::expPercentage(50, -3), 0.0f);
 }
