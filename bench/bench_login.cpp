@@ -5,10 +5,18 @@
 //   LoginToEnterGame/50: each reply 50 ms late.
 //     Manual time is the whole chain; counter ms_per_step is the wall time per round trip.
 // Frames run back to back (no pacing), so the figure is the client's and the link's own cost.
+// The server chooser over 500 servers:
+//   ChooserOpen:        the popup pushed with both lists and their visible entries built
+//                       (target under 20 ms); drawing is left out.
+//   ChooserScrollFrame: the list of all servers scrolled by 37 points, entries recycled and
+//                       built as rows come into view (target under 0.5 ms); drawing is left out.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
+#include "LoadingFrameServer.h"
 #include "LoginNetworkControl.h"
+#include "SceneManager.h"
+#include "ServerListTable.h"
 
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"
@@ -124,8 +132,94 @@ void LoginToEnterGame(benchmark::State& state)
     fs::remove_all(writable, ignored);
 }
 
+// The application with 500 servers listed, 20 of them recent.
+bool startWith500Servers(benchmark::State& state, std::string& writable)
+{
+    writable = (fs::temp_directory_path() / "bench_chooser-XXXXXX").string();
+    if (mkdtemp(&writable[0]) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return false;
+    }
+    writable += "/";
+    static bool started = false;
+    if (!started && !startApplication(writable)) {
+        state.SkipWithError("no headless GL");
+        return false;
+    }
+    started = true;
+    engine::CCFileUtilsLinux::setWritableFolder(writable);
+    fs::create_directories(writable + "Common");
+    std::ofstream list(writable + "Common/serverConfig.txt");
+    list << "id\tname\tip\tport\tstatus\n";
+    for (int id = 1; id <= 500; ++id) {
+        list << id << "\t服务器" << id << "\t127.0.0.1\t9\t" << id % 4 << "\n";
+    }
+    list.close();
+    if (!CGameRuntimeInfor::getInstance()->loadServers()) {
+        state.SkipWithError("server list not read");
+        return false;
+    }
+    return true;
+}
+
+void ChooserOpen(benchmark::State& state)
+{
+    std::string writable;
+    if (!startWith500Servers(state, writable)) {
+        return;
+    }
+    CScenseManager* scene = CScenseManager::getInstance();
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    for (auto _ : state) {
+        scene->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_SERVER_LIST);
+        state.PauseTiming();
+        if (scene->getChildByTag(SCENSE_NODE_TAG_SERVER_LIST) == nullptr) {
+            state.SkipWithError("the chooser was not built");
+            break;
+        }
+        scene->removeUI(SCENSE_NODE_TAG_SERVER_LIST);
+        director->mainLoop();
+        state.ResumeTiming();
+    }
+    std::error_code ignored;
+    fs::remove_all(writable, ignored);
+}
+
+void ChooserScrollFrame(benchmark::State& state)
+{
+    std::string writable;
+    if (!startWith500Servers(state, writable)) {
+        return;
+    }
+    CScenseManager* scene = CScenseManager::getInstance();
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    auto* popup = dynamic_cast<CLoadingFrameServer*>(
+        scene->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_SERVER_LIST));
+    director->mainLoop();
+    if (popup == nullptr || popup->getAllList() == nullptr) {
+        state.SkipWithError("the chooser was not built");
+        return;
+    }
+    engine::extension::TableGridView* grid = popup->getAllList()->getGridView();
+    const float lowest = grid->minContainerOffset().y;
+    float offset = lowest;
+    for (auto _ : state) {
+        offset += 37.0f;
+        if (offset > 0.0f) {
+            offset = lowest;
+        }
+        grid->setContentOffset(engine::CCPoint(0, offset));
+    }
+    scene->removeUI(SCENSE_NODE_TAG_SERVER_LIST);
+    std::error_code ignored;
+    fs::remove_all(writable, ignored);
+}
+
 } // namespace
 
 BENCHMARK(LoginToEnterGame)->Arg(0)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+BENCHMARK(ChooserOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChooserScrollFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -253,6 +253,8 @@ int main(int argc, char** argv)
     std::printf("writable=%s\n", writable.c_str());
     std::fflush(stdout);
     CHandleExceptionLinuxBridge::prepare(writable.c_str(), executable.c_str(), window);
+    // The first launch's font copy overlaps the GL set-up below.
+    AppDelegate::startFontCopy();
 
     static AppDelegate application;
     CCDirector* director = CCDirector::sharedDirector();

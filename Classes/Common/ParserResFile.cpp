@@ -11,6 +11,9 @@ using engine::CCFileUtils;
 
 namespace {
 
+// Names remembered in asking order; past them a lookup hashes (a caller may ask for any number).
+constexpr size_t kMaxQueries = 64;
+
 // Cell positions are 32-bit and the row count an int.
 constexpr size_t kMaxTableBytes = INT_MAX;
 
@@ -54,69 +57,115 @@ CParserResFile::~CParserResFile() = default;
 
 void CParserResFile::clear()
 {
-    m_bytes.clear();
-    m_cells.clear();
-    m_rowStarts.clear();
+    m_file.reset();
+    m_text.clear();
+    m_size = 0;
+    m_lineStarts.clear();
+    m_headerCount = 0;
     m_columns.clear();
+    m_queries.clear();
+    m_nextQuery = 0;
+    m_cutRow = -1;
+    m_rowCells.clear();
+}
+
+const char* CParserResFile::data() const
+{
+    return m_file ? reinterpret_cast<const char*>(m_file.get()) : m_text.data();
 }
 
 bool CParserResFile::parser(const std::string& path)
 {
     clear();
     unsigned long size = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size);
-    if (data == nullptr) {
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size);
+    if (bytes == nullptr) {
         return false;
     }
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    delete[] data;
-    return parserBytes(std::move(bytes));
+    // Kept as read: a copy would touch as much fresh memory again.
+    m_file.reset(bytes);
+    m_size = size;
+    return parseData();
 }
 
 bool CParserResFile::parserBytes(std::string bytes)
 {
     clear();
-    if (bytes.empty() || bytes.size() > kMaxTableBytes) {
+    m_text = std::move(bytes);
+    m_size = m_text.size();
+    return parseData();
+}
+
+bool CParserResFile::parseData()
+{
+    if (m_size == 0 || m_size > kMaxTableBytes) {
+        clear();
         return false;
     }
-    m_bytes = std::move(bytes);
-    const char* data = m_bytes.data();
-    const size_t size = m_bytes.size();
+    const char* bytes = data();
+    const size_t size = m_size;
 
     // Editors on other systems save with a byte-order mark; left in, it would hide the first
     // column (usually the key) from every lookup.
     size_t pos = 0;
-    if (size >= 3 && std::memcmp(data, kByteOrderMark, 3) == 0) {
+    if (size >= 3 && std::memcmp(bytes, kByteOrderMark, 3) == 0) {
         pos = 3;
     }
 
-    size_t headerCount = 0;
-    pos = cutLine(data, pos, size, [&](size_t offset, size_t length) {
-        m_columns[std::string(data + offset, length)].push_back(static_cast<uint32_t>(headerCount));
-        ++headerCount;
+    pos = cutLine(bytes, pos, size, [&](size_t offset, size_t length) {
+        m_columns[std::string(bytes + offset, length)].push_back(static_cast<uint32_t>(m_headerCount));
+        ++m_headerCount;
     });
-    // Room for a full table at once (growing by doubling would copy the cells several times);
-    // a file of little but separators reserves at most half its size and grows from there.
-    const size_t lines = static_cast<size_t>(std::count(data + pos, data + size, '\n')) + 1;
-    m_rowStarts.reserve(lines + 1);
-    m_cells.reserve(std::min(lines * headerCount, (size - pos) / 2 + 1));
+    // Each further line is a row; its cells are cut when it is read.
     while (pos < size) {
-        m_rowStarts.push_back(static_cast<uint32_t>(m_cells.size()));
-        size_t field = 0;
-        pos = cutLine(data, pos, size, [&](size_t offset, size_t length) {
-            // Surplus fields have no column.
-            if (field++ < headerCount) {
-                m_cells.push_back(Cell{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
-            }
-        });
+        m_lineStarts.push_back(static_cast<uint32_t>(pos));
+        const void* feed = std::memchr(bytes + pos, '\n', size - pos);
+        pos = feed == nullptr ? size : static_cast<size_t>(static_cast<const char*>(feed) - bytes) + 1;
     }
-    m_rowStarts.push_back(static_cast<uint32_t>(m_cells.size()));
     return true;
 }
 
 int CParserResFile::getLineCount() const
 {
-    return m_rowStarts.empty() ? 0 : static_cast<int>(m_rowStarts.size() - 1);
+    return static_cast<int>(m_lineStarts.size());
+}
+
+const std::vector<CParserResFile::Cell>& CParserResFile::rowCells(int row) const
+{
+    if (row != m_cutRow) {
+        m_rowCells.clear();
+        size_t field = 0;
+        cutLine(data(), m_lineStarts[static_cast<size_t>(row)], m_size, [&](size_t offset, size_t length) {
+            // Surplus fields have no column.
+            if (field++ < m_headerCount) {
+                m_rowCells.push_back(Cell{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+            }
+        });
+        m_cutRow = row;
+    }
+    return m_rowCells;
+}
+
+const std::vector<uint32_t>* CParserResFile::columnPositions(const std::string& column) const
+{
+    const size_t expected = m_nextQuery < m_queries.size() ? m_nextQuery : 0;
+    if (expected < m_queries.size() && m_queries[expected].name == column) {
+        m_nextQuery = expected + 1;
+        return m_queries[expected].positions;
+    }
+    for (size_t i = 0; i < m_queries.size(); ++i) {
+        if (m_queries[i].name == column) {
+            m_nextQuery = i + 1;
+            return m_queries[i].positions;
+        }
+    }
+    const auto it = m_columns.find(column);
+    const std::vector<uint32_t>* positions = it == m_columns.end() ? nullptr : &it->second;
+    if (m_queries.size() < kMaxQueries) {
+        m_queries.push_back(Query{column, positions});
+        m_nextQuery = m_queries.size();
+    }
+    return positions;
 }
 
 // Of two columns of one name, a row keeps the field of the later one it reaches.
@@ -125,20 +174,18 @@ const CParserResFile::Cell* CParserResFile::findCell(int row, const std::string&
     if (row < 0 || row >= getLineCount()) {
         return nullptr;
     }
-    auto it = m_columns.find(column);
-    if (it == m_columns.end()) {
+    const std::vector<uint32_t>* positions = columnPositions(column);
+    if (positions == nullptr) {
         return nullptr;
     }
-    const uint32_t first = m_rowStarts[static_cast<size_t>(row)];
-    const uint32_t count = m_rowStarts[static_cast<size_t>(row) + 1] - first;
+    const std::vector<Cell>& cells = rowCells(row);
     // Positions ascend; a damaged header may repeat one name thousands of times, so the last
     // position the row reaches is found by halving, not by a walk per lookup.
-    const std::vector<uint32_t>& positions = it->second;
-    const auto past = std::lower_bound(positions.begin(), positions.end(), count);
-    if (past == positions.begin()) {
+    const auto past = std::lower_bound(positions->begin(), positions->end(), static_cast<uint32_t>(cells.size()));
+    if (past == positions->begin()) {
         return nullptr;
     }
-    return &m_cells[first + *(past - 1)];
+    return &cells[*(past - 1)];
 }
 
 int CParserResFile::getIntValue(int row, const std::string& column) const
@@ -147,7 +194,7 @@ int CParserResFile::getIntValue(int row, const std::string& column) const
     if (cell == nullptr) {
         return 0;
     }
-    const char* begin = m_bytes.data() + cell->offset;
+    const char* begin = data() + cell->offset;
     return parseInt(begin, begin + cell->length);
 }
 
@@ -162,7 +209,7 @@ std::string CParserResFile::getStringValue(int row, const std::string& column) c
     if (cell == nullptr) {
         return std::string();
     }
-    return std::string(m_bytes.data() + cell->offset, cell->length);
+    return std::string(data() + cell->offset, cell->length);
 }
 
 bool CParserResFile::isBlankRow(int row) const
@@ -170,10 +217,8 @@ bool CParserResFile::isBlankRow(int row) const
     if (row < 0 || row >= getLineCount()) {
         return false;
     }
-    const size_t first = m_rowStarts[static_cast<size_t>(row)];
-    const size_t last = m_rowStarts[static_cast<size_t>(row) + 1];
-    for (size_t i = first; i < last; ++i) {
-        if (m_cells[i].length != 0) {
+    for (const Cell& cell : rowCells(row)) {
+        if (cell.length != 0) {
             return false;
         }
     }

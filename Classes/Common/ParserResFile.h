@@ -2,6 +2,7 @@
 #define CLASSES_COMMON_PARSERRESFILE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,8 +11,9 @@
 // line is one row of cells. Rows are numbered from 0; cells are looked up by column name.
 // Misses (row, column, cell) read as 0, false and "" without a message. Main thread only.
 //
-// Table files are downloaded, so any bytes must read safely: cells are positions into the
-// one copy of the file, so memory stays in proportion to it.
+// Table files are downloaded, so any bytes must read safely: the reader keeps the one copy of
+// the file and where each line starts, and cuts a row into cells when it is first read (loaders
+// read row by row), so memory stays in proportion to the file and little of it is touched.
 class CParserResFile {
 public:
     CParserResFile();
@@ -46,14 +48,33 @@ private:
     };
 
     void clear();
+    bool parseData();
+    const char* data() const;
+    // The cells of the row, cut from its line unless it is the row cut last.
+    const std::vector<Cell>& rowCells(int row) const;
+    // The header positions of a column name; null when the header lacks it.
+    const std::vector<uint32_t>* columnPositions(const std::string& column) const;
     const Cell* findCell(int row, const std::string& column) const;
 
-    std::string m_bytes;
-    std::vector<Cell> m_cells;
-    // Row r owns m_cells[m_rowStarts[r], m_rowStarts[r + 1]).
-    std::vector<uint32_t> m_rowStarts;
+    // The bytes: read from a file, or handed in.
+    std::unique_ptr<unsigned char[]> m_file;
+    std::string m_text;
+    size_t m_size = 0;
+    // Row r's line starts at m_lineStarts[r]; the file's size closes the last one.
+    std::vector<uint32_t> m_lineStarts;
+    size_t m_headerCount = 0;
     // Column name -> its header positions, ascending (a name may repeat).
     std::unordered_map<std::string, std::vector<uint32_t>> m_columns;
+    // Loaders ask for the same names in the same order on every row: the names asked so far, in
+    // the order first asked, and the one expected next, so a lookup is one comparison.
+    struct Query {
+        std::string name;
+        const std::vector<uint32_t>* positions;
+    };
+    mutable std::vector<Query> m_queries;
+    mutable size_t m_nextQuery = 0;
+    mutable int m_cutRow = -1;
+    mutable std::vector<Cell> m_rowCells;
 };
 
 // The engine's full path of a table file through the search paths; "" when none exists.

@@ -20,11 +20,17 @@
 #include "platform/CCEGLViewProtocol.h"
 #include "platform/CCFileUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
+#include <iterator>
+#include <system_error>
 
 using namespace engine;
 
@@ -37,28 +43,117 @@ namespace {
 AppDelegate::FontCopy g_lastFontCopy = AppDelegate::FontCopy::kNone;
 bool g_launchPageBuilt = false;
 
+enum class CopyResult { kCopied, kNoSource, kWriteFailed };
+
+// A font copy started ahead of createFont. The future's destructor waits for the worker, so
+// a run that ends before createFont does not leave it behind.
+struct PendingFontCopy {
+    std::string source;
+    std::future<CopyResult> result;
+};
+PendingFontCopy g_pendingFontCopy;
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies `size` bytes of one open file into another: in the kernel where it can, else
+// through a buffer.
+bool copyContents(int in, int out, off_t size)
+{
+    off_t left = size;
+    while (left > 0) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        left -= n;
+    }
+    if (left == 0) {
+        return true;
+    }
+    // Nothing copied yet (no kernel copy between these files): start again by hand. A copy cut
+    // midway fails instead, as a short write does.
+    if (left != size || lseek(in, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    char buffer[64 * 1024];
+    while (left > 0) {
+        const ssize_t n = read(in, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0 || n > left || !writeAll(out, buffer, static_cast<size_t>(n))) {
+            return false;
+        }
+        left -= n;
+    }
+    return true;
+}
+
+// Copies a whole regular file to `destination` through "<destination>.part", checking every
+// write and syncing before the rename: a cut copy would be kept by every later launch.
+CopyResult copyWholeFile(const std::string& source, const std::string& destination)
+{
+    // A name the search paths did not find comes back as it was: never opened from the working folder.
+    if (source.empty() || source[0] != '/') {
+        return CopyResult::kNoSource;
+    }
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return CopyResult::kNoSource;
+    }
+    struct stat info {};
+    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+        close(in);
+        return CopyResult::kNoSource;
+    }
+    const std::string temporary = destination + ".part";
+    const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = out >= 0;
+    if (ok) {
+        ok = copyContents(in, out, info.st_size);
+        ok = fsync(out) == 0 && ok;
+        ok = close(out) == 0 && ok;
+    }
+    close(in);
+    if (!ok || std::rename(temporary.c_str(), destination.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return CopyResult::kWriteFailed;
+    }
+    return CopyResult::kCopied;
+}
+
+void logFailedCopy(CopyResult result, const char* name)
+{
+    if (result == CopyResult::kNoSource) {
+        CCLog("AppDelegate: %s not found; not copied", name);
+    } else if (result == CopyResult::kWriteFailed) {
+        CCLog("AppDelegate: could not copy %s to the writable folder", name);
+    }
+}
+
 } // namespace
 
 const std::vector<std::string>& AppDelegate::searchFolders()
 {
-    static const std::vector<std::string> folders = {
-        "data",
-        "configuration/",
-        "ccbResources/resources/ui",
-        "ccbResources/resources/ui/images2.plist",
-        "ccbResources/resources/ui/images.plist",
-        "ccbResources/resources/monster",
-        "ccbResources/resources/skill",
-        "ccbResources/resources/other",
-        "ccbResources/resources/hero",
-        "ccbResources/resources/equip",
-        "ccbResources/resources/item",
-        "ccbResources/resources/map",
-        "ccbResources/resources/background",
-        "ccbResources/resources/font",
-        "help",
-        "music",
-    };
+    // The one list the table loader's start-up order uses too.
+    static const std::vector<std::string> folders(std::begin(kResourceSearchFolders), std::end(kResourceSearchFolders));
     return folders;
 }
 
@@ -99,10 +194,9 @@ void AppDelegate::fixDesignResolutionSize()
     view->setDesignResolutionSize(640, 960, kResolutionFitInside);
 }
 
-void AppDelegate::initSearchPaths()
+std::vector<std::string> AppDelegate::launchSearchPaths(const std::vector<std::string>& current)
 {
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    std::vector<std::string> paths = files->getSearchPaths();
+    std::vector<std::string> paths = current;
     const std::vector<std::string>& folders = searchFolders();
     // Each inserted at the front, last first: the list then reads in the folders' order.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
@@ -113,7 +207,13 @@ void AppDelegate::initSearchPaths()
         paths.insert(paths.begin(), writable + *it);
     }
     paths.insert(paths.begin(), writable);
-    files->setSearchPaths(paths);
+    return paths;
+}
+
+void AppDelegate::initSearchPaths()
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    files->setSearchPaths(launchSearchPaths(files->getSearchPaths()));
 }
 
 void AppDelegate::initPlatform()
@@ -133,10 +233,45 @@ void AppDelegate::initDeviceInfo()
     CGameRuntimeInfor::getInstance()->setDeviceModel(CCDevice::getMODEL());
 }
 
+void AppDelegate::startFontCopy()
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::string destination = files->getWritablePath() + kFontFile;
+    if (g_pendingFontCopy.result.valid() || files->isFileExist(destination)) {
+        return;
+    }
+    // The source is the one createFont will find: looked up under the order start-up sets,
+    // which is then taken back until start-up sets it.
+    const std::vector<std::string> current = files->getSearchPaths();
+    files->setSearchPaths(launchSearchPaths(current));
+    g_pendingFontCopy.source = files->fullPathForFilename(kFontFile);
+    files->setSearchPaths(current);
+    try {
+        g_pendingFontCopy.result = std::async(std::launch::async, copyWholeFile, g_pendingFontCopy.source, destination);
+    } catch (const std::system_error&) {
+        // No thread to be had: createFont copies in place.
+    }
+}
+
 void AppDelegate::createFont()
 {
     const std::string path = CCFileUtils::sharedFileUtils()->getWritablePath() + kFontFile;
-    if (CCFileUtils::sharedFileUtils()->isFileExist(path)) {
+    if (g_pendingFontCopy.result.valid()) {
+        const CopyResult early = g_pendingFontCopy.result.get();
+        if (g_pendingFontCopy.source == CCFileUtils::sharedFileUtils()->fullPathForFilename(kFontFile)) {
+            logFailedCopy(early, kFontFile);
+            g_lastFontCopy = early == CopyResult::kCopied ? FontCopy::kCopied : FontCopy::kFailed;
+        } else {
+            // The order changed since the copy began: copy from the file it now names, and keep
+            // nothing of the other when that fails.
+            if (!_copyFileToWritableFolder(kFontFile)) {
+                std::remove(path.c_str());
+                g_lastFontCopy = FontCopy::kFailed;
+            } else {
+                g_lastFontCopy = FontCopy::kCopied;
+            }
+        }
+    } else if (CCFileUtils::sharedFileUtils()->isFileExist(path)) {
         g_lastFontCopy = FontCopy::kKept;
     } else {
         g_lastFontCopy = _copyFileToWritableFolder(kFontFile) ? FontCopy::kCopied : FontCopy::kFailed;
@@ -153,31 +288,10 @@ void AppDelegate::createFont()
 bool AppDelegate::_copyFileToWritableFolder(const char* name)
 {
     const std::string source = CCFileUtils::sharedFileUtils()->fullPathForFilename(name);
-    unsigned long size = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(source.c_str(), "rb", &size);
-    if (data == nullptr || size == 0) {
-        delete[] data;
-        CCLog("AppDelegate: %s not found; not copied", name);
-        return false;
-    }
     const std::string destination = CCFileUtils::sharedFileUtils()->getWritablePath() + name;
-    const std::string temporary = destination + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool ok = file != nullptr;
-    if (ok) {
-        ok = std::fwrite(data, 1, size, file) == size;
-        ok = std::fflush(file) == 0 && ok;
-        ok = fsync(fileno(file)) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-    }
-    delete[] data;
-    // A cut copy would be kept by every later launch: only a whole file takes the name.
-    if (!ok || std::rename(temporary.c_str(), destination.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        CCLog("AppDelegate: could not copy %s to the writable folder", name);
-        return false;
-    }
-    return true;
+    const CopyResult result = copyWholeFile(source, destination);
+    logFailedCopy(result, name);
+    return result == CopyResult::kCopied;
 }
 
 void AppDelegate::applicationDidEnterBackground()

@@ -31,8 +31,16 @@ public:
     // is checked, so a failed copy leaves no file. False when nothing was copied.
     bool _copyFileToWritableFolder(const char* name);
 
+    // Starts the font copy on a worker thread, so that it runs while the platform sets GL up;
+    // createFont waits for it before any font is opened. Call once, from the main thread, after
+    // the resource root and the writable folder are set. Without it createFont copies in place.
+    static void startFontCopy();
+
     // The sixteen folders of the search order, in that order.
     static const std::vector<std::string>& searchFolders();
+    // The search order start-up sets: the writable folder and its sixteen folders, the sixteen
+    // relative folders, then `current`.
+    static std::vector<std::string> launchSearchPaths(const std::vector<std::string>& current);
     static const char* const kPlatformId;
     static const char* const kFontFile;
     static const char* const kDeviceIdDefault;

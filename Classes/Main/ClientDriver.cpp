@@ -22,6 +22,7 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCEditBox/CCEditBox.h"
 #include "GUI/CCEditBox/CCEditBoxImplLinux.h"
+#include "HttpClient.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "CCProtocols.h"
 #include "SimpleAudioEngine.h"
@@ -394,7 +395,12 @@ int ClientDriver::runHeadless()
     step(0.0);
     CCDirector* director = CCDirector::sharedDirector();
     while (!m_ended) {
-        g_virtualMicros += static_cast<int64_t>(kFrame * 1e6);
+        if (holdClock()) {
+            // A request is in flight: frames run so its answer is delivered, time stands still.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            g_virtualMicros += static_cast<int64_t>(kFrame * 1e6);
+        }
         const double virtualElapsed = static_cast<double>(g_virtualMicros - virtualStart) / 1e6;
         const double wallElapsed = static_cast<double>(wallMicros() - wallStart) / 1e6;
         const double lead = virtualElapsed - m_options.aheadFactor * wallElapsed;
@@ -407,6 +413,22 @@ int ClientDriver::runHeadless()
         step(virtualElapsed);
     }
     return finish();
+}
+
+bool ClientDriver::holdClock()
+{
+    const extension::CCHttpClient* http = extension::CCHttpClient::existingInstance();
+    if (http == nullptr || http->pendingRequests() == 0) {
+        m_holdSince = -1;
+        return false;
+    }
+    // Every answer delivered starts a new bound: a chain of downloads holds as long as it moves.
+    const int64_t now = wallMicros();
+    if (m_holdSince < 0 || http->deliveredResponses() != m_holdDelivered) {
+        m_holdSince = now;
+        m_holdDelivered = http->deliveredResponses();
+    }
+    return now - m_holdSince < static_cast<int64_t>(m_options.maxClockHold * 1e6);
 }
 
 bool ClientDriver::step(double elapsed)
@@ -482,7 +504,9 @@ int ClientDriver::finish()
             recorded = db->isTableExist("resdownloadfile") ? db->getDataCount("resdownloadfile") : 0;
             db->closeDB();
         }
-        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d\n", m_status, version.c_str(), recorded);
+        const int inGame = CGameRuntimeInfor::getInstance()->isInGame() ? 1 : 0;
+        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d in_game=%d\n", m_status, version.c_str(), recorded,
+                     inGame);
         std::fflush(m_out);
     }
     return m_status;

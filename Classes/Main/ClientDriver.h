@@ -8,6 +8,7 @@
 
 #include "CCBReader/CCBBindingRecorder.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ struct DriverOptions {
     std::string shotsFolder;
     // How far the virtual clock may run ahead of wall time.
     double aheadFactor = 10.0;
+    // While an HTTP request is in flight the virtual clock stands still, so a slow answer does
+    // not use up a script's wait; at most this many wall seconds without an answer delivered.
+    double maxClockHold = 10.0;
     // Relative search paths are printed joined with it.
     std::string resourceRoot;
     // A window run steps on real time; a headless run on the virtual clock.
@@ -102,6 +106,8 @@ public:
 
 private:
     void run(const DriverCommand& command);
+    // True while the headless clock waits for the HTTP client (bounded by maxClockHold).
+    bool holdClock();
     void onClickMessageBox(unsigned long dialogId, int button) override;
     void onGotSDKUserInfo(std::string name) override;
     void onGotSDKPayInfo(int code, std::string text) override;
@@ -128,6 +134,9 @@ private:
     size_t m_next = 0;
     double m_waitUntil = 0.0;
     double m_elapsed = 0.0;
+    // holdClock: wall microseconds when the hold began (-1: none), answers delivered then.
+    int64_t m_holdSince = -1;
+    unsigned long m_holdDelivered = 0;
     bool m_ended = false;
     bool m_finished = false;
     int m_status = 0;

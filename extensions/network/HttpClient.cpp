@@ -174,6 +174,11 @@ CCHttpClient* CCHttpClient::getInstance()
     return s_pHttpClient;
 }
 
+CCHttpClient* CCHttpClient::existingInstance()
+{
+    return s_pHttpClient;
+}
+
 CCHttpClient::CCHttpClient()
 {
     initProcessOnce();
@@ -232,6 +237,7 @@ void CCHttpClient::send(CCHttpRequest* request)
     }
     lazyInitThreadSemphore();
     request->retain();
+    ++m_pending;
     std::lock_guard<std::mutex> lock(m_requestQueueMutex);
     m_requestQueue.push_back(request);
     m_sleepCondition.notify_one();
@@ -388,6 +394,10 @@ void CCHttpClient::dispatchResponseCallbacks(float delta)
         }
     }
     if (response != nullptr) {
+        if (m_pending > 0) {
+            --m_pending;
+        }
+        ++m_delivered;
         CCHttpRequest* request = response->getHttpRequest();
         CCObject* target = request->getTarget();
         SEL_HttpResponse selector = request->getResponseSelector();

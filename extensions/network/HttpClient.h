@@ -43,6 +43,13 @@ public:
     // One frame's delivery: at most one progress report, then at most one response.
     void dispatchResponseCallbacks(float delta);
 
+    // The process-wide client when it exists, else null (never creates it).
+    static CCHttpClient* existingInstance();
+    // Requests sent and not yet answered through their callback; responses delivered so far.
+    // Main thread only, like send and the dispatcher.
+    size_t pendingRequests() const { return m_pending; }
+    unsigned long deliveredResponses() const { return m_delivered; }
+
     // Seconds; defaults 30 and 60. The read time-out bounds the whole transfer.
     void setTimeoutForConnect(int value) { m_timeoutForConnect = value; }
     int getTimeoutForConnect() const { return m_timeoutForConnect; }
@@ -88,6 +95,8 @@ private:
     std::mutex m_progressQueueMutex;
     std::condition_variable m_sleepCondition;
     bool m_stop = false;
+    size_t m_pending = 0;
+    unsigned long m_delivered = 0;
     // Read by the transfer's progress callback, which cannot take the request mutex.
     std::atomic<bool> m_abortTransfers{false};
     std::thread m_worker;

@@ -49,19 +49,22 @@ case "$2" in
     "$C" --headless --writable "$W" --self-test-signal BUS >/dev/null 2>"$W/err"
     [[ $? -eq 135 ]] || fail "BUS status"
     grep -q '(code = 7)' "$W/err" || fail "BUS text"
-    timeout --preserve-status -s TERM 2 "$C" --headless --writable "$W" --seconds 60 >"$W/out" 2>&1
-    [[ $? -eq 0 ]] || fail "TERM status"
-    grep -q '游戏' "$W/out" && fail "TERM alert"
-    # A stop request in the middle of start-up is a quit as well.
-    coproc CLIENT { exec "$C" --headless --writable "$W" --seconds 60 2>/dev/null; }
-    pid=$CLIENT_PID
-    while read -r line <&"${CLIENT[0]}"; do
-      [[ $line == mode=* ]] && break
+    # A stop request while running, then one in the middle of start-up: both are a quit. The
+    # request waits for the client's first line, so a slow start on a loaded machine never sees
+    # it before main has installed its handlers.
+    for pause in 1 0; do
+      coproc CLIENT { exec "$C" --headless --writable "$W" --seconds 60 2>&1; }
+      pid=$CLIENT_PID
+      while read -r line <&"${CLIENT[0]}"; do
+        [[ $line == mode=* ]] && break
+      done
+      sleep "$pause"
+      kill -TERM "$pid"
+      cat <&"${CLIENT[0]}" >"$W/out"
+      wait "$pid"
+      [[ $? -eq 0 ]] || fail "TERM status after ${pause}s"
+      grep -q '游戏' "$W/out" && fail "TERM alert"
     done
-    kill -TERM "$pid"
-    cat <&"${CLIENT[0]}" >/dev/null
-    wait "$pid"
-    [[ $? -eq 0 ]] || fail "early TERM status"
     "$C" --headless --writable "$W" --bogus >/dev/null 2>&1
     [[ $? -eq 2 ]] || fail "bad option status"
     ;;

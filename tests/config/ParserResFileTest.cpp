@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -190,6 +192,61 @@ TEST(ParserResFile, SecondReadReplacesTheFirst)
     EXPECT_EQ(reader.getStringValue(0, "name"), "");
     EXPECT_EQ(reader.getIntValue(0, "id"), 0);
     EXPECT_EQ(reader.getIntValue(0, "key"), 9);
+}
+
+// Loaders read row by row and ask for the same names in the same order; any other order must
+// read the same cells: rows back and forth, names shuffled, absent names between, more names than
+// the reader remembers, and a second table whose names sit at other positions.
+TEST(ParserResFile, LookupsInAnyOrderReadTheSameCells)
+{
+    const int columns = 80;
+    const int rows = 6;
+    // Row r's cell in column c is r * 1000 + c; the row r = 3 stops after 50 fields.
+    auto table = [&](bool reversed) {
+        std::string text;
+        for (int c = 0; c < columns; ++c) {
+            text += (c == 0 ? "" : "\t") + std::string("c") + std::to_string(reversed ? columns - 1 - c : c);
+        }
+        text += "\r\n";
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < (r == 3 ? 50 : columns); ++c) {
+                const int name = reversed ? columns - 1 - c : c;
+                text += (c == 0 ? "" : "\t") + std::to_string(r * 1000 + name);
+            }
+            text += "\r\n";
+        }
+        return text;
+    };
+    auto expected = [&](bool reversed, int r, int name) {
+        const int position = reversed ? columns - 1 - name : name;
+        return r == 3 && position >= 50 ? 0 : r * 1000 + name;
+    };
+
+    std::mt19937 random(11);
+    CParserResFile reader;
+    for (bool reversed : {false, true, false}) {
+        SCOPED_TRACE(reversed);
+        ASSERT_TRUE(reader.parserBytes(table(reversed)));
+        ASSERT_EQ(reader.getLineCount(), rows);
+        std::vector<int> order;
+        for (int name = 0; name < columns; ++name) {
+            order.push_back(name);
+        }
+        const int rowOrder[] = {0, 1, 2, 3, 4, 5, 5, 2, 0, 3, 1, 4};
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int r : rowOrder) {
+                for (int name : order) {
+                    const std::string column = "c" + std::to_string(name);
+                    EXPECT_EQ(reader.getIntValue(r, column), expected(reversed, r, name)) << r << " " << column;
+                    EXPECT_EQ(reader.getStringValue(r, "absent" + std::to_string(name % 3)), "");
+                }
+                EXPECT_EQ(reader.getStringValue(r, "c7"), r == 3 && reversed ? "" : std::to_string(r * 1000 + 7));
+                EXPECT_FALSE(reader.isBlankRow(r));
+            }
+            // The loaders' order first, then shuffled ones.
+            std::shuffle(order.begin(), order.end(), random);
+        }
+    }
 }
 
 // A repeated name reads the field of its last column that the row reaches, for rows of every

@@ -18,8 +18,12 @@
 #include "CBattleLead.h"
 #include "CBattleSearchTime.h"
 #include "CBattleStartEndAni.h"
+#include "CreateCharacter.h"
 #include "LaunchFrame.h"
+#include "LoadingFrameServer.h"
+#include "LoadingFrameServerItem.h"
 #include "Loading.h"
+#include "Login.h"
 #include "MessageBox.h"
 #include "TSToast.h"
 
@@ -64,6 +68,14 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CNodeTemplateLoader<TSToast>::loader();
     case CCB_ID_LAUNCH_FRAME:
         return CLayerTemplateLoader<LaunchFrame>::loader();
+    case CCB_ID_LOGIN:
+        return CLayerTemplateLoader<Login>::loader();
+    case CCB_ID_CHOICE_ROLE_PAGE:
+        return CLayerTemplateLoader<CCreateCharacter>::loader();
+    case CCB_ID_LOADING_FRAME_SEVER:
+        return CLayerTemplateLoader<CLoadingFrameServer>::loader();
+    case CCB_ID_LOADING_FRAME_SEVER_LIST:
+        return CLayerTemplateLoader<CLoadingFrameServerItem>::loader();
     case CCB_ID_MAIN_SCENE:
         return CLayerTemplateLoader<CMainScene>::loader();
     case CCB_ID_MAIN_FRAME:
@@ -73,10 +85,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GAME_PROMPT:
         return CLayerTemplateLoader<CGamePrompt>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_LOGIN:                                        // Login, layer
-    case CCB_ID_CHOICE_ROLE_PAGE:                             // CCreateCharacter, layer
-    case CCB_ID_LOADING_FRAME_SEVER:                          // CLoadingFrameServer, layer
-    case CCB_ID_LOADING_FRAME_SEVER_LIST:                     // CLoadingFrameServerItem, layer
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
     case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer

@@ -435,14 +435,27 @@ void LaunchFrame::_saveDownloadedFileIntoDB()
     if (!entry.bSaveToDB) {
         return;
     }
+    recordDownloadedFile(entry.strUrl, entry.strTime);
+}
+
+bool LaunchFrame::recordDownloadedFile(const std::string& remotePath, const std::string& time)
+{
     SQLiteManager* db = SQLiteManager::getInstance();
     if (!db->openDB(kDatabase)) {
-        CCLog("LaunchFrame: %s cannot be opened; %s not recorded", kDatabase, entry.strUrl.c_str());
-        return;
+        CCLog("LaunchFrame: %s cannot be opened; %s not recorded", kDatabase, remotePath.c_str());
+        return false;
     }
-    db->exec("DELETE FROM resdownloadfile WHERE filepath=?", {entry.strUrl});
-    db->exec("INSERT INTO resdownloadfile (filepath,downloadtime) VALUES (?,?)", {entry.strUrl, entry.strTime});
+    // One transaction: one synced commit per file instead of two, and never a row deleted
+    // without its replacement.
+    bool ok = db->exec("BEGIN IMMEDIATE", {}) == 0;
+    ok = ok && db->exec("DELETE FROM resdownloadfile WHERE filepath=?", {remotePath}) == 0;
+    ok = ok && db->exec("INSERT INTO resdownloadfile (filepath,downloadtime) VALUES (?,?)", {remotePath, time}) == 0;
+    ok = db->exec(ok ? "COMMIT" : "ROLLBACK", {}) == 0 && ok;
+    if (!ok) {
+        CCLog("LaunchFrame: %s not recorded", remotePath.c_str());
+    }
     db->closeDB();
+    return ok;
 }
 
 void LaunchFrame::_layoutUI(REQUEST_ORDER order)

@@ -79,6 +79,8 @@ public:
     // Removes a folder and everything below it without following links; only inside the
     // writable folder. False when refused or something stayed.
     static bool _removeFolder(const char* path);
+    // Records a file that arrived whole in "user.db" (its earlier row replaced).
+    static bool recordDownloadedFile(const std::string& remotePath, const std::string& time);
 
     const std::vector<strDownLoadFile>& queue() const { return m_vecDownloadFile; }
     REQUEST_ORDER requestOrder() const { return m_eRequestOrder; }

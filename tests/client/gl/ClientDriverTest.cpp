@@ -3,6 +3,8 @@
 #include "ClientDriver.h"
 #include "LocalNotification.h"
 #include "PackagedTree.h"
+#include "EnteredPage.h"
+#include "SceneManagerTestAccess.h"
 
 #include "CCBFactory.h"
 #include "MessageBox.h"
@@ -12,6 +14,7 @@
 #include "Common/Storage/UserDefaultManager.h"
 
 #include "AudioFixtures.h"
+#include "FakeClock.h"
 #include "GLTest.h"
 #include "TempRoots.h"
 
@@ -47,38 +50,10 @@
 
 using namespace engine;
 
-// Each test starts with a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
-
 namespace {
 
-// Stands in for the launch page: records the tag and z-order it had when it entered.
-class RecordingLaunchPage : public CCLayer {
-public:
-    static RecordingLaunchPage* create()
-    {
-        auto* page = new RecordingLaunchPage();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        entered.push_back({getTag(), getZOrder()});
-    }
-    static std::vector<std::pair<int, int>> entered;
-};
-std::vector<std::pair<int, int>> RecordingLaunchPage::entered;
+// Stands in for the launch page.
+using RecordingLaunchPage = EnteredPage<struct LaunchPageName>;
 
 // Counts the back keys it hears.
 class BackKeyCounter : public CCObject, public CCKeypadDelegate {
@@ -221,6 +196,8 @@ protected:
             }
             double t = 0;
             for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
+                // The timers run on the script's time.
+                testsupport::FakeClock::advance(1.0 / 60);
                 CCDirector::sharedDirector()->mainLoop();
                 t += 1.0 / 60;
             }
@@ -230,6 +207,8 @@ protected:
             }
             AppController::stopListening();
         }
+        // The driver hands the engine's clock back to the system: the harness takes it back.
+        testsupport::FakeClock::install();
         std::fclose(out);
         std::string text(buffer, size);
         std::free(buffer);
@@ -331,6 +310,65 @@ TEST_F(ClientRun, AFontThatCannotBeCopiedLeavesNoFile)
     EXPECT_EQ(value(text, "font_copy"), "failed");
     EXPECT_FALSE(testsupport::TempRoots::exists(roots.writable() + "DroidSansFallback.ttf"));
     EXPECT_FALSE(testsupport::TempRoots::exists(roots.writable() + "DroidSansFallback.ttf.part"));
+}
+
+TEST_F(ClientRun, AFontCopyStartedAheadCopiesTheFileStartUpFinds)
+{
+    // The packaged font, or an update's (a real font of other bytes) in the writable resource
+    // folder, put there before the copy starts or after it (so the order start-up sets names
+    // another file than the one being copied); "dir" is an entry that is not a file.
+    const struct {
+        const char* name;
+        bool packaged;
+        const char* update;
+        bool updateAfterStart;
+        const char* copy;
+        const char* bytesOf;
+    } cases[] = {
+        {"packaged font", true, "", false, "copied", "packaged"},
+        {"update before the start", true, "font", false, "copied", "update"},
+        {"update after the start", true, "font", true, "copied", "update"},
+        {"unreadable update after the start", true, "dir", true, "failed", ""},
+        {"no font anywhere", false, "", false, "failed", ""},
+    };
+    roots.installPackagedFonts();
+    const std::string packaged = std::filesystem::read_symlink(roots.res() + "DroidSansFallback.ttf").string();
+    const std::string latin = roots.res() + "DejaVuSans.ttf";
+    const std::string update = roots.writable() + "Resource/ccbResources/resources/font/DroidSansFallback.ttf";
+    const std::string copy = roots.writable() + "DroidSansFallback.ttf";
+    for (const auto& c : cases) {
+        std::error_code ec;
+        std::filesystem::remove_all(update, ec);
+        std::filesystem::remove(copy, ec);
+        std::filesystem::remove(roots.res() + "DroidSansFallback.ttf", ec);
+        if (c.packaged) {
+            std::filesystem::create_symlink(packaged, roots.res() + "DroidSansFallback.ttf");
+        }
+        const auto placeUpdate = [&] {
+            if (std::string(c.update) == "font") {
+                roots.write(update, testsupport::TempRoots::read(latin));
+            } else if (std::string(c.update) == "dir") {
+                std::filesystem::create_directories(update);
+            }
+        };
+        if (!c.updateAfterStart) {
+            placeUpdate();
+        }
+        AppDelegate::startFontCopy();
+        if (c.updateAfterStart) {
+            placeUpdate();
+        }
+        const std::string text = "\n" + run("dump");
+        EXPECT_EQ(value(text, "font_copy"), c.copy) << c.name;
+        EXPECT_FALSE(testsupport::TempRoots::exists(copy + ".part")) << c.name;
+        if (*c.bytesOf == '\0') {
+            EXPECT_FALSE(testsupport::TempRoots::exists(copy)) << c.name;
+        } else {
+            const std::string expected =
+                testsupport::TempRoots::read(std::string(c.bytesOf) == "update" ? latin : packaged);
+            EXPECT_TRUE(testsupport::TempRoots::read(copy) == expected) << c.name;
+        }
+    }
 }
 
 TEST_F(ClientRun, BackgroundAndForegroundByMusicSwitch)

@@ -3,11 +3,14 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientDriver.h"
+#include "PackagedTree.h"
 #include "LaunchFrame.h"
 
 #include "CCBFactory.h"
 #include "OpenUrl.h"
 #include "SceneManager.h"
+#include "EnteredPage.h"
+#include "SceneManagerTestAccess.h"
 
 #include "Channel/AccountControl.h"
 #include "Channel/ChannelSdk.h"
@@ -28,6 +31,7 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "HttpClient.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "platform/linux/CCEGLView.h"
 
@@ -52,37 +56,10 @@
 using namespace engine;
 namespace fs = std::filesystem;
 
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
-
 namespace {
 
-// The probe under "Login": records the tag and z-order it entered with.
-class ProbeLogin : public CCLayer {
-public:
-    static ProbeLogin* create()
-    {
-        auto* page = new ProbeLogin();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        entered.push_back({getTag(), getZOrder()});
-    }
-    static std::vector<std::pair<int, int>> entered;
-};
-std::vector<std::pair<int, int>> ProbeLogin::entered;
+// The probe under "Login".
+using ProbeLogin = EnteredPage<struct ProbeLoginName>;
 
 const std::string kQx = "/demo/qrx/ios/qx/";
 
@@ -97,6 +74,30 @@ std::string table(const std::vector<std::string>& lines)
     return text;
 }
 
+// True while the HTTP client has a request in flight, for at most ten seconds without an answer.
+class HttpHold {
+public:
+    bool holding()
+    {
+        const extension::CCHttpClient* http = extension::CCHttpClient::existingInstance();
+        if (http == nullptr || http->pendingRequests() == 0) {
+            m_since = Clock::time_point();
+            return false;
+        }
+        const Clock::time_point now = Clock::now();
+        if (m_since == Clock::time_point() || http->deliveredResponses() != m_delivered) {
+            m_since = now;
+            m_delivered = http->deliveredResponses();
+        }
+        return now - m_since < std::chrono::seconds(10);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point m_since;
+    unsigned long m_delivered = 0;
+};
+
 class LaunchRun : public testsupport::GLTest {
 public:
     void SetUp() override
@@ -106,8 +107,7 @@ public:
         CCDirector::sharedDirector()->setOpenGLView(view);
         SceneManagerTestAccess::reset();
         freshRoots();
-        extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->registerCCNodeLoader(
-            "Login", CLayerTemplateLoader<ProbeLogin>::loader());
+        clienttest::useStandInLoader("Login", CLayerTemplateLoader<ProbeLogin>::loader());
         ProbeLogin::entered.clear();
         char folder[] = "/tmp/launch_content_XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -119,7 +119,7 @@ public:
     }
     void TearDown() override
     {
-        extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("Login");
+        clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
         SceneManagerTestAccess::reset();
         AppController::stopListening();
         server.reset();
@@ -168,7 +168,9 @@ public:
         serve("serverConfigDebug.txt", table({"id\tname\tip\tport\tstatus", "7\tDebug\t127.0.0.1\t9007\t0"}));
     }
 
-    std::string run(const std::string& script, int* status = nullptr)
+    // holdForHttp: time stands still while a download is in flight, as in the headless driver,
+    // so a slow machine sees the same page at the same script time.
+    std::string run(const std::string& script, int* status = nullptr, bool holdForHttp = true)
     {
         DriverOptions options;
         options.hasScript = true;
@@ -187,15 +189,20 @@ public:
             scheduleHttpDispatch();
             AppController::launch(&app, config);
             double t = 0;
-            for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
-                // The scheduler's time runs with the frames.
-                if (testsupport::FakeClock::installed()) {
-                    testsupport::FakeClock::advance(1.0 / 60);
+            HttpHold hold;
+            for (int frame = 0; frame < 6000 && driver.step(t);) {
+                const bool held = holdForHttp && hold.holding();
+                if (!held) {
+                    // The scheduler's time runs with the frames.
+                    if (testsupport::FakeClock::installed()) {
+                        testsupport::FakeClock::advance(1.0 / 60);
+                    }
+                    t += 1.0 / 60;
+                    ++frame;
                 }
                 CCDirector::sharedDirector()->mainLoop();
                 // Downloads are real: a little wall time per frame.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                t += 1.0 / 60;
             }
             const int code = driver.finish();
             if (status != nullptr) {
@@ -203,6 +210,9 @@ public:
             }
             AppController::stopListening();
         }
+        // The driver hands the engine's clock back to the system: the harness takes it back, or the
+        // next run's timers would follow wall time while its script follows the frames.
+        testsupport::FakeClock::install();
         std::fclose(out);
         std::string text(buffer, size);
         std::free(buffer);
@@ -432,12 +442,42 @@ TEST_F(LaunchRun, DisplayCountsNamesAndPercentages)
 {
     writeTree("1.0.0", {});
     server->script(kQx + "announcement.txt", httptest::Answer::drip(1000, 4, std::chrono::milliseconds(150)));
-    const std::string text = run("wait 0.3; dump; wait 3");
+    const std::string text = run("wait 0.3; dump; wait 3", nullptr, false);
     EXPECT_NE(text.find("=更新文件总数: 1/2"), std::string::npos) << text;
     EXPECT_NE(text.find("=正在更新 公告"), std::string::npos) << text;
-    // The percentage moved from "0.00%" during the drip, in "%0.2f%%".
-    const size_t percent = text.find("0%\n");
-    EXPECT_NE(percent, std::string::npos) << text;
+    // The percentage text is there in "%0.2f%%" form.
+    bool shown = false;
+    for (size_t at = text.find('%'); at != std::string::npos && !shown; at = text.find('%', at + 1)) {
+        // "=D...D.DD%" at a line's end
+        const size_t eq = text.rfind('=', at);
+        const std::string number = eq == std::string::npos ? std::string() : text.substr(eq + 1, at - eq - 1);
+        const size_t dot = number.find('.');
+        shown = at + 1 < text.size() && text[at + 1] == '\n' && dot != std::string::npos && dot > 0 &&
+                dot + 3 == number.size() && number.find_first_not_of("0123456789.") == std::string::npos;
+    }
+    EXPECT_TRUE(shown) << text;
+}
+
+// The percentage of a progress report, exactly, and reports without a total change nothing.
+TEST_F(LaunchRun, ProgressReportsShowTheirPercentageAndATotalOfZeroChangesNothing)
+{
+    LaunchFrame* page = LaunchFrame::create();
+    ASSERT_NE(page, nullptr);
+    CCLabelTTF* percent = CCLabelTTF::create("0.00%", "DroidSansFallback.ttf", 20);
+    ASSERT_TRUE(page->onAssignCCBMemberVariable(page, "txtProgress", percent));
+    struct Report {
+        long done;
+        long total;
+        const char* shown;
+    };
+    const Report reports[] = {
+        {1, 3, "33.33%"}, {0, 0, "33.33%"}, {5, 0, "33.33%"},  {-1, -7, "33.33%"},
+        {2, 3, "66.67%"}, {0, 8, "0.00%"},  {8, 8, "100.00%"}, {1, 1000000, "0.00%"},
+    };
+    for (const Report& r : reports) {
+        page->downloadBytes(r.done, r.total);
+        EXPECT_STREQ(percent->getString(), r.shown) << r.done << "/" << r.total;
+    }
 }
 
 TEST_F(LaunchRun, HostileRowsAreRecordedExactlyOrSkipped)
@@ -581,6 +621,8 @@ protected:
         pump([] { return RootViewController::getInstance()->pendingChecks() == 0; });
         CChannelSdk::install(nullptr);
         server.reset();
+        // A headless run builds the scene manager's scene: it goes before the director does.
+        SceneManagerTestAccess::reset();
         testsupport::restoreHarnessApplication();
         GLTest::TearDown();
     }
@@ -719,8 +761,9 @@ TEST_F(ChannelGL, ResultHandOffKeepsOneTimerAndTheLatestName)
 
     // Without a listener: recorded, nothing called, the timer gone.
     control->setDelegate(nullptr);
-    control->loginResult("", "x");
-    EXPECT_EQ(CGameRuntimeInfor::getInstance()->getAccountId(), "qx_");
+    control->loginResult("100177", "x");
+    EXPECT_EQ(CGameRuntimeInfor::getInstance()->getAccountId(), "qx_100177");
+    EXPECT_EQ(control->getName(), "x");
     pump([&] { return !control->isDeliveryScheduled(); });
     EXPECT_FALSE(control->isDeliveryScheduled());
     EXPECT_EQ(account.names.size(), 1u);
@@ -730,6 +773,7 @@ TEST_F(ChannelGL, ResultHandOffKeepsOneTimerAndTheLatestName)
     RootViewController::getInstance()->qxLogOffCallBack();
     pump([&] { return account.names.size() == 2; });
     EXPECT_EQ(account.names.back(), "");
+    EXPECT_EQ(CGameRuntimeInfor::getInstance()->getAccountId(), "qx_");
 
     channel->calls.clear();
     control->switchAccount(&account);
@@ -786,4 +830,41 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     pump([&] { return !control->isPolling(); });
     EXPECT_FALSE(control->isPolling());
     EXPECT_EQ(pay.codes.size(), 1u);
+}
+
+// The headless run's virtual clock runs ahead of wall time; a slow pay answer must not use up
+// the script's wait, so the exact one-second script still sees its one result.
+TEST_F(ChannelGL, ASlowAnswerDoesNotUseUpTheHeadlessScriptsWait)
+{
+    server->delay("/channel/pay", std::chrono::milliseconds(600));
+    CChannelSdk::install(new CLocalChannelSdk({"127.0.0.1", server->port(), "demo"}));
+    CChannelSdk::sharedInstance()->setDelegate(RootViewController::getInstance());
+    DriverOptions options;
+    options.hasScript = true;
+    std::string error;
+    ASSERT_TRUE(ClientDriver::parseScript("pay 650 5 123 order7 127.0.0.1 12; wait 1", options.script, error)) << error;
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        AppDelegate app;
+        ClientDriver driver(&app, options, out);
+        driver.runHeadless();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fclose(out);
+    const std::string text(buffer, size);
+    std::free(buffer);
+    // The driver leaves the engine's clock to the system: the harness takes it back.
+    testsupport::FakeClock::install();
+    scheduleHttpDispatch();
+    size_t results = 0;
+    for (size_t at = text.find("pay_result=0\n"); at != std::string::npos; at = text.find("pay_result=0\n", at + 1)) {
+        ++results;
+    }
+    EXPECT_EQ(results, 1u) << text;
+    EXPECT_GE(wall, 0.6);
+    // The payment's own poll is done: nothing left for the next test.
+    EXPECT_FALSE(CPaymentControl::getInstance()->isPolling());
 }

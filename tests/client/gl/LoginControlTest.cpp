@@ -4,7 +4,9 @@
 #include "AppDelegate.h"
 #include "BattleControl.h"
 #include "PackagedTree.h"
+#include "SceneManagerTestAccess.h"
 #include "ClientDriver.h"
+#include "ClientExit.h"
 
 #include "CCBFactory.h"
 #include "CGamePrompt.h"
@@ -13,13 +15,20 @@
 #include "CMainScene.h"
 #include "CRookieGuide.h"
 #include "SoundManager.h"
+#include "CreateCharacter.h"
+#include "LoadingFrameServer.h"
+#include "Login.h"
 #include "LoginNetworkControl.h"
+#include "ServerListTable.h"
 #include "MessageBox.h"
 #include "SceneManager.h"
 
+#include "AccountControl.h"
 #include "BubbleCenter.h"
+#include "ChannelSdk.h"
 #include "DataCenter.h"
 #include "Common/GameRuntimeInfor.h"
+#include "Common/ResourceControl.h"
 #include "Common/NotificaitonCenter.h"
 #include "Common/Storage/UserDefaultManager.h"
 #include "Network/NetworkCenter.h"
@@ -35,10 +44,10 @@
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "label_nodes/CCLabelTTF.h"
-#include "support/user_default/CCUserDefault.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCTime.h"
+#include "support/user_default/CCUserDefault.h"
 #include "platform/linux/CCEGLView.h"
 
 #include <gtest/gtest.h>
@@ -57,36 +66,15 @@ using fakenet::FakeGameServer;
 using fakenet::LoginScenario;
 using fakenet::ReceivedFrame;
 
-// Each test starts with a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
-
 namespace {
 
-// Stand-ins for the pages of other issues, told apart by class.
+// Stand-ins for the login page (its channel sign-in would change the account) and the main scene,
+// told apart by class; creation is the real page.
 class Login : public CCLayer {
 public:
     static Login* create()
     {
         auto* page = new Login();
-        page->init();
-        page->autorelease();
-        return page;
-    }
-};
-class CreateCharacter : public CCLayer {
-public:
-    static CreateCharacter* create()
-    {
-        auto* page = new CreateCharacter();
         page->init();
         page->autorelease();
         return page;
@@ -125,6 +113,13 @@ std::vector<int> idsOf(const std::vector<ReceivedFrame>& frames)
     return ids;
 }
 
+// The ids without the heartbeats, whose count depends on how long a case ran.
+std::vector<int> withoutBeats(std::vector<int> ids)
+{
+    ids.erase(std::remove(ids.begin(), ids.end(), 20009), ids.end());
+    return ids;
+}
+
 std::string joined(const std::vector<int>& ids)
 {
     std::string text;
@@ -144,7 +139,7 @@ protected:
         SceneManagerTestAccess::reset();
         std::error_code ec;
         ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
-        for (const char* layout : {"Login", "ChoiceRolePage", "MainScene"}) {
+        for (const char* layout : {"Login", "MainScene"}) {
             if (!standInMainScene() && std::string(layout) == "MainScene") {
                 continue;
             }
@@ -152,11 +147,9 @@ protected:
                                        roots.res() + layout + ".ccbi", ec);
             ASSERT_FALSE(ec) << ec.message();
         }
-        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-        library->registerCCNodeLoader("Login", CLayerTemplateLoader<Login>::loader());
-        library->registerCCNodeLoader("CreateCharacter", CLayerTemplateLoader<CreateCharacter>::loader());
+        clienttest::useStandInLoader("Login", CLayerTemplateLoader<Login>::loader());
         if (standInMainScene()) {
-            library->registerCCNodeLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+            clienttest::useStandInLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
         }
 
         g_virtualMicros =
@@ -201,12 +194,9 @@ protected:
         std::free(m_outBuffer);
         AppController::stopListening();
         SceneManagerTestAccess::reset();
-        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-        for (const char* name : {"Login", "CreateCharacter", "MainScene"}) {
-            library->unregisterCCNodeLoader(name);
-        }
+        clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
         // The stand-ins stay with these tests: the real pages' loaders come back.
-        library->registerCCNodeLoader("MainScene", getCCBLoader(CCB_ID_MAIN_SCENE));
+        clienttest::restorePageLoader("MainScene", CCB_ID_MAIN_SCENE);
         testsupport::restoreHarnessApplication();
         GLTest::TearDown();
     }
@@ -402,7 +392,7 @@ TEST_F(LoginControl, LoginScenarios)
     } cases[] = {
         {"level 10: no pets", scenario(10), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene", "", true},
         {"level 15: pets", scenario(15), nullptr, "20001 40001 60001 20011 50001", true, "20:0:MainScene", "", true},
-        {"status 0: creation page", scenario(10, 0), nullptr, "20001", false, "5:3:CreateCharacter", "", false},
+        {"status 0: creation page", scenario(10, 0), nullptr, "20001", false, "5:3:CCreateCharacter", "", false},
         {"status 2: locked", scenario(10, 2), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", locked, false},
         {"status 3: deleted", scenario(10, 3), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", deleted, false},
         {"status 4: server full", scenario(10, 4), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox",
@@ -435,8 +425,10 @@ TEST_F(LoginControl, LoginScenarios)
         const std::string frames = c.frames;
         const size_t count = static_cast<size_t>(std::count(frames.begin(), frames.end(), ' ')) + 1;
         ASSERT_TRUE(runUntil([&] { return server.frames().size() >= count; }, 5.0));
-        runFor(1.0);
-        EXPECT_EQ(joined(idsOf(server.frames())), c.frames);
+        // The last reply may still be on its way on a busy machine.
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
+        EXPECT_EQ(joined(withoutBeats(idsOf(server.frames()))), c.frames);
         for (const auto& f : server.frames()) {
             EXPECT_EQ(f.connection, 1);
         }
@@ -505,9 +497,9 @@ TEST_F(LoginControl, CreationReplies)
         bool connected;
     } cases[] = {
         {"0 created", 0, true, "20:0:MainScene", "", true},
-        {"1 name taken", 1, false, "5:3:CreateCharacter -1:6:CMessageBox", "名字已存在，请重新起名！", false},
-        {"2 name refused", 2, false, "5:3:CreateCharacter -1:6:CMessageBox", "角色名存在不合法词汇！", false},
-        {"3 nothing", 3, false, "5:3:CreateCharacter", "", true},
+        {"1 name taken", 1, false, "5:3:CCreateCharacter -1:6:CMessageBox", "名字已存在，请重新起名！", false},
+        {"2 name refused", 2, false, "5:3:CCreateCharacter -1:6:CMessageBox", "角色名存在不合法词汇！", false},
+        {"3 nothing", 3, false, "5:3:CCreateCharacter", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,7 +517,7 @@ TEST_F(LoginControl, CreationReplies)
         server.reply(20003, 20004, reply);
         serve(server);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([&] { return pagesText() == "5:3:CreateCharacter"; }, 5.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return pagesText() == "5:3:CCreateCharacter"; }, 5.0)) << sceneText();
         OPPlayerCreate request;
         request.set_puid(kAccount);
         request.set_name("勇者一号");
@@ -536,7 +528,8 @@ TEST_F(LoginControl, CreationReplies)
         CLoginNetworkControl::getInstance()->createCharacter(request);
         ReceivedFrame created;
         ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, 5.0));
-        runFor(1.0);
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runFor(0.5);
         created = server.framesOf(2).front();
         EXPECT_EQ(created.commandId, 20003);
         OPPlayerCreate sent;
@@ -549,7 +542,7 @@ TEST_F(LoginControl, CreationReplies)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(),
                   c.status == 0 ? LOGIN_MODE_LOGIN : LOGIN_MODE_CREATE_ROLE);
         if (c.status == 0) {
-            EXPECT_EQ(joined(idsOf(server.framesOf(2))), "20003 40001 60001 20011");
+            EXPECT_EQ(joined(withoutBeats(idsOf(server.framesOf(2)))), "20003 40001 60001 20011");
         }
     }
 }
@@ -597,8 +590,11 @@ TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
     serve(server);
     CLoginNetworkControl::getInstance()->login(3);
     const double login = timeOfFrame(server, 20001, 1, 5.0);
-    const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(login, 0.0);
+    // The unanswered beat goes without the loading overlay.
+    ASSERT_GT(timeOfFrame(server, 20009, 1, 7.0), 0.0);
+    EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(20009), 0);
+    const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(again, 0.0);
     EXPECT_NEAR(again - login, 10.0, 0.8);
     ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0));
@@ -695,11 +691,17 @@ TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
         server.setLoginScenario(scenario(10));
         server.ignore(ignored);
         serve(server);
+        const double loginAt = now();
         CLoginNetworkControl::getInstance()->login(3);
         const double sent = timeOfFrame(server, ignored, 1, 5.0);
         ASSERT_GT(sent, 0.0);
+        // Sent with the loading overlay: it waits for the reply.
+        EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(ignored), 1);
         ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 16.0)) << sceneText();
-        EXPECT_NEAR(now() - sent, 15.0, 0.8);
+        // The request left between the login call and the frame the server was seen to hold it,
+        // which a loaded machine can notice late: the box comes 15 s after the send itself.
+        EXPECT_GE(now(), loginAt + 15.0 - 0.05);
+        EXPECT_LE(now(), sent + 15.0 + 0.8);
         // The link was closed before asking.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (server.connectionOpen() && std::chrono::steady_clock::now() < deadline) {
@@ -796,6 +798,40 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
     }
 }
 
+// The boxes whose answer does not log off: the version box ends the application, the others
+// leave the player on the login page, disconnected, free to try again.
+TEST_F(LoginControl, BoxesThatDoNotLogOff)
+{
+    const struct {
+        const char* name;
+        LoginScenario scenario;
+        const char* box;
+        bool exits;
+    } cases[] = {
+        {"version", scenario(10, 1, "1.1.0"), "版本更新，请重新启动游戏", true},
+        {"server full", scenario(10, 4), "注册人数已达到上限，请选择其它游戏服务器！", false},
+        {"unknown status", scenario(10, 7), "无效指令", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLoginNetworkControl::getInstance()->logOff();
+        ClientExit::beginDrivenRun();
+        FakeGameServer server;
+        server.setLoginScenario(c.scenario);
+        serve(server);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 5.0)) << sceneText();
+        EXPECT_EQ(boxText(), c.box);
+        topBox()->_onClickOK(nullptr, 0);
+        runFor(0.5);
+        EXPECT_EQ(ClientExit::isRequested(), c.exits);
+        EXPECT_EQ(pagesText(), "4:3:Login");
+        EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOGIN);
+        EXPECT_EQ(server.connectionCount(), 1);
+    }
+    ClientExit::beginDrivenRun();
+}
+
 TEST_F(LoginControl, TheGuideIsOneLayerOutsideTheScene)
 {
     CRookieGuide* guide = CRookieGuide::getInstance();
@@ -855,6 +891,533 @@ TEST_F(LoginReconnect, ThreeSilentThenBox)
     EXPECT_NE(after.find("scene_children=1\n"), std::string::npos) << after;
     EXPECT_NE(after.find("child[0] tag=4 z=3 class=Login "), std::string::npos) << after;
     EXPECT_EQ(sceneText(), "4:3:Login");
+}
+
+// The login pages themselves: the real login, chooser and creation pages, touched through the
+// touch dispatcher, with the channel SDK replaced by a recorder.
+namespace {
+
+class RecordingSdk : public CChannelSdk {
+public:
+    void showLogin() override { ++logins; }
+    int logins = 0;
+};
+
+class LoginPages : public LoginControl {
+protected:
+    void SetUp() override
+    {
+        m_sdk = new RecordingSdk();
+        CChannelSdk::install(m_sdk);
+        LoginControl::SetUp();
+        // The real login page with its own layout.
+        std::filesystem::remove(roots.res() + "Login.ccbi");
+        clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
+        AccountControl::getInstance()->setAutoLogin(true);
+        // The sample tables (the random names among them).
+        std::error_code ec;
+        std::filesystem::create_symlink(std::string(CLIENT_PACKAGED_DIR) + "/configuration",
+                                        roots.res() + "configuration", ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+    void TearDown() override
+    {
+        LoginControl::TearDown();
+        CChannelSdk::install(nullptr);
+    }
+
+    // Servers as "id status" pairs on the fake server's port; recent ids as the settings text.
+    void serveList(FakeGameServer& server, const std::vector<std::pair<int, int>>& servers, const std::string& recent)
+    {
+        std::string text = "id\tname\tip\tport\tstatus\n";
+        for (const auto& [id, status] : servers) {
+            text += std::to_string(id) + "\t服" + std::to_string(id) + "\t127.0.0.1\t" + std::to_string(server.port()) +
+                    "\t" + std::to_string(status) + "\n";
+        }
+        roots.write(roots.writable() + "Common/serverConfig.txt", text);
+        CUserDefaultManager::getInstance()->setValue(USER_KEY_LOGIN_SERVERS, recent);
+        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
+    }
+
+    ::Login* pushLogin()
+    {
+        return dynamic_cast<::Login*>(
+            CScenseManager::getInstance()->pushUI(CCB_ID_LOGIN, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_LOGIN));
+    }
+    // The channel sign-in's answer, delivered on the next tick.
+    void signIn(const char* name)
+    {
+        AccountControl::getInstance()->loginResult(name[0] != '\0' ? "1234567890" : "", name);
+        frame();
+    }
+
+    void touch(int phase, const CCPoint& world)
+    {
+        const CCRect& area = view->getViewPortRect();
+        const float designHeight = view->getDesignResolutionSize().height;
+        float x = world.x * view->getScaleX() + area.origin.x;
+        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
+        int id = 0;
+        if (phase == 0) {
+            view->handleTouchesBegin(1, &id, &x, &y);
+        } else if (phase == 1) {
+            view->handleTouchesMove(1, &id, &x, &y);
+        } else {
+            view->handleTouchesEnd(1, &id, &x, &y);
+        }
+    }
+    static CCPoint centreOf(CCNode* node)
+    {
+        const CCSize size = node->getContentSize();
+        return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
+    }
+    // Down at `from`, moved and lifted at `to`, a frame between each.
+    void drag(const CCPoint& from, const CCPoint& to)
+    {
+        touch(0, from);
+        frame();
+        touch(1, to);
+        frame();
+        touch(2, to);
+        frame();
+    }
+    void tap(CCNode* node) { drag(centreOf(node), centreOf(node)); }
+
+    // The first button under `node` titled `title`.
+    static extension::CCControlButton* buttonTitled(CCNode* node, const std::string& title)
+    {
+        auto* button = dynamic_cast<extension::CCControlButton*>(node);
+        if (button != nullptr && button->getTitleForState(extension::CONTROL_STATE_NORMAL) != nullptr &&
+            title == button->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString()) {
+            return button;
+        }
+        for (unsigned int i = 0; node->getChildren() != nullptr && i < node->getChildren()->count(); ++i) {
+            if (auto* found = buttonTitled(static_cast<CCNode*>(node->getChildren()->objectAtIndex(i)), title)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    static CLoadingFrameServer* chooser()
+    {
+        return dynamic_cast<CLoadingFrameServer*>(
+            CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_SERVER_LIST));
+    }
+    static std::vector<int> idsIn(CServerListTable* list)
+    {
+        std::vector<int> ids;
+        for (unsigned int i = 0; list != nullptr && i < list->getServers().size(); ++i) {
+            CLoadingFrameServerItem* entry = list->entryAt(i);
+            ids.push_back(entry != nullptr ? entry->getServerInfor().id : -1);
+        }
+        return ids;
+    }
+
+    RecordingSdk* m_sdk = nullptr;
+};
+
+class ServerChooser : public LoginPages {};
+class CreateRole : public LoginPages {};
+
+} // namespace
+
+TEST_F(LoginPages, SignsInByItselfASecondAfterShowingUnlessTurnedOffOnce)
+{
+    FakeGameServer server;
+    serve(server);
+    ASSERT_NE(pushLogin(), nullptr);
+    runFor(0.9);
+    EXPECT_EQ(m_sdk->logins, 0);
+    runFor(0.3);
+    EXPECT_EQ(m_sdk->logins, 1);
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(),
+              static_cast<AccountControlDelegate*>(
+                  dynamic_cast<::Login*>(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_LOGIN))));
+
+    // After a log-off that turned it off, the next page stays quiet and turns it back on.
+    CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(), nullptr) << "a page that left is still the listener";
+    AccountControl::getInstance()->setAutoLogin(false);
+    ASSERT_NE(pushLogin(), nullptr);
+    runFor(2.0);
+    EXPECT_EQ(m_sdk->logins, 1);
+    EXPECT_TRUE(AccountControl::getInstance()->isAutoLogin());
+    CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    ASSERT_NE(pushLogin(), nullptr);
+    runFor(1.2);
+    EXPECT_EQ(m_sdk->logins, 2);
+}
+
+TEST_F(LoginPages, ShowsVersionAccountAndTheServerToStart)
+{
+    FakeGameServer server;
+    struct Case {
+        const char* name;
+        std::string recent;
+        const char* label;
+    } cases[] = {
+        {"the most recent server", "{##7##}", "服7"},
+        {"no recent server: the highest id", "", "服12"},
+        {"a recent server that left the list is dropped: the highest id", "{##99##}", "服12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveList(server, {{3, 1}, {7, 0}, {12, 3}}, c.recent);
+        ::Login* page = pushLogin();
+        ASSERT_NE(page, nullptr);
+        signIn("勇者");
+        EXPECT_EQ(std::string(page->getServerNameLabel()->getString()), c.label);
+        EXPECT_EQ(std::string(page->getVersionLabel()->getString()),
+                  "ver " + CGameRuntimeInfor::getInstance()->getVersion());
+        ASSERT_NE(page->getAccountEditBox(), nullptr);
+        EXPECT_EQ(std::string(page->getAccountEditBox()->getText()), "勇者");
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    }
+}
+
+TEST_F(LoginPages, ResetsAGuideNotPastItsCheckpoint)
+{
+    FakeGameServer server;
+    serve(server);
+    struct Case {
+        const char* name;
+        bool fightPassed;
+        bool refinePassed;
+        int fightStep;
+        int refineStep;
+    } cases[] = {
+        {"neither passed", false, false, CRookieGuide::kFightGuideStart, CRookieGuide::kRefineGuideStart},
+        {"fight passed", true, false, 9, CRookieGuide::kRefineGuideStart},
+        {"refine passed", false, true, CRookieGuide::kFightGuideStart, 5},
+        {"both passed", true, true, 9, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCUserDefault::sharedUserDefault()->setBoolForKey("KEY_FIGHT_4", c.fightPassed);
+        CCUserDefault::sharedUserDefault()->setBoolForKey("KEY_REFINE_5", c.refinePassed);
+        CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 9);
+        CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, 5);
+        ::Login* page = pushLogin();
+        ASSERT_NE(page, nullptr);
+        frame();
+        EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kFightGuide), c.fightStep);
+        EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), c.refineStep);
+        // The back key does nothing here: the page stays and no box opens.
+        EXPECT_TRUE(page->isKeypadEnabled());
+        page->keyBackClicked();
+        frame();
+        EXPECT_NE(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_LOGIN), nullptr);
+        EXPECT_EQ(topBox(), nullptr);
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    }
+}
+
+TEST_F(LoginPages, StartAnswersOrLogsIn)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario());
+    const std::vector<std::pair<int, int>> listed = {{2, 2}, {7, 0}, {12, 3}};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> servers;
+        const char* recent;
+        const char* account;
+        const char* box;
+        bool centred;
+        bool logsIn;
+    } cases[] = {
+        {"no server", {}, "", "勇者", "请选择服务器", true, false},
+        {"no account", listed, "{##7##}", "", "请输入账号", true, false},
+        {"maintenance", listed, "{##12##}", "勇者", "十分抱歉 服12 停服维护，您可以选择其它服务器或等待服务器恢复！",
+         false, false},
+        {"full server goes to the game server", listed, "{##2##}", "勇者", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = server.frames().size();
+        serveList(server, c.servers, c.recent);
+        ::Login* page = pushLogin();
+        ASSERT_NE(page, nullptr);
+        signIn(c.account);
+        extension::CCControlButton* start = buttonTitled(page, "开始游戏");
+        ASSERT_NE(start, nullptr);
+        tap(start);
+        runFor(0.5);
+        if (c.logsIn) {
+            ASSERT_TRUE(runUntil([&] { return inGame(); }, 5.0)) << sceneText();
+            ASSERT_GT(server.frames().size(), before);
+            EXPECT_EQ(server.frames()[before].commandId, 20001);
+        } else {
+            EXPECT_EQ(server.frames().size(), before);
+            ASSERT_EQ(boxText(), c.box);
+            EXPECT_EQ(topBox()->getContentLabel()->getHorizontalAlignment(),
+                      c.centred ? kCCTextAlignmentCenter : kCCTextAlignmentLeft);
+            EXPECT_EQ(topBox()->getContentLabel()->getVerticalAlignment(), kCCVerticalTextAlignmentCenter);
+            topBox()->removeFromParent();
+        }
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    }
+}
+
+TEST_F(ServerChooser, ListsRecentAndAllServersInTwoColumns)
+{
+    FakeGameServer server;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> servers;
+        std::string recent;
+        std::vector<int> recentIds;
+        std::vector<int> allIds;
+        unsigned int rows;
+    } cases[] = {
+        {"3, 7 and 12", {{3, 1}, {7, 0}, {12, 3}}, "{##7##}", {7}, {12, 7, 3}, 2},
+        {"no recent server", {{3, 1}, {7, 0}, {12, 3}}, "", {}, {12, 7, 3}, 2},
+        {"a recent id left the list", {{3, 1}, {7, 0}}, "{##99##}{##3##}", {3}, {7, 3}, 1},
+        {"five servers", {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 0}}, "{##2##}{##5##}", {2, 5}, {5, 4, 3, 2, 1}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveList(server, c.servers, c.recent);
+        ::Login* page = pushLogin();
+        CLoadingFrameServerItemDelegate* delegate = page;
+        ASSERT_NE(CScenseManager::getInstance()->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP,
+                                                        SCENSE_NODE_TAG_SERVER_LIST, delegate),
+                  nullptr);
+        frame();
+        CServerListTable* all = chooser()->getAllList();
+        ASSERT_NE(all, nullptr);
+        EXPECT_EQ(idsIn(chooser()->getRecentList()), c.recentIds);
+        EXPECT_EQ(idsIn(all), c.allIds);
+        EXPECT_EQ(all->getGridView()->getNumberOfCellsY(), c.rows);
+        // Left to right, then top to bottom; an odd last row leaves its right half empty.
+        ASSERT_GE(c.allIds.size(), 2u);
+        const CCPoint first = centreOf(all->entryAt(0));
+        const CCPoint second = centreOf(all->entryAt(1));
+        EXPECT_LT(first.x, second.x);
+        EXPECT_FLOAT_EQ(first.y, second.y);
+        if (c.allIds.size() > 2) {
+            const CCPoint third = centreOf(all->entryAt(2));
+            EXPECT_FLOAT_EQ(third.x, first.x);
+            EXPECT_LT(third.y, first.y);
+        }
+        EXPECT_EQ(all->getGridView()->cellAtIndex(static_cast<unsigned int>(c.allIds.size())), nullptr);
+        for (unsigned int i = 0; i < c.allIds.size(); ++i) {
+            CLoadingFrameServerItem* entry = all->entryAt(i);
+            const int status = entry->getServerInfor().status;
+            for (int mark = 0; mark <= 2; ++mark) {
+                EXPECT_EQ(entry->getMark(mark)->isVisible(), mark == status) << "server " << c.allIds[i];
+            }
+            EXPECT_EQ(entry->getButton()->isEnabled(), status != 3);
+            EXPECT_EQ(std::string(entry->getButton()->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString()),
+                      "服" + std::to_string(c.allIds[i]));
+        }
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_SERVER_LIST);
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    }
+}
+
+TEST_F(ServerChooser, TapsChooseAndDragsDoNot)
+{
+    FakeGameServer server;
+    // At scale 1 the drag threshold of 7/160 inch is 7.13 points.
+    struct Case {
+        const char* name;
+        int serverIndex; // in the list of all servers: 12 (maintenance), 7 (full), 3 (new)
+        float dragPoints;
+        int chosen; // 0: nothing
+    } cases[] = {
+        {"a tap on a new server", 2, 0.0f, 3},
+        {"a tap on a full server", 1, 0.0f, 7},
+        {"a tap on a server in maintenance", 0, 0.0f, 0},
+        {"a 7-point drag is still a tap", 2, 7.0f, 3},
+        {"a 7.2-point drag chooses nothing", 2, 7.2f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveList(server, {{3, 0}, {7, 2}, {12, 3}}, "");
+        ::Login* page = pushLogin();
+        CLoadingFrameServerItemDelegate* delegate = page;
+        CScenseManager::getInstance()->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP,
+                                              SCENSE_NODE_TAG_SERVER_LIST, delegate);
+        frame();
+        ASSERT_NE(chooser(), nullptr);
+        CLoadingFrameServerItem* entry = chooser()->getAllList()->entryAt(c.serverIndex);
+        ASSERT_NE(entry, nullptr);
+        const CCPoint from = centreOf(entry->getButton());
+        drag(from, CCPoint(from.x + c.dragPoints, from.y));
+        if (c.chosen != 0) {
+            EXPECT_EQ(chooser(), nullptr) << "the chooser stays after a choice";
+            ASSERT_NE(page->getCurrentServer(), nullptr);
+            EXPECT_EQ(page->getCurrentServer()->id, c.chosen);
+            EXPECT_EQ(std::string(page->getServerNameLabel()->getString()), "服" + std::to_string(c.chosen));
+        } else {
+            EXPECT_NE(chooser(), nullptr);
+            EXPECT_EQ(std::string(page->getServerNameLabel()->getString()), "服12");
+        }
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_SERVER_LIST);
+        CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOGIN);
+    }
+}
+
+TEST_F(ServerChooser, TheCloseButtonAndTheSwallowedPageBelow)
+{
+    FakeGameServer server;
+    serveList(server, {{3, 0}}, "");
+    ::Login* page = pushLogin();
+    signIn("勇者");
+    CLoadingFrameServerItemDelegate* delegate = page;
+    CScenseManager::getInstance()->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP,
+                                          SCENSE_NODE_TAG_SERVER_LIST, delegate);
+    frame();
+    // The start button below does not hear the tap while the chooser is open.
+    tap(buttonTitled(page, "开始游戏"));
+    runFor(0.5);
+    EXPECT_TRUE(server.frames().empty());
+    EXPECT_EQ(topBox(), nullptr);
+    extension::CCControlButton* close = nullptr;
+    CCNode* popup = chooser();
+    for (unsigned int i = 0; popup->getChildren() != nullptr && i < popup->getChildren()->count() && close == nullptr;
+         ++i) {
+        auto* button = dynamic_cast<extension::CCControlButton*>(popup->getChildren()->objectAtIndex(i));
+        if (button != nullptr && button->getTouchPriority() == CLoadingFrameServer::kCloseTouchPriority) {
+            close = button;
+        }
+    }
+    ASSERT_NE(close, nullptr);
+    tap(close);
+    EXPECT_EQ(chooser(), nullptr);
+}
+
+TEST_F(CreateRole, SecondConnection)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10, 0));
+    serve(server);
+    m_driver.reset();
+    DriverOptions options;
+    options.hasScript = true;
+    std::string error;
+    ASSERT_TRUE(ClientDriver::parseScript("until tag:5 10; type 一二三四五六七八; tap CCreateCharacter.onCreateRole; "
+                                          "wait 1; type 勇者一号; tap CCreateCharacter.onCreateRole; wait 4",
+                                          options.script, error))
+        << error;
+    options.resourceRoot = roots.res();
+    m_driver.reset(new ClientDriver(m_app.get(), options, m_out));
+    CScenseManager::getInstance()->pushUI(CCB_ID_LOGIN, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_LOGIN);
+    CLoginNetworkControl::getInstance()->login(3);
+    ASSERT_TRUE(
+        runUntil([&] { return CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_CREATE_ROLE); }, 5.0));
+    EXPECT_EQ(pagesText(), "5:3:CCreateCharacter");
+    // The name of eight is refused here; the next goes out on a second connection.
+    driveFor(8.0);
+    const std::string out = driverOutput();
+    EXPECT_EQ(out.find("no_target"), std::string::npos) << out;
+    std::vector<ReceivedFrame> creates;
+    for (const auto& f : server.frames()) {
+        if (f.commandId == 20003) {
+            creates.push_back(f);
+        }
+    }
+    ASSERT_EQ(creates.size(), 1u) << joined(idsOf(server.frames()));
+    EXPECT_EQ(creates[0].connection, server.frames().front().connection + 1);
+    OPPlayerCreate sent;
+    ASSERT_TRUE(sent.ParseFromString(creates[0].body));
+    EXPECT_EQ(sent.name(), "勇者一号");
+    EXPECT_EQ(sent.race(), 1);
+    EXPECT_EQ(sent.sex(), 1);
+    EXPECT_EQ(sent.puid(), kAccount);
+    EXPECT_EQ(toastsOf("角色名字不能超过7个字"), 1);
+    EXPECT_TRUE(inGame());
+}
+
+TEST_F(CreateRole, RolesRandomNamesAndLocalChecks)
+{
+    FakeGameServer server;
+    serve(server);
+    CResRandName* names = CResourceControl::getInstance()->getResRandName();
+    ASSERT_TRUE(names->initRes());
+    ASSERT_GT(names->getNameCount(), 0);
+    // The draw the page makes with this seed.
+    std::srand(41);
+    std::string expected;
+    const int pieces = 3 + std::rand() % 2;
+    for (int i = 0; i < pieces; ++i) {
+        expected += names->getName(std::rand() % names->getNameCount());
+    }
+    std::srand(41);
+    auto* page = dynamic_cast<CCreateCharacter*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_CHOICE_ROLE_PAGE, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_CREATE_ROLE));
+    ASSERT_NE(page, nullptr);
+    frame();
+    EXPECT_EQ(page->getRoleName(), expected);
+    EXPECT_EQ(std::string(page->getNameLabel()->getString()), expected);
+    EXPECT_EQ(page->getRace(), 1);
+    EXPECT_TRUE(page->isSexOne());
+    EXPECT_EQ(std::string(page->getHeroKeyDecLabel()->getString()), "关键字：体质  坦克  防御");
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(), static_cast<AccountControlDelegate*>(page));
+
+    // Role buttons by the tag of their holder.
+    struct Role {
+        int tag;
+        int race;
+        bool sexOne;
+        const char* keyWords;
+    } roles[] = {
+        {5, 2, false, "关键词：智力  伤害  均衡"}, {6, 3, false, "关键字：敏捷  闪避  暴击"},
+        {4, 1, false, "关键字：体质  坦克  防御"}, {2, 2, true, "关键词：智力  伤害  均衡"},
+        {3, 3, true, "关键字：敏捷  闪避  暴击"},
+    };
+    for (const Role& r : roles) {
+        SCOPED_TRACE(r.tag);
+        CCNode* holder = page->getChildByTag(r.tag);
+        ASSERT_NE(holder, nullptr);
+        tap(static_cast<CCNode*>(holder->getChildren()->objectAtIndex(0)));
+        EXPECT_EQ(page->getRace(), r.race);
+        EXPECT_EQ(page->isSexOne(), r.sexOne);
+        EXPECT_EQ(std::string(page->getHeroKeyDecLabel()->getString()), r.keyWords);
+        EXPECT_EQ(std::string(page->getHeroDecLabel()->getString()), CCreateCharacter::heroDec(r.race));
+        EXPECT_TRUE(page->getRoleMarker()->getPosition().equals(holder->getPosition()));
+    }
+
+    // Typed names: the local checks answer with a toast and send nothing.
+    struct Name {
+        const char* typed;
+        const char* toast;
+        const char* label;
+    } typedNames[] = {
+        {"一二三四五六七八", "角色名字不能超过7个字", "一二三四五六七八"},
+        {"\xF0\x9F\x98\x80", "角色名字不能包含非法字符", "\xF0\x9F\x98\x80"},
+        {"", "请输入角色名字", "请输入您的大名"},
+    };
+    extension::CCControlButton* create = buttonTitled(page, "创建角色");
+    ASSERT_NE(create, nullptr);
+    for (const Name& n : typedNames) {
+        SCOPED_TRACE(n.toast);
+        page->getNameEditBox()->setText(n.typed);
+        page->editBoxEditingDidBegin(page->getNameEditBox());
+        EXPECT_FALSE(page->getNameLabel()->isVisible());
+        page->editBoxReturn(page->getNameEditBox());
+        EXPECT_TRUE(page->getNameLabel()->isVisible());
+        EXPECT_EQ(std::string(page->getNameLabel()->getString()), n.label);
+        EXPECT_EQ(std::string(page->getNameEditBox()->getText()), "");
+        const int before = toastsOf(n.toast);
+        tap(create);
+        frame();
+        EXPECT_EQ(toastsOf(n.toast), before + 1);
+    }
+    EXPECT_TRUE(server.frames().empty());
+
+    // An empty random-name table draws nothing and prompts.
+    const CResRandName saved = *names;
+    *names = CResRandName();
+    tap(buttonTitled(page, "随机"));
+    EXPECT_EQ(page->getRoleName(), "");
+    EXPECT_EQ(std::string(page->getNameLabel()->getString()), "请输入您的大名");
+    *names = saved;
+
+    // Leaving while still the account listener clears it.
+    CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_CREATE_ROLE);
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(), nullptr);
 }
 
 // ---- The home pages: the real main scene, banner, home page and guide over the same login ----

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "CCBGlobalDefine.h"
+
+#include "CCBReader/CCNodeLoaderLibrary.h"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,6 +31,23 @@ inline bool linkPackagedTreeWithoutLaunch(const std::string& packagedDir, const 
         }
     }
     return !error;
+}
+
+// Puts a stand-in page class under a layout's loader name for one test; the library keeps the
+// first loader of a name, so the one there goes first.
+inline void useStandInLoader(const char* name, engine::extension::CCNodeLoader* standIn)
+{
+    auto* library = engine::extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    library->unregisterCCNodeLoader(name);
+    library->registerCCNodeLoader(name, standIn);
+}
+
+// Puts the game's own loader of page `id` back under `name`, for the tests that follow.
+inline void restorePageLoader(const char* name, CCB_ID id)
+{
+    auto* library = engine::extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    library->unregisterCCNodeLoader(name);
+    library->registerCCNodeLoader(name, getCCBLoader(id));
 }
 
 } // namespace clienttest

@@ -48,6 +48,10 @@ TEST(ClientConfigFile, ReadsKnownKeysAndSkipsTheRest)
                              "channel_app_key = 0123456789abcdef0123456789abcdef\n"
                              "account_host = http://127.0.0.1:4200 \r\n"
                              "service_phone = 020-1234 5678\n"
+                             "channel.service_phone = 400-1\n"
+                             "channel.service_im = 12345\n"
+                             "channel.account_port = 8181\n"
+                             "channel.dev_account = demo\n"
                              "colour = blue\n"
                              "no equals sign\n"));
     EXPECT_EQ(config.contentServer, "http://127.0.0.1:4100");
@@ -56,6 +60,11 @@ TEST(ClientConfigFile, ReadsKnownKeysAndSkipsTheRest)
     EXPECT_EQ(config.channelAppKey, "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(config.accountHost, "http://127.0.0.1:4200");
     EXPECT_EQ(config.servicePhone, "020-1234 5678");
+    // The channel's own contact numbers are apart from the game's service phone.
+    EXPECT_EQ(config.channelServicePhone, "400-1");
+    EXPECT_EQ(config.channelServiceIm, "12345");
+    EXPECT_EQ(config.accountPort, 8181);
+    EXPECT_EQ(config.devAccount, "demo");
     // Without the key the account boxes name the built-in number, the login control's own.
     ClientConfig plain;
     ASSERT_TRUE(plain.parse("storage_folder=demo\n"));

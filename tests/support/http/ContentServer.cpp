@@ -294,6 +294,12 @@ void ContentServer::unscript(const std::string& path)
     m_scripts.erase(path);
 }
 
+void ContentServer::delay(const std::string& path, std::chrono::milliseconds wait)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delays[path] = wait;
+}
+
 std::vector<LoggedRequest> ContentServer::requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -306,18 +312,18 @@ void ContentServer::failFirst(const std::string& path, int count)
     m_failures[path] = count;
 }
 
-bool ContentServer::failFirst(const std::string& spec)
+bool ContentServer::failFirst(const std::string& option)
 {
-    const size_t colon = spec.rfind(':');
-    if (colon == std::string::npos || colon == 0 || spec[0] != '/') {
+    const size_t colon = option.rfind(':');
+    if (colon == std::string::npos || colon == 0 || option[0] != '/') {
         return false;
     }
     char* end = nullptr;
-    const long count = std::strtol(spec.c_str() + colon + 1, &end, 10);
-    if (colon + 1 == spec.size() || *end != '\0' || count < 0 || count > 1000000) {
+    const long count = std::strtol(option.c_str() + colon + 1, &end, 10);
+    if (colon + 1 == option.size() || *end != '\0' || count < 0 || count > 1000000) {
         return false;
     }
-    failFirst(spec.substr(0, colon), static_cast<int>(count));
+    failFirst(option.substr(0, colon), static_cast<int>(count));
     return true;
 }
 
@@ -564,8 +570,13 @@ void ContentServer::_answer(Connection& conn, const LoggedRequest& request)
 
     Answer answer;
     bool scripted = false;
+    std::chrono::milliseconds wait{0};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        auto delayed = m_delays.find(decoded);
+        if (delayed != m_delays.end()) {
+            wait = delayed->second;
+        }
         auto failing = m_failures.find(decoded);
         if (failing != m_failures.end() && failing->second > 0) {
             --failing->second;
@@ -577,6 +588,11 @@ void ContentServer::_answer(Connection& conn, const LoggedRequest& request)
             answer = it->second;
             scripted = true;
         }
+    }
+    // Bounded by the server's stop: a destructor does not wait out a long delay.
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!m_stop.load() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     auto statusLine = [](int code) { return "HTTP/1.1 " + std::to_string(code) + " " + reasonPhrase(code) + "\r\n"; };
     const std::string close = "Connection: close\r\n";

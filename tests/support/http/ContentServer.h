@@ -103,10 +103,12 @@ public:
     void script(const std::string& path, const Answer& answer);
     // Back to the file below the root.
     void unscript(const std::string& path);
+    // Every answer of the path (decoded, leading "/"), file, route or script, waits this long first.
+    void delay(const std::string& path, std::chrono::milliseconds wait);
     // The next `count` requests of the path (decoded, leading "/") answer 500.
     void failFirst(const std::string& path, int count);
     // "PATH:N" for failFirst; false when malformed.
-    bool failFirst(const std::string& spec);
+    bool failFirst(const std::string& option);
 
     std::vector<LoggedRequest> requests() const;
     size_t requestCount() const;
@@ -147,6 +149,7 @@ private:
     mutable std::mutex m_mutex; // guards the scripts and the log
     std::map<std::string, Answer> m_scripts;
     std::map<std::string, int> m_failures;
+    std::map<std::string, std::chrono::milliseconds> m_delays;
     // Issued session token -> index into the accounts, oldest dropped past kMaxTokens.
     std::map<std::string, size_t> m_tokens;
     std::vector<std::string> m_tokenOrder;

@@ -600,12 +600,12 @@ TEST_F(LayoutReaderTest, FactoryBuildsPagesByIdAndHandsOver)
 
     // A recording page under the name of an id whose class is not built yet.
     CCNodeLoaderLibrary* shared = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-    ASSERT_EQ(shared->getCCNodeLoader("Login"), nullptr);
-    shared->registerCCNodeLoader("Login", CLayerTemplateLoader<RecordingPage>::loader());
-    put("Login.ccbi", file(node("Login")));
-    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_LOGIN, &tag));
-    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_LOGIN, nullptr));
-    shared->unregisterCCNodeLoader("Login");
+    ASSERT_EQ(shared->getCCNodeLoader("EquipmentPage"), nullptr);
+    shared->registerCCNodeLoader("EquipmentPage", CLayerTemplateLoader<RecordingPage>::loader());
+    put("EquipmentPage.ccbi", file(node("EquipmentPage")));
+    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_EQUIPMENT_PAGE, &tag));
+    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_EQUIPMENT_PAGE, nullptr));
+    shared->unregisterCCNodeLoader("EquipmentPage");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);

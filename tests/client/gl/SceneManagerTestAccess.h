@@ -1,0 +1,15 @@
+#pragma once
+
+#include "SceneManager.h"
+
+// Each test starts with a scene of its own; the game never drops the manager.
+struct SceneManagerTestAccess {
+    static void reset()
+    {
+        if (CScenseManager::m_pInstance != nullptr) {
+            CScenseManager::m_pInstance->removeAllUIs();
+        }
+        delete CScenseManager::m_pInstance;
+        CScenseManager::m_pInstance = nullptr;
+    }
+};
