@@ -8,6 +8,7 @@
 #include "ClientDriver.h"
 #include "ClientExit.h"
 
+#include "BattleIntent.h"
 #include "CCBFactory.h"
 #include "CGamePrompt.h"
 #include "CMainBottomBanner.h"
@@ -47,6 +48,8 @@
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCTime.h"
+#include "misc_nodes/CCProgressTimer.h"
+#include "touch_dispatcher/CCTouch.h"
 #include "support/user_default/CCUserDefault.h"
 #include "platform/linux/CCEGLView.h"
 
@@ -1791,4 +1794,341 @@ TEST(HomePageText, RewardStringsCountdownAndExperience)
     EXPECT_EQ(CMainFrame::expPercentage(50, 200), 25.0f);
     EXPECT_EQ(CMainFrame::expPercentage(50, 0), 0.0f);
     EXPECT_EQ(CMainFrame::expPercentage(50, -3), 0.0f);
+}
+
+namespace {
+
+// Runs a control selector of a page as its button would.
+template <typename Page>
+void runSelector(Page* page, const char* selector)
+{
+    extension::SEL_CCControlHandler handler = page->onResolveCCBCCControlSelector(page, selector);
+    ASSERT_NE(handler, nullptr) << selector;
+    (page->*handler)(nullptr, 0);
+}
+
+// Answers every banner tap with a fixed veto.
+class BannerVeto : public CMainBottomBannerDelegate {
+public:
+    explicit BannerVeto(bool allow) : m_allow(allow) {}
+    bool onJobPointCallBack(CCNode* /*sender*/) override
+    {
+        ++asked;
+        return m_allow;
+    }
+    int asked = 0;
+
+private:
+    bool m_allow;
+};
+
+} // namespace
+
+TEST_F(HomePages, BannerBadgesVetoAndTheBackground)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainBottomBanner* bar = banner();
+    ASSERT_NE(bar, nullptr);
+    CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
+    EquipData* equip = CDataCenter::getInstance()->getEquipDataCenter();
+    CBubbleCenter* centre = CBubbleCenter::getInstance();
+
+    // The backpack badge: full at as many ids as the bag size, with the refine flag and event 35.
+    const struct {
+        int pocketMinusBag;
+        bool full;
+    } bags[] = {{0, true}, {1, false}, {-1, true}};
+    for (const auto& b : bags) {
+        SCOPED_TRACE(b.pocketMinusBag);
+        player->setPocketSize(equip->bag_size() + b.pocketMinusBag);
+        centre->setRefineBubbleVisible(!b.full);
+        EventRecorder events({NOTIFY_BAG_BUBBLE});
+        bar->updateBagBubble();
+        EXPECT_EQ(bar->getBubble("bag_bubble")->isVisible(), b.full);
+        EXPECT_EQ(centre->isRefineBubbleVisible(), b.full);
+        EXPECT_EQ(events.seen, b.full ? std::vector<int>{NOTIFY_BAG_BUBBLE} : std::vector<int>{});
+    }
+
+    // The skill badge follows the unspent points, and a level change shows it whatever they are.
+    CJobPointData* points = CDataCenter::getInstance()->getJobPointData();
+    points->setSurPoint(0);
+    bar->updateSkillBubble();
+    EXPECT_FALSE(bar->getBubble("skill_bubble")->isVisible());
+    points->setSurPoint(2);
+    bar->updateSkillBubble();
+    EXPECT_TRUE(bar->getBubble("skill_bubble")->isVisible());
+    points->setSurPoint(0);
+    bar->updateSkillBubble();
+    CNotificationCenter::getInstance()->notify(NOTIFY_LEVEL_CHANGED, nullptr);
+    EXPECT_TRUE(bar->getBubble("skill_bubble")->isVisible());
+
+    // A vetoed tap does nothing, not even the lookup's badge side effect; an allowed one hides the badge.
+    player->setPocketSize(equip->bag_size());
+    bar->updateBagBubble();
+    const int before = bar->getCurPage();
+    BannerVeto no(false);
+    bar->setCallback(&no);
+    bar->onMenu(bar->getChildByTag(4));
+    bar->onMenu(bar->getChildByTag(5));
+    EXPECT_EQ(no.asked, 2);
+    EXPECT_TRUE(bar->getBubble("bag_bubble")->isVisible());
+    EXPECT_TRUE(bar->getBubble("skill_bubble")->isVisible());
+    EXPECT_EQ(bar->getCurPage(), before);
+    BannerVeto yes(true);
+    bar->setCallback(&yes);
+    bar->onMenu(bar->getChildByTag(4));
+    bar->onMenu(bar->getChildByTag(5));
+    EXPECT_EQ(yes.asked, 2);
+    EXPECT_FALSE(bar->getBubble("bag_bubble")->isVisible());
+    EXPECT_FALSE(bar->getBubble("skill_bubble")->isVisible());
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+    bar->cleanDelegete();
+
+    // The bar claims touches on its background only, so they never reach the page below.
+    CCNode* home = bar->getChildByTag(1);
+    const CCPoint onBar = home->getParent()->convertToWorldSpace(home->getPosition());
+    const CCPoint above = onBar + CCPoint(0.0f, 400.0f);
+    for (const auto& [point, claimed] : {std::make_pair(onBar, true), std::make_pair(above, false)}) {
+        CCTouch touch;
+        const CCPoint view = CCDirector::sharedDirector()->convertToUI(point);
+        touch.setTouchInfo(0, view.x, view.y);
+        ASSERT_NEAR(touch.getLocation().y, point.y, 0.5f);
+        EXPECT_EQ(bar->ccTouchBegan(&touch, nullptr), claimed) << point.x << "," << point.y;
+    }
+}
+
+TEST_F(HomePages, HomeBadgesFoldingAndIndicators)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainScene* scene = mainScene();
+    ASSERT_NE(scene, nullptr);
+    CBubbleCenter* centre = CBubbleCenter::getInstance();
+    CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
+
+    // Badges: each lit on entry from the centre, each put out by its own event.
+    using Setter = void (CBubbleCenter::*)(bool);
+    const struct {
+        Setter set;
+        const char* member;
+        NOTIFY_TYPE event; // NOTIFY_ENTER_BACKGROUND: checked on entry only
+    } badges[] = {
+        {&CBubbleCenter::setGiftBubbleVisible, "gift_bubble", NOTIFY_GIFT_BUBBLE},
+        {&CBubbleCenter::setMailBubbleVisible, "mail_bubble", NOTIFY_MAIL_BUBBLE},
+        {&CBubbleCenter::setTeamFightBubbleVisible, "regimentwar_bubble", NOTIFY_ENTER_BACKGROUND},
+        {&CBubbleCenter::setSignBubbleVisible, "sign_bubble", NOTIFY_SIGN_BUBBLE},
+        {&CBubbleCenter::setSociatyBubbleVisible, "sociaty_bubble", NOTIFY_SOCIATY_BUBBLE},
+        {&CBubbleCenter::setFriendBubbleVisible, "friend_bubble", NOTIFY_FRIEND_BUBBLE},
+        {&CBubbleCenter::setChatBubbleVisible, "chat_bubble", NOTIFY_CHAT_MESSAGE},
+        {&CBubbleCenter::setRefineBubbleVisible, "refine_bubble", NOTIFY_BAG_BUBBLE},
+        {&CBubbleCenter::setMonthCardVisible, "activity_bubble", NOTIFY_ACTIVITY_BUBBLE},
+    };
+    const bool whiteInBag = CDataCenter::getInstance()->getEquipDataCenter()->isHasWhiteEquipBag();
+    for (const auto& b : badges) {
+        (centre->*b.set)(true);
+    }
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    for (const auto& b : badges) {
+        SCOPED_TRACE(b.member);
+        ASSERT_NE(home->getMember(b.member), nullptr);
+        EXPECT_TRUE(home->getMember(b.member)->isVisible());
+        (centre->*b.set)(false);
+        if (b.event != NOTIFY_ENTER_BACKGROUND) {
+            CNotificationCenter::getInstance()->notify(b.event, nullptr);
+            const bool lit = b.event == NOTIFY_BAG_BUBBLE && whiteInBag;
+            EXPECT_EQ(home->getMember(b.member)->isVisible(), lit);
+        }
+    }
+    // Any one of the eight activity flags lights the activity badge.
+    const Setter activities[] = {&CBubbleCenter::setOpenServerVisible, &CBubbleCenter::setPayVisible,
+                                 &CBubbleCenter::setRoundWheelVisible, &CBubbleCenter::setPlanVisible,
+                                 &CBubbleCenter::setVIPGrowVisible,    &CBubbleCenter::setVIPVisible,
+                                 &CBubbleCenter::setFestival,          &CBubbleCenter::setMonthCardVisible};
+    for (Setter set : activities) {
+        (centre->*set)(true);
+        CNotificationCenter::getInstance()->notify(NOTIFY_ACTIVITY_BUBBLE, nullptr);
+        EXPECT_TRUE(home->getMember("activity_bubble")->isVisible());
+        (centre->*set)(false);
+        CNotificationCenter::getInstance()->notify(NOTIFY_ACTIVITY_BUBBLE, nullptr);
+        EXPECT_FALSE(home->getMember("activity_bubble")->isVisible());
+    }
+    // The regiment war badge is read on entry only.
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    home = homePage();
+    EXPECT_FALSE(home->getMember("regimentwar_bubble")->isVisible());
+
+    // Folding: the toggle is disabled during the 0.3 s wipe, the state is stored, a new home page starts folded.
+    auto* toggle = static_cast<extension::CCControlButton*>(home->getMember("btnShow"));
+    CCNode* row = home->getMember("buttonGroupRow");
+    CCNode* col = home->getMember("buttonGroupCol");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(home->isButtonGroupShown());
+    runSelector(home, "onClickShowButtons");
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_TRUE(home->getRowAnimate()->isVisible());
+    runFor(0.4);
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_FALSE(home->isButtonGroupShown());
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_FALSE(col->isVisible());
+    EXPECT_FALSE(home->getRowAnimate()->isVisible());
+    EXPECT_FALSE(CUserDefaultManager::getInstance()->getValue(USER_KEY_BUTTON_GROUP, true));
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    home = homePage();
+    EXPECT_FALSE(home->isButtonGroupShown());
+    EXPECT_FALSE(home->getMember("buttonGroupRow")->isVisible());
+    EXPECT_FALSE(home->getMember("buttonGroupCol")->isVisible());
+    runSelector(home, "onClickShowButtons");
+    runFor(0.4);
+    EXPECT_TRUE(home->isButtonGroupShown());
+    EXPECT_TRUE(home->getMember("buttonGroupRow")->isVisible());
+    EXPECT_TRUE(home->getMember("buttonGroupCol")->isVisible());
+    EXPECT_TRUE(CUserDefaultManager::getInstance()->getValue(USER_KEY_BUTTON_GROUP, false));
+
+    // Indicators: the lucky wheel takes the buff's place when 10000 is alone; a finished sign-in
+    // hides its node and moves the online group right; the recharge pulse stops when tapped.
+    player->setOnLineStep(1);
+    const CCPoint wheel = home->getMember("luckywheel")->getPosition();
+    const CCPoint online = home->getMember("onlineNode")->getPosition();
+    EXPECT_FALSE(home->getMember("luckywheel")->isVisible());
+    const struct {
+        std::vector<int> festivals;
+        bool signEnd;
+        bool wheelShown;
+        float wheelDx;
+        float onlineDx;
+    } indicators[] = {
+        {{10000}, false, true, -80.0f, 0.0f},
+        {{10000, 5}, false, true, 0.0f, 0.0f},
+        {{5}, true, false, 0.0f, 70.0f},
+    };
+    for (const auto& ind : indicators) {
+        PlayerInfo info;
+        info.set_onlinestep(1);
+        info.set_sevensignisend(ind.signEnd ? 1 : 0);
+        for (int id : ind.festivals) {
+            info.add_festivalids(id);
+        }
+        player->copyFrom(info);
+        player->setChargeRewardShow(true);
+        scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+        home = homePage();
+        SCOPED_TRACE(ind.festivals.size());
+        EXPECT_EQ(home->getMember("luckywheel")->isVisible(), ind.wheelShown);
+        EXPECT_EQ(home->getMember("luckywheel")->getPosition().x, wheel.x + ind.wheelDx);
+        EXPECT_EQ(home->getMember("nodeSign")->isVisible(), !ind.signEnd);
+        EXPECT_EQ(home->getMember("onlineNode")->getPosition().x, online.x + ind.onlineDx);
+        CCNode* charge = home->getMember("nodeChargeReward");
+        const float first = charge->getScale();
+        runFor(0.2);
+        EXPECT_NE(charge->getScale(), first);
+        runSelector(home, "onChargeRewardClick");
+        const float stopped = charge->getScale();
+        runFor(0.2);
+        EXPECT_EQ(charge->getScale(), stopped);
+        EXPECT_FALSE(player->getChargeRewardShow());
+    }
+}
+
+TEST_F(HomePages, AwardTextsSlotAndChat)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    runFor(1.5); // out of the entry's second
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    CCNode* effectParent = home->getMember("posEffect")->getParent();
+    auto awardLabels = [&] {
+        std::vector<CCLabelTTF*> labels;
+        CCArray* children = effectParent->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            auto* label = dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(children->objectAtIndex(i)));
+            if (label != nullptr && label->getParent() == effectParent &&
+                std::string(label->getString()).find(" +") != std::string::npos) {
+                labels.push_back(label);
+            }
+        }
+        return labels;
+    };
+
+    // Coins and experience: two green texts, the second a second later; both gone 2.5 s after showing.
+    BATTLE_AWARD_NOTIFY award;
+    award.mask = 1 | 4;
+    award.coin = 120;
+    award.golden = 9;
+    award.experience = 33;
+    CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_AWARD, nullptr);
+    EXPECT_TRUE(awardLabels().empty());
+    CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_AWARD, &award);
+    auto labels = awardLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(std::string(labels[0]->getString()), "金币 +120");
+    EXPECT_EQ(std::string(labels[1]->getString()), "经验 +33");
+    for (CCLabelTTF* label : labels) {
+        EXPECT_EQ(label->getColor().r, 0);
+        EXPECT_EQ(label->getColor().g, 255);
+        EXPECT_EQ(label->getColor().b, 0);
+    }
+    frame();
+    EXPECT_TRUE(labels[0]->isVisible());
+    EXPECT_FALSE(labels[1]->isVisible());
+    runFor(1.0);
+    EXPECT_TRUE(labels[1]->isVisible());
+    runFor(2.6);
+    EXPECT_TRUE(awardLabels().empty());
+
+    // The page slot: event 39 and the close callbacks show the main view again; setVisible(false)
+    // empties the slot.
+    CCNode* slot = home->getMember("layerView");
+    CCNode* mainView = home->getMember("mainView");
+    ASSERT_NE(slot, nullptr);
+    const std::vector<std::function<void()>> closers = {
+        [] { CNotificationCenter::getInstance()->notify(NOTIFY_PAGE_CLOSED, nullptr); },
+        [&] { home->closeActivity(static_cast<ACTIVITY_TYPE>(0)); }, [&] { home->activityFestivalClose(); },
+        [&] { home->activityTurntableClose(); }, [&] { home->activityFristChangeClose(); }};
+    for (const auto& close : closers) {
+        mainView->setVisible(false);
+        close();
+        EXPECT_TRUE(mainView->isVisible());
+    }
+    slot->addChild(CCNode::create());
+    home->setVisible(false);
+    EXPECT_EQ(slot->getChildrenCount(), 0u);
+    EXPECT_FALSE(mainView->isVisible());
+    home->setVisible(true);
+    // A page that cannot be built leaves the frame unchanged.
+    EXPECT_EQ(home->importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_GUILD_PAGE)), nullptr), nullptr);
+    EXPECT_TRUE(mainView->isVisible());
+
+    // The chat button drops the home page for the battle page (no member is touched after).
+    runSelector(home, "onClickChat");
+    EXPECT_EQ(homePage(), nullptr);
+    EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), 1);
+    frame();
+}
+
+TEST_F(HomePages, AChannelLoginResultLogsOff)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    ASSERT_NE(mainScene(), nullptr);
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(), static_cast<AccountControlDelegate*>(mainScene()));
+    AccountControl::getInstance()->setAutoLogin(true);
+    mainScene()->onGotSDKUserInfo("其他人");
+    runFor(0.2);
+    EXPECT_EQ(mainScene(), nullptr);
+    EXPECT_FALSE(inGame());
+    EXPECT_FALSE(AccountControl::getInstance()->isAutoLogin());
 }
