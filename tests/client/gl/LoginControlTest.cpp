@@ -39,6 +39,7 @@
 
 #include "FakeGameServer.h"
 #include "GLTest.h"
+#include "Pixels.h"
 #include "TempRoots.h"
 
 #include "CCBReader/CCNodeLoaderLibrary.h"
@@ -2131,4 +2132,42 @@ TEST_F(HomePages, AChannelLoginResultLogsOff)
     EXPECT_EQ(mainScene(), nullptr);
     EXPECT_FALSE(inGame());
     EXPECT_FALSE(AccountControl::getInstance()->isAutoLogin());
+}
+
+TEST_F(HomePages, TheHomePageIsDrawnWithThePortraitAndTheButtonRow)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    CUserDefaultManager::getInstance()->setValue(USER_KEY_BUTTON_GROUP, true);
+    enterGame(server);
+    runFor(0.2);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    // The pixel under a node's centre, in frame-buffer coordinates.
+    auto pixelAt = [](const testsupport::Image& image, CCNode* node) {
+        const CCSize size = node->getContentSize();
+        const CCPoint world = node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
+        const CCSize win = CCDirector::sharedDirector()->getWinSize();
+        return image.at(static_cast<int>(world.x * image.width / win.width),
+                        static_cast<int>(world.y * image.height / win.height));
+    };
+    CCNode* row = home->getMember("buttonGroupRow");
+    ASSERT_NE(row, nullptr);
+    CCNode* firstButton = static_cast<CCNode*>(row->getChildren()->objectAtIndex(0));
+    CCNode* portrait = home->getMember("head");
+    CCNode* background = home->getMember("posEffect"); // an empty spot of the page
+
+    testsupport::Image shown = testsupport::capture();
+    // The portrait of sex 1, race 1 ("head_101.png", drawn in blues).
+    const testsupport::RGBA face = pixelAt(shown, portrait);
+    EXPECT_TRUE(face.b > face.r + 40 && face.b > face.g + 30) << face.str();
+    const testsupport::RGBA bare = pixelAt(shown, background);
+    EXPECT_FALSE(pixelAt(shown, firstButton).near(bare, 8)) << bare.str();
+
+    // Folded, the row's place shows the page behind it.
+    runSelector(home, "onClickShowButtons");
+    runFor(0.5);
+    testsupport::Image folded = testsupport::capture();
+    EXPECT_TRUE(pixelAt(folded, firstButton).near(bare, 8)) << pixelAt(folded, firstButton).str();
 }
