@@ -234,6 +234,39 @@ protected:
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
     }
 
+    // A finger on the view at a world point: 0 down, 1 moved, 2 up.
+    void touch(int phase, const CCPoint& world)
+    {
+        const CCRect& area = view->getViewPortRect();
+        const float designHeight = view->getDesignResolutionSize().height;
+        float x = world.x * view->getScaleX() + area.origin.x;
+        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
+        int id = 0;
+        if (phase == 0) {
+            view->handleTouchesBegin(1, &id, &x, &y);
+        } else if (phase == 1) {
+            view->handleTouchesMove(1, &id, &x, &y);
+        } else {
+            view->handleTouchesEnd(1, &id, &x, &y);
+        }
+    }
+    static CCPoint centreOf(CCNode* node)
+    {
+        const CCSize size = node->getContentSize();
+        return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
+    }
+    // Down at `from`, moved and lifted at `to`, a frame between each.
+    void drag(const CCPoint& from, const CCPoint& to)
+    {
+        touch(0, from);
+        frame();
+        touch(1, to);
+        frame();
+        touch(2, to);
+        frame();
+    }
+    void tap(CCNode* node) { drag(centreOf(node), centreOf(node)); }
+
     // One frame of 1/60 s on the virtual clock, with a little wall time for the network.
     void frame()
     {
@@ -954,38 +987,6 @@ protected:
         AccountControl::getInstance()->loginResult(name[0] != '\0' ? "1234567890" : "", name);
         frame();
     }
-
-    void touch(int phase, const CCPoint& world)
-    {
-        const CCRect& area = view->getViewPortRect();
-        const float designHeight = view->getDesignResolutionSize().height;
-        float x = world.x * view->getScaleX() + area.origin.x;
-        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
-        int id = 0;
-        if (phase == 0) {
-            view->handleTouchesBegin(1, &id, &x, &y);
-        } else if (phase == 1) {
-            view->handleTouchesMove(1, &id, &x, &y);
-        } else {
-            view->handleTouchesEnd(1, &id, &x, &y);
-        }
-    }
-    static CCPoint centreOf(CCNode* node)
-    {
-        const CCSize size = node->getContentSize();
-        return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
-    }
-    // Down at `from`, moved and lifted at `to`, a frame between each.
-    void drag(const CCPoint& from, const CCPoint& to)
-    {
-        touch(0, from);
-        frame();
-        touch(1, to);
-        frame();
-        touch(2, to);
-        frame();
-    }
-    void tap(CCNode* node) { drag(centreOf(node), centreOf(node)); }
 
     // The first button under `node` titled `title`.
     static extension::CCControlButton* buttonTitled(CCNode* node, const std::string& title)
@@ -2170,4 +2171,50 @@ TEST_F(HomePages, TheHomePageIsDrawnWithThePortraitAndTheButtonRow)
     runFor(0.5);
     testsupport::Image folded = testsupport::capture();
     EXPECT_TRUE(pixelAt(folded, firstButton).near(bare, 8)) << pixelAt(folded, firstButton).str();
+}
+
+namespace {
+
+// The prompt's buttons in layout order: OK, then close.
+CCNode* promptButton(CGamePrompt* prompt, unsigned int index)
+{
+    std::vector<CCNode*> buttons;
+    CCArray* children = prompt != nullptr ? prompt->getChildren() : nullptr;
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* button =
+                dynamic_cast<extension::CCControlButton*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
+            buttons.push_back(button);
+        }
+    }
+    return index < buttons.size() ? buttons[index] : nullptr;
+}
+
+} // namespace
+
+TEST_F(HomePages, ThePromptSwallowsTouchesBelowWhileItsButtonsWork)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    enterGame(server);
+    runFor(0.2);
+    CMainBottomBanner* bar = banner();
+    ASSERT_NE(bar, nullptr);
+    CGamePrompt* p = prompt();
+    ASSERT_NE(p, nullptr);
+    // A finger on the skill tab while the prompt is up reaches nothing below it.
+    tap(bar->getChildByTag(5));
+    EXPECT_EQ(bar->getCurPage(), 0);
+    // Its OK button, one step ahead of it, advances the text.
+    tap(promptButton(p, 0));
+    ASSERT_EQ(prompt(), p);
+    EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(1, 2));
+    // Its close button advances too; gone after the fifth text, the tab works again.
+    tap(promptButton(p, 1));
+    EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(1, 3));
+    for (int i = 0; i < 3; ++i) {
+        tap(promptButton(prompt(), 0));
+    }
+    EXPECT_EQ(prompt(), nullptr);
+    tap(bar->getChildByTag(5));
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
 }
