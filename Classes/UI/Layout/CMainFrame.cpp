@@ -391,17 +391,14 @@ CCProgressTimer* CMainFrame::_createWipe(CCNode* group, const CCPoint& rate)
     }
     const bool visible = group->isVisible();
     group->setVisible(true);
-    group->setPosition(CCPoint(0.0f, 0.0f));
-    // The anchor would shift the drawing out of the texture.
+    // At the origin, less its anchor's offset, so the whole group lands in the texture.
     const CCPoint anchor = group->getAnchorPoint();
-    const bool ignores = group->isIgnoreAnchorPointForPosition();
     group->setPosition(CCPoint(anchor.x * size.width, anchor.y * size.height));
     texture->begin();
     group->visit();
     texture->end();
     group->setPosition(position);
     group->setVisible(visible);
-    (void)ignores;
 
     CCSprite* picture = CCSprite::createWithTexture(texture->getSprite()->getTexture());
     if (picture == nullptr) {
@@ -1036,7 +1033,6 @@ void CMainFrame::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    setVisibleIf(m_pccbButtonGroupRow, m_pccbButtonGroupRow != nullptr && m_pccbButtonGroupRow->isVisible());
     for (CCNode* group : {m_pccbButtonGroupRow, m_pccbButtonGroupCol}) {
         if (group != nullptr) {
             group->setZOrder(100);
