@@ -34,6 +34,7 @@
 #include "Common/Storage/UserDefaultManager.h"
 #include "Network/NetworkCenter.h"
 
+#include "Battle.pb.h"
 #include "Equip.pb.h"
 #include "Player.pb.h"
 
@@ -2111,6 +2112,20 @@ TEST_F(HomePages, AwardTextsSlotAndChat)
     // A page that cannot be built leaves the frame unchanged.
     EXPECT_EQ(home->importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_GUILD_PAGE)), nullptr), nullptr);
     EXPECT_TRUE(mainView->isVisible());
+
+    // A waiting offline report stays stored while its popup cannot be built, to show on a later entry.
+    PushOfflineResult offline;
+    offline.set_mapid(3);
+    offline.set_usetime(60);
+    offline.set_wintimes(2);
+    offline.set_losetimes(0);
+    CDataCenter::getInstance()->getBattleDataCenter()->setBattleOfflineData(offline);
+    mainScene()->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    home = homePage();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(CDataCenter::getInstance()->getBattleDataCenter()->getBattleOfflineData()->has_mapid());
+    EXPECT_EQ(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_BATTLE_REPORT), nullptr);
+    CDataCenter::getInstance()->getBattleDataCenter()->setBattleOfflineData(PushOfflineResult());
 
     // The chat button drops the home page for the battle page (no member is touched after).
     runSelector(home, "onClickChat");
