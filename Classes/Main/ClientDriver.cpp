@@ -140,6 +140,26 @@ bool isBoundTarget(const std::string& text)
            text.find_first_of(" \t") == std::string::npos;
 }
 
+// The topmost node of class `page` under `node` (itself included): the later child first.
+CCNode* findPageOfClass(CCNode* node, const std::string& page)
+{
+    if (ClientDriver::className(node) == page) {
+        return node;
+    }
+    if (node->getChildren() == nullptr) {
+        return nullptr;
+    }
+    node->sortAllChildren();
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH_REVERSE(node->getChildren(), item)
+    {
+        if (CCNode* found = findPageOfClass(static_cast<CCNode*>(item), page)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // The first node under `node` (itself included) bound as `name`, in tree order.
 CCNode* findBound(CCNode* node, const std::string& name, const extension::CCBBindingRecorder& bindings)
 {
@@ -757,14 +777,16 @@ void ClientDriver::tapBound(const std::string& target)
         scene->sortAllChildren();
         const bool byTag = page.rfind("tag:", 0) == 0;
         const std::string tag = byTag ? page.substr(4) : std::string();
-        // The topmost page that answers to PAGE.
+        // The topmost page that answers to PAGE. A page class may also sit inside another page
+        // (the home page in the main scene's frame root); a tag names a scene child only.
         CCObject* item = nullptr;
         CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
         {
             auto* child = static_cast<CCNode*>(item);
-            const bool matches = byTag ? std::to_string(child->getTag()) == tag : className(child) == page;
-            if (matches) {
-                found = findBound(child, name, m_bindings);
+            CCNode* matched =
+                byTag ? (std::to_string(child->getTag()) == tag ? child : nullptr) : findPageOfClass(child, page);
+            if (matched != nullptr) {
+                found = findBound(matched, name, m_bindings);
                 break;
             }
         }

@@ -7,6 +7,10 @@
 #include "BattleHealNum.h"
 #include "BattleLeadMercenary.h"
 #include "BattleTypeHintAni.h"
+#include "CGamePrompt.h"
+#include "CMainBottomBanner.h"
+#include "CMainFrame.h"
+#include "CMainScene.h"
 #include "CBattleBossEnemy.h"
 #include "CBattleCommonEnemy.h"
 #include "CBattleHitAni.h"
@@ -72,6 +76,14 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CLoadingFrameServer>::loader();
     case CCB_ID_LOADING_FRAME_SEVER_LIST:
         return CLayerTemplateLoader<CLoadingFrameServerItem>::loader();
+    case CCB_ID_MAIN_SCENE:
+        return CLayerTemplateLoader<CMainScene>::loader();
+    case CCB_ID_MAIN_FRAME:
+        return CLayerTemplateLoader<CMainFrame>::loader();
+    case CCB_ID_MAIN_BOTTOM_BANNER:
+        return CLayerTemplateLoader<CMainBottomBanner>::loader();
+    case CCB_ID_GAME_PROMPT:
+        return CLayerTemplateLoader<CGamePrompt>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -116,9 +128,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_MAIN_SCENE:                                   // CMainScene, layer
-    case CCB_ID_MAIN_FRAME:                                   // CMainFrame, layer
-    case CCB_ID_MAIN_BOTTOM_BANNER:                           // CMainBottomBanner, layer
     case CCB_ID_BATTLE_PAGE:                                  // CBattlePage, layer
     case CCB_ID_GUILD_PAGE:                                   // CGuildPage, layer
     case CCB_ID_GUILD_RECOMMEND_POPUP:                        // CGuildRecommendPopup, layer
@@ -200,7 +209,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_FRIEND_RECOMMEND_POP_UP:                      // CRecommendFriend, layer
     case CCB_ID_FRIEND_RECOMMEND_CONTENT:                     // CRecommendFriendContent, layer
     case CCB_ID_FRIEND_SEARCH_POP_UP:                         // CSearchFriend, layer
-    case CCB_ID_GAME_PROMPT:                                  // CGamePrompt, layer
     case CCB_ID_RANKING_SELECT_LIST_POPUP:                    // CRankinglistPage, layer
     case CCB_ID_RANKING_SELECT_LIST_CONTENT:                  // CRankinglistContent, layer
     case CCB_ID_RANKING_POPUP:                                // CRankinglistRankPage, layer

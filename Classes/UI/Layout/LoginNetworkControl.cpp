@@ -6,6 +6,7 @@
 
 #include "BubbleCenter.h"
 #include "CommonNetworkCenter.h"
+#include "CMainScene.h"
 #include "DataCenter.h"
 
 #include "Common/CommonFunc.h"
@@ -452,8 +453,11 @@ void CLoginNetworkControl::_enterGame()
     scene->removeUI(SCENSE_NODE_TAG_LOGIN);
     scene->removeUI(SCENSE_NODE_TAG_CREATE_ROLE);
     if (scene->getChildByTag(SCENSE_NODE_TAG_MAIN_SCENE) == nullptr) {
-        // The main scene opens its main frame (startLayer) once that page class exists.
-        scene->pushUI(CCB_ID_MAIN_SCENE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE, nullptr, nullptr);
+        CCNode* main =
+            scene->pushUI(CCB_ID_MAIN_SCENE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE, nullptr, nullptr);
+        if (auto* mainScene = dynamic_cast<CMainScene*>(main)) {
+            mainScene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+        }
         CCSpriteBatchNode* edge = CCSpriteBatchNode::create(kEdgeImage);
         if (edge == nullptr) {
             CCLog("login: no %s; the letterbox stays bare", kEdgeImage);

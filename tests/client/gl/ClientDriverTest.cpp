@@ -7,6 +7,7 @@
 #include "SceneManagerTestAccess.h"
 
 #include "CCBFactory.h"
+#include "CMainScene.h"
 #include "MessageBox.h"
 #include "SceneManager.h"
 
@@ -634,6 +635,29 @@ TEST_F(ClientRun, TapsANodeByTheMemberOrSelectorNameItWasReadWith)
         {"box 3 a; tap CDialog.btnClose", "<none>", 1},    {"tap CMessageBox.btnClose", "<none>", 1},
     };
     runAnswerCases(cases);
+}
+
+TEST_F(ClientRun, TapsIntoAPageShownInsideAnother)
+{
+    installPackagedTree();
+    // The home page lives in the main scene's frame root, not as a scene child of its own.
+    const struct {
+        const char* script;
+        int status;
+    } cases[] = {{"wait 0.1; tap CMainFrame.onClickHelp", 0},
+                 {"wait 0.1; tap CMainFrame.nothing", 1},
+                 {"wait 0.1; tap CMainBottomBanner.btnHome", 0}};
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string text = run(c.script, &status, ClientConfig(), [] {
+            auto* scene = dynamic_cast<CMainScene*>(CScenseManager::getInstance()->pushUI(
+                CCB_ID_MAIN_SCENE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE));
+            ASSERT_NE(scene, nullptr);
+            scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+        });
+        EXPECT_EQ(status, c.status) << c.script << text;
+        SceneManagerTestAccess::reset();
+    }
 }
 
 TEST_F(ClientRun, BindingNotesAreKeptOnlyWhileAskedAndEndWithTheirNode)

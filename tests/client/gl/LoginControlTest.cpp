@@ -8,8 +8,14 @@
 #include "ClientDriver.h"
 #include "ClientExit.h"
 
+#include "BattleIntent.h"
 #include "CCBFactory.h"
+#include "CGamePrompt.h"
+#include "CMainBottomBanner.h"
+#include "CMainFrame.h"
+#include "CMainScene.h"
 #include "CRookieGuide.h"
+#include "SoundManager.h"
 #include "CreateCharacter.h"
 #include "LoadingFrameServer.h"
 #include "Login.h"
@@ -28,11 +34,13 @@
 #include "Common/Storage/UserDefaultManager.h"
 #include "Network/NetworkCenter.h"
 
+#include "Battle.pb.h"
 #include "Equip.pb.h"
 #include "Player.pb.h"
 
 #include "FakeGameServer.h"
 #include "GLTest.h"
+#include "Pixels.h"
 #include "TempRoots.h"
 
 #include "CCBReader/CCNodeLoaderLibrary.h"
@@ -42,6 +50,8 @@
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCTime.h"
+#include "misc_nodes/CCProgressTimer.h"
+#include "touch_dispatcher/CCTouch.h"
 #include "support/user_default/CCUserDefault.h"
 #include "platform/linux/CCEGLView.h"
 
@@ -135,12 +145,17 @@ protected:
         std::error_code ec;
         ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
         for (const char* layout : {"Login", "MainScene"}) {
+            if (!standInMainScene() && std::string(layout) == "MainScene") {
+                continue;
+            }
             std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + layout + ".ccbi",
                                        roots.res() + layout + ".ccbi", ec);
             ASSERT_FALSE(ec) << ec.message();
         }
         clienttest::useStandInLoader("Login", CLayerTemplateLoader<Login>::loader());
-        clienttest::useStandInLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+        if (standInMainScene()) {
+            clienttest::useStandInLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+        }
 
         g_virtualMicros =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -185,11 +200,14 @@ protected:
         AppController::stopListening();
         SceneManagerTestAccess::reset();
         clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
-        extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("MainScene");
+        // The stand-ins stay with these tests: the real pages' loaders come back.
+        clienttest::restorePageLoader("MainScene", CCB_ID_MAIN_SCENE);
         testsupport::restoreHarnessApplication();
         GLTest::TearDown();
     }
 
+    // Whether "MainScene" is the stand-in (login tests) or the real page (home-page tests).
+    virtual bool standInMainScene() const { return true; }
     // The driver's commands run only when a test steps it.
     virtual std::string driverScript() const { return "wait 80000"; }
     // Steps the driver along the frames for `seconds`.
@@ -216,6 +234,39 @@ protected:
         CUserDefaultManager::getInstance()->setValue(USER_KEY_LOGIN_SERVERS, std::string("{##7##}"));
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
     }
+
+    // A finger on the view at a world point: 0 down, 1 moved, 2 up.
+    void touch(int phase, const CCPoint& world)
+    {
+        const CCRect& area = view->getViewPortRect();
+        const float designHeight = view->getDesignResolutionSize().height;
+        float x = world.x * view->getScaleX() + area.origin.x;
+        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
+        int id = 0;
+        if (phase == 0) {
+            view->handleTouchesBegin(1, &id, &x, &y);
+        } else if (phase == 1) {
+            view->handleTouchesMove(1, &id, &x, &y);
+        } else {
+            view->handleTouchesEnd(1, &id, &x, &y);
+        }
+    }
+    static CCPoint centreOf(CCNode* node)
+    {
+        const CCSize size = node->getContentSize();
+        return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
+    }
+    // Down at `from`, moved and lifted at `to`, a frame between each.
+    void drag(const CCPoint& from, const CCPoint& to)
+    {
+        touch(0, from);
+        frame();
+        touch(1, to);
+        frame();
+        touch(2, to);
+        frame();
+    }
+    void tap(CCNode* node) { drag(centreOf(node), centreOf(node)); }
 
     // One frame of 1/60 s on the virtual clock, with a little wall time for the network.
     void frame()
@@ -938,38 +989,6 @@ protected:
         frame();
     }
 
-    void touch(int phase, const CCPoint& world)
-    {
-        const CCRect& area = view->getViewPortRect();
-        const float designHeight = view->getDesignResolutionSize().height;
-        float x = world.x * view->getScaleX() + area.origin.x;
-        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
-        int id = 0;
-        if (phase == 0) {
-            view->handleTouchesBegin(1, &id, &x, &y);
-        } else if (phase == 1) {
-            view->handleTouchesMove(1, &id, &x, &y);
-        } else {
-            view->handleTouchesEnd(1, &id, &x, &y);
-        }
-    }
-    static CCPoint centreOf(CCNode* node)
-    {
-        const CCSize size = node->getContentSize();
-        return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
-    }
-    // Down at `from`, moved and lifted at `to`, a frame between each.
-    void drag(const CCPoint& from, const CCPoint& to)
-    {
-        touch(0, from);
-        frame();
-        touch(1, to);
-        frame();
-        touch(2, to);
-        frame();
-    }
-    void tap(CCNode* node) { drag(centreOf(node), centreOf(node)); }
-
     // The first button under `node` titled `title`.
     static extension::CCControlButton* buttonTitled(CCNode* node, const std::string& title)
     {
@@ -1405,4 +1424,812 @@ TEST_F(CreateRole, RolesRandomNamesAndLocalChecks)
     // Leaving while still the account listener clears it.
     CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_CREATE_ROLE);
     EXPECT_EQ(AccountControl::getInstance()->getDelegate(), nullptr);
+}
+
+// ---- The home pages: the real main scene, banner, home page and guide over the same login ----
+
+namespace {
+
+class HomePages : public LoginControl {
+protected:
+    bool standInMainScene() const override { return false; }
+    void SetUp() override
+    {
+        LoginControl::SetUp();
+        CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 0);
+        CUserDefaultManager::getInstance()->setValue(USER_KEY_BUTTON_GROUP, true);
+    }
+    static CMainScene* mainScene() { return CMainScene::running(); }
+    static CMainFrame* homePage()
+    {
+        CMainScene* scene = mainScene();
+        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
+                return frame;
+            }
+        }
+        return nullptr;
+    }
+    static CMainBottomBanner* banner()
+    {
+        CMainScene* scene = mainScene();
+        CCNode* holder = scene != nullptr ? scene->getChildByTag(CMainScene::kBannerHolderTag) : nullptr;
+        return dynamic_cast<CMainBottomBanner*>(holder != nullptr ? holder->getChildByTag(CMainScene::kBannerTag)
+                                                                  : nullptr);
+    }
+    static CGamePrompt* prompt()
+    {
+        CCScene* scene = CScenseManager::getInstance()->getScene();
+        CCArray* children = scene->getChildren();
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* found = dynamic_cast<CGamePrompt*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    static std::vector<std::string> textsOf(CCNode* node)
+    {
+        std::vector<std::string> texts;
+        ClientDriver::collectTexts(node, texts);
+        return texts;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+// Records the events it listens to.
+class EventRecorder : public CNotificationDelegate {
+public:
+    explicit EventRecorder(std::vector<NOTIFY_TYPE> types) : m_types(std::move(types))
+    {
+        for (NOTIFY_TYPE t : m_types) {
+            CNotificationCenter::getInstance()->registerNotification(t, this);
+        }
+    }
+    ~EventRecorder() override
+    {
+        for (NOTIFY_TYPE t : m_types) {
+            CNotificationCenter::getInstance()->unregisterNotification(t, this);
+        }
+    }
+    void notifyEvent(NOTIFY_TYPE type, void* /*data*/) override { seen.push_back(type); }
+    std::vector<int> seen;
+
+private:
+    std::vector<NOTIFY_TYPE> m_types;
+};
+
+} // namespace
+
+TEST_F(HomePages, LoginLandsOnTheHomePageWithTheGuide)
+{
+    FakeGameServer server;
+    LoginScenario s = scenario(10);
+    s.playerText = "name: \"测试勇者\"";
+    server.setLoginScenario(s);
+    enterGame(server);
+    runFor(0.5);
+    ASSERT_NE(mainScene(), nullptr) << sceneText();
+    EXPECT_EQ(mainScene()->getZOrder(), 0);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    const auto texts = textsOf(home);
+    EXPECT_TRUE(has(texts, "Lv.10"));
+    EXPECT_TRUE(has(texts, "测试勇者"));
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(static_cast<CCNode*>(banner()->getBattleButton()), banner()->getChildByTag(2));
+
+    // A fresh account's guide: five texts, then step 7 stored, event 41 and the hand on the battle button.
+    EventRecorder events({NOTIFY_FIGHT_GUIDE_6});
+    for (int step = 1; step <= 5; ++step) {
+        CGamePrompt* p = prompt();
+        ASSERT_NE(p, nullptr) << step;
+        EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(1, step));
+        EXPECT_TRUE(p->getGuideGirl(0)->isVisible());
+        p->onOk(nullptr, 0);
+        frame();
+    }
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kFightGuide), 7);
+    EXPECT_EQ(events.seen, std::vector<int>{NOTIFY_FIGHT_GUIDE_6});
+    EXPECT_TRUE(CCUserDefault::sharedUserDefault()->getBoolForKey("KEY_FIGHT_4", false));
+    ASSERT_NE(banner()->getChildByTag(CRookieGuide::kPointerTag), nullptr);
+
+    // The battle tap at step 7 takes the hand away and shows the battle page (none built yet).
+    banner()->onMenu(banner()->getChildByTag(2));
+    EXPECT_EQ(banner()->getChildByTag(CRookieGuide::kPointerTag), nullptr);
+    EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), 1);
+    EXPECT_EQ(homePage(), nullptr);
+}
+
+TEST_F(HomePages, GuideAdvanceTable)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    const struct {
+        int guide, start;
+        int stored; // -1: unchanged
+        int event;  // 0: none
+        bool closes;
+        int next;
+    } rows[] = {
+        {1, 5, 7, NOTIFY_FIGHT_GUIDE_6, true, 0},
+        {1, 4, -1, 0, false, 5},
+        {1, 7, 8, NOTIFY_FIGHT_GUIDE_8, true, 0},
+        {1, 9, 10, NOTIFY_FIGHT_GUIDE_10, true, 0},
+        {1, 14, 99998, 0, true, 0},
+        {2, 1005, 1006, NOTIFY_REFINE_GUIDE_1006, true, 0},
+        {2, 1007, 1008, NOTIFY_REFINE_GUIDE_1008, true, 0},
+        {2, 1009, 1011, NOTIFY_REFINE_GUIDE_1010, true, 0},
+        {2, 1010, 1011, NOTIFY_REFINE_GUIDE_1011, true, 0},
+        {2, 1012, 99999, 0, true, 0},
+        {2, 1001, -1, 0, false, 1002},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start);
+        CRookieGuide::setGuidStep(1, 3);
+        CRookieGuide::setGuidStep(2, 1003);
+        EventRecorder events({NOTIFY_FIGHT_GUIDE_6, NOTIFY_FIGHT_GUIDE_8, NOTIFY_FIGHT_GUIDE_10,
+                              NOTIFY_REFINE_GUIDE_1006, NOTIFY_REFINE_GUIDE_1008, NOTIFY_REFINE_GUIDE_1010,
+                              NOTIFY_REFINE_GUIDE_1011});
+        auto* p = dynamic_cast<CGamePrompt*>(
+            CScenseManager::getInstance()->pushUI(CCB_ID_GAME_PROMPT, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE));
+        ASSERT_NE(p, nullptr);
+        p->setGuidContentView(row.guide, row.start);
+        EXPECT_TRUE(p->getGuideGirl(row.guide - 1)->isVisible());
+        EXPECT_FALSE(p->getGuideGirl(2 - row.guide)->isVisible());
+        p->retain();
+        p->onOk(nullptr, 0);
+        EXPECT_EQ(CRookieGuide::getGuidStep(row.guide), row.stored == -1 ? (row.guide == 1 ? 3 : 1003) : row.stored);
+        EXPECT_EQ(events.seen, row.event == 0 ? std::vector<int>{} : std::vector<int>{row.event});
+        EXPECT_EQ(p->getParent() == nullptr, row.closes);
+        if (!row.closes) {
+            EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(row.guide, row.next));
+            p->removeFromParent();
+        }
+        p->release();
+    }
+    // Start step 0 means the guide's first text.
+    auto* p = dynamic_cast<CGamePrompt*>(
+        CScenseManager::getInstance()->pushUI(CCB_ID_GAME_PROMPT, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE));
+    ASSERT_NE(p, nullptr);
+    p->setGuidContentView(2, 0);
+    EXPECT_EQ(p->getGuidStep(), 1001);
+    EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(2, 1001));
+    // The pointer: one per parent, turned for type 1, removed on request.
+    CCNode* parent = CCNode::create();
+    CRookieGuide::getInstance()->setGuidPos(CCPoint(10, 20), parent, 0);
+    CRookieGuide::getInstance()->setGuidPos(CCPoint(30, 40), parent, 1);
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(parent->getChildByTag(CRookieGuide::kPointerTag)->getRotation(), 90.0f);
+    CRookieGuide::getInstance()->removeRookieGuid(parent);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
+TEST_F(HomePages, StartLayerAndTheLogOffBox)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainScene* scene = mainScene();
+    ASSERT_NE(scene, nullptr);
+    CMainFrame* first = homePage();
+    ASSERT_NE(first, nullptr);
+    int intent = 7;
+    const struct {
+        int id;
+        void* data;
+        bool home;
+        int music;
+    } rows[] = {{8, &intent, false, 0}, {52, nullptr, true, 0}, {54, &intent, false, 1}, {999, nullptr, false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        scene->startLayer(row.id, row.data);
+        EXPECT_EQ(homePage() != nullptr, row.home);
+        EXPECT_LE(scene->getFrameRoot()->getChildrenCount(), 1u);
+        EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), row.music);
+    }
+
+    // Back key twice: one box. Another box's answer changes nothing; Cancel lets the key ask again.
+    scene->keyBackClicked();
+    const unsigned long id = scene->getLogOffDialogId();
+    scene->keyBackClicked();
+    EXPECT_EQ(scene->getLogOffDialogId(), id);
+    ASSERT_NE(topBox(), nullptr);
+    EXPECT_EQ(boxText(), "是否确定注销并返回登录界面");
+    scene->onClickMessageBox(id + 1000, CMessageBox::BUTTON_OK);
+    EXPECT_TRUE(inGame());
+    topBox()->_onClickCancel(nullptr, 0);
+    EXPECT_EQ(scene->getLogOffDialogId(), CMainScene::kNoDialog);
+    scene->keyBackClicked();
+    EXPECT_NE(scene->getLogOffDialogId(), id);
+    // OK logs off: the scene empties and the login page comes back.
+    topBox()->_onClickOK(nullptr, 0);
+    runFor(0.2);
+    EXPECT_EQ(mainScene(), nullptr);
+    EXPECT_FALSE(inGame());
+}
+
+TEST_F(HomePages, BannerTapsAndTheMercenaryGate)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(14));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainBottomBanner* bar = banner();
+    ASSERT_NE(bar, nullptr);
+    CCNode* mercenary = bar->getChildByTag(6);
+    CCNode* skill = bar->getChildByTag(5);
+    ASSERT_NE(mercenary, nullptr);
+    bar->onMenu(skill);
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+    bar->onMenu(skill);
+    EXPECT_TRUE(bar->isSamePage());
+    // Refused at level 14: the toast, and the record still names the page last chosen.
+    bar->onMenu(mercenary);
+    frame();
+    EXPECT_EQ(toastsOf("15级开放伙伴"), 1);
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+    EXPECT_FALSE(bar->isSamePage());
+    // At 15 the first mercenary tap is a new choice, not a repeat.
+    CDataCenter::getInstance()->getPlayerDataCenter()->setLevel(15);
+    bar->onMenu(mercenary);
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_MERCENARY_PAGE);
+    EXPECT_FALSE(bar->isSamePage());
+    // Home twice rebuilds the home page each time.
+    bar->onMenu(bar->getChildByTag(1));
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    home->retain();
+    bar->onMenu(bar->getChildByTag(1));
+    EXPECT_NE(homePage(), home);
+    home->release();
+}
+
+TEST_F(HomePages, HomeGatesRewardAndCountdown)
+{
+    FakeGameServer server;
+    LoginScenario s = scenario(11);
+    server.setLoginScenario(s);
+    OPOnlineRewardRet reward;
+    reward.set_onlinestepret(5);
+    reward.set_reward("10000_1002_500");
+    server.reply(20019, 20020, reward);
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
+
+    // Gates toast and send nothing.
+    const struct {
+        int tag, fight, level;
+        const char* toast;
+        int request;
+    } gates[] = {{2, 999, 11, "战力小于1000，不能进竞技场！", 0},
+                 {6, 1499, 11, "战力小于1500，不能进团战！", 0},
+                 {6, 1500, 11, nullptr, 150001},
+                 {7, 0, 11, "您的等级不足12级，不能进入公会", 0},
+                 {7, 0, 12, nullptr, 120025}};
+    for (const auto& g : gates) {
+        SCOPED_TRACE(g.tag);
+        player->setFight(g.fight);
+        player->setLevel(g.level);
+        CCNode* sender = CCNode::create();
+        sender->setTag(g.tag);
+        const size_t before = server.frames().size();
+        m_toasts.clear();
+        home->onMainClicked(sender);
+        runFor(0.3);
+        if (g.toast != nullptr) {
+            EXPECT_EQ(toastsOf(g.toast), 1);
+        }
+        bool sent = false;
+        const auto frames = server.frames();
+        for (size_t i = before; i < frames.size(); ++i) {
+            sent = sent || frames[i].commandId == g.request;
+        }
+        EXPECT_EQ(sent, g.request != 0);
+    }
+
+    // The chest: an early tap toasts; once the time is up it asks and the reply restarts the countdown.
+    player->setOnLineStep(1);
+    cc_timeval now{};
+    CCTime::getTimeOfDay(&now, nullptr);
+    CGameRuntimeInfor::getInstance()->setOnlineStep(static_cast<long>(now.tv_sec + 3));
+    CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_FOREGROUND, nullptr);
+    EXPECT_EQ(home->getOnlineSeconds(), 3);
+    m_toasts.clear();
+    home->onRewarBox();
+    frame();
+    EXPECT_EQ(toastsOf("时间未到，请耐心等待"), 1);
+    runFor(3.2);
+    EXPECT_EQ(home->getOnlineSeconds(), 0);
+    EXPECT_FALSE(home->getMember("onLineTime")->isVisible());
+    home = homePage();
+    home->onRewarBox();
+    ASSERT_GT(timeOfFrame(server, 20019, 1, 3.0), 0.0);
+    ASSERT_TRUE(runUntil([&] { return homePage()->getOnlineSeconds() > 0; }, 3.0));
+    EXPECT_EQ(homePage()->getOnlineSeconds(), 300);
+    EXPECT_EQ(static_cast<CCLabelTTF*>(homePage()->getMember("onLineTime"))->getString(), std::string("00:05:00"));
+    EXPECT_EQ(player->getOnLineStep(), 5);
+}
+
+TEST(HomePageText, RewardStringsCountdownAndExperience)
+{
+    const struct {
+        const char* reward;
+        bool shown;
+        const char* text;
+    } rows[] = {
+        {"10000_1002_500", true, "获得 500金币"},
+        {"10000_1001_7", true, "获得 7钻石"},
+        {"10000_1004_9", true, "获得 9经验"},
+        {"10000_1009_2", true, "获得 2次挑战Boss"},
+        {"10000_1003_2", true, ""},
+        {"20000_1_1", true, ""},
+        {"30000_999999_2", true, ""},
+        {"40000_999999_1", true, ""},
+        {"", false, ""},
+        {"10000_1002", false, ""},
+        {"10000_1002_99999999999999_5", true, "获得 2147483647金币"},
+        {"x_1002_5", true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reward);
+        std::vector<int> numbers{42};
+        CMainFrame::stringToRewardInfor(row.reward, numbers);
+        EXPECT_LE(numbers.size(), 3u);
+        std::string text;
+        ccColor3B colour{};
+        EXPECT_EQ(CMainFrame::rewardText(numbers, text, colour), row.shown);
+        EXPECT_EQ(text, row.text);
+    }
+    EXPECT_EQ(CMainFrame::onlineTimeText(3725), "01:02:05");
+    EXPECT_EQ(CMainFrame::onlineTimeText(59), "00:00:59");
+    EXPECT_EQ(CMainFrame::expPercentage(50, 200), 25.0f);
+    EXPECT_EQ(CMainFrame::expPercentage(50, 0), 0.0f);
+    EXPECT_EQ(CMainFrame::expPercentage(50, -3), 0.0f);
+}
+
+namespace {
+
+// Runs a control selector of a page as its button would.
+template <typename Page>
+void runSelector(Page* page, const char* selector)
+{
+    extension::SEL_CCControlHandler handler = page->onResolveCCBCCControlSelector(page, selector);
+    ASSERT_NE(handler, nullptr) << selector;
+    (page->*handler)(nullptr, 0);
+}
+
+// Answers every banner tap with a fixed veto.
+class BannerVeto : public CMainBottomBannerDelegate {
+public:
+    explicit BannerVeto(bool allow) : m_allow(allow) {}
+    bool onJobPointCallBack(CCNode* /*sender*/) override
+    {
+        ++asked;
+        return m_allow;
+    }
+    int asked = 0;
+
+private:
+    bool m_allow;
+};
+
+} // namespace
+
+TEST_F(HomePages, BannerBadgesVetoAndTheBackground)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainBottomBanner* bar = banner();
+    ASSERT_NE(bar, nullptr);
+    CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
+    EquipData* equip = CDataCenter::getInstance()->getEquipDataCenter();
+    CBubbleCenter* centre = CBubbleCenter::getInstance();
+
+    // The backpack badge: full at as many ids as the bag size, with the refine flag and event 35.
+    const struct {
+        int pocketMinusBag;
+        bool full;
+    } bags[] = {{0, true}, {1, false}, {-1, true}};
+    for (const auto& b : bags) {
+        SCOPED_TRACE(b.pocketMinusBag);
+        player->setPocketSize(equip->bag_size() + b.pocketMinusBag);
+        centre->setRefineBubbleVisible(!b.full);
+        EventRecorder events({NOTIFY_BAG_BUBBLE});
+        bar->updateBagBubble();
+        EXPECT_EQ(bar->getBubble("bag_bubble")->isVisible(), b.full);
+        EXPECT_EQ(centre->isRefineBubbleVisible(), b.full);
+        EXPECT_EQ(events.seen, b.full ? std::vector<int>{NOTIFY_BAG_BUBBLE} : std::vector<int>{});
+    }
+
+    // The skill badge follows the unspent points, and a level change shows it whatever they are.
+    CJobPointData* points = CDataCenter::getInstance()->getJobPointData();
+    points->setSurPoint(0);
+    bar->updateSkillBubble();
+    EXPECT_FALSE(bar->getBubble("skill_bubble")->isVisible());
+    points->setSurPoint(2);
+    bar->updateSkillBubble();
+    EXPECT_TRUE(bar->getBubble("skill_bubble")->isVisible());
+    points->setSurPoint(0);
+    bar->updateSkillBubble();
+    CNotificationCenter::getInstance()->notify(NOTIFY_LEVEL_CHANGED, nullptr);
+    EXPECT_TRUE(bar->getBubble("skill_bubble")->isVisible());
+
+    // A vetoed tap does nothing, not even the lookup's badge side effect; an allowed one hides the badge.
+    player->setPocketSize(equip->bag_size());
+    bar->updateBagBubble();
+    const int before = bar->getCurPage();
+    BannerVeto no(false);
+    bar->setCallback(&no);
+    bar->onMenu(bar->getChildByTag(4));
+    bar->onMenu(bar->getChildByTag(5));
+    EXPECT_EQ(no.asked, 2);
+    EXPECT_TRUE(bar->getBubble("bag_bubble")->isVisible());
+    EXPECT_TRUE(bar->getBubble("skill_bubble")->isVisible());
+    EXPECT_EQ(bar->getCurPage(), before);
+    BannerVeto yes(true);
+    bar->setCallback(&yes);
+    bar->onMenu(bar->getChildByTag(4));
+    bar->onMenu(bar->getChildByTag(5));
+    EXPECT_EQ(yes.asked, 2);
+    EXPECT_FALSE(bar->getBubble("bag_bubble")->isVisible());
+    EXPECT_FALSE(bar->getBubble("skill_bubble")->isVisible());
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+    bar->cleanDelegete();
+
+    // The bar claims touches on its background only, so they never reach the page below.
+    CCNode* home = bar->getChildByTag(1);
+    const CCPoint onBar = home->getParent()->convertToWorldSpace(home->getPosition());
+    const CCPoint above = onBar + CCPoint(0.0f, 400.0f);
+    for (const auto& [point, claimed] : {std::make_pair(onBar, true), std::make_pair(above, false)}) {
+        CCTouch touch;
+        const CCPoint view = CCDirector::sharedDirector()->convertToUI(point);
+        touch.setTouchInfo(0, view.x, view.y);
+        ASSERT_NEAR(touch.getLocation().y, point.y, 0.5f);
+        EXPECT_EQ(bar->ccTouchBegan(&touch, nullptr), claimed) << point.x << "," << point.y;
+    }
+}
+
+TEST_F(HomePages, HomeBadgesFoldingAndIndicators)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainScene* scene = mainScene();
+    ASSERT_NE(scene, nullptr);
+    CBubbleCenter* centre = CBubbleCenter::getInstance();
+    CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
+
+    // Badges: each lit on entry from the centre, each put out by its own event.
+    using Setter = void (CBubbleCenter::*)(bool);
+    const struct {
+        Setter set;
+        const char* member;
+        NOTIFY_TYPE event; // NOTIFY_ENTER_BACKGROUND: checked on entry only
+    } badges[] = {
+        {&CBubbleCenter::setGiftBubbleVisible, "gift_bubble", NOTIFY_GIFT_BUBBLE},
+        {&CBubbleCenter::setMailBubbleVisible, "mail_bubble", NOTIFY_MAIL_BUBBLE},
+        {&CBubbleCenter::setTeamFightBubbleVisible, "regimentwar_bubble", NOTIFY_ENTER_BACKGROUND},
+        {&CBubbleCenter::setSignBubbleVisible, "sign_bubble", NOTIFY_SIGN_BUBBLE},
+        {&CBubbleCenter::setSociatyBubbleVisible, "sociaty_bubble", NOTIFY_SOCIATY_BUBBLE},
+        {&CBubbleCenter::setFriendBubbleVisible, "friend_bubble", NOTIFY_FRIEND_BUBBLE},
+        {&CBubbleCenter::setChatBubbleVisible, "chat_bubble", NOTIFY_CHAT_MESSAGE},
+        {&CBubbleCenter::setRefineBubbleVisible, "refine_bubble", NOTIFY_BAG_BUBBLE},
+        {&CBubbleCenter::setMonthCardVisible, "activity_bubble", NOTIFY_ACTIVITY_BUBBLE},
+    };
+    const bool whiteInBag = CDataCenter::getInstance()->getEquipDataCenter()->isHasWhiteEquipBag();
+    for (const auto& b : badges) {
+        (centre->*b.set)(true);
+    }
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    for (const auto& b : badges) {
+        SCOPED_TRACE(b.member);
+        ASSERT_NE(home->getMember(b.member), nullptr);
+        EXPECT_TRUE(home->getMember(b.member)->isVisible());
+        (centre->*b.set)(false);
+        if (b.event != NOTIFY_ENTER_BACKGROUND) {
+            CNotificationCenter::getInstance()->notify(b.event, nullptr);
+            const bool lit = b.event == NOTIFY_BAG_BUBBLE && whiteInBag;
+            EXPECT_EQ(home->getMember(b.member)->isVisible(), lit);
+        }
+    }
+    // Any one of the eight activity flags lights the activity badge.
+    const Setter activities[] = {&CBubbleCenter::setOpenServerVisible, &CBubbleCenter::setPayVisible,
+                                 &CBubbleCenter::setRoundWheelVisible, &CBubbleCenter::setPlanVisible,
+                                 &CBubbleCenter::setVIPGrowVisible,    &CBubbleCenter::setVIPVisible,
+                                 &CBubbleCenter::setFestival,          &CBubbleCenter::setMonthCardVisible};
+    for (Setter set : activities) {
+        (centre->*set)(true);
+        CNotificationCenter::getInstance()->notify(NOTIFY_ACTIVITY_BUBBLE, nullptr);
+        EXPECT_TRUE(home->getMember("activity_bubble")->isVisible());
+        (centre->*set)(false);
+        CNotificationCenter::getInstance()->notify(NOTIFY_ACTIVITY_BUBBLE, nullptr);
+        EXPECT_FALSE(home->getMember("activity_bubble")->isVisible());
+    }
+    // The regiment war badge is read on entry only.
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    home = homePage();
+    EXPECT_FALSE(home->getMember("regimentwar_bubble")->isVisible());
+
+    // Folding: the toggle is disabled during the 0.3 s wipe, the state is stored, a new home page starts folded.
+    auto* toggle = static_cast<extension::CCControlButton*>(home->getMember("btnShow"));
+    CCNode* row = home->getMember("buttonGroupRow");
+    CCNode* col = home->getMember("buttonGroupCol");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(home->isButtonGroupShown());
+    runSelector(home, "onClickShowButtons");
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_TRUE(home->getRowAnimate()->isVisible());
+    runFor(0.4);
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_FALSE(home->isButtonGroupShown());
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_FALSE(col->isVisible());
+    EXPECT_FALSE(home->getRowAnimate()->isVisible());
+    EXPECT_FALSE(CUserDefaultManager::getInstance()->getValue(USER_KEY_BUTTON_GROUP, true));
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    home = homePage();
+    EXPECT_FALSE(home->isButtonGroupShown());
+    EXPECT_FALSE(home->getMember("buttonGroupRow")->isVisible());
+    EXPECT_FALSE(home->getMember("buttonGroupCol")->isVisible());
+    runSelector(home, "onClickShowButtons");
+    runFor(0.4);
+    EXPECT_TRUE(home->isButtonGroupShown());
+    EXPECT_TRUE(home->getMember("buttonGroupRow")->isVisible());
+    EXPECT_TRUE(home->getMember("buttonGroupCol")->isVisible());
+    EXPECT_TRUE(CUserDefaultManager::getInstance()->getValue(USER_KEY_BUTTON_GROUP, false));
+
+    // Indicators: the lucky wheel takes the buff's place when 10000 is alone; a finished sign-in
+    // hides its node and moves the online group right; the recharge pulse stops when tapped.
+    player->setOnLineStep(1);
+    const CCPoint wheel = home->getMember("luckywheel")->getPosition();
+    const CCPoint online = home->getMember("onlineNode")->getPosition();
+    EXPECT_FALSE(home->getMember("luckywheel")->isVisible());
+    const struct {
+        std::vector<int> festivals;
+        bool signEnd;
+        bool wheelShown;
+        float wheelDx;
+        float onlineDx;
+    } indicators[] = {
+        {{10000}, false, true, -80.0f, 0.0f},
+        {{10000, 5}, false, true, 0.0f, 0.0f},
+        {{5}, true, false, 0.0f, 70.0f},
+    };
+    for (const auto& ind : indicators) {
+        PlayerInfo info;
+        info.set_onlinestep(1);
+        info.set_sevensignisend(ind.signEnd ? 1 : 0);
+        for (int id : ind.festivals) {
+            info.add_festivalids(id);
+        }
+        player->copyFrom(info);
+        player->setChargeRewardShow(true);
+        scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+        home = homePage();
+        SCOPED_TRACE(ind.festivals.size());
+        EXPECT_EQ(home->getMember("luckywheel")->isVisible(), ind.wheelShown);
+        EXPECT_EQ(home->getMember("luckywheel")->getPosition().x, wheel.x + ind.wheelDx);
+        EXPECT_EQ(home->getMember("nodeSign")->isVisible(), !ind.signEnd);
+        EXPECT_EQ(home->getMember("onlineNode")->getPosition().x, online.x + ind.onlineDx);
+        CCNode* charge = home->getMember("nodeChargeReward");
+        const float first = charge->getScale();
+        runFor(0.2);
+        EXPECT_NE(charge->getScale(), first);
+        runSelector(home, "onChargeRewardClick");
+        const float stopped = charge->getScale();
+        runFor(0.2);
+        EXPECT_EQ(charge->getScale(), stopped);
+        EXPECT_FALSE(player->getChargeRewardShow());
+    }
+}
+
+TEST_F(HomePages, AwardTextsSlotAndChat)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    runFor(1.5); // out of the entry's second
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    CCNode* effectParent = home->getMember("posEffect")->getParent();
+    auto awardLabels = [&] {
+        std::vector<CCLabelTTF*> labels;
+        CCArray* children = effectParent->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            auto* label = dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(children->objectAtIndex(i)));
+            if (label != nullptr && label->getParent() == effectParent &&
+                std::string(label->getString()).find(" +") != std::string::npos) {
+                labels.push_back(label);
+            }
+        }
+        return labels;
+    };
+
+    // Coins and experience: two green texts, the second a second later; both gone 2.5 s after showing.
+    BATTLE_AWARD_NOTIFY award;
+    award.mask = 1 | 4;
+    award.coin = 120;
+    award.golden = 9;
+    award.experience = 33;
+    CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_AWARD, nullptr);
+    EXPECT_TRUE(awardLabels().empty());
+    CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_AWARD, &award);
+    auto labels = awardLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(std::string(labels[0]->getString()), "金币 +120");
+    EXPECT_EQ(std::string(labels[1]->getString()), "经验 +33");
+    for (CCLabelTTF* label : labels) {
+        EXPECT_EQ(label->getColor().r, 0);
+        EXPECT_EQ(label->getColor().g, 255);
+        EXPECT_EQ(label->getColor().b, 0);
+    }
+    frame();
+    EXPECT_TRUE(labels[0]->isVisible());
+    EXPECT_FALSE(labels[1]->isVisible());
+    runFor(1.0);
+    EXPECT_TRUE(labels[1]->isVisible());
+    runFor(2.6);
+    EXPECT_TRUE(awardLabels().empty());
+
+    // The page slot: event 39 and the close callbacks show the main view again; setVisible(false)
+    // empties the slot.
+    CCNode* slot = home->getMember("layerView");
+    CCNode* mainView = home->getMember("mainView");
+    ASSERT_NE(slot, nullptr);
+    const std::vector<std::function<void()>> closers = {
+        [] { CNotificationCenter::getInstance()->notify(NOTIFY_PAGE_CLOSED, nullptr); },
+        [&] { home->closeActivity(static_cast<ACTIVITY_TYPE>(0)); }, [&] { home->activityFestivalClose(); },
+        [&] { home->activityTurntableClose(); }, [&] { home->activityFristChangeClose(); }};
+    for (const auto& close : closers) {
+        mainView->setVisible(false);
+        close();
+        EXPECT_TRUE(mainView->isVisible());
+    }
+    slot->addChild(CCNode::create());
+    home->setVisible(false);
+    EXPECT_EQ(slot->getChildrenCount(), 0u);
+    EXPECT_FALSE(mainView->isVisible());
+    home->setVisible(true);
+    // A page that cannot be built leaves the frame unchanged.
+    EXPECT_EQ(home->importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_GUILD_PAGE)), nullptr), nullptr);
+    EXPECT_TRUE(mainView->isVisible());
+
+    // A waiting offline report stays stored while its popup cannot be built, to show on a later entry.
+    PushOfflineResult offline;
+    offline.set_mapid(3);
+    offline.set_usetime(60);
+    offline.set_wintimes(2);
+    offline.set_losetimes(0);
+    CDataCenter::getInstance()->getBattleDataCenter()->setBattleOfflineData(offline);
+    mainScene()->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    home = homePage();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(CDataCenter::getInstance()->getBattleDataCenter()->getBattleOfflineData()->has_mapid());
+    EXPECT_EQ(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_BATTLE_REPORT), nullptr);
+    CDataCenter::getInstance()->getBattleDataCenter()->setBattleOfflineData(PushOfflineResult());
+
+    // The chat button drops the home page for the battle page (no member is touched after).
+    runSelector(home, "onClickChat");
+    EXPECT_EQ(homePage(), nullptr);
+    EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), 1);
+    frame();
+}
+
+TEST_F(HomePages, AChannelLoginResultLogsOff)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    ASSERT_NE(mainScene(), nullptr);
+    EXPECT_EQ(AccountControl::getInstance()->getDelegate(), static_cast<AccountControlDelegate*>(mainScene()));
+    AccountControl::getInstance()->setAutoLogin(true);
+    mainScene()->onGotSDKUserInfo("其他人");
+    runFor(0.2);
+    EXPECT_EQ(mainScene(), nullptr);
+    EXPECT_FALSE(inGame());
+    EXPECT_FALSE(AccountControl::getInstance()->isAutoLogin());
+}
+
+TEST_F(HomePages, TheHomePageIsDrawnWithThePortraitAndTheButtonRow)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    CUserDefaultManager::getInstance()->setValue(USER_KEY_BUTTON_GROUP, true);
+    enterGame(server);
+    runFor(0.2);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    // The pixel under a node's centre, in frame-buffer coordinates.
+    auto pixelAt = [](const testsupport::Image& image, CCNode* node) {
+        const CCSize size = node->getContentSize();
+        const CCPoint world = node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
+        const CCSize win = CCDirector::sharedDirector()->getWinSize();
+        return image.at(static_cast<int>(world.x * image.width / win.width),
+                        static_cast<int>(world.y * image.height / win.height));
+    };
+    CCNode* row = home->getMember("buttonGroupRow");
+    ASSERT_NE(row, nullptr);
+    CCNode* firstButton = static_cast<CCNode*>(row->getChildren()->objectAtIndex(0));
+    CCNode* portrait = home->getMember("head");
+    CCNode* background = home->getMember("posEffect"); // an empty spot of the page
+
+    testsupport::Image shown = testsupport::capture();
+    // The portrait of sex 1, race 1 ("head_101.png", drawn in blues).
+    const testsupport::RGBA face = pixelAt(shown, portrait);
+    EXPECT_TRUE(face.b > face.r + 40 && face.b > face.g + 30) << face.str();
+    const testsupport::RGBA bare = pixelAt(shown, background);
+    EXPECT_FALSE(pixelAt(shown, firstButton).near(bare, 8)) << bare.str();
+
+    // Folded, the row's place shows the page behind it.
+    runSelector(home, "onClickShowButtons");
+    runFor(0.5);
+    testsupport::Image folded = testsupport::capture();
+    EXPECT_TRUE(pixelAt(folded, firstButton).near(bare, 8)) << pixelAt(folded, firstButton).str();
+}
+
+namespace {
+
+// The prompt's buttons in layout order: OK, then close.
+CCNode* promptButton(CGamePrompt* prompt, unsigned int index)
+{
+    std::vector<CCNode*> buttons;
+    CCArray* children = prompt != nullptr ? prompt->getChildren() : nullptr;
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* button =
+                dynamic_cast<extension::CCControlButton*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
+            buttons.push_back(button);
+        }
+    }
+    return index < buttons.size() ? buttons[index] : nullptr;
+}
+
+} // namespace
+
+TEST_F(HomePages, ThePromptSwallowsTouchesBelowWhileItsButtonsWork)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    enterGame(server);
+    runFor(0.2);
+    CMainBottomBanner* bar = banner();
+    ASSERT_NE(bar, nullptr);
+    CGamePrompt* p = prompt();
+    ASSERT_NE(p, nullptr);
+    // A finger on the skill tab while the prompt is up reaches nothing below it.
+    tap(bar->getChildByTag(5));
+    EXPECT_EQ(bar->getCurPage(), 0);
+    // Its OK button, one step ahead of it, advances the text.
+    tap(promptButton(p, 0));
+    ASSERT_EQ(prompt(), p);
+    EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(1, 2));
+    // Its close button advances too; gone after the fifth text, the tab works again.
+    tap(promptButton(p, 1));
+    EXPECT_EQ(p->getContentLabel()->getString(), CGamePrompt::contentOf(1, 3));
+    for (int i = 0; i < 3; ++i) {
+        tap(promptButton(prompt(), 0));
+    }
+    EXPECT_EQ(prompt(), nullptr);
+    tap(bar->getChildByTag(5));
+    EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
 }
