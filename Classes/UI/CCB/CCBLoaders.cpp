@@ -2,10 +2,13 @@
 // library of its own above the page libraries; the factory and the pages only declare it.
 #include "CCBGlobalDefine.h"
 
+#include "BattleAccountPopUp.h"
 #include "BattleCritsNum.h"
 #include "BattleDodgeNum.h"
 #include "BattleHealNum.h"
 #include "BattleLeadMercenary.h"
+#include "BattleSetUpPopUp.h"
+#include "BattleStatisticsPopUp.h"
 #include "BattleTypeHintAni.h"
 #include "CGamePrompt.h"
 #include "CMainBottomBanner.h"
@@ -84,6 +87,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CMainBottomBanner>::loader();
     case CCB_ID_GAME_PROMPT:
         return CLayerTemplateLoader<CGamePrompt>::loader();
+    // A layer read by the node loader: its layout's touch switches are not applied.
+    case CCB_ID_BATTLE_SET_UP_POP_UP:
+        return CNodeTemplateLoader<CBattleSetUpPopUp>::loader();
+    case CCB_ID_BATTLE_STATISTICS_POP_UP:
+        return CLayerTemplateLoader<CBattleStatisticsPopUp>::loader();
+    case CCB_ID_BATTLE_ACCOUNT_POP_UP:
+        return CLayerTemplateLoader<CBattleAccountPopUp>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -172,9 +182,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
     case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
     case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
-    case CCB_ID_BATTLE_SET_UP_POP_UP:                         // CBattleSetUpPopUp, node
-    case CCB_ID_BATTLE_STATISTICS_POP_UP:                     // CBattleStatisticsPopUp, layer
-    case CCB_ID_BATTLE_ACCOUNT_POP_UP:                        // CBattleAccountPopUp, layer
     case CCB_ID_BATTLE_REPLAY:                                // CBattleReplay, layer
     case CCB_ID_MAP_PAGE:                                     // CMapPage, layer
     case CCB_ID_MAP_CONTENT:                                  // CMapContent, layer
