@@ -160,6 +160,26 @@ CCNode* findBound(CCNode* node, const std::string& name, const extension::CCBBin
     return nullptr;
 }
 
+// The first node under `node` (itself included) of class `page`, in tree order.
+CCNode* findPage(CCNode* node, const std::string& page)
+{
+    if (ClientDriver::className(node) == page) {
+        return node;
+    }
+    if (node->getChildren() == nullptr) {
+        return nullptr;
+    }
+    node->sortAllChildren();
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), item)
+    {
+        if (CCNode* found = findPage(static_cast<CCNode*>(item), page)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // The first edit box under `node` (itself included) in tree order; with `editing`, only one
 // being edited.
 extension::CCEditBox* findEditBox(CCNode* node, bool editing)
@@ -762,9 +782,10 @@ void ClientDriver::tapBound(const std::string& target)
         CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
         {
             auto* child = static_cast<CCNode*>(item);
-            const bool matches = byTag ? std::to_string(child->getTag()) == tag : className(child) == page;
-            if (matches) {
-                found = findBound(child, name, m_bindings);
+            // A page may sit inside another (the battle page and the banner in the main scene).
+            CCNode* holder = byTag ? (std::to_string(child->getTag()) == tag ? child : nullptr) : findPage(child, page);
+            if (holder != nullptr) {
+                found = findBound(holder, name, m_bindings);
                 break;
             }
         }

@@ -7,6 +7,7 @@
 #include "BattleHealNum.h"
 #include "BattleLeadMercenary.h"
 #include "BattleTypeHintAni.h"
+#include "CBattlePage.h"
 #include "CGamePrompt.h"
 #include "CMainBottomBanner.h"
 #include "CMainFrame.h"
@@ -84,6 +85,8 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CMainBottomBanner>::loader();
     case CCB_ID_GAME_PROMPT:
         return CLayerTemplateLoader<CGamePrompt>::loader();
+    case CCB_ID_BATTLE_PAGE:
+        return CLayerTemplateLoader<CBattlePage>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -128,7 +131,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_BATTLE_PAGE:                                  // CBattlePage, layer
     case CCB_ID_GUILD_PAGE:                                   // CGuildPage, layer
     case CCB_ID_GUILD_RECOMMEND_POPUP:                        // CGuildRecommendPopup, layer
     case CCB_ID_GUILD_RECOMMEND_CONTENT:                      // CGuildRecommendContent, layer
