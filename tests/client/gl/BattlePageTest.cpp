@@ -852,3 +852,25 @@ TEST_F(BattlePageTest, FastFightNotEnoughOffersRecharge)
     page->onFastBattleClick(nullptr, 0);
     EXPECT_EQ(page->getFastBattleRemaining(), 3);
 }
+
+TEST_F(BattlePageTest, BattleChatAnEnemyNamedLikeMarkupStaysTextInTheLog)
+{
+    queue(records("arena_mixed").at(0));
+    ASSERT_TRUE(runUntilState(CBattlePage::BATTLE_STATE_BATTLE_START_ANI, 3));
+    const CBattlePage::_Battle_LogInfo* line = nullptr;
+    for (const auto& l : page->getBattleLogs()) {
+        if (l.html.find("Lv.22") != std::string::npos) {
+            line = &l;
+        }
+    }
+    ASSERT_NE(line, nullptr);
+    RSimpleHTMLParser parser(nullptr);
+    std::unique_ptr<element_list_t> roots(parser.parseString(line->html.c_str()));
+    ASSERT_TRUE(roots);
+    const std::string tree = richtest::dumpTrees(*roots);
+    EXPECT_EQ(tree.find("b["), std::string::npos) << tree;
+    EXPECT_NE(tree.find("font[g'<',g'b',g'>',g'&',g' ']"), std::string::npos) << tree;
+    for (IRichElement* root : *roots) {
+        delete root;
+    }
+}
