@@ -10,6 +10,7 @@
 #include "BattleSetUpPopUp.h"
 #include "BattleStatisticsPopUp.h"
 #include "BattleTypeHintAni.h"
+#include "CBattlePage.h"
 #include "CGamePrompt.h"
 #include "CMainBottomBanner.h"
 #include "CMainFrame.h"
@@ -94,6 +95,8 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CBattleStatisticsPopUp>::loader();
     case CCB_ID_BATTLE_ACCOUNT_POP_UP:
         return CLayerTemplateLoader<CBattleAccountPopUp>::loader();
+    case CCB_ID_BATTLE_PAGE:
+        return CLayerTemplateLoader<CBattlePage>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -138,7 +141,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_BATTLE_PAGE:                                  // CBattlePage, layer
     case CCB_ID_GUILD_PAGE:                                   // CGuildPage, layer
     case CCB_ID_GUILD_RECOMMEND_POPUP:                        // CGuildRecommendPopup, layer
     case CCB_ID_GUILD_RECOMMEND_CONTENT:                      // CGuildRecommendContent, layer

@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "BattleControl.h"
+#include "BattleIntent.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
 #include "ClientDriver.h"
@@ -1623,17 +1624,22 @@ TEST_F(HomePages, StartLayerAndTheLogOffBox)
     CMainFrame* first = homePage();
     ASSERT_NE(first, nullptr);
     int intent = 7;
+    _Battle_Intent ignored;
+    ignored.type = 3;
     const struct {
         int id;
         void* data;
         bool home;
         int music;
-    } rows[] = {{8, &intent, false, 0}, {52, nullptr, true, 0}, {54, &intent, false, 1}, {999, nullptr, false, 0}};
+    } rows[] = {{8, &intent, false, 0}, {52, nullptr, true, 0}, {54, &ignored, false, 1}, {999, nullptr, false, 0}};
+    ASSERT_NE(scene->getBattlePage(), nullptr);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         scene->startLayer(row.id, row.data);
         EXPECT_EQ(homePage() != nullptr, row.home);
-        EXPECT_LE(scene->getFrameRoot()->getChildrenCount(), 1u);
+        // The battle page stays beside at most one other page, shown only for 54.
+        EXPECT_LE(scene->getFrameRoot()->getChildrenCount(), 2u);
+        EXPECT_EQ(scene->getBattlePage()->isVisible(), row.id == 54);
         EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), row.music);
     }
 
