@@ -261,6 +261,20 @@ protected:
 // Scene tags free for a page pushed by hand.
 constexpr SCENSE_NODE_TAG kStatisticsTag = static_cast<SCENSE_NODE_TAG>(77);
 
+// Takes out the statistics panels already in the scene (the battle page holds one): only the
+// panel a test pushes asks then.
+void removeStatisticsPanels(CCNode* node)
+{
+    if (dynamic_cast<CBattleStatisticsPopUp*>(node) != nullptr) {
+        node->removeFromParent();
+        return;
+    }
+    CCArray* children = node->getChildren();
+    for (unsigned int i = children != nullptr ? children->count() : 0; i > 0; --i) {
+        removeStatisticsPanels(static_cast<CCNode*>(children->objectAtIndex(i - 1)));
+    }
+}
+
 } // namespace
 
 TEST_F(BattlePopups, StatisticsAskOnEnteringAndEveryMinuteAndWriteTheReply)
@@ -278,6 +292,7 @@ TEST_F(BattlePopups, StatisticsAskOnEnteringAndEveryMinuteAndWriteTheReply)
     CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
     player->setExperience(400);
     player->setUpExperience(500);
+    removeStatisticsPanels(CScenseManager::getInstance()->getScene());
 
     const int before = framesOf(server, 30013);
     auto* panel = dynamic_cast<CBattleStatisticsPopUp*>(

@@ -2126,7 +2126,9 @@ TEST_F(HomePages, AwardTextsSlotAndChat)
     offline.set_wintimes(2);
     offline.set_losetimes(0);
     CDataCenter::getInstance()->getBattleDataCenter()->setBattleOfflineData(offline);
+    extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("BattleAccountPopUp");
     mainScene()->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    clienttest::restorePageLoader("BattleAccountPopUp", CCB_ID_BATTLE_ACCOUNT_POP_UP);
     home = homePage();
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(CDataCenter::getInstance()->getBattleDataCenter()->getBattleOfflineData()->has_mapid());
