@@ -579,6 +579,24 @@ TEST_F(BattlePageTest, TheLogKeepsFortyFiveLinesScrolledToTheNewest)
             EXPECT_EQ(line.label->getParent()->getChildrenCount(), 1u);
         }
     }
+    // No cell lists a label that another cell shows (a moved label left its old cell).
+    CCArray* cells = view->getContainer()->getChildren();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_GT(cells->count(), 1u);
+    for (unsigned int i = 0; i < cells->count(); ++i) {
+        auto* cell = static_cast<CCNode*>(cells->objectAtIndex(i));
+        CCArray* children = cell->getChildren();
+        for (unsigned int j = 0; children != nullptr && j < children->count(); ++j) {
+            EXPECT_EQ(static_cast<CCNode*>(children->objectAtIndex(j))->getParent(), cell) << i;
+        }
+    }
+    // A label asked for again moves: its old cell no longer lists it.
+    CCTableViewCell* first = page->tableCellAtIndex(view, 44);
+    first->retain();
+    CCTableViewCell* second = page->tableCellAtIndex(view, 44);
+    EXPECT_EQ(logs.back().label->getParent(), second);
+    EXPECT_EQ(first->getChildrenCount(), 0u);
+    first->release();
 }
 
 // ---- chat ----
