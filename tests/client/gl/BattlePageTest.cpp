@@ -11,6 +11,7 @@
 #include "CCBFactory.h"
 #include "MessageBox.h"
 #include "SceneManager.h"
+#include "TSToast.h"
 
 #include "BubbleCenter.h"
 #include "DataCenter.h"
@@ -32,6 +33,7 @@
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTextureCache.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +381,20 @@ TEST_F(BattlePageTest, ABossWaitThatRunsOutGoesBackToMonsters)
     EXPECT_EQ(CBattleControl::getInstance()->findBattleInfo(page).waittime(), 11);
 }
 
+TEST_F(BattlePageTest, ABossReplyDuringAReplayMakesTheNextWaitThirty)
+{
+    queue(monster(7));
+    ASSERT_TRUE(runUntilState(CBattlePage::BATTLE_STATE_BATTLE_REPLAYING, 4));
+    page->doWithNetworkData(30002, "");
+    // Not searching: the countdown is left to the end of the fight.
+    EXPECT_EQ(page->getCountdown(), 0);
+    EXPECT_EQ(page->getNextBattleType(), 2);
+    ASSERT_TRUE(runUntilState(CBattlePage::BATTLE_STATE_WIN_ANI, 10));
+    EXPECT_EQ(page->getCountdown(), 30);
+    ASSERT_TRUE(runUntilState(CBattlePage::BATTLE_STATE_ENEMY_SEARCHING, 2));
+    EXPECT_EQ(newestLog(), enemyLine(30));
+}
+
 TEST_F(BattlePageTest, ALostFightShowsTheLoseBannerAndAnnouncesNothing)
 {
     AwardRecorder events;
@@ -429,6 +445,52 @@ TEST_F(BattlePageTest, FightersArePlacedByPositionAndType)
     EXPECT_GT(icon->getContentSize().width, 0.0f);
     page->setBattleTypeIcon(9);
     EXPECT_EQ(icon->getContentSize().width, 0.0f);
+}
+
+TEST_F(BattlePageTest, TheTypeIconAndTheEnemyColumnFollowTheRecordType)
+{
+    auto* icon = static_cast<CCSprite*>(page->member("battle_type_icon"));
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
+    const struct {
+        int type;
+        const char* frame;
+    } icons[] = {{1, "img_308.png"}, {2, "img_394.png"}, {3, "img_395.png"}};
+    for (const auto& row : icons) {
+        page->setBattleTypeIcon(row.type);
+        for (const char* name : {"img_308.png", "img_394.png", "img_395.png"}) {
+            CCSpriteFrame* frame = frames->spriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name;
+            EXPECT_EQ(icon->isFrameDisplayed(frame), std::string(name) == row.frame) << row.type << " " << name;
+        }
+    }
+    // Boss fighters stand where they were built; an unknown type shows no enemy at all.
+    const struct {
+        int type;
+        unsigned int enemies;
+    } columns[] = {{2, 3u}, {9, 0u}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.type);
+        TearDown();
+        SetUp();
+        BattleInfo info = ofType(c.type, 5);
+        auto* roles = info.mutable_battledata()->mutable_roleinfo();
+        const BattleInfo_RoleInfo wolf = roles->Get(1);
+        for (int pos : {3, 5}) {
+            BattleInfo_RoleInfo* extra = roles->Add();
+            *extra = wolf;
+            extra->set_pos(pos);
+            extra->set_id(20000 + pos);
+        }
+        queue(info);
+        ASSERT_TRUE(runUntilState(CBattlePage::BATTLE_STATE_BATTLE_START_ANI, 3));
+        CCNode* enemies = page->member("enemy_root");
+        ASSERT_EQ(enemies->getChildrenCount(), c.enemies);
+        for (unsigned int i = 1; i < c.enemies; ++i) {
+            auto* fighter = static_cast<CCNode*>(enemies->getChildren()->objectAtIndex(i));
+            EXPECT_NE(fighter->getPositionY(), -static_cast<float>(i) * fighter->getContentSize().height) << i;
+        }
+        EXPECT_EQ(page->member("lead_root")->getChildrenCount(), 1u);
+    }
 }
 
 TEST_F(BattlePageTest, SettingsReplyReplacesTheSetAndTheMapReplyMovesTheTitle)
@@ -517,6 +579,24 @@ TEST_F(BattlePageTest, TheLogKeepsFortyFiveLinesScrolledToTheNewest)
             EXPECT_EQ(line.label->getParent()->getChildrenCount(), 1u);
         }
     }
+    // No cell lists a label that another cell shows (a moved label left its old cell).
+    CCArray* cells = view->getContainer()->getChildren();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_GT(cells->count(), 1u);
+    for (unsigned int i = 0; i < cells->count(); ++i) {
+        auto* cell = static_cast<CCNode*>(cells->objectAtIndex(i));
+        CCArray* children = cell->getChildren();
+        for (unsigned int j = 0; children != nullptr && j < children->count(); ++j) {
+            EXPECT_EQ(static_cast<CCNode*>(children->objectAtIndex(j))->getParent(), cell) << i;
+        }
+    }
+    // A label asked for again moves: its old cell no longer lists it.
+    CCTableViewCell* first = page->tableCellAtIndex(view, 44);
+    first->retain();
+    CCTableViewCell* second = page->tableCellAtIndex(view, 44);
+    EXPECT_EQ(logs.back().label->getParent(), second);
+    EXPECT_EQ(first->getChildrenCount(), 0u);
+    first->release();
 }
 
 // ---- chat ----
@@ -637,6 +717,30 @@ TEST_F(BattlePageTest, BattleChatCloseChatIgnoresPushesNotOwnLines)
     page->onSpeakClick(nullptr, 0);
     ASSERT_EQ(page->getWorldLogs().size(), 1u);
     EXPECT_EQ(page->getWorldLogs()[0].playerId, kOwnId);
+}
+
+TEST_F(BattlePageTest, BattleChatOwnPushesAndEmptySends)
+{
+    AwardRecorder events;
+    page->onSwitchWorldChatClick(nullptr, 0);
+    // The player's own line comes back from the server: it was added when sent.
+    pushChat(0, kOwnId, "我", "my own echo");
+    EXPECT_TRUE(page->getWorldLogs().empty());
+    EXPECT_EQ(events.chats, 0);
+    pushChat(0, 2, "乙", "hello there");
+    EXPECT_EQ(page->getWorldLogs().size(), 1u);
+    EXPECT_EQ(events.chats, 1);
+    // An empty box sends nothing and says why.
+    page->getChatEditBox()->setText("");
+    page->onSpeakClick(nullptr, 0);
+    EXPECT_EQ(page->getWorldLogs().size(), 1u);
+    EXPECT_EQ(page->getSpeakCountdown(), 0);
+    auto* toast = dynamic_cast<TSToast*>(scene->getChildByTag(SCENSE_NODE_TAG_TOAST));
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(std::string(toast->getLabel()->getString()), "请先输入聊天内容");
+    EXPECT_FLOAT_EQ(toast->getDisplayTime(), 2.0f);
+    const ccColor3B colour = toast->getLabel()->getColor();
+    EXPECT_EQ(colour.r + colour.g + colour.b, 3 * 255);
 }
 
 TEST_F(BattlePageTest, BattleChatBadges)
