@@ -15,14 +15,8 @@
 #include "TSToast.h"
 
 // The statistics panel is its own page; until its class is built in, the page runs without it.
-#if __has_include("CBattleStatisticsPopUp.h")
-#include "CBattleStatisticsPopUp.h"
-#define BATTLE_PAGE_HAS_STATISTICS 1
-#endif
-#if __has_include("CBattleAccountPopUp.h")
-#include "CBattleAccountPopUp.h"
-#define BATTLE_PAGE_HAS_ACCOUNT 1
-#endif
+#include "BattleAccountPopUp.h"
+#include "BattleStatisticsPopUp.h"
 
 #include "BubbleCenter.h"
 #include "Common/CommonFunc.h"
@@ -781,11 +775,9 @@ void CBattlePage::onWorldMapClick(CCObject* /*sender*/, unsigned int /*event*/)
 
 int CBattlePage::_victoryRate() const
 {
-#ifdef BATTLE_PAGE_HAS_STATISTICS
     if (auto* statistics = dynamic_cast<CBattleStatisticsPopUp*>(m_pBattleStatistics)) {
         return static_cast<int>(statistics->getVictoryRate());
     }
-#endif
     return 0;
 }
 
@@ -803,13 +795,11 @@ void CBattlePage::onStatisticsClick(CCObject* /*sender*/, unsigned int /*event*/
         return;
     }
     m_pBattleStatistics->setVisible(!m_pBattleStatistics->isVisible());
-#ifdef BATTLE_PAGE_HAS_STATISTICS
     if (m_pBattleStatistics->isVisible()) {
         if (auto* statistics = dynamic_cast<CBattleStatisticsPopUp*>(m_pBattleStatistics)) {
             statistics->sendBattleStatisticRequest();
         }
     }
-#endif
 }
 
 void CBattlePage::onSetupClick(CCObject* /*sender*/, unsigned int /*event*/)
@@ -1608,12 +1598,8 @@ void CBattlePage::_processFastFightCommand(const std::string& body)
     reply.ParseFromString(body);
     CCNode* popup = CScenseManager::getInstance()->pushUI(CCB_ID_BATTLE_ACCOUNT_POP_UP, ZORDER_INSCENSE_BASE,
                                                           SCENSE_NODE_TAG_BATTLE_REPORT);
-#ifdef BATTLE_PAGE_HAS_ACCOUNT
     if (auto* report = dynamic_cast<CBattleAccountPopUp*>(popup)) {
         report->showFastFightAccount(reply);
     }
-#else
-    (void)popup;
-#endif
     player()->setFastFightTimes(reply.fastfighttimes());
 }

@@ -2,6 +2,7 @@
 // whole frames of the scheduler, the battle log, the chat channels and the fast fight.
 #include "BattleFixtures.h"
 #include "BattleIntent.h"
+#include "BattleAccountPopUp.h"
 #include "CBattlePage.h"
 #include "CBattleStartEndAni.h"
 #include "ClientDriver.h"
@@ -243,7 +244,7 @@ TEST_F(BattlePageTest, BindsItsLayoutAndStartsWithTheWelcomeLine)
     for (const char* name : members) {
         EXPECT_NE(page->member(name), nullptr) << name;
     }
-    // The statistics panel is embedded by name: without its layout the page runs all the same.
+    // The statistics panel is embedded by its layout name.
     EXPECT_NE(page->getTypeHint(), nullptr);
     EXPECT_EQ(static_cast<CCLabelTTF*>(page->member("map_name"))->getString(), std::string("幽暗森林"));
     ASSERT_EQ(page->getBattleLogs().size(), 1u);
@@ -877,6 +878,17 @@ TEST_F(BattlePageTest, BattleChatRecentSpeakers)
 
 // ---- fast fight ----
 
+TEST_F(BattlePageTest, TheWinRateHintReadsTheEmbeddedStatisticsPanel)
+{
+    // The panel's rate is 100 until its first reply.
+    page->onHintClick(nullptr, 0);
+    CMessageBox* box = topBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::string(box->getContentLabel()->getString()),
+              "当前地图战斗胜率已经超过100%,击败本地图的BOSS开启更高级地图");
+    box->removeFromParent();
+}
+
 TEST_F(BattlePageTest, FastFightTexts)
 {
     EXPECT_EQ(CBattlePage::fastBattleConfirmText(40, 2, 3, false),
@@ -953,6 +965,12 @@ TEST_F(BattlePageTest, FastFightNotEnoughOffersRecharge)
     reply.set_fastfighttimes(2);
     page->doWithNetworkData(30006, reply.SerializeAsString());
     EXPECT_EQ(me->getFastFightTimes(), 2);
+    // The reply's report fills the report popup.
+    auto* report =
+        dynamic_cast<CBattleAccountPopUp*>(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_BATTLE_REPORT));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(std::string(report->getTitleLabel()->getString()), "快速战斗报告");
+    CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_BATTLE_REPORT);
     page->onFastBattleClick(nullptr, 0);
     EXPECT_EQ(page->getFastBattleRemaining(), 3);
 }
