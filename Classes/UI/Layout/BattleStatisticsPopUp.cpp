@@ -13,6 +13,7 @@
 #include "label_nodes/CCLabelTTF.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace engine;
 using namespace engine::extension;
@@ -61,6 +62,21 @@ void CBattleStatisticsPopUp::sendBattleStatisticRequest()
 void CBattleStatisticsPopUp::_update(float /*dt*/)
 {
     sendBattleStatisticRequest();
+}
+
+CCLabelTTF* CBattleStatisticsPopUp::getLabel(const std::string& memberName) const
+{
+    const std::pair<const char*, CCLabelTTF*> labels[] = {
+        {"battle_times", m_pBattleTimes}, {"victory_rate", m_pVictoryRate}, {"exp_gain", m_pExpGain},
+        {"per_time", m_pPerTime},         {"drop_rate", m_pDropRate},       {"per_money_gain", m_pPerMoneyGain},
+        {"level_up_time", m_LevelUpTime},
+    };
+    for (const auto& [name, label] : labels) {
+        if (memberName == name) {
+            return label;
+        }
+    }
+    return nullptr;
 }
 
 void CBattleStatisticsPopUp::onCloseClick(CCObject* /*sender*/, unsigned int /*event*/)

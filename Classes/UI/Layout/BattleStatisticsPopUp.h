@@ -48,6 +48,8 @@ public:
     static bool levelUpText(int level, int maxLevel, int64_t need, int expPerHour, std::string& text);
 
     engine::CCLabelTTF* getLevelUpTimeLabel() const { return m_LevelUpTime; }
+    // The label bound to a layout name ("battle_times" ... "level_up_time"), or null.
+    engine::CCLabelTTF* getLabel(const std::string& memberName) const;
 
     void onEnter() override;
     void onExit() override;

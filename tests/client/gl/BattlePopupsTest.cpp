@@ -7,6 +7,7 @@
 #include "SceneManagerTestAccess.h"
 
 #include "BattleAccountPopUp.h"
+#include "BattleDropAward.h"
 #include "BattleSetUpPopUp.h"
 #include "BattleStatisticsPopUp.h"
 #include "CMainScene.h"
@@ -14,6 +15,7 @@
 #include "LoginNetworkControl.h"
 #include "SceneManager.h"
 
+#include "Common/CommonFunc.h"
 #include "Common/GameRuntimeInfor.h"
 #include "Common/ResourceControl.h"
 #include "Common/Storage/UserDefaultManager.h"
@@ -27,22 +29,27 @@
 #include "TempRoots.h"
 
 #include "CCDirector.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCTime.h"
 #include "platform/linux/CCEGLView.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
+#include "touch_dispatcher/CCTouchHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -122,6 +129,32 @@ TEST(BattleReportText, DurationTableLevelLineAndSums)
     EXPECT_NE(big.find("color = \"#00FF00\">4294967294</font>"), std::string::npos);
     EXPECT_NE(big.find(levelLine + "<font face = \"Font_24\" color = \"#00FF00\">4294967295</font></p>"),
               std::string::npos);
+    // The whole text, line by line.
+    const std::string v = "<font face = \"Font_24\" color = \"#00FF00\">";
+    const std::string w = "<font face = \"Font_24\" color = \"#FFFFFF\">";
+    const std::string whole = "<p><font face = \"Font_24\" color = \"#FFFF00\"><br></br>正在计算战斗结果...</font></p>"
+                              "<p>" +
+                              w + "<br></br>在</font>" + v + "1天1小时1分</font>" + w +
+                              "内</font></p>"
+                              "<p><br></br>" +
+                              w + "您在地图</font>" + v + "</font>" + w + "战斗了</font>" + v + "4</font>" + w +
+                              "次</font></p>"
+                              "<p><br></br>" +
+                              w + "战   胜 : </font>" + v +
+                              "3</font></p>"
+                              "<p><br></br>" +
+                              w + "战   败 : </font>" + v +
+                              "1</font></p>"
+                              "<p><br></br>" +
+                              w + "获得经验 : </font>" + v +
+                              "30</font></p>"
+                              "<p><br></br>" +
+                              w + "获得金币 : </font>" + v +
+                              "50</font></p>"
+                              "<p><br></br>" +
+                              w + "等级上升 : </font>" + v + "2</font></p>";
+    EXPECT_EQ(CBattleAccountPopUp::_createAccount(999, 90061, 3, 1, 10, 12, award), whole);
+
     // No drop: no drop lines after the coin line.
     const std::string coinTail = "获得金币 : </font><font face = \"Font_24\" color = \"#00FF00\">50</font></p>";
     EXPECT_EQ(same.substr(same.size() - coinTail.size()), coinTail);
@@ -248,6 +281,27 @@ protected:
     }
     static CCNode* sceneChild(SCENSE_NODE_TAG tag) { return CScenseManager::getInstance()->getChildByTag(tag); }
     static std::string textOf(CCLabelTTF* label) { return label != nullptr ? label->getString() : "<none>"; }
+    // The targeted handler of a popup: its priority, or 0 with nothing registered; swallows or not.
+    static std::pair<int, bool> handlerOf(CCLayer* layer)
+    {
+        auto* handler = dynamic_cast<CCTargetedTouchHandler*>(
+            CCDirector::sharedDirector()->getTouchDispatcher()->findHandler(layer));
+        return handler != nullptr ? std::make_pair(handler->getPriority(), handler->isSwallowsTouches())
+                                  : std::make_pair(0, false);
+    }
+    // The touch priorities of a popup's buttons, in child order.
+    static std::vector<int> buttonPriorities(CCNode* popup)
+    {
+        std::vector<int> priorities;
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(popup->getChildren(), child)
+        {
+            if (auto* button = dynamic_cast<engine::extension::CCControlButton*>(child)) {
+                priorities.push_back(button->getTouchPriority());
+            }
+        }
+        return priorities;
+    }
 
     testsupport::TempRoots roots;
     std::unique_ptr<AppDelegate> m_app;
@@ -299,16 +353,17 @@ TEST_F(BattlePopups, StatisticsAskOnEnteringAndEveryMinuteAndWriteTheReply)
         CScenseManager::getInstance()->pushUI(CCB_ID_BATTLE_STATISTICS_POP_UP, ZORDER_INSCENSE_BASE, kStatisticsTag));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getVictoryRate(), 100);
+    // It lies over the battle log and takes no touch; its close button works at -2.
+    EXPECT_EQ(handlerOf(panel), std::make_pair(0, false));
+    EXPECT_EQ(buttonPriorities(panel), std::vector<int>{-2});
     ASSERT_TRUE(runUntil([&] { return panel->getVictoryRate() == 87; }, 2.0));
     EXPECT_EQ(framesOf(server, 30013), before + 1);
     const std::map<std::string, std::string> expected = {
         {"battle_times", "120/小时"}, {"victory_rate", "87%"}, {"exp_gain", "90/小时"},
         {"per_time", "30秒/场"},      {"drop_rate", "12%"},    {"per_money_gain", "4500/小时"},
     };
-    std::vector<std::string> texts;
-    ClientDriver::collectTexts(panel, texts);
     for (const auto& [member, text] : expected) {
-        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << member << " " << text;
+        EXPECT_EQ(textOf(panel->getLabel(member)), text) << member;
     }
     EXPECT_EQ(textOf(panel->getLevelUpTimeLabel()), "人物升级至Lv11还需要100经验，约需要1小时6分");
 
@@ -321,14 +376,36 @@ TEST_F(BattlePopups, StatisticsAskOnEnteringAndEveryMinuteAndWriteTheReply)
     EXPECT_NEAR(now() - entered, 60.0, 0.5);
     ASSERT_TRUE(runUntil([&] { return framesOf(server, 30013) == before + 3; }, 61.0, 0.1));
 
-    // A reply with no experience per hour keeps the level text; leaving stops the timer.
-    reply.set_exp(0);
-    reply.set_winrate(50);
+    // The highest level is the level table's rows + 1: one below it still counts the time.
+    const int maxLevel = CResourceControl::getInstance()->getResPlayerUpLevel()->getMaxLevel();
+    ASSERT_GT(maxLevel, 11);
+    const std::pair<int, std::string> levels[] = {
+        {maxLevel - 1, FormatString("人物升级至Lv%d还需要100经验，约需要1小时6分", maxLevel)},
+        {maxLevel, "恭喜你！已经到达最大等级"},
+    };
+    for (const auto& [level, text] : levels) {
+        player->setLevel(level);
+        const int asked = framesOf(server, 30013);
+        panel->sendBattleStatisticRequest();
+        ASSERT_TRUE(server.waitForFrame(30013, std::chrono::seconds(3), nullptr, asked + 1));
+        ASSERT_TRUE(runUntil([&] { return textOf(panel->getLevelUpTimeLabel()) == text; }, 2.0))
+            << level << " " << textOf(panel->getLevelUpTimeLabel());
+    }
+    player->setLevel(10);
+
+    // Asked without the loading overlay: nothing blocks the page while the numbers come.
     server.clearScript();
-    server.reply(30013, 30014, reply);
+    server.ignore(30013);
+    const int asked = framesOf(server, 30013);
+    panel->sendBattleStatisticRequest();
+    ASSERT_TRUE(server.waitForFrame(30013, std::chrono::seconds(3), nullptr, asked + 1));
+    EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30013), 0);
+
+    // Leaving stops the timer.
+    const int sent = framesOf(server, 30013);
     CScenseManager::getInstance()->removeUI(kStatisticsTag);
     runFor(61.0, 0.1);
-    EXPECT_EQ(framesOf(server, 30013), before + 3);
+    EXPECT_EQ(framesOf(server, 30013), sent);
 }
 
 TEST_F(BattlePopups, StatisticsLevelTextKeptWithoutExperiencePerHour)
@@ -424,6 +501,10 @@ TEST_F(BattlePopups, SetUpEdgeCasesSendAscendingOrNothing)
         for (int setting : c.taps) {
             tap(popup, setting);
         }
+        // Each tap flips its tick: a tick shows exactly the settings of the edited set.
+        for (int setting = 1; setting <= 6; ++setting) {
+            EXPECT_EQ(popup->getTick(setting)->isVisible(), popup->getEditedSetUp().count(setting) == 1) << setting;
+        }
         const int sentBefore = framesOf(server, 30007);
         popup->onOkClick(nullptr, 0);
         if (!c.sends) {
@@ -463,10 +544,16 @@ TEST_F(BattlePopups, SetUpCancelKeepsTheStoreAndAFailedSaveStaysOpen)
     auto* popup = dynamic_cast<CBattleSetUpPopUp*>(CScenseManager::getInstance()->pushUI(
         CCB_ID_BATTLE_SET_UP_POP_UP, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_BATTLE_SETUP));
     ASSERT_NE(popup, nullptr);
+    // Modal at -229; its nine buttons at -230 come first.
+    EXPECT_EQ(handlerOf(popup), std::make_pair(-229, true));
+    EXPECT_TRUE(popup->ccTouchBegan(nullptr, nullptr));
+    EXPECT_EQ(buttonPriorities(popup), std::vector<int>(9, -230));
     popup->onAutoSellGreenClick(nullptr, 0);
     popup->onAutoSellBlueClick(nullptr, 0);
     popup->onOkClick(nullptr, 0);
     ASSERT_TRUE(server.waitForFrame(30007, std::chrono::seconds(3)));
+    // Sent with the loading overlay: nothing else is tapped while the settings are saved.
+    EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30007), 1);
     runFor(1.0);
     EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_BATTLE_SETUP), popup);
     EXPECT_EQ(battle->getBattleSetUp()->count(2), 1u);
@@ -509,6 +596,11 @@ TEST_F(BattlePopups, BattleReportTitlesTextAndScrollOffset)
     fast.mutable_award()->set_coin(5000);
     CBattleAccountPopUp* popup = push();
     ASSERT_NE(popup, nullptr);
+    // Modal at -997; its buttons and the report's scroll view at -998.
+    EXPECT_EQ(handlerOf(popup), std::make_pair(-997, true));
+    EXPECT_EQ(buttonPriorities(popup), std::vector<int>(2, -998));
+    ASSERT_NE(popup->getScrollView(), nullptr);
+    EXPECT_EQ(popup->getScrollView()->getTouchPriority(), -998);
     popup->showFastFightAccount(fast);
     check(popup, "快速战斗报告");
     const std::string markup = popup->getReportLabel()->getString();
@@ -525,23 +617,56 @@ TEST_F(BattlePopups, BattleReportTitlesTextAndScrollOffset)
     offline.set_losetimes(0);
     popup = push();
     ASSERT_NE(popup, nullptr);
+    // A view of a fractional height: the offset is cut to whole points.
+    const CCSize view = popup->getScrollView()->getViewSize();
+    popup->getScrollView()->setViewSize(CCSize(view.width, std::floor(view.height) + 0.5f));
     popup->showOfflineFightAccount(offline);
     check(popup, "离线战斗报告");
+    const float offset = popup->getScrollView()->getContentOffset().y;
+    EXPECT_EQ(offset, std::trunc(offset));
     EXPECT_NE(std::string(popup->getReportLabel()->getString()).find("1天1小时1分"), std::string::npos);
     popup->onCloseClick(nullptr, 0);
 
     OPSweepBossRet sweep;
     sweep.mutable_battleaward()->set_exp(70);
     sweep.mutable_battleaward()->set_coin(80);
+    const std::string sweepText =
+        "<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">获得经验 : </font><font face = \"Font_24\" "
+        "color = \"#00FF00\">70</font></p><p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">获得金币 : "
+        "</font><font face = \"Font_24\" color = \"#00FF00\">80</font></p>";
     popup = push();
     ASSERT_NE(popup, nullptr);
     popup->showSweepFightAccount(sweep);
     ASSERT_NE(popup->getReportLabel(), nullptr);
     EXPECT_EQ(textOf(popup->getTitleLabel()), "扫荡BOSS报告");
-    EXPECT_EQ(std::string(popup->getReportLabel()->getString()),
-              "<p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">获得经验 : </font><font face = \"Font_24\" "
-              "color = \"#00FF00\">70</font></p><p><br></br><font face = \"Font_24\" color = \"#FFFFFF\">获得金币 : "
-              "</font><font face = \"Font_24\" color = \"#00FF00\">80</font></p>");
+    EXPECT_EQ(std::string(popup->getReportLabel()->getString()), sweepText);
+    popup->onCloseClick(nullptr, 0);
+
+    // Drops: the loose items' lines, then the chests' lines.
+    DropAward* drop = sweep.mutable_battleaward()->mutable_drop();
+    DropAward::Item* item = drop->add_item();
+    item->set_itemtype(40001);
+    item->set_itemid(31);
+    item->set_itemcount(1);
+    item->set_isbuy(false);
+    DropAward::Treasure* chest = drop->add_treasure();
+    chest->set_baseid(21);
+    chest->set_state(2);
+    chest->set_count(2);
+    std::string drops;
+    for (const std::string& line : CBattleDropAward::create()->createDropItemLog(*drop)) {
+        drops += line;
+    }
+    const size_t itemsEnd = drops.size();
+    for (const std::string& line : CBattleDropAward::create()->createDropTreasureLog(*drop)) {
+        drops += line;
+    }
+    ASSERT_GT(itemsEnd, 0u);
+    ASSERT_GT(drops.size(), itemsEnd);
+    popup = push();
+    ASSERT_NE(popup, nullptr);
+    popup->showSweepFightAccount(sweep);
+    EXPECT_EQ(std::string(popup->getReportLabel()->getString()), sweepText + drops);
     // Modal: the popup claims every touch before the pages below.
     EXPECT_TRUE(popup->ccTouchBegan(nullptr, nullptr));
 }
