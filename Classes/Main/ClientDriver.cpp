@@ -160,6 +160,26 @@ CCNode* findBound(CCNode* node, const std::string& name, const extension::CCBBin
     return nullptr;
 }
 
+// The first node of class `page` below `node` in tree order, or null.
+CCNode* findPageOfClass(CCNode* node, const std::string& page)
+{
+    if (node->getChildren() == nullptr) {
+        return nullptr;
+    }
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), item)
+    {
+        auto* child = static_cast<CCNode*>(item);
+        if (ClientDriver::className(child) == page) {
+            return child;
+        }
+        if (CCNode* found = findPageOfClass(child, page)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // The first edit box under `node` (itself included) in tree order; with `editing`, only one
 // being edited.
 extension::CCEditBox* findEditBox(CCNode* node, bool editing)
@@ -766,6 +786,16 @@ void ClientDriver::tapBound(const std::string& target)
             if (matches) {
                 found = findBound(child, name, m_bindings);
                 break;
+            }
+        }
+        // A page inside another (the home page in the main scene's frame): the topmost holder.
+        if (found == nullptr && !byTag) {
+            CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
+            {
+                if (CCNode* inner = findPageOfClass(static_cast<CCNode*>(item), page)) {
+                    found = findBound(inner, name, m_bindings);
+                    break;
+                }
             }
         }
     }
