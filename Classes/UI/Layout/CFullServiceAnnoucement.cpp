@@ -120,7 +120,8 @@ bool CFullServiceAnnoucement::_isBroadCastAtOnce()
     if (label == nullptr) {
         return true;
     }
-    return std::fabs(label->getPositionX() - label->getContentSize().width) >= kScreenWidth;
+    // Gone past the left edge: its whole width plus the screen travelled.
+    return std::fabs(label->getPositionX()) - label->getContentSize().width >= kScreenWidth;
 }
 
 void CFullServiceAnnoucement::_broadcastAnnoucement(const ANNOUCEMENT& record)

@@ -42,6 +42,7 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -618,6 +619,37 @@ TEST_F(Marquee, ScrollsEightyPointsASecondAndWaitsForTheLogin)
     CScenseManager::getInstance()->removeUI(login);
     frame();
     EXPECT_TRUE(page->isVisible());
+}
+
+// A text wider than the screen: one pushed while it crosses waits until it has left, so two
+// labels never share the strip.
+TEST_F(Marquee, AWideTextIsNotOverlappedByTheNext)
+{
+    std::string wide = "<p>";
+    for (int i = 0; i < 30; ++i) {
+        wide += "宽";
+    }
+    wide += "</p>";
+    CCommonNetworkCenter::getInstance()->doWithNetworkData(10013, marqueeBody({0, 1, 1, wide.c_str(), 0}));
+    CFullServiceAnnoucement* page = marquee();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getAnchor()->getChildrenCount(), 1u);
+    CCNode* first = static_cast<CCNode*>(page->getAnchor()->getChildren()->objectAtIndex(0));
+    const float width = first->getContentSize().width;
+    ASSERT_GT(width, 640.0f);
+    runFor(2.0);
+    CCommonNetworkCenter::getInstance()->doWithNetworkData(10013, marqueeBody({0, 2, 1, "<p>乙</p>", 0}));
+    unsigned int most = 0;
+    const double crossed = (width + 640.0) / 80.0;
+    while (now() < crossed + 1.0 && marquee() != nullptr) {
+        most = std::max(most, page->getAnchor()->getChildrenCount());
+        frame();
+    }
+    EXPECT_EQ(most, 1u);
+    // The second took over when the first had left.
+    ASSERT_NE(marquee(), nullptr);
+    ASSERT_EQ(page->getAnchor()->getChildrenCount(), 1u);
+    EXPECT_NE(joinedTexts(page->getAnchor()).find("乙"), std::string::npos);
 }
 
 // At most 64 waiting; the sequence numbers wrap past the top of the range and skip 0.
