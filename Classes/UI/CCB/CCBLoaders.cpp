@@ -31,6 +31,11 @@
 #include "MessageBox.h"
 #include "TSToast.h"
 
+// The common popups.
+#include "CAnnouncementPage.h"
+#include "CFullServiceAnnoucement.h"
+#include "Help.h"
+
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
 using engine::extension::CCNodeLoader;
@@ -97,6 +102,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CBattleAccountPopUp>::loader();
     case CCB_ID_BATTLE_PAGE:
         return CLayerTemplateLoader<CBattlePage>::loader();
+    // The common popups.
+    case CCB_ID_ANNOUNCEMENT_PAGE:
+        return CLayerTemplateLoader<CAnnouncementPage>::loader();
+    case CCB_ID_HELP:
+        return CLayerTemplateLoader<CHelp>::loader();
+    case CCB_ID_FULL_SERVICE_ANNOUCEMENT:
+        return CLayerTemplateLoader<CFullServiceAnnoucement>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -105,7 +117,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_MESSAGE_BOARD_POP_UP:                         // CMessageBoardPopUp, layer
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
-    case CCB_ID_ANNOUNCEMENT_PAGE:                            // CAnnouncementPage, layer
     case CCB_ID_ACTIVITIES_PAGE:                              // CActivitiesPage, layer
     case CCB_ID_ACTIVITIES_CONTENT:                           // CActivityContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
@@ -211,7 +222,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
     case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
     case CCB_ID_UI_BUTTEN:                                    // CFestivalBuff, layer
-    case CCB_ID_HELP:                                         // CHelp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
     case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer
@@ -222,7 +232,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_RANKING_SELECT_LIST_CONTENT:                  // CRankinglistContent, layer
     case CCB_ID_RANKING_POPUP:                                // CRankinglistRankPage, layer
     case CCB_ID_RANKING_CONTENT:                              // CRankinglistRankContent, layer
-    case CCB_ID_FULL_SERVICE_ANNOUCEMENT:                     // CFullServiceAnnoucement, layer
         return nullptr;
     }
     return nullptr;
