@@ -11,6 +11,7 @@
 
 #include "BattleIntent.h"
 #include "CCBFactory.h"
+#include "CBattlePage.h"
 #include "CGamePrompt.h"
 #include "CMainBottomBanner.h"
 #include "CMainFrame.h"
@@ -2240,4 +2241,32 @@ TEST_F(HomePages, ThePromptSwallowsTouchesBelowWhileItsButtonsWork)
     EXPECT_EQ(prompt(), nullptr);
     tap(bar->getChildByTag(5));
     EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+}
+
+TEST_F(HomePages, TheBattleTabShowsTheBattlePageAndItsSetUpButtonOpensThePopup)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    enterGame(server);
+    runFor(0.5);
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_NE(prompt(), nullptr);
+        prompt()->onOk(nullptr, 0);
+        frame();
+    }
+    auto* page = dynamic_cast<CBattlePage*>(mainScene()->getBattlePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isVisible());
+    // Real touches: the tab, the guide's step-7 text on the battle page, then the set-up button.
+    tap(banner()->getBattleButton());
+    runFor(0.5);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(homePage() != nullptr && homePage()->isVisible());
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(prompt()->getContentLabel()->getString(), CGamePrompt::contentOf(1, 7));
+    tap(promptButton(prompt(), 0));
+    EXPECT_EQ(prompt(), nullptr);
+    tap(page->member("btn_setup"));
+    runFor(0.5);
+    EXPECT_NE(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_BATTLE_SETUP), nullptr);
 }
