@@ -5,13 +5,22 @@
 //   ParkedCpuPerWallMinute: the application in-process, its frames paced to wall time at 60 fps,
 //     CPU seconds spent per wall minute (counter cpu_s_per_wall_min).
 //   GenResources: gen_resources writing every packaged resource into an empty folder.
+//   HelpPage20KiB: the help page (page 141) built from its layout over a 20 KiB help text, ms.
+//   MarqueeFrame: one frame of the server-wide marquee with three texts queued (the scheduler's
+//     tick moving the label, then the marquee drawn), µs. Target: under 50 µs.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
+#include "CommonNetworkCenter.h"
+#include "SceneManager.h"
+
+#include "CommonProto.pb.h"
 
 #include "CCDirector.h"
+#include "CCScheduler.h"
 #include "platform/linux/CCEGLView.h"
+#include "platform/CCFileUtils.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/linux/EGLHeadlessContext.h"
 
@@ -132,21 +141,39 @@ double cpuSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-void ParkedCpuPerWallMinute(benchmark::State& state)
+// The application in-process on the packaged tree, launched once for every benchmark that needs
+// it; null without headless GL.
+AppDelegate* launchedApplication()
 {
+    static AppDelegate* application = nullptr;
+    static bool tried = false;
+    if (tried) {
+        return application;
+    }
+    tried = true;
     const std::string writable = freshFolder("bench_client");
     engine::CCFileUtilsLinux::setResourceRoot(fs::path(GAME_CLIENT_PATH).parent_path().string() + "/");
     engine::CCFileUtilsLinux::setWritableFolder(writable);
     if (engine::EGLHeadlessContext::shared() == nullptr) {
-        state.SkipWithError("no headless GL");
-        return;
+        return nullptr;
     }
     engine::CCEGLView* view = engine::CCEGLView::sharedOpenGLView();
     view->setFrameSize(engine::CCEGLView::kDefaultWidth, engine::CCEGLView::kDefaultHeight);
     view->makeCurrent();
     engine::CCDirector::sharedDirector()->setOpenGLView(view);
-    static AppDelegate application;
-    AppController::launch(&application, ClientConfig());
+    application = new AppDelegate();
+    AppController::launch(application, ClientConfig());
+    return application;
+}
+
+void ParkedCpuPerWallMinute(benchmark::State& state)
+{
+    AppDelegate* app = launchedApplication();
+    if (app == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    AppDelegate& application = *app;
     FILE* sink = std::fopen("/dev/null", "w");
     double cpu = 0.0;
     double wall = 0.0;
@@ -166,8 +193,81 @@ void ParkedCpuPerWallMinute(benchmark::State& state)
     }
     std::fclose(sink);
     state.counters["cpu_s_per_wall_min"] = wall > 0 ? cpu / wall * 60.0 : 0.0;
-    std::error_code ignored;
-    fs::remove_all(writable, ignored);
+}
+
+// A quiet scene: the launch page and whatever it opened are gone.
+void clearScene()
+{
+    CScenseManager::getInstance()->removeAllUIs();
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
+void HelpPage20KiB(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    // A copy in the update folder shadows the packaged home help.
+    std::string text;
+    for (int i = 0; text.size() < 20 * 1024; ++i) {
+        text += "<p><font face='Font_22' color='#ffffff'>第" + std::to_string(i) +
+                "段：地图上的怪物会自动战斗，挑战BOSS可以开启新地图。</font></p>\n";
+    }
+    const std::string path = engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/help/home.txt";
+    fs::create_directories(fs::path(path).parent_path());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        state.SkipWithError("cannot write the help text");
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    for (auto _ : state) {
+        engine::CCNode* page =
+            CScenseManager::getInstance()->pushUI(CCB_ID_HELP, ZORDER_INSCENSE_HELP, SCENSE_NODE_TAG_NONE, nullptr);
+        if (page == nullptr) {
+            state.SkipWithError("no help page");
+            break;
+        }
+        state.PauseTiming();
+        CScenseManager::getInstance()->removeUI(page);
+        state.ResumeTiming();
+    }
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+void MarqueeFrame(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    for (int id = 1; id <= 3; ++id) {
+        SyncMarqueeMsg message;
+        message.set_id(id);
+        message.set_count(1000000);
+        message.set_content("<p><font color='#ffd700'>全服公告：</font>第" + std::to_string(id) + "条跑马灯</p>");
+        message.set_priority(0);
+        std::string body;
+        message.SerializeToString(&body);
+        CCommonNetworkCenter::getInstance()->doWithNetworkData(10013, body);
+    }
+    engine::CCNode* marquee = CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_MARQUEE);
+    if (marquee == nullptr) {
+        state.SkipWithError("no marquee");
+        return;
+    }
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    director->mainLoop();
+    for (auto _ : state) {
+        director->getScheduler()->update(1.0f / 60);
+        marquee->visit();
+    }
+    CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_MARQUEE);
 }
 
 void GenResources(benchmark::State& state)
@@ -193,6 +293,8 @@ BENCHMARK_CAPTURE(StartToFirstFrame, copy_font, true)->UseManualTime()->Unit(ben
 BENCHMARK_CAPTURE(StartToFirstFrame, font_kept, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 // Last: it makes this process's application, which stays.
+BENCHMARK(HelpPage20KiB)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(MarqueeFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

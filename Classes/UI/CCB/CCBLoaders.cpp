@@ -2,11 +2,15 @@
 // library of its own above the page libraries; the factory and the pages only declare it.
 #include "CCBGlobalDefine.h"
 
+#include "BattleAccountPopUp.h"
 #include "BattleCritsNum.h"
 #include "BattleDodgeNum.h"
 #include "BattleHealNum.h"
 #include "BattleLeadMercenary.h"
+#include "BattleSetUpPopUp.h"
+#include "BattleStatisticsPopUp.h"
 #include "BattleTypeHintAni.h"
+#include "CBattlePage.h"
 #include "CGamePrompt.h"
 #include "CMainBottomBanner.h"
 #include "CMainFrame.h"
@@ -26,6 +30,11 @@
 #include "Login.h"
 #include "MessageBox.h"
 #include "TSToast.h"
+
+// The common popups.
+#include "CAnnouncementPage.h"
+#include "CFullServiceAnnoucement.h"
+#include "Help.h"
 
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
@@ -84,6 +93,22 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CMainBottomBanner>::loader();
     case CCB_ID_GAME_PROMPT:
         return CLayerTemplateLoader<CGamePrompt>::loader();
+    // A layer read by the node loader: its layout's touch switches are not applied.
+    case CCB_ID_BATTLE_SET_UP_POP_UP:
+        return CNodeTemplateLoader<CBattleSetUpPopUp>::loader();
+    case CCB_ID_BATTLE_STATISTICS_POP_UP:
+        return CLayerTemplateLoader<CBattleStatisticsPopUp>::loader();
+    case CCB_ID_BATTLE_ACCOUNT_POP_UP:
+        return CLayerTemplateLoader<CBattleAccountPopUp>::loader();
+    case CCB_ID_BATTLE_PAGE:
+        return CLayerTemplateLoader<CBattlePage>::loader();
+    // The common popups.
+    case CCB_ID_ANNOUNCEMENT_PAGE:
+        return CLayerTemplateLoader<CAnnouncementPage>::loader();
+    case CCB_ID_HELP:
+        return CLayerTemplateLoader<CHelp>::loader();
+    case CCB_ID_FULL_SERVICE_ANNOUCEMENT:
+        return CLayerTemplateLoader<CFullServiceAnnoucement>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -92,7 +117,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_MESSAGE_BOARD_POP_UP:                         // CMessageBoardPopUp, layer
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
-    case CCB_ID_ANNOUNCEMENT_PAGE:                            // CAnnouncementPage, layer
     case CCB_ID_ACTIVITIES_PAGE:                              // CActivitiesPage, layer
     case CCB_ID_ACTIVITIES_CONTENT:                           // CActivityContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
@@ -128,7 +152,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_BATTLE_PAGE:                                  // CBattlePage, layer
     case CCB_ID_GUILD_PAGE:                                   // CGuildPage, layer
     case CCB_ID_GUILD_RECOMMEND_POPUP:                        // CGuildRecommendPopup, layer
     case CCB_ID_GUILD_RECOMMEND_CONTENT:                      // CGuildRecommendContent, layer
@@ -172,9 +195,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
     case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
     case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
-    case CCB_ID_BATTLE_SET_UP_POP_UP:                         // CBattleSetUpPopUp, node
-    case CCB_ID_BATTLE_STATISTICS_POP_UP:                     // CBattleStatisticsPopUp, layer
-    case CCB_ID_BATTLE_ACCOUNT_POP_UP:                        // CBattleAccountPopUp, layer
     case CCB_ID_BATTLE_REPLAY:                                // CBattleReplay, layer
     case CCB_ID_MAP_PAGE:                                     // CMapPage, layer
     case CCB_ID_MAP_CONTENT:                                  // CMapContent, layer
@@ -202,7 +222,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
     case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
     case CCB_ID_UI_BUTTEN:                                    // CFestivalBuff, layer
-    case CCB_ID_HELP:                                         // CHelp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
     case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer
@@ -213,7 +232,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_RANKING_SELECT_LIST_CONTENT:                  // CRankinglistContent, layer
     case CCB_ID_RANKING_POPUP:                                // CRankinglistRankPage, layer
     case CCB_ID_RANKING_CONTENT:                              // CRankinglistRankContent, layer
-    case CCB_ID_FULL_SERVICE_ANNOUCEMENT:                     // CFullServiceAnnoucement, layer
         return nullptr;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #include "SceneHosts.h"
 
+#include "BattleAccountPopUp.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 
@@ -60,9 +61,11 @@ CCNode* CScenePushHost::pushUI(CCB_ID pageId, ZORDER_INSCENSE zOrder, SCENSE_NOD
     return CScenseManager::getInstance()->pushUI(pageId, zOrder, tag, nullptr, nullptr);
 }
 
-void CScenePushHost::showOfflineFightAccount(CCNode* /*popup*/, const PushOfflineResult& /*result*/)
+void CScenePushHost::showOfflineFightAccount(CCNode* popup, const PushOfflineResult& result)
 {
-    CCLog("push host: the offline battle report has no page yet");
+    if (auto* report = dynamic_cast<CBattleAccountPopUp*>(popup)) {
+        report->showOfflineFightAccount(result);
+    }
 }
 
 void CScenePushHost::processPayResult(const std::string& /*body*/)

@@ -24,4 +24,12 @@ struct BATTLE_AWARD_NOTIFY {
     int experience = 0;
 };
 
+// What the main scene asks of the battle page, which lives in a library above it.
+class CBattlePageView {
+public:
+    virtual ~CBattlePageView() = default;
+    // Shows the battle log instead of the chat.
+    virtual void challengeView() = 0;
+};
+
 #endif

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "BattleAccountPopUp.h"
 #include "BattleIntent.h"
 #include "CMainScene.h"
 #include "EquipListUtil.h"
@@ -1019,11 +1020,12 @@ void CMainFrame::_offlineReport()
     }
     CCNode* popup = CScenseManager::getInstance()->pushUI(CCB_ID_BATTLE_ACCOUNT_POP_UP, ZORDER_INSCENSE_HELP,
                                                           SCENSE_NODE_TAG_BATTLE_REPORT);
-    if (popup == nullptr) {
+    auto* report = dynamic_cast<CBattleAccountPopUp*>(popup);
+    if (report == nullptr) {
         // Kept for the next entry: the report shows once it can be shown.
         return;
     }
-    // The popup's filling arrives with the battle report page; once it is shown the report is spent.
+    report->showOfflineFightAccount(*result);
     battle->setBattleOfflineData(PushOfflineResult());
 }
 

@@ -1,5 +1,7 @@
 #include "CMainScene.h"
 
+#include "BattleIntent.h"
+
 #include "CGamePrompt.h"
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
@@ -92,10 +94,12 @@ void CMainScene::startLayer(int id, void* data)
 
 void CMainScene::gotoChallengeView(bool show)
 {
-    if (!show || m_pBattlePage == nullptr) {
+    if (!show) {
         return;
     }
-    // The battle page's battle-log view arrives with that page's class.
+    if (auto* page = dynamic_cast<CBattlePageView*>(m_pBattlePage)) {
+        page->challengeView();
+    }
 }
 
 void CMainScene::onEnter()

@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "BattleControl.h"
+#include "BattleIntent.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
 #include "ClientDriver.h"
@@ -10,6 +11,7 @@
 
 #include "BattleIntent.h"
 #include "CCBFactory.h"
+#include "CBattlePage.h"
 #include "CGamePrompt.h"
 #include "CMainBottomBanner.h"
 #include "CMainFrame.h"
@@ -1623,17 +1625,22 @@ TEST_F(HomePages, StartLayerAndTheLogOffBox)
     CMainFrame* first = homePage();
     ASSERT_NE(first, nullptr);
     int intent = 7;
+    _Battle_Intent ignored;
+    ignored.type = 3;
     const struct {
         int id;
         void* data;
         bool home;
         int music;
-    } rows[] = {{8, &intent, false, 0}, {52, nullptr, true, 0}, {54, &intent, false, 1}, {999, nullptr, false, 0}};
+    } rows[] = {{8, &intent, false, 0}, {52, nullptr, true, 0}, {54, &ignored, false, 1}, {999, nullptr, false, 0}};
+    ASSERT_NE(scene->getBattlePage(), nullptr);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         scene->startLayer(row.id, row.data);
         EXPECT_EQ(homePage() != nullptr, row.home);
-        EXPECT_LE(scene->getFrameRoot()->getChildrenCount(), 1u);
+        // The battle page stays beside at most one other page, shown only for 54.
+        EXPECT_LE(scene->getFrameRoot()->getChildrenCount(), 2u);
+        EXPECT_EQ(scene->getBattlePage()->isVisible(), row.id == 54);
         EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), row.music);
     }
 
@@ -2120,7 +2127,9 @@ TEST_F(HomePages, AwardTextsSlotAndChat)
     offline.set_wintimes(2);
     offline.set_losetimes(0);
     CDataCenter::getInstance()->getBattleDataCenter()->setBattleOfflineData(offline);
+    extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->unregisterCCNodeLoader("BattleAccountPopUp");
     mainScene()->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    clienttest::restorePageLoader("BattleAccountPopUp", CCB_ID_BATTLE_ACCOUNT_POP_UP);
     home = homePage();
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(CDataCenter::getInstance()->getBattleDataCenter()->getBattleOfflineData()->has_mapid());
@@ -2232,4 +2241,32 @@ TEST_F(HomePages, ThePromptSwallowsTouchesBelowWhileItsButtonsWork)
     EXPECT_EQ(prompt(), nullptr);
     tap(bar->getChildByTag(5));
     EXPECT_EQ(bar->getCurPage(), CCB_ID_OCCUPATION_PAGE);
+}
+
+TEST_F(HomePages, TheBattleTabShowsTheBattlePageAndItsSetUpButtonOpensThePopup)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    enterGame(server);
+    runFor(0.5);
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_NE(prompt(), nullptr);
+        prompt()->onOk(nullptr, 0);
+        frame();
+    }
+    auto* page = dynamic_cast<CBattlePage*>(mainScene()->getBattlePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isVisible());
+    // Real touches: the tab, the guide's step-7 text on the battle page, then the set-up button.
+    tap(banner()->getBattleButton());
+    runFor(0.5);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(homePage() != nullptr && homePage()->isVisible());
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(prompt()->getContentLabel()->getString(), CGamePrompt::contentOf(1, 7));
+    tap(promptButton(prompt(), 0));
+    EXPECT_EQ(prompt(), nullptr);
+    tap(page->member("btn_setup"));
+    runFor(0.5);
+    EXPECT_NE(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_BATTLE_SETUP), nullptr);
 }

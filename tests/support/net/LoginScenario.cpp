@@ -2,6 +2,7 @@
 
 #include "pb/CommandCatalogue.h"
 
+#include "Battle.pb.h"
 #include "Equip.pb.h"
 #include "Pet.pb.h"
 #include "Player.pb.h"
@@ -106,6 +107,11 @@ bool scenarioAnswer(const LoginScenario& scenario, int commandId, int& replyId, 
     case 20011: {
         OPGetJobPointInfoRet reply;
         reply.set_surpluspoint(0);
+        return reply.SerializePartialToString(&body);
+    }
+    case 30015: {
+        // The battle page asks for its settings on entering the game: none are set.
+        OPFightSetInfoRet reply;
         return reply.SerializePartialToString(&body);
     }
     case 50001: {

@@ -37,6 +37,8 @@ TEST_F(SceneHostsTest, TheMarqueePushBuildsPage154Once)
 {
     CCCBFactory::getInstance();
     CCNodeLoaderLibrary* shared = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    // In place of the real marquee, which the factory registered; put back at the end.
+    shared->unregisterCCNodeLoader("FullServiceAnnoucement");
     shared->registerCCNodeLoader("FullServiceAnnoucement", CLayerTemplateLoader<CountedMarquee>::loader());
     LayoutNode root;
     root.className = "FullServiceAnnoucement";
@@ -51,6 +53,7 @@ TEST_F(SceneHostsTest, TheMarqueePushBuildsPage154Once)
     handler.doWithNetworkData(10013, "跑马灯");
     handler.doWithNetworkData(10013, "第二条");
     shared->unregisterCCNodeLoader("FullServiceAnnoucement");
+    shared->registerCCNodeLoader("FullServiceAnnoucement", getCCBLoader(CCB_ID_FULL_SERVICE_ANNOUCEMENT));
     EXPECT_EQ(CountedMarquee::built, 1);
     ASSERT_EQ(manager->getChildrenByTag(SCENSE_NODE_TAG_MARQUEE).size(), 1u);
     EXPECT_EQ(manager->getChildByTag(SCENSE_NODE_TAG_MARQUEE)->getZOrder(), ZORDER_INSCENSE_TOP);
