@@ -230,8 +230,7 @@ protected:
     void prepareTree() override
     {
         std::error_code ec;
-        std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/Login.ccbi", roots.res() + "Login.ccbi",
-                                   ec);
+        std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/Login.ccbi", roots.res() + "Login.ccbi", ec);
         ASSERT_FALSE(ec) << ec.message();
         useStandInLoader("Login", CLayerTemplateLoader<engine::CCLayer>::loader());
         CNetworkCenter::getInstance()->setClock([] {

@@ -170,7 +170,6 @@ protected:
             CCB_ID_ANNOUNCEMENT_PAGE, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE));
     }
     void writeAnnouncement(const std::string& text) { roots.write(roots.writable() + "Common/announcement.txt", text); }
-
 };
 
 class HelpPage : public CommonPopups {};
