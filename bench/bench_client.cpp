@@ -7,9 +7,12 @@
 //   GenResources: gen_resources writing every packaged resource into an empty folder.
 //   HelpPage20KiB: the help page (page 141) built from its layout over a 20 KiB help text, ms.
 //   MarqueeFrame: one frame of the server-wide marquee with three texts queued (the scheduler's
-//     tick moving the label, then the marquee drawn), µs. Target: under 50 µs.
+//     tick moving the label, then the marquee drawn), µs. Target: under 50 µs. Each frame is
+//     presented and finished untimed before the next, as at 60 fps; counters draws_per_frame
+//     and layouts (re-layouts of the moving text, expected 0).
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "CFullServiceAnnoucement.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
 #include "CommonNetworkCenter.h"
@@ -19,6 +22,9 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "RichControls/CCHTMLLabel.h"
+#include "RichControls/CCRichNode.h"
+#include "platform/CCGL.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCFileUtilsLinux.h"
@@ -263,10 +269,36 @@ void MarqueeFrame(benchmark::State& state)
     }
     engine::CCDirector* director = engine::CCDirector::sharedDirector();
     director->mainLoop();
+    auto* page = dynamic_cast<CFullServiceAnnoucement*>(marquee);
+    engine::CCNode* anchor = page != nullptr ? page->getAnchor() : nullptr;
+    auto* label = anchor != nullptr
+                      ? dynamic_cast<engine::extension::CCHTMLLabel*>(anchor->getChildByTag(page->getCurrentSequence()))
+                      : nullptr;
+    if (label == nullptr) {
+        state.SkipWithError("no marquee text");
+        return;
+    }
+    // Kept for its layout count after it has left the screen.
+    label->retain();
+    const unsigned long layoutsBefore = label->getRichNode()->getLayoutCount();
+    unsigned long draws = 0;
     for (auto _ : state) {
+        engine::g_uNumberOfDraws = 0;
+        const auto start = std::chrono::steady_clock::now();
         director->getScheduler()->update(1.0f / 60);
         marquee->visit();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        draws += engine::g_uNumberOfDraws;
+        // The frame ends as the director's does, and is drawn out as in the pause between frames:
+        // without the swap the driver piles every frame into one ever-growing batch of work.
+        director->getOpenGLView()->swapBuffers();
+        engine::glFinish();
     }
+    if (state.iterations() > 0) {
+        state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
+    }
+    state.counters["layouts"] = static_cast<double>(label->getRichNode()->getLayoutCount() - layoutsBefore);
+    label->release();
     CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_MARQUEE);
 }
 
@@ -294,7 +326,7 @@ BENCHMARK_CAPTURE(StartToFirstFrame, font_kept, false)->UseManualTime()->Unit(be
 BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 // Last: it makes this process's application, which stays.
 BENCHMARK(HelpPage20KiB)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(MarqueeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarqueeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -167,6 +167,9 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
     CCTexture2D* texture = new CCTexture2D();
     texture->initWithImage(image);
     m_pTextures->setObject(texture, fullPath);
+    if (fullPath == key) {
+        m_keysWithoutFile.insert(fullPath);
+    }
     texture->autorelease();
     return texture;
 }
@@ -175,6 +178,11 @@ CCTexture2D* CCTextureCache::textureForKey(const char* key)
 {
     if (key == nullptr) {
         return nullptr;
+    }
+    if (m_keysWithoutFile.count(key) != 0) {
+        if (auto* stored = static_cast<CCTexture2D*>(m_pTextures->objectForKey(std::string(key)))) {
+            return stored;
+        }
     }
     return static_cast<CCTexture2D*>(
         m_pTextures->objectForKey(CCFileUtils::sharedFileUtils()->fullPathForFilename(key)));

@@ -3,6 +3,7 @@
 
 #include "cocoa/CCObject.h"
 
+#include <set>
 #include <string>
 
 namespace engine {
@@ -38,6 +39,9 @@ private:
     CCTexture2D* addFileTexture(const char* path, bool (CCTexture2D::*init)(const char*));
 
     CCDictionary* m_pTextures;
+    // Keys of UI images that named no file when stored (the sprites' white fallback): their
+    // lookups skip probing every search folder again for a file that was not there.
+    std::set<std::string> m_keysWithoutFile;
 };
 
 } // namespace engine

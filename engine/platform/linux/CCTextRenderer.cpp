@@ -619,20 +619,24 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
         }
     }
 
-    // Compose: the stroke over the fill, then the text over its shadow.
+    // Compose: the stroke over the fill, then the text over its shadow. Pixel by pixel, straight
+    // into the bitmap: only the shadow needs a whole plane (of the text's alpha) to read from.
     const float fr = unit(rq.r), fg = unit(rq.g), fb = unit(rq.b);
     const float sr = unit(rq.strokeR), sg = unit(rq.strokeG), sb = unit(rq.strokeB);
-    std::vector<float> red(area), green(area), blue(area), alpha(area);
-    for (std::size_t i = 0; i < area; ++i) {
-        const float f = fill[i] / 255.0f;
-        const float s = strokeRadius > 0 ? strokeCoverage[i] / 255.0f : 0.0f;
-        alpha[i] = s + f * (1.0f - s);
-        red[i] = sr * s + fr * f * (1.0f - s);
-        green[i] = sg * s + fg * f * (1.0f - s);
-        blue[i] = sb * s + fb * f * (1.0f - s);
-    }
+    auto coverage = [&](std::size_t i, float& f, float& s) {
+        f = fill[i] / 255.0f;
+        s = strokeRadius > 0 ? strokeCoverage[i] / 255.0f : 0.0f;
+    };
+    std::vector<float> shade;
+    std::vector<float> textAlpha;
     if (rq.shadow) {
-        std::vector<float> shade(area, 0.0f);
+        textAlpha.resize(area);
+        for (std::size_t i = 0; i < area; ++i) {
+            float f = 0.0f, s = 0.0f;
+            coverage(i, f, s);
+            textAlpha[i] = s + f * (1.0f - s);
+        }
+        shade.assign(area, 0.0f);
         for (int y = 0; y < height; ++y) {
             const int from = y + shadowY; // a positive offset moves the shadow up
             if (from < 0 || from >= height) {
@@ -642,25 +646,31 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
                 const int fromX = x - shadowX;
                 if (fromX >= 0 && fromX < width) {
                     shade[static_cast<std::size_t>(y) * width + x] =
-                        alpha[static_cast<std::size_t>(from) * width + fromX];
+                        textAlpha[static_cast<std::size_t>(from) * width + fromX];
                 }
             }
         }
         const float blur = rq.shadowBlur > 0.0f ? std::min(rq.shadowBlur, static_cast<float>(kMaxBlurRadius)) : 0.0f;
         boxBlur(shade, width, height, static_cast<int>(std::lround(blur)));
-        for (std::size_t i = 0; i < area; ++i) {
-            alpha[i] += shade[i] / 3.0f * (1.0f - alpha[i]);
-        }
     }
     auto* out = new (std::nothrow) unsigned char[area * 4];
     if (out == nullptr) {
         return false;
     }
     for (std::size_t i = 0; i < area; ++i) {
-        const unsigned char a = toByte(alpha[i]);
-        out[i * 4 + 0] = std::min(toByte(red[i]), a);
-        out[i * 4 + 1] = std::min(toByte(green[i]), a);
-        out[i * 4 + 2] = std::min(toByte(blue[i]), a);
+        float f = 0.0f, s = 0.0f;
+        coverage(i, f, s);
+        float alpha = s + f * (1.0f - s);
+        const float red = sr * s + fr * f * (1.0f - s);
+        const float green = sg * s + fg * f * (1.0f - s);
+        const float blue = sb * s + fb * f * (1.0f - s);
+        if (rq.shadow) {
+            alpha += shade[i] / 3.0f * (1.0f - alpha);
+        }
+        const unsigned char a = toByte(alpha);
+        out[i * 4 + 0] = std::min(toByte(red), a);
+        out[i * 4 + 1] = std::min(toByte(green), a);
+        out[i * 4 + 2] = std::min(toByte(blue), a);
         out[i * 4 + 3] = a;
     }
 

@@ -113,6 +113,12 @@ TEST_F(TextureCacheTest, UiImagesWithAndWithoutKey)
     CCTexture2D* keyed = cache->addUIImage(image, "ui_key");
     EXPECT_EQ(cache->addUIImage(image, "ui_key"), keyed);
     EXPECT_EQ(cache->textureForKey("ui_key"), keyed);
+    // Removed and added again, the key finds the new texture, then nothing once it is gone.
+    cache->removeTextureForKey("ui_key");
+    EXPECT_EQ(cache->textureForKey("ui_key"), nullptr);
+    keyed = cache->addUIImage(image, "ui_key");
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(cache->textureForKey("ui_key"), keyed);
     image->release();
 
     keyed->retain();
