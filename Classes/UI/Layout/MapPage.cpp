@@ -108,7 +108,8 @@ void CMapPage::rookirGuidView()
 
 CMapContent* CMapPage::_buildMapCell()
 {
-    auto* cell = dynamic_cast<CMapContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MAP_CONTENT, nullptr, nullptr));
+    auto* cell =
+        dynamic_cast<CMapContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MAP_CONTENT, nullptr, nullptr));
     if (cell != nullptr) {
         ++m_nBuiltCells;
     }
@@ -253,9 +254,8 @@ void CMapPage::setBossFightCount(int count)
 std::string CMapPage::buyBossCountText(int bought, int price, int vipLevel, int left, bool supremeCard)
 {
     if (supremeCard) {
-        return FormatString(
-            "今天第%d次购买挑战次数,您拥有至尊卡不消耗钻石,确定继续? (您是VIP%d,今天还可以购买%d次)", bought + 1,
-            vipLevel, left);
+        return FormatString("今天第%d次购买挑战次数,您拥有至尊卡不消耗钻石,确定继续? (您是VIP%d,今天还可以购买%d次)",
+                            bought + 1, vipLevel, left);
     }
     return FormatString("今天第%d次购买挑战次数将花费%d钻石,确定继续? (您是VIP%d,今天还可以购买%d次)", bought + 1,
                         price, vipLevel, left);
@@ -273,8 +273,9 @@ void CMapPage::_onBuyBossCountClick(CCObject* /*sender*/, unsigned int /*event*/
     }
     const int price = tables->isLoaded() ? tables->getResBuyCost()->getBuyBossCostCount(bought + 1) : 0;
     const bool card = me->getPayRemainExtremeCardTime() > 0;
-    CMessageBox* box = CMessageBox::createMessageBox("购买挑战次数", buyBossCountText(bought, price, vip, m_nBuyLeft, card),
-                                                     CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    CMessageBox* box =
+        CMessageBox::createMessageBox("购买挑战次数", buyBossCountText(bought, price, vip, m_nBuyLeft, card),
+                                      CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
     m_lBuyDialogId = box != nullptr ? CDialog::getDialogId() : 0;
 }
 

@@ -102,9 +102,9 @@ private:
     CMapContent* _buildMapCell();
     void _showNewestMaps();
 
-    engine::CCNode* m_pListViewRoot = nullptr;             // retained
+    engine::CCNode* m_pListViewRoot = nullptr;            // retained
     engine::extension::CCTableView* m_pMapList = nullptr; // a child of the list root
-    engine::CCLabelTTF* m_pFightBossCount = nullptr;       // retained
+    engine::CCLabelTTF* m_pFightBossCount = nullptr;      // retained
     engine::CCSize m_cellSize;
     int m_nCurrentMapId = 0;
     int m_nLastMapId = 0;
