@@ -33,14 +33,6 @@ CPlayerData* player()
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
 
-template <typename T>
-void setVisibleIf(T* node, bool visible)
-{
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
-
 } // namespace
 
 CMapContent* CMapContent::create()

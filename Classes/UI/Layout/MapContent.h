@@ -1,7 +1,7 @@
 #ifndef CLASSES_UI_LAYOUT_MAPCONTENT_H
 #define CLASSES_UI_LAYOUT_MAPCONTENT_H
 
-#include "CGamePrompt.h"
+#include "UI/CGamePrompt.h"
 
 #include "CCBReader/CCBMemberVariableAssigner.h"
 #include "CCBReader/CCBSelectorResolver.h"
