@@ -48,6 +48,7 @@ CMapContent* CMapContent::create()
 
 CMapContent::~CMapContent()
 {
+    _dropGuidePrompt();
     releaseLayoutMember(m_pBackground);
     releaseLayoutMember(m_pMapBg);
     releaseLayoutMember(m_pName);
@@ -201,6 +202,9 @@ void CMapContent::onChallengeBossClick(CCObject* sender, unsigned int event)
         auto* prompt = dynamic_cast<CGamePrompt*>(CScenseManager::getInstance()->pushUI(
             CCB_ID_GAME_PROMPT, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr, nullptr));
         if (prompt != nullptr) {
+            _dropGuidePrompt();
+            prompt->retain();
+            m_pGuidePrompt = prompt;
             prompt->setCallback(this);
             prompt->setGuidContentView(1, 11);
         }
@@ -222,7 +226,18 @@ void CMapContent::onChallengeBossClick(CCObject* sender, unsigned int event)
 
 void CMapContent::onGuidEndCallBack()
 {
+    // The prompt keeps itself alive while it calls back.
+    _dropGuidePrompt();
     _startOtherLayer();
+}
+
+void CMapContent::_dropGuidePrompt()
+{
+    if (m_pGuidePrompt != nullptr) {
+        m_pGuidePrompt->setCallback(nullptr);
+        m_pGuidePrompt->release();
+        m_pGuidePrompt = nullptr;
+    }
 }
 
 void CMapContent::_startOtherLayer()

@@ -87,9 +87,13 @@ private:
     // event is the release inside that runs the action.
     bool _passScrollGuard(engine::CCObject* sender, unsigned int event);
     void _startOtherLayer();
+    void _dropGuidePrompt();
 
     unsigned int m_nMapId = 0;
     bool m_bGuidView = false;
+    // The guide prompt that calls this cell back when it ends, held so that a cell that goes
+    // first can take itself off it.
+    CGamePrompt* m_pGuidePrompt = nullptr;
 
     // Layout members, each retained.
     engine::extension::CCScale9Sprite* m_pBackground = nullptr;

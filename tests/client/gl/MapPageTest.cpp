@@ -343,6 +343,18 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
     page->onClickMessageBox(page->getBuyDialogId() + 1, CMessageBox::BUTTON_OK);
     runFor(0.5);
     EXPECT_EQ(framesOf(server, 30003), before);
+
+    // A VIP level the table lacks: none counted as bought, and the purchases left stay as last
+    // counted (VIP 2, none bought: 7).
+    ASSERT_EQ(inScene<CMessageBox>(), nullptr);
+    player()->setVipLevel(99);
+    player()->setBossCountForBuy(3);
+    page->_onBuyBossCountClick(nullptr, 32);
+    EXPECT_EQ(page->getBuyLeft(), 7);
+    CMessageBox* box = inScene<CMessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(textOf(box->getContentLabel()),
+              "今天第1次购买挑战次数,您拥有至尊卡不消耗钻石,确定继续? (您是VIP99,今天还可以购买7次)");
 }
 
 TEST_F(MapPage, CounterFollowsEventSeventeenAndHelpShowsTopicEight)
@@ -412,6 +424,7 @@ TEST_F(MapPage, GuideStepEightPromptsStepNine)
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->getGuidStep(), 9);
     EXPECT_EQ(textOf(prompt->getContentLabel()), CGamePrompt::contentOf(1, 9));
+    EXPECT_EQ(prompt->getZOrder(), ZORDER_INSCENSE_POPUP);
     EXPECT_FALSE(page->getGuidFlag());
 }
 
@@ -546,6 +559,7 @@ TEST_F(MapCell, AGuidedChallengeSendsOnlyWhenThePromptEnds)
     ASSERT_NE(pointer, nullptr);
     EXPECT_EQ(pointer->getPositionX(), newest->getChallengeButton()->getPositionX());
     EXPECT_EQ(pointer->getPositionY(), newest->getChallengeButton()->getPositionY() - 40.0f);
+    EXPECT_EQ(pointer->getRotation(), 90.0f); // the challenge button's pointer is of type 1
     EXPECT_EQ(page->mapCellAt(0)->getChildByTag(CRookieGuide::kPointerTag), nullptr);
 
     tap(newest->getChallengeButton());
@@ -569,4 +583,46 @@ TEST_F(MapCell, AGuidedChallengeSendsOnlyWhenThePromptEnds)
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30001), 0);
     runFor(0.5);
     EXPECT_EQ(framesOf(server, 30001), 1);
+}
+
+TEST_F(MapCell, AnUnguidedChallengeSendsAtOnceAndShowsTheBattlePage)
+{
+    FakeGameServer server;
+    enterGame(server);
+    player()->setBossCountForFight(2);
+    CMapPage* page = openMap(1002, 1001);
+    ASSERT_NE(page, nullptr);
+    tap(page->mapCellAt(1)->getChallengeButton());
+    EXPECT_EQ(shownMap(), nullptr);
+    EXPECT_TRUE(battlePage()->isVisible());
+    EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
+    ASSERT_TRUE(server.waitForFrame(30001, std::chrono::seconds(3)));
+    EXPECT_EQ(requestMapId(server, 30001), 1002);
+    EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30001), 0);
+    // The fight itself lowers the count, not the tap.
+    EXPECT_EQ(player()->getBossCountForFight(), 2);
+}
+
+TEST_F(MapCell, APromptOutlivingItsCellCallsNoOneBack)
+{
+    FakeGameServer server;
+    enterGame(server);
+    player()->setBossCountForFight(1);
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 10);
+    CMapPage* page = openMap(1001, 1001);
+    ASSERT_NE(page, nullptr);
+    tap(page->mapCellAt(0)->getChallengeButton());
+    auto* prompt = inScene<CGamePrompt>();
+    ASSERT_NE(prompt, nullptr);
+    // The map page goes, and its cells with it, while the prompt still talks.
+    CMainScene::running()->startLayer(CCB_ID_BATTLE_PAGE, nullptr);
+    frame();
+    ASSERT_EQ(shownMap(), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        prompt->onOk(nullptr, 32);
+    }
+    frame();
+    EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
+    runFor(0.5);
+    EXPECT_EQ(framesOf(server, 30001), 0);
 }
