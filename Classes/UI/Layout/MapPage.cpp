@@ -141,10 +141,10 @@ void CMapPage::createMapTableView()
     if (list == nullptr) {
         return;
     }
+    // Turning the fill order refills the rows already made; no further reload is needed.
     list->setVerticalFillOrder(kCCTableViewFillTopDown);
     list->setDirection(kCCScrollViewDirectionVertical);
     list->setDelegate(this);
-    list->reloadData();
     m_pMapList = list;
     _showNewestMaps();
     m_pListViewRoot->addChild(list);
@@ -271,7 +271,7 @@ void CMapPage::_onBuyBossCountClick(CCObject* /*sender*/, unsigned int /*event*/
         bought = me->getBossCountForBuy();
         m_nBuyLeft = std::max(0, row->bossCount - bought);
     }
-    const int price = tables->isLoaded() ? tables->getResBuyCost()->getBuyBossCostCount(bought + 1) : 0;
+    const int price = tables->getResBuyCost()->getBuyBossCostCount(bought + 1);
     const bool card = me->getPayRemainExtremeCardTime() > 0;
     CMessageBox* box =
         CMessageBox::createMessageBox("购买挑战次数", buyBossCountText(bought, price, vip, m_nBuyLeft, card),
