@@ -10,13 +10,21 @@
 //     tick moving the label, then the marquee drawn), µs. Target: under 50 µs. Each frame is
 //     presented and finished untimed before the next, as at 60 fps; counters draws_per_frame
 //     and layouts (re-layouts of the moving text, expected 0).
+//   MapPage999Rows: the world map (page 114) built for a player who reached map 1999, so that
+//     its list has 999 rows, and put into the scene, ms (counter cells_built: map cells made,
+//     the measuring one included). Target: under 8 ms, no more cells than fit in the list's
+//     view plus one.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "CFullServiceAnnoucement.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
 #include "CommonNetworkCenter.h"
+#include "MapPage.h"
 #include "SceneManager.h"
+
+#include "Common/ResourceControl.h"
+#include "DataCenter.h"
 
 #include "CommonProto.pb.h"
 
@@ -302,6 +310,34 @@ void MarqueeFrame(benchmark::State& state)
     CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_MARQUEE);
 }
 
+void MapPage999Rows(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    CResourceControl::getInstance()->loadResource();
+    CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
+    player->setLastMapId(1999);
+    player->setMapId(1002);
+    int cells = 0;
+    for (auto _ : state) {
+        auto* page = dynamic_cast<CMapPage*>(CScenseManager::getInstance()->pushUI(
+            CCB_ID_MAP_PAGE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr));
+        if (page == nullptr || page->getOpenMapCount() != 999) {
+            state.SkipWithError("no map page of 999 rows");
+            break;
+        }
+        state.PauseTiming();
+        cells = page->getBuiltCellCount();
+        CScenseManager::getInstance()->removeUI(page);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.ResumeTiming();
+    }
+    state.counters["cells_built"] = cells;
+}
+
 void GenResources(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -327,6 +363,7 @@ BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 // Last: it makes this process's application, which stays.
 BENCHMARK(HelpPage20KiB)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(MarqueeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapPage999Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -28,6 +28,8 @@
 #include "LoadingFrameServerItem.h"
 #include "Loading.h"
 #include "Login.h"
+#include "MapContent.h"
+#include "MapPage.h"
 #include "MessageBox.h"
 #include "TSToast.h"
 
@@ -109,6 +111,11 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CHelp>::loader();
     case CCB_ID_FULL_SERVICE_ANNOUCEMENT:
         return CLayerTemplateLoader<CFullServiceAnnoucement>::loader();
+    // The world map.
+    case CCB_ID_MAP_PAGE:
+        return CLayerTemplateLoader<CMapPage>::loader();
+    case CCB_ID_MAP_CONTENT:
+        return CLayerTemplateLoader<CMapContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -196,8 +203,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
     case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
     case CCB_ID_BATTLE_REPLAY:                                // CBattleReplay, layer
-    case CCB_ID_MAP_PAGE:                                     // CMapPage, layer
-    case CCB_ID_MAP_CONTENT:                                  // CMapContent, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer

@@ -50,4 +50,12 @@ void releaseLayoutMember(T*& member)
     }
 }
 
+// Shows or hides a layout member that may be missing.
+inline void setVisibleIf(engine::CCNode* node, bool visible)
+{
+    if (node != nullptr) {
+        node->setVisible(visible);
+    }
+}
+
 #endif

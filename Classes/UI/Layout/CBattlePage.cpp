@@ -80,13 +80,6 @@ BattleData* battleStore()
     return CDataCenter::getInstance()->getBattleDataCenter();
 }
 
-void setVisibleIf(CCNode* node, bool visible)
-{
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
-
 } // namespace
 
 // ---- creation and layout ----

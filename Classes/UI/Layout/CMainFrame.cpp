@@ -92,13 +92,6 @@ void setFrameBackground(CCControlButton* button, const char* frame, const CCCont
     }
 }
 
-void setVisibleIf(CCNode* node, bool visible)
-{
-    if (node != nullptr) {
-        node->setVisible(visible);
-    }
-}
-
 } // namespace
 
 CMainFrame* CMainFrame::create()

@@ -6,6 +6,7 @@
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
 #include "LoginNetworkControl.h"
+#include "MapPageView.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 
@@ -62,8 +63,10 @@ void CMainScene::startLayer(int id, void* data)
         }
     } else if (id == CCB_ID_MAP_PAGE) {
         sound->PlayBackgroundMusic(kBattleMusic);
-        // The map page's own guide step arrives with that page.
         page = CCCBFactory::getInstance()->createCCB(CCB_ID_MAP_PAGE, nullptr, nullptr);
+        if (auto* map = dynamic_cast<CMapPageView*>(page)) {
+            map->rookirGuidView();
+        }
     } else {
         sound->PlayBackgroundMusic(kSceneMusic);
         page = CCCBFactory::getInstance()->createCCB(static_cast<CCB_ID>(id), nullptr, nullptr);
