@@ -5,6 +5,7 @@
 #include "Dialog.h"
 #include "LayoutMember.h"
 #include "LoadLayerCCB.h"
+#include "LogTableCell.h"
 #include "SceneManager.h"
 
 #include "DataCenter.h"
@@ -142,7 +143,7 @@ bool CBattleReplay::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMe
         const std::pair<const char*, int> sides[] = {{"lead", 2 * i}, {"enemy", 2 * i + 1}};
         for (const auto& [side, pos] : sides) {
             const std::pair<const char*, std::map<int, CCNode*>*> kinds[] = {{"root", &m_mapObjPosNode},
-                                                                            {"bubble", &m_mapObjFlagIconNode}};
+                                                                             {"bubble", &m_mapObjFlagIconNode}};
             for (const auto& [kind, nodes] : kinds) {
                 char name[32];
                 std::snprintf(name, sizeof name, "%s_%s%d", side, kind, i + 1);
@@ -536,27 +537,10 @@ CCSize CBattleReplay::tableCellSizeForIndex(CCTableView* table, unsigned int idx
 
 CCTableViewCell* CBattleReplay::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) {
-        cell = new CCTableViewCell();
-        cell->autorelease();
-    } else {
-        // Its children are kept lines: they leave without clean-up.
-        cell->removeAllChildrenWithCleanup(false);
-    }
     if (table != m_pBattleLogView || idx >= m_battleLogs.size()) {
-        return cell;
+        return logTableCell(table, nullptr, 0);
     }
-    const _Battle_LogInfo& line = m_battleLogs[idx];
-    // A label moves between cells: it leaves its old cell without clean-up (the popup's
-    // reference keeps it alive), so no cell ever lists a label that another cell shows.
-    if (line.label->getParent() != nullptr) {
-        line.label->removeFromParentAndCleanup(false);
-    }
-    line.label->setAnchorPoint(CCPoint(0, 1));
-    line.label->setPosition(CCPoint(0, static_cast<float>(line.height)));
-    cell->addChild(line.label);
-    return cell;
+    return logTableCell(table, m_battleLogs[idx].label, m_battleLogs[idx].height);
 }
 
 void CBattleReplay::tableCellTouched(CCTableView* /*table*/, CCTableViewCell* /*cell*/) {}
