@@ -1,10 +1,7 @@
 // The battle popups: the statistics panel, the settings popup and the fight report, as texts
 // and through the running application logged in to the in-process fake game server.
-#include "AppController.h"
-#include "AppDelegate.h"
 #include "ClientDriver.h"
-#include "PackagedTree.h"
-#include "SceneManagerTestAccess.h"
+#include "GameSession.h"
 
 #include "BattleAccountPopUp.h"
 #include "BattleDropAward.h"
@@ -162,155 +159,8 @@ TEST(BattleReportText, DurationTableLevelLineAndSums)
 
 // ---- through the running application ----
 
-int64_t g_virtualMicros = 0;
-
-void virtualClock(cc_timeval* tv)
-{
-    tv->tv_sec = g_virtualMicros / 1000000;
-    tv->tv_usec = static_cast<int32_t>(g_virtualMicros % 1000000);
-}
-
-// Logged in to the fake server on the home page, with the sample tables; the scene's frames on a
-// virtual clock.
-class BattlePopups : public testsupport::GLTest {
-protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        testsupport::dropHarnessApplication();
-        CCDirector::sharedDirector()->setOpenGLView(view);
-        SceneManagerTestAccess::reset();
-        std::error_code ec;
-        ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
-        std::filesystem::create_symlink(std::string(CLIENT_PACKAGED_DIR) + "/configuration",
-                                        roots.res() + "configuration", ec);
-        ASSERT_FALSE(ec) << ec.message();
-        // The login page's channel sign-in would change the account: it stays out.
-        std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/Login.ccbi", roots.res() + "Login.ccbi", ec);
-        ASSERT_FALSE(ec) << ec.message();
-        clienttest::useStandInLoader("Login", CLayerTemplateLoader<CCLayer>::loader());
-
-        g_virtualMicros =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        m_start = g_virtualMicros;
-        CCTime::setClock(&virtualClock);
-        CNetworkCenter::getInstance()->setClock([] {
-            cc_timeval now{};
-            virtualClock(&now);
-            return now;
-        });
-
-        DriverOptions options;
-        options.hasScript = true;
-        std::string error;
-        ASSERT_TRUE(ClientDriver::parseScript("wait 80000", options.script, error)) << error;
-        options.resourceRoot = roots.res();
-        options.shotsFolder = roots.base();
-        m_out = open_memstream(&m_outBuffer, &m_outSize);
-        m_app.reset(new AppDelegate());
-        m_driver.reset(new ClientDriver(m_app.get(), options, m_out));
-        AppController::launch(m_app.get(), ClientConfig());
-        CResourceControl::getInstance()->loadResource();
-        CGameRuntimeInfor::getInstance()->setAccountId("qx_1234567890");
-        // Past the guide, so that no prompt covers the pages.
-        CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
-    }
-
-    void TearDown() override
-    {
-        CLoginNetworkControl::getInstance()->logOff();
-        CNetworkCenter::getInstance()->setClock(nullptr);
-        CCTime::setClock(nullptr);
-        m_driver.reset();
-        m_app.reset();
-        std::fclose(m_out);
-        std::free(m_outBuffer);
-        AppController::stopListening();
-        SceneManagerTestAccess::reset();
-        clienttest::restorePageLoader("Login", CCB_ID_LOGIN);
-        testsupport::restoreHarnessApplication();
-        GLTest::TearDown();
-    }
-
-    void frame(double seconds = 1.0 / 60.0)
-    {
-        g_virtualMicros += static_cast<int64_t>(seconds * 1e6);
-        CCDirector::sharedDirector()->mainLoop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    double now() const { return static_cast<double>(g_virtualMicros - m_start) / 1e6; }
-    bool runUntil(const std::function<bool()>& done, double seconds, double step = 1.0 / 60.0)
-    {
-        const double end = now() + seconds;
-        while (!done()) {
-            if (now() >= end) {
-                return false;
-            }
-            frame(step);
-        }
-        return true;
-    }
-    void runFor(double seconds, double step = 1.0 / 60.0)
-    {
-        runUntil([] { return false; }, seconds, step);
-    }
-
-    void enterGame(FakeGameServer& server)
-    {
-        const std::string port = std::to_string(server.port());
-        roots.write(roots.writable() + "Common/serverConfig.txt",
-                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
-        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        LoginScenario scenario;
-        scenario.level = 10;
-        server.setLoginScenario(scenario);
-        CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
-        runFor(0.2);
-    }
-
-    static int framesOf(FakeGameServer& server, int id)
-    {
-        int n = 0;
-        for (const auto& f : server.frames()) {
-            n += f.commandId == id;
-        }
-        return n;
-    }
-    static CCNode* sceneChild(SCENSE_NODE_TAG tag) { return CScenseManager::getInstance()->getChildByTag(tag); }
-    static std::string textOf(CCLabelTTF* label) { return label != nullptr ? label->getString() : "<none>"; }
-    // The targeted handler of a popup: its priority, or 0 with nothing registered; swallows or not.
-    static std::pair<int, bool> handlerOf(CCLayer* layer)
-    {
-        auto* handler = dynamic_cast<CCTargetedTouchHandler*>(
-            CCDirector::sharedDirector()->getTouchDispatcher()->findHandler(layer));
-        return handler != nullptr ? std::make_pair(handler->getPriority(), handler->isSwallowsTouches())
-                                  : std::make_pair(0, false);
-    }
-    // The touch priorities of a popup's buttons, in child order.
-    static std::vector<int> buttonPriorities(CCNode* popup)
-    {
-        std::vector<int> priorities;
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(popup->getChildren(), child)
-        {
-            if (auto* button = dynamic_cast<engine::extension::CCControlButton*>(child)) {
-                priorities.push_back(button->getTouchPriority());
-            }
-        }
-        return priorities;
-    }
-
-    testsupport::TempRoots roots;
-    std::unique_ptr<AppDelegate> m_app;
-    std::unique_ptr<ClientDriver> m_driver;
-    FILE* m_out = nullptr;
-    char* m_outBuffer = nullptr;
-    size_t m_outSize = 0;
-    int64_t m_start = 0;
-};
+// Logged in to the fake server on the home page, with the sample tables.
+class BattlePopups : public clienttest::GameSessionTest {};
 
 // Scene tags free for a page pushed by hand.
 constexpr SCENSE_NODE_TAG kStatisticsTag = static_cast<SCENSE_NODE_TAG>(77);

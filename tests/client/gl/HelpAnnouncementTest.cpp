@@ -1,11 +1,8 @@
 // The common popups through the running application: the help page and the announcement from
 // the packaged tree and the writable folder, touched through the real dispatcher; the server-wide
 // marquee fed by the push handler over the virtual clock; the reward texts.
-#include "AppController.h"
-#include "AppDelegate.h"
 #include "ClientDriver.h"
-#include "PackagedTree.h"
-#include "SceneManagerTestAccess.h"
+#include "GameSession.h"
 
 #include "CAnnouncementPage.h"
 #include "CFullServiceAnnoucement.h"
@@ -61,14 +58,6 @@ struct MarqueeTestAccess {
 
 namespace {
 
-int64_t g_virtualMicros = 0;
-
-void virtualClock(cc_timeval* tv)
-{
-    tv->tv_sec = g_virtualMicros / 1000000;
-    tv->tv_usec = static_cast<int32_t>(g_virtualMicros % 1000000);
-}
-
 // Records the touches that reach the page below a popup.
 class TouchRecorder : public CCLayer {
 public:
@@ -121,107 +110,20 @@ int countOf(CCNode* node)
 }
 
 // The running application on the packaged tree (without the launch page) and the virtual clock.
-class CommonPopups : public testsupport::GLTest {
+class CommonPopups : public clienttest::RunningClientTest {
 protected:
-    void SetUp() override
+    void prepareTree() override
     {
-        GLTest::SetUp();
-        testsupport::dropHarnessApplication();
-        CCDirector::sharedDirector()->setOpenGLView(view);
-        SceneManagerTestAccess::reset();
-        std::error_code ec;
-        ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
         // The help texts one link each, so that a test can take one away.
+        std::error_code ec;
         std::filesystem::create_directories(roots.res() + "help", ec);
         for (const auto& entry : std::filesystem::directory_iterator(std::string(CLIENT_PACKAGED_DIR) + "/help")) {
             std::filesystem::create_symlink(entry.path(), roots.res() + "help/" + entry.path().filename().string(), ec);
             ASSERT_FALSE(ec) << ec.message();
         }
-        std::filesystem::create_symlink(std::string(CLIENT_PACKAGED_DIR) + "/configuration",
-                                        roots.res() + "configuration", ec);
-        g_virtualMicros =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        m_start = g_virtualMicros;
-        CCTime::setClock(&virtualClock);
+    }
+    void afterLaunch() override { frame(); }
 
-        DriverOptions options;
-        options.hasScript = true;
-        std::string error;
-        ASSERT_TRUE(ClientDriver::parseScript("wait 80000", options.script, error)) << error;
-        options.resourceRoot = roots.res();
-        options.shotsFolder = roots.base();
-        m_out = open_memstream(&m_outBuffer, &m_outSize);
-        m_app.reset(new AppDelegate());
-        m_driver.reset(new ClientDriver(m_app.get(), options, m_out));
-        AppController::launch(m_app.get(), ClientConfig());
-        frame();
-    }
-
-    void TearDown() override
-    {
-        CCTime::setClock(nullptr);
-        m_driver.reset();
-        m_app.reset();
-        std::fclose(m_out);
-        std::free(m_outBuffer);
-        AppController::stopListening();
-        SceneManagerTestAccess::reset();
-        testsupport::restoreHarnessApplication();
-        GLTest::TearDown();
-    }
-
-    void frame()
-    {
-        g_virtualMicros += 16667;
-        CCDirector::sharedDirector()->mainLoop();
-    }
-    double now() const { return static_cast<double>(g_virtualMicros - m_start) / 1e6; }
-    void runFor(double seconds)
-    {
-        const double end = now() + seconds;
-        while (now() < end) {
-            frame();
-        }
-    }
-
-    void touch(int phase, const CCPoint& world)
-    {
-        const CCRect& area = view->getViewPortRect();
-        const float designHeight = view->getDesignResolutionSize().height;
-        float x = world.x * view->getScaleX() + area.origin.x;
-        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
-        int id = 0;
-        if (phase == 0) {
-            view->handleTouchesBegin(1, &id, &x, &y);
-        } else {
-            view->handleTouchesEnd(1, &id, &x, &y);
-        }
-    }
-    void tapAt(const CCPoint& world)
-    {
-        touch(0, world);
-        frame();
-        touch(2, world);
-        frame();
-    }
-    static CCPoint centreOf(CCNode* node)
-    {
-        const CCSize size = node->getContentSize();
-        return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
-    }
-
-    template <typename T>
-    static T* inScene()
-    {
-        CCArray* children = CScenseManager::getInstance()->getScene()->getChildren();
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* found = dynamic_cast<T*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     // A member button of a page, found by its selector's target name in the layout.
     static extension::CCControlButton* buttonNamed(CCNode* page, const char* title)
     {
@@ -268,14 +170,6 @@ protected:
             CCB_ID_ANNOUNCEMENT_PAGE, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE));
     }
     void writeAnnouncement(const std::string& text) { roots.write(roots.writable() + "Common/announcement.txt", text); }
-
-    testsupport::TempRoots roots;
-    std::unique_ptr<AppDelegate> m_app;
-    std::unique_ptr<ClientDriver> m_driver;
-    FILE* m_out = nullptr;
-    char* m_outBuffer = nullptr;
-    size_t m_outSize = 0;
-    int64_t m_start = 0;
 };
 
 class HelpPage : public CommonPopups {};

@@ -1,0 +1,286 @@
+#pragma once
+// Test fixtures over the running application: the client on its packaged tree (without the launch
+// page) with the scene's frames on a virtual clock, and the same logged in to an in-process fake
+// game server on the home page.
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "ClientConfig.h"
+#include "ClientDriver.h"
+#include "PackagedTree.h"
+#include "SceneManagerTestAccess.h"
+
+#include "CMainScene.h"
+#include "CRookieGuide.h"
+#include "LoginNetworkControl.h"
+#include "SceneManager.h"
+
+#include "Common/GameRuntimeInfor.h"
+#include "Common/ResourceControl.h"
+#include "Network/NetworkCenter.h"
+
+#include "FakeGameServer.h"
+#include "GLTest.h"
+#include "TempRoots.h"
+
+#include "CCDirector.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCTime.h"
+#include "platform/linux/CCEGLView.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
+#include "touch_dispatcher/CCTouchHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace clienttest {
+
+// The application on the packaged tree and the sample tables, launched through the headless
+// driver (whose own script only waits), its frames stepped by hand on a virtual clock.
+class RunningClientTest : public testsupport::GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        testsupport::dropHarnessApplication();
+        engine::CCDirector::sharedDirector()->setOpenGLView(view);
+        SceneManagerTestAccess::reset();
+        std::error_code ec;
+        ASSERT_TRUE(linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
+        std::filesystem::create_symlink(std::string(CLIENT_PACKAGED_DIR) + "/configuration",
+                                        roots.res() + "configuration", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        prepareTree();
+        if (HasFatalFailure()) {
+            return;
+        }
+
+        s_virtualMicros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        m_start = s_virtualMicros;
+        engine::CCTime::setClock(&virtualClock);
+
+        DriverOptions options;
+        options.hasScript = true;
+        std::string error;
+        ASSERT_TRUE(ClientDriver::parseScript("wait 80000", options.script, error)) << error;
+        options.resourceRoot = roots.res();
+        options.shotsFolder = roots.base();
+        m_out = open_memstream(&m_outBuffer, &m_outSize);
+        m_app.reset(new AppDelegate());
+        m_driver.reset(new ClientDriver(m_app.get(), options, m_out));
+        AppController::launch(m_app.get(), ClientConfig());
+        afterLaunch();
+    }
+
+    void TearDown() override
+    {
+        stopClient();
+        testsupport::restoreHarnessApplication();
+        GLTest::TearDown();
+    }
+
+    // Links or writes what a fixture needs in the resource root before the launch.
+    virtual void prepareTree() {}
+    virtual void afterLaunch() {}
+    virtual void stopClient()
+    {
+        engine::CCTime::setClock(nullptr);
+        m_driver.reset();
+        m_app.reset();
+        if (m_out != nullptr) {
+            std::fclose(m_out);
+            m_out = nullptr;
+        }
+        std::free(m_outBuffer);
+        m_outBuffer = nullptr;
+        AppController::stopListening();
+        SceneManagerTestAccess::reset();
+    }
+
+    void frame(double seconds = 1.0 / 60.0)
+    {
+        s_virtualMicros += std::llround(seconds * 1e6);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        if (m_yieldEachFrame) {
+            // Lets the fake server's thread answer between frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    double now() const { return static_cast<double>(s_virtualMicros - m_start) / 1e6; }
+    bool runUntil(const std::function<bool()>& done, double seconds, double step = 1.0 / 60.0)
+    {
+        const double end = now() + seconds;
+        while (!done()) {
+            if (now() >= end) {
+                return false;
+            }
+            frame(step);
+        }
+        return true;
+    }
+    void runFor(double seconds, double step = 1.0 / 60.0)
+    {
+        runUntil([] { return false; }, seconds, step);
+    }
+
+    // A touch at a point in design coordinates; phase 0 begins, 1 moves, 2 ends.
+    void touch(int phase, const engine::CCPoint& world)
+    {
+        const engine::CCRect& area = view->getViewPortRect();
+        const float designHeight = view->getDesignResolutionSize().height;
+        float x = world.x * view->getScaleX() + area.origin.x;
+        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
+        int id = 0;
+        if (phase == 0) {
+            view->handleTouchesBegin(1, &id, &x, &y);
+        } else if (phase == 1) {
+            view->handleTouchesMove(1, &id, &x, &y);
+        } else {
+            view->handleTouchesEnd(1, &id, &x, &y);
+        }
+    }
+    void tapAt(const engine::CCPoint& world)
+    {
+        touch(0, world);
+        frame();
+        touch(2, world);
+        frame();
+    }
+    static engine::CCPoint centreOf(engine::CCNode* node)
+    {
+        const engine::CCSize size = node->getContentSize();
+        return node->convertToWorldSpace(engine::CCPoint(size.width / 2, size.height / 2));
+    }
+
+    // The first direct child of the scene of class T.
+    template <typename T>
+    static T* inScene()
+    {
+        engine::CCArray* children = CScenseManager::getInstance()->getScene()->getChildren();
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* found = dynamic_cast<T*>(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    static engine::CCNode* sceneChild(SCENSE_NODE_TAG tag) { return CScenseManager::getInstance()->getChildByTag(tag); }
+    static std::string textOf(engine::CCLabelTTF* label) { return label != nullptr ? label->getString() : "<none>"; }
+    // The targeted handler of a layer: its priority, or 0 with nothing registered; swallows or not.
+    static std::pair<int, bool> handlerOf(engine::CCLayer* layer)
+    {
+        auto* handler = dynamic_cast<engine::CCTargetedTouchHandler*>(
+            engine::CCDirector::sharedDirector()->getTouchDispatcher()->findHandler(layer));
+        return handler != nullptr ? std::make_pair(handler->getPriority(), handler->isSwallowsTouches())
+                                  : std::make_pair(0, false);
+    }
+    // The touch priorities of a node's direct child buttons, in child order.
+    static std::vector<int> buttonPriorities(engine::CCNode* node)
+    {
+        std::vector<int> priorities;
+        engine::CCObject* child = nullptr;
+        CCARRAY_FOREACH(node->getChildren(), child)
+        {
+            if (auto* button = dynamic_cast<engine::extension::CCControlButton*>(child)) {
+                priorities.push_back(button->getTouchPriority());
+            }
+        }
+        return priorities;
+    }
+
+    static void virtualClock(engine::cc_timeval* tv)
+    {
+        tv->tv_sec = s_virtualMicros / 1000000;
+        tv->tv_usec = static_cast<int32_t>(s_virtualMicros % 1000000);
+    }
+
+    static inline int64_t s_virtualMicros = 0;
+    testsupport::TempRoots roots;
+    std::unique_ptr<AppDelegate> m_app;
+    std::unique_ptr<ClientDriver> m_driver;
+    FILE* m_out = nullptr;
+    char* m_outBuffer = nullptr;
+    size_t m_outSize = 0;
+    int64_t m_start = 0;
+    bool m_yieldEachFrame = false;
+};
+
+// The running application logged in to a fake game server through `enterGame`, past the guide.
+// The login page is a plain layer: its channel sign-in would change the account.
+class GameSessionTest : public RunningClientTest {
+protected:
+    void prepareTree() override
+    {
+        std::error_code ec;
+        std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/Login.ccbi", roots.res() + "Login.ccbi", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        useStandInLoader("Login", CLayerTemplateLoader<engine::CCLayer>::loader());
+        CNetworkCenter::getInstance()->setClock([] {
+            engine::cc_timeval now{};
+            virtualClock(&now);
+            return now;
+        });
+        m_yieldEachFrame = true;
+    }
+
+    void afterLaunch() override
+    {
+        CResourceControl::getInstance()->loadResource();
+        CGameRuntimeInfor::getInstance()->setAccountId("qx_1234567890");
+        // Past the guide, so that no prompt covers the pages.
+        CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    }
+
+    void stopClient() override
+    {
+        CLoginNetworkControl::getInstance()->logOff();
+        CNetworkCenter::getInstance()->setClock(nullptr);
+        RunningClientTest::stopClient();
+        restorePageLoader("Login", CCB_ID_LOGIN);
+    }
+
+    // Logs in to SERVER as a level-10 player and waits for the main scene.
+    void enterGame(fakenet::FakeGameServer& server)
+    {
+        const std::string port = std::to_string(server.port());
+        roots.write(roots.writable() + "Common/serverConfig.txt",
+                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
+        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
+        fakenet::LoginScenario scenario;
+        scenario.level = 10;
+        server.setLoginScenario(scenario);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
+        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
+        runFor(0.2);
+    }
+
+    static int framesOf(fakenet::FakeGameServer& server, int id)
+    {
+        int n = 0;
+        for (const auto& f : server.frames()) {
+            n += f.commandId == id;
+        }
+        return n;
+    }
+};
+
+} // namespace clienttest
