@@ -3,6 +3,7 @@
 // replay, the fighter's profile, the exit prompt, event 32 and its touches.
 #include "GameSession.h"
 #include "PackagedTree.h"
+#include "TouchRecorder.h"
 
 #include "BattleFixtures.h"
 #include "BattleObject.h"
@@ -61,34 +62,6 @@ public:
     static std::vector<long long> ids;
 };
 std::vector<long long> ProfileStandIn::ids;
-
-// Counts the touches that reach the bottom of the scene.
-class TouchFloor : public CCLayer {
-public:
-    static TouchFloor* create()
-    {
-        auto* layer = new TouchFloor();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-    }
-    void onExit() override
-    {
-        CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-        CCLayer::onExit();
-    }
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
 
 std::vector<BattleInfo> records(const std::string& name)
 {
@@ -158,9 +131,11 @@ protected:
     void SetUp() override
     {
         GameSessionTest::SetUp();
+        // The controller's timer lives on the director it was made under: an earlier test's
+        // controller would never tick here.
+        CBattleControl::purgeInstance();
         ProfileStandIn::ids.clear();
     }
-    // The controller's timer lives on this test's director: the next test starts a fresh one.
     void stopClient() override
     {
         GameSessionTest::stopClient();
@@ -513,7 +488,7 @@ TEST_F(ReplayPopup, ReplaySwallowsTouchesBelowAndItsControlsComeFirst)
                                roots.res() + "ArenaViewEquipmentPopUp.ccbi", ec);
     ASSERT_FALSE(ec) << ec.message();
     clienttest::useStandInLoader("ArenaViewEquipmentPopUp", CLayerTemplateLoader<ProfileStandIn>::loader());
-    TouchFloor* floor = TouchFloor::create();
+    clienttest::TouchRecorder* floor = clienttest::TouchRecorder::create();
     CScenseManager::getInstance()->getScene()->addChild(floor);
 
     BattleInfo info = records("arena_mixed").at(0);
@@ -605,4 +580,13 @@ TEST_F(ReplayPopup, ReplayLogKeepsEveryLineScrolledToTheNewestAndMovesLabelsClea
         }
     }
     EXPECT_GT(seen.size(), 5u);
+    // A label asked for again moves: its old cell no longer lists it.
+    const unsigned int last = popup->numberOfCellsInTableView(table) - 1;
+    engine::extension::CCTableViewCell* first = popup->tableCellAtIndex(table, last);
+    first->retain();
+    engine::extension::CCTableViewCell* second = popup->tableCellAtIndex(table, last);
+    EXPECT_EQ(newest->getParent(), second);
+    EXPECT_EQ(first->getChildrenCount(), 0u);
+    first->release();
+    table->reloadData();
 }
