@@ -131,15 +131,7 @@ protected:
     void SetUp() override
     {
         GameSessionTest::SetUp();
-        // The controller's timer lives on the director it was made under: an earlier test's
-        // controller would never tick here.
-        CBattleControl::purgeInstance();
         ProfileStandIn::ids.clear();
-    }
-    void stopClient() override
-    {
-        GameSessionTest::stopClient();
-        CBattleControl::purgeInstance();
     }
 
     CBattleReplay* open(BattleInfo info)
@@ -588,5 +580,6 @@ TEST_F(ReplayPopup, ReplayLogKeepsEveryLineScrolledToTheNewestAndMovesLabelsClea
     EXPECT_EQ(newest->getParent(), second);
     EXPECT_EQ(first->getChildrenCount(), 0u);
     first->release();
+
     table->reloadData();
 }
