@@ -7,6 +7,7 @@
 #include "BattleDodgeNum.h"
 #include "BattleHealNum.h"
 #include "BattleLeadMercenary.h"
+#include "BattleReplay.h"
 #include "BattleSetUpPopUp.h"
 #include "BattleStatisticsPopUp.h"
 #include "BattleTypeHintAni.h"
@@ -104,6 +105,8 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CBattleAccountPopUp>::loader();
     case CCB_ID_BATTLE_PAGE:
         return CLayerTemplateLoader<CBattlePage>::loader();
+    case CCB_ID_BATTLE_REPLAY:
+        return CLayerTemplateLoader<CBattleReplay>::loader();
     // The common popups.
     case CCB_ID_ANNOUNCEMENT_PAGE:
         return CLayerTemplateLoader<CAnnouncementPage>::loader();
@@ -202,7 +205,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
     case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
     case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
-    case CCB_ID_BATTLE_REPLAY:                                // CBattleReplay, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer

@@ -11,6 +11,7 @@
 #include "CRookieGuide.h"
 #include "Dialog.h"
 #include "LayoutMember.h"
+#include "LogTableCell.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 
@@ -918,13 +919,6 @@ CCSize CBattlePage::tableCellSizeForIndex(CCTableView* table, unsigned int idx)
 
 CCTableViewCell* CBattlePage::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) {
-        cell = new CCTableViewCell();
-        cell->autorelease();
-    } else {
-        cell->removeAllChildrenWithCleanup(true);
-    }
     CCHTMLLabel* label = nullptr;
     int height = 0;
     if (table == m_pBattleLogView) {
@@ -938,18 +932,7 @@ CCTableViewCell* CBattlePage::tableCellAtIndex(CCTableView* table, unsigned int 
             height = (*list)[idx].height;
         }
     }
-    if (label == nullptr) {
-        return cell;
-    }
-    // A label moves between cells: it leaves its old cell without clean-up (the page's reference
-    // keeps it alive), so no cell ever lists a label that another cell shows.
-    if (label->getParent() != nullptr) {
-        label->removeFromParentAndCleanup(false);
-    }
-    label->setAnchorPoint(CCPoint(0, 1));
-    label->setPosition(CCPoint(0, static_cast<float>(height)));
-    cell->addChild(label);
-    return cell;
+    return logTableCell(table, label, height);
 }
 
 void CBattlePage::tableCellTouched(CCTableView* /*table*/, CCTableViewCell* /*cell*/) {}

@@ -3,6 +3,7 @@
 // marquee fed by the push handler over the virtual clock; the reward texts.
 #include "ClientDriver.h"
 #include "GameSession.h"
+#include "TouchRecorder.h"
 
 #include "CAnnouncementPage.h"
 #include "CFullServiceAnnoucement.h"
@@ -58,33 +59,7 @@ struct MarqueeTestAccess {
 
 namespace {
 
-// Records the touches that reach the page below a popup.
-class TouchRecorder : public CCLayer {
-public:
-    static TouchRecorder* create()
-    {
-        auto* layer = new TouchRecorder();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-    }
-    void onExit() override
-    {
-        CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-        CCLayer::onExit();
-    }
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
+using clienttest::TouchRecorder;
 
 std::string joinedTexts(CCNode* node)
 {
