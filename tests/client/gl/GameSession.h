@@ -23,6 +23,7 @@
 #include "FakeGameServer.h"
 #include "GLTest.h"
 #include "TempRoots.h"
+#include "Touches.h"
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
@@ -143,21 +144,7 @@ protected:
     }
 
     // A touch at a point in design coordinates; phase 0 begins, 1 moves, 2 ends.
-    void touch(int phase, const engine::CCPoint& world)
-    {
-        const engine::CCRect& area = view->getViewPortRect();
-        const float designHeight = view->getDesignResolutionSize().height;
-        float x = world.x * view->getScaleX() + area.origin.x;
-        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
-        int id = 0;
-        if (phase == 0) {
-            view->handleTouchesBegin(1, &id, &x, &y);
-        } else if (phase == 1) {
-            view->handleTouchesMove(1, &id, &x, &y);
-        } else {
-            view->handleTouchesEnd(1, &id, &x, &y);
-        }
-    }
+    void touch(int phase, const engine::CCPoint& world) { touchView(view, phase, world); }
     void tapAt(const engine::CCPoint& world)
     {
         touch(0, world);
@@ -165,11 +152,7 @@ protected:
         touch(2, world);
         frame();
     }
-    static engine::CCPoint centreOf(engine::CCNode* node)
-    {
-        const engine::CCSize size = node->getContentSize();
-        return node->convertToWorldSpace(engine::CCPoint(size.width / 2, size.height / 2));
-    }
+    static engine::CCPoint centreOf(engine::CCNode* node) { return clienttest::centreOf(node); }
 
     // The first direct child of the scene of class T.
     template <typename T>

@@ -5,6 +5,7 @@
 #include "BattleControl.h"
 #include "BattleIntent.h"
 #include "PackagedTree.h"
+#include "Touches.h"
 #include "SceneManagerTestAccess.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
@@ -238,26 +239,8 @@ protected:
     }
 
     // A finger on the view at a world point: 0 down, 1 moved, 2 up.
-    void touch(int phase, const CCPoint& world)
-    {
-        const CCRect& area = view->getViewPortRect();
-        const float designHeight = view->getDesignResolutionSize().height;
-        float x = world.x * view->getScaleX() + area.origin.x;
-        float y = (designHeight - world.y) * view->getScaleY() + area.origin.y;
-        int id = 0;
-        if (phase == 0) {
-            view->handleTouchesBegin(1, &id, &x, &y);
-        } else if (phase == 1) {
-            view->handleTouchesMove(1, &id, &x, &y);
-        } else {
-            view->handleTouchesEnd(1, &id, &x, &y);
-        }
-    }
-    static CCPoint centreOf(CCNode* node)
-    {
-        const CCSize size = node->getContentSize();
-        return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
-    }
+    void touch(int phase, const CCPoint& world) { clienttest::touchView(view, phase, world); }
+    static CCPoint centreOf(CCNode* node) { return clienttest::centreOf(node); }
     // Down at `from`, moved and lifted at `to`, a frame between each.
     void drag(const CCPoint& from, const CCPoint& to)
     {
