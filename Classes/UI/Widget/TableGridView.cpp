@@ -160,6 +160,18 @@ void TableGridView::_updateContentSize()
     }
 }
 
+CCRect TableGridView::cellRectAtIndex(unsigned int index)
+{
+    if (m_pDataSource == nullptr || index >= checkedCellCount() || index >= m_vColumnPositions.size() ||
+        index >= m_vRowPositions.size()) {
+        return CCRect();
+    }
+    const CCSize size = m_pDataSource->tableCellSizeForIndex(this, getCellIdX(static_cast<int>(index)),
+                                                             getCellIdY(static_cast<int>(index)));
+    const CCPoint origin = _offsetFromIndex(index);
+    return CCRect(origin.x, origin.y, size.width, size.height);
+}
+
 CCPoint TableGridView::_offsetFromIndex(unsigned int index)
 {
     if (index >= m_vColumnPositions.size() || index >= m_vRowPositions.size()) {

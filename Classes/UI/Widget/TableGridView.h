@@ -97,6 +97,9 @@ public:
     void reloadData();
     CCTableViewCell* dequeueCell();
     CCTableViewCell* cellAtIndex(unsigned int index);
+    // Where cell `index` lies in the container as the last reload placed it (an empty
+    // rectangle past the end).
+    CCRect cellRectAtIndex(unsigned int index);
     unsigned int getUsedCellCount() const { return m_pCellsUsed->count(); }
     unsigned int getFreedCellCount() const { return m_pCellsFreed->count(); }
 

@@ -179,6 +179,21 @@ void CCTableView::_updateContentSize()
     }
 }
 
+unsigned int CCTableView::numberOfCells()
+{
+    return m_pDataSource != nullptr ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+}
+
+CCRect CCTableView::cellRectAtIndex(unsigned int index)
+{
+    if (m_pDataSource == nullptr || index >= numberOfCells() || index + 1 >= m_vCellsPositions.size()) {
+        return CCRect();
+    }
+    const CCSize size = m_pDataSource->tableCellSizeForIndex(this, index);
+    const CCPoint origin = _offsetFromIndex(index);
+    return CCRect(origin.x, origin.y, size.width, size.height);
+}
+
 CCPoint CCTableView::__offsetFromIndex(unsigned int index)
 {
     if (index >= m_vCellsPositions.size()) {

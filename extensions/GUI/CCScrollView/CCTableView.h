@@ -89,6 +89,10 @@ public:
     CCTableViewCell* cellAtIndex(unsigned int idx);
     // Cells now on screen and waiting for reuse.
     unsigned int getUsedCellCount() const { return m_pCellsUsed->count(); }
+    // The data source's count (0 without one), and where cell `index` lies in the container as
+    // the last reload placed it (an empty rectangle past the end).
+    unsigned int numberOfCells();
+    CCRect cellRectAtIndex(unsigned int index);
     unsigned int getFreedCellCount() const { return m_pCellsFreed->count(); }
 
     void scrollViewDidScroll(CCScrollView* view) override;
