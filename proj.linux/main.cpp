@@ -45,6 +45,7 @@ struct Options {
     std::string selfTestSignal;
     bool hasScript = false;
     std::string script;
+    int fps = 0;
     int crashAlert = 0;
 };
 
@@ -58,9 +59,10 @@ void usage(FILE* out)
                       "  --seconds S             run length without a script (default 30)\n"
                       "  --shots DIR             where page and shot PNGs go\n"
                       "  --self-test-signal NAME raise SIGNAME after start-up (SEGV, BUS, ILL, FPE, ABRT)\n"
-                      "  --script 'C; C; ...'    wait S | background | foreground | resign | active | dump |\n"
-                      "                          shot FILE | exit N | login |\n"
-                      "                          pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | ...\n");
+                      "  --fps N                 headless frames of 1/N s (1 to 240, default 60; needs --headless)\n"
+                      "  --script 'C; C; ...'    the commands below, run to the end of the script\n"
+                      "%s",
+                 ClientDriver::scriptHelp());
 }
 
 int signalByName(const std::string& name)
@@ -118,6 +120,14 @@ bool parseOptions(int argc, char** argv, Options& o)
                 std::fprintf(stderr, "game_client: bad --seconds %s\n", value.c_str());
                 return false;
             }
+        } else if (name == "--fps") {
+            char* end = nullptr;
+            const long fps = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || value.size() > 3 || *end != '\0' || fps < 1 || fps > ClientDriver::kMaxFps) {
+                std::fprintf(stderr, "game_client: bad --fps %s (1 to %d)\n", value.c_str(), ClientDriver::kMaxFps);
+                return false;
+            }
+            o.fps = static_cast<int>(fps);
         } else if (name == "--crash-alert") {
             char* end = nullptr;
             const long code = std::strtol(value.c_str(), &end, 10);
@@ -129,6 +139,10 @@ bool parseOptions(int argc, char** argv, Options& o)
             std::fprintf(stderr, "game_client: unknown option %s\n", name.c_str());
             return false;
         }
+    }
+    if (o.fps != 0 && !o.headless) {
+        std::fprintf(stderr, "game_client: --fps needs --headless\n");
+        return false;
     }
     return true;
 }
@@ -216,6 +230,9 @@ int main(int argc, char** argv)
     driverOptions.seconds = o.seconds;
     driverOptions.hasScript = o.hasScript;
     driverOptions.shotsFolder = o.shots;
+    if (o.fps != 0) {
+        driverOptions.fps = o.fps;
+    }
     std::string error;
     if (o.hasScript && !ClientDriver::parseScript(o.script, driverOptions.script, error)) {
         std::fprintf(stderr, "game_client: --script: %s\n", error.c_str());
