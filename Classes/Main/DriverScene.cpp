@@ -181,15 +181,27 @@ bool onScreen(CCNode* node, const CCPoint& point)
     return true;
 }
 
+// Its class and the last name it was read with (a member name, after its selector's).
 std::string describeClaimant(CCNode* node, const CCBBindingRecorder& bindings)
 {
     const std::vector<std::string>& names = bindings.namesOf(node);
-    return driverscene::className(node) + (names.empty() ? "" : "." + names.front());
+    return driverscene::className(node) + (names.empty() ? "" : "." + names.back());
 }
 
-// "ok", "covered_by=CLASS[.NAME]" or "not_registered" for a touch at `point` that `own` should
-// take: the targeted handlers in dispatch order (priority, then the later registration).
-std::string reachOf(CCTouchDelegate* own, const CCPoint& point, const CCBBindingRecorder& bindings)
+bool isAncestor(CCNode* ancestor, CCNode* node)
+{
+    for (CCNode* up = node->getParent(); up != nullptr; up = up->getParent()) {
+        if (up == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "ok", "covered_by=CLASS[.NAME]" or "not_registered" for a touch at `point` that `own` (the
+// control, or the menu of an item) should take: the targeted handlers in dispatch order
+// (priority, then the later registration).
+std::string reachOf(CCNode* control, CCTouchDelegate* own, const CCPoint& point, const CCBBindingRecorder& bindings)
 {
     CCArray* handlers = CCDirector::sharedDirector()->getTouchDispatcher()->getTargetedHandlers();
     CCObject* item = nullptr;
@@ -200,7 +212,16 @@ std::string reachOf(CCTouchDelegate* own, const CCPoint& point, const CCBBinding
             return "ok";
         }
         auto* node = dynamic_cast<CCNode*>(handler->getDelegate());
-        if (!handler->isSwallowsTouches() || node == nullptr || !driverscene::isShown(node)) {
+        if (node == nullptr || !driverscene::isShown(node)) {
+            continue;
+        }
+        // A list that hands its touches on to its entries reaches their buttons first.
+        auto* layer = dynamic_cast<CCLayer*>(node);
+        if (layer != nullptr && layer->passesTouchesInside() && isAncestor(node, control) &&
+            layer->claimsTouchAt(point)) {
+            return "ok";
+        }
+        if (!handler->isSwallowsTouches()) {
             continue;
         }
         if (claims(node, point)) {
@@ -277,8 +298,9 @@ void collectControls(CCNode* node, std::vector<CCNode*>& controls)
     if (!node->isVisible()) {
         return;
     }
+    // A control whose touches are switched off is shown, not for tapping.
     if (auto* control = dynamic_cast<CCControl*>(node)) {
-        if (control->isEnabled()) {
+        if (control->isEnabled() && control->isTouchEnabled()) {
             controls.push_back(node);
         }
         return;
@@ -606,7 +628,8 @@ void printReach(FILE* out, const CCBBindingRecorder& bindings)
         if (own == nullptr) {
             own = dynamic_cast<CCMenu*>(control->getParent());
         }
-        const std::string verdict = !onScreen(control, centre) ? "off_screen" : reachOf(own, centre, bindings);
+        const std::string verdict =
+            !onScreen(control, centre) ? "off_screen" : reachOf(control, own, centre, bindings);
         std::fprintf(out, "reach name=%s at=%.0f,%.0f %s\n", names.empty() ? "-" : names.c_str(),
                      static_cast<double>(centre.x), static_cast<double>(centre.y), verdict.c_str());
     }

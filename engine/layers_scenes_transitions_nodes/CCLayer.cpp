@@ -283,6 +283,11 @@ bool CCLayer::claimsTouchAt(const CCPoint& location)
         .containsPoint(location);
 }
 
+bool CCLayer::passesTouchesInside()
+{
+    return false;
+}
+
 bool CCLayer::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
 {
     CC_UNUSED_PARAM(pEvent);
