@@ -1,11 +1,59 @@
 #!/usr/bin/env bash
-# The client's command-line checks: start facts, life cycle, crash alert and stop request.
-# Usage: acceptance.sh GAME_CLIENT CASE
+# The client's command-line checks: start facts, life cycle, crash alert and stop request, and the
+# driver's commands over a run logged in to the local servers.
+# Usage: acceptance.sh GAME_CLIENT CASE [FAKE_GAME_SERVER CONTENT_SERVER SOURCE_DIR]
 set -uo pipefail
 C="$1"
 W=$(mktemp -d)
-trap 'rm -rf "$W"' EXIT
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$W"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+
+# Waits for "listening on PORT" in a server's log; prints PORT.
+wait_port() {
+  for _ in $(seq 1 100); do
+    if port=$(grep -m1 -oE 'listening on [0-9]+' "$1" 2>/dev/null | grep -oE '[0-9]+$'); then
+      echo "$port"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# start_servers SCRIPT FAKE_GAME_SERVER CONTENT_SERVER SOURCE_DIR: the demo's servers and
+# client.conf in $W as scripts/main.sh sets them up, the game server on SCRIPT; the client's
+# writable folder is $W/writable.
+start_servers() {
+  local F="$2" S="$3" R="$4"
+  mkdir -p "$W/writable" "$W/content/demo"
+  cp -r "$R/resources/demo/content/qrx" "$W/content/demo/"
+  local key
+  key=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  "$F" --port 0 --script "$1" >"$W/game_server.log" 2>&1 &
+  pids+=($!)
+  "$S" --root "$W/content" --port 0 --channel-key "$key" --account "demo:1001:42:勇者" >"$W/content_server.log" 2>&1 &
+  pids+=($!)
+  local game content qx="$W/content/demo/qrx/ios/qx"
+  game=$(wait_port "$W/game_server.log") || fail "no game server"
+  content=$(wait_port "$W/content_server.log") || fail "no content server"
+  sed "s/@GAME_PORT@/$game/" "$qx/serverConfig.txt.in" >"$qx/serverConfig.txt"
+  rm "$qx/serverConfig.txt.in"
+  cat >"$W/writable/client.conf" <<CONF
+content.base_url = http://127.0.0.1:$content
+content.storage_folder = demo
+channel.app_id = 1001
+channel.app_key = $key
+channel.account_host = 127.0.0.1
+channel.account_port = $content
+channel.dev_account = demo
+CONF
+}
 case "$2" in
   start)
     out=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "status $?"
@@ -67,6 +115,55 @@ case "$2" in
     done
     "$C" --headless --writable "$W" --bogus >/dev/null 2>&1
     [[ $? -eq 2 ]] || fail "bad option status"
+    ;;
+  driver)
+    # A bad command: its place and expected form, status 2; --fps with its bounds and window.
+    "$C" --headless --writable "$W" --script 'wait 1; drag X.y 10 x 1' >/dev/null 2>"$W/err"
+    [[ $? -eq 2 ]] || fail "bad command status"
+    grep -q 'command 2: expected drag TARGET DX DY S' "$W/err" || fail "bad command message"
+    for bad in "--headless --fps 0" "--headless --fps 241" "--headless --fps x" "--fps 64"; do
+      # shellcheck disable=SC2086
+      "$C" $bad --writable "$W" --script dump >/dev/null 2>&1
+      [[ $? -eq 2 ]] || fail "accepted $bad"
+    done
+    # 64 frames a second: a second of frames is 1.000000 on the time of day; wall moves it.
+    out=$("$C" --headless --writable "$W" --fps 64 \
+      --script 'wall 0; wait 1; wall 0; wall 86400; toast 你好 2; registry' 2>/dev/null) || fail "fps status"
+    now=($(sed -n 's/^wall now=//p' <<<"$out"))
+    [[ ${#now[@]} -eq 3 ]] || fail "wall lines"
+    delta() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
+    [[ $(delta "${now[0]}" "${now[1]}") == 1.000000 ]] || fail "a second of frames: ${now[*]}"
+    [[ $(delta "${now[1]}" "${now[2]}") == 86400.000000 ]] || fail "wall 86400: ${now[*]}"
+    grep -qx 'toast_shown seconds=2 colour=255,255,255 text=你好' <<<"$out" || fail "toast line"
+    [[ $(grep -c '^registry delegates=[0-9]* observers=[0-9]*$' <<<"$out") -eq 1 ]] || fail "registry line"
+    grep -q '^run_end exit=0 ' <<<"$out" || fail "fps run_end"
+
+    # The home page fixture over the demo's servers, a map change answered by a field of the
+    # request and a marquee pushed after the login chain.
+    [[ $# -ge 5 ]] || fail "driver needs FAKE_GAME_SERVER CONTENT_SERVER SOURCE_DIR"
+    cat >"$W/map.script" <<'SCRIPT'
+scenario login
+player maxMapId 1001
+player mapId 0
+on 30011 if mapId 1001 reply 30012 text 'mapId: 1001'
+on 30011 close
+at 1 push 10013 text 'id: 1 count: 2 content: "<p>#1 测试</p>" priority: 0'
+SCRIPT
+    start_servers "$W/map.script" "$3" "$4" "$5"
+    L="$(cat "$5/tests/fixtures/client/home.cmds")"
+    out=$("$C" --headless --writable "$W/writable" --script \
+      "$L; reach; open 141; wait 1.5; dump; tap @5,5; wait 1; open 114; wait 1; dump; tap CMapPage@0.onEnterBattlePageClick; wait 5" \
+      2>/dev/null) || fail "home status: $(tail -3 <<<"$out")"
+    grep -q '^reach ' <<<"$out" || fail "no reach lines"
+    grep '^reach ' <<<"$out" | grep -qv ' ok$' && fail "home out of reach: $(grep '^reach ' <<<"$out" | grep -v ' ok$')"
+    grep -qx 'open=141 class=CHelp' <<<"$out" || fail "open 141"
+    grep -qx 'top_page=CHelp tag=-1' <<<"$out" || fail "help on top"
+    grep -q '^node name=title class=CCLabelTTF visible=1 .*size=28 ' <<<"$out" || fail "help title"
+    grep -q '^node name=list_node class=CCNode visible=1 rows=1$' <<<"$out" || fail "map rows"
+    grep -qx 'send cmd=30011 overlay=0 resend=0 text {mapId: 1001}' <<<"$out" || fail "map request"
+    grep -q 'send #1 cmd 30012 .* text {mapId: 1001}' "$W/game_server.log" || fail "map answer"
+    grep -q 'send #1 cmd 10013 .*content: "<p>#1 测试</p>"' "$W/game_server.log" || fail "marquee push"
+    grep -q '^run_end exit=0 ' <<<"$out" || fail "home run_end"
     ;;
   *) fail "unknown case $2" ;;
 esac

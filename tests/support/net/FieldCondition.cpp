@@ -31,12 +31,19 @@ public:
 
 bool FieldCondition::init(int commandId, const std::string& field, const std::string& value, std::string& error)
 {
-    m_type = messageTypeOfCommand(commandId);
-    m_path.clear();
-    if (m_type == nullptr) {
+    const google::protobuf::Descriptor* type = messageTypeOfCommand(commandId);
+    if (type == nullptr) {
         error = "command " + std::to_string(commandId) + " has no message type";
         return false;
     }
+    return init(type, field, value, error);
+}
+
+bool FieldCondition::init(const google::protobuf::Descriptor* messageType, const std::string& field,
+                          const std::string& value, std::string& error)
+{
+    m_type = messageType;
+    m_path.clear();
     const google::protobuf::Descriptor* type = m_type;
     size_t start = 0;
     while (true) {

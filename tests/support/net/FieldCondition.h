@@ -23,6 +23,9 @@ public:
     // False with a reason when the id has no type, FIELD names no scalar field or VALUE does
     // not read as one.
     bool init(int commandId, const std::string& field, const std::string& value, std::string& error);
+    // The same over a message type of its own.
+    bool init(const google::protobuf::Descriptor* type, const std::string& field, const std::string& value,
+              std::string& error);
     bool matches(const std::string& body) const;
 
     const std::string& value() const { return m_value; }

@@ -1,0 +1,377 @@
+// The driver's commands on the packaged tree: pages opened as the game opens them, targets by
+// child tag, row and design point, drags and holds, the dump's named nodes and the wall clock.
+#include "ClientRunFixture.h"
+
+#include "CRookieGuide.h"
+#include "SceneManager.h"
+#include "TableGridView.h"
+
+#include "CCBReader/CCBReader.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
+#include "CCScheduler.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCScrollView/CCTableView.h"
+#include "GUI/CCScrollView/CCTableViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace engine::extension;
+using clienttest::ClientRun;
+
+namespace {
+
+constexpr int kListsTag = 30;
+constexpr unsigned int kRows = 100;
+
+CCNode* readLayout(const char* file)
+{
+    auto* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary(), nullptr, nullptr, nullptr);
+    CCNode* node = reader->readNodeGraphFromFile(file, nullptr, CCSize(640, 960));
+    reader->release();
+    return node;
+}
+
+// The page of the target checks (DriverLists.ccbi, scene tag 30): a 100-row table of 300 x 60
+// cells in "table_holder" and a 10 x 10 grid of 70 x 70 cells in "grid_holder", every cell
+// read from DriverCell.ccbi with its button "btn". It records what the touches did.
+class ListsPage : public CCObject,
+                  public CCTableViewDataSource,
+                  public CCTableViewDelegate,
+                  public CCTableGridViewDataSource,
+                  public CCTableGridViewDelegate {
+public:
+    void build()
+    {
+        CCNode* page = readLayout("DriverLists.ccbi");
+        ASSERT_NE(page, nullptr);
+        CScenseManager::getInstance()->pushUI(page, ZORDER_INSCENSE_POPUP, static_cast<SCENSE_NODE_TAG>(kListsTag));
+        CCNode* lists = page->getChildren() != nullptr ? static_cast<CCNode*>(page->getChildren()->objectAtIndex(0))
+                                                       : nullptr;
+        ASSERT_NE(lists, nullptr);
+        tableHolder = lists->getChildByTag(1);
+        CCNode* gridHolder = lists->getChildByTag(2);
+        ASSERT_TRUE(tableHolder != nullptr && gridHolder != nullptr);
+        table = CCTableView::create(this, tableHolder->getContentSize());
+        table->setDirection(kCCScrollViewDirectionVertical);
+        table->setVerticalFillOrder(kCCTableViewFillTopDown);
+        table->setDelegate(this);
+        tableHolder->addChild(table);
+        table->reloadData();
+        grid = TableGridView::create(this, gridHolder->getContentSize());
+        grid->setDirection(kCCScrollViewDirectionVertical);
+        grid->setVerticalFillOrder(kCCTableViewFillTopDown);
+        grid->setDelegate(this);
+        gridHolder->addChild(grid);
+        grid->reloadData();
+        auto* top = static_cast<CCControlButton*>(page->getChildByTag(5));
+        top->addTargetWithActionForControlEvents(this, cccontrol_selector(ListsPage::onTop),
+                                                 CCControlEventTouchUpInside);
+        // Only what the driver does from here on.
+        offsets.clear();
+    }
+    void onTop(CCObject* /*sender*/, unsigned int /*event*/) { events.push_back("top"); }
+
+    CCSize cellSizeForTable(CCTableView* /*view*/) override { return CCSize(300, 60); }
+    CCTableViewCell* tableCellAtIndex(CCTableView* view, unsigned int /*idx*/) override
+    {
+        return cellFrom(view->dequeueCell());
+    }
+    unsigned int numberOfCellsInTableView(CCTableView* /*view*/) override { return kRows; }
+    void tableCellTouched(CCTableView* /*view*/, CCTableViewCell* cell) override
+    {
+        events.push_back("table cell " + std::to_string(cell->getIdx()));
+    }
+    void scrollViewDidScroll(CCScrollView* view) override
+    {
+        if (view == table) {
+            offsets.push_back(table->getContentOffset().y);
+        }
+    }
+    void scrollViewDidZoom(CCScrollView* /*view*/) override {}
+
+    CCSize cellSizeForTable(TableGridView* /*view*/) override { return CCSize(70, 70); }
+    CCTableViewCell* tableCellAtIndex(TableGridView* view, unsigned int /*x*/, unsigned int /*y*/) override
+    {
+        return cellFrom(view->dequeueCell());
+    }
+    unsigned int numberOfCellsXInGridView(TableGridView* /*view*/) override { return 10; }
+    unsigned int numberOfCellsYInGridView(TableGridView* /*view*/) override { return 10; }
+    void tableCellTouched(TableGridView* /*view*/, CCTableViewCell* cell) override
+    {
+        events.push_back("grid cell " + std::to_string(cell->getIdx()));
+    }
+    void tableCellTouchedLongPressed(TableGridView* /*view*/, CCTableViewCell* cell) override
+    {
+        events.push_back("grid long " + (cell != nullptr ? std::to_string(cell->getIdx()) : std::string("none")));
+    }
+    void tableScrollViewDidScroll(TableGridView* /*view*/) override {}
+
+    void onButton(CCObject* sender, unsigned int /*event*/)
+    {
+        std::string list;
+        unsigned int row = 0;
+        for (auto* up = static_cast<CCNode*>(sender); up != nullptr; up = up->getParent()) {
+            if (auto* cell = dynamic_cast<CCTableViewCell*>(up)) {
+                row = cell->getIdx();
+            }
+            list = up == table ? "table" : up == grid ? "grid" : list;
+        }
+        events.push_back(list + " button " + std::to_string(row));
+    }
+
+    CCNode* tableHolder = nullptr;
+    CCTableView* table = nullptr;
+    TableGridView* grid = nullptr;
+    std::vector<std::string> events;
+    std::vector<float> offsets;
+
+private:
+    CCTableViewCell* cellFrom(CCTableViewCell* recycled)
+    {
+        if (recycled != nullptr) {
+            return recycled;
+        }
+        auto* cell = new CCTableViewCell();
+        cell->autorelease();
+        CCNode* content = readLayout("DriverCell.ccbi");
+        if (content != nullptr) {
+            cell->addChild(content);
+            auto* button = static_cast<CCControlButton*>(content->getChildren()->objectAtIndex(0));
+            button->addTargetWithActionForControlEvents(this, cccontrol_selector(ListsPage::onButton),
+                                                        CCControlEventTouchUpInside);
+        }
+        return cell;
+    }
+};
+
+class DriverLists : public ClientRun {
+protected:
+    void SetUp() override
+    {
+        ClientRun::SetUp();
+        installPackagedTree();
+        for (const char* file : {"DriverLists.ccbi", "DriverCell.ccbi"}) {
+            std::error_code ec;
+            std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + file, roots.res() + file, ec);
+            ASSERT_FALSE(ec) << ec.message();
+        }
+    }
+
+    // The script over a fresh lists page; `prepare` may change it before the script starts.
+    std::string runOnLists(ListsPage& page, const std::string& script, int* status = nullptr,
+                           const std::function<void()>& prepare = nullptr)
+    {
+        const std::string text = run(script, status, ClientConfig(), [&] {
+            page.build();
+            if (prepare) {
+                prepare();
+            }
+        });
+        SceneManagerTestAccess::reset();
+        return text;
+    }
+
+    // The lines of `text` that begin with `prefix`.
+    static std::vector<std::string> linesWith(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(prefix, 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST_F(ClientRun, OpenOpensAPageAsTheGameDoes)
+{
+    installPackagedTree();
+    const struct {
+        const char* script;
+        int status;
+        const char* printed;
+        const char* sceneChild;
+    } cases[] = {
+        // Help at its caller's z-order; the announcement (no row of its own) as pushUIById does.
+        {"open 141; dump", 0, "open=141 class=CHelp", " tag=-1 z=5 class=CHelp visible=1"},
+        {"open 15; dump", 0, "open=15 class=CAnnouncementPage", " tag=-1 z=3 class=CAnnouncementPage visible=1"},
+        {"open 114; dump", 1, "open=114 no_main_scene", nullptr},
+        {"open 37; dump", 1, "open=37 not_built", nullptr},
+        // The home page's feature buttons: tag 10 of the column opens the announcement.
+        {"open 51; wait 0.1; tap CMainFrame.buttonGroupCol#10; wait 0.1; dump", 0, "open=51 class=CMainScene",
+         " z=3 class=CAnnouncementPage visible=1"},
+        {"open 51; wait 0.1; tap CMainFrame.buttonGroupCol#99; dump", 1, "open=51 class=CMainScene", nullptr},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        // Past the guide, whose prompt would cover the home page.
+        const std::string text = run(c.script, &status, ClientConfig(),
+                                     [] { CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998); });
+        SCOPED_TRACE(std::string(c.script) + "\n" + text);
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(text.find(std::string(c.printed) + "\n"), std::string::npos);
+        if (c.sceneChild != nullptr) {
+            EXPECT_NE(text.find(c.sceneChild), std::string::npos);
+        } else {
+            // A failed command ends the run: no dump.
+            EXPECT_EQ(text.find("scene_children="), std::string::npos);
+        }
+        EXPECT_EQ(text.find("no_target") != std::string::npos, std::string(c.script).find("#99") != std::string::npos);
+        SceneManagerTestAccess::reset();
+    }
+}
+
+TEST_F(DriverLists, TapAtADesignPointTouchesWhatLiesThereAndOffTheDesignSizeNothing)
+{
+    ListsPage page;
+    int status = -1;
+    std::string text = runOnLists(page, "wait 0.1; tap @320,850; wait 0.1; tap @100,850", &status);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(page.events, (std::vector<std::string>{"top"}));
+    ListsPage off;
+    text = runOnLists(off, "tap @700,100; dump", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(text.find("no_target"), std::string::npos) << text;
+    EXPECT_EQ(text.find("scene_children"), std::string::npos);
+    EXPECT_TRUE(off.events.empty());
+}
+
+TEST_F(DriverLists, ARowIsScrolledIntoViewThenTouchedAtItsCellOrItsNamedNode)
+{
+    const struct {
+        const char* script;
+        bool hideTable;
+        int status;
+        std::vector<std::string> events;
+    } cases[] = {
+        // Row 40 lies far below the view: the offset brings it in, the touch lands next frame.
+        {"tap tag:30.table_holder@40", false, 0, {"table cell 40"}},
+        // The list hears a touch on a cell's button too.
+        {"tap tag:30.table_holder@40.btn", false, 0, {"table button 40", "table cell 40"}},
+        // Tag steps under a name; a grid's linear index.
+        {"tap tag:30.lists#2@55.btn", false, 0, {"grid button 55", "grid cell 55"}},
+        {"tap tag:30.lists#2@99", false, 0, {"grid cell 99"}},
+        // A bare page: the first visible list in tree order, the grid once the table is hidden.
+        {"tap tag:30@3.btn", false, 0, {"table button 3", "table cell 3"}},
+        {"tap tag:30@3.btn", true, 0, {"grid button 3", "grid cell 3"}},
+        // Rows past the end, a missing name in the cell, a tag with no child.
+        {"tap tag:30.table_holder@100", false, 1, {}},
+        {"tap tag:30.table_holder@2.nothing", false, 1, {}},
+        {"tap tag:30.lists#3@0", false, 1, {}},
+    };
+    for (const auto& c : cases) {
+        ListsPage page;
+        int status = -1;
+        const std::string text = runOnLists(page, std::string("wait 0.1; ") + c.script, &status, [&] {
+            page.tableHolder->setVisible(!c.hideTable);
+        });
+        SCOPED_TRACE(std::string(c.script) + "\n" + text);
+        EXPECT_EQ(status, c.status);
+        std::vector<std::string> events = page.events;
+        std::sort(events.begin(), events.end());
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1);
+    }
+}
+
+TEST_F(DriverLists, TheOffsetMovesOnlyAsFarAsTheRowNeeds)
+{
+    ListsPage page;
+    // Row 40 (2400 to 2460 from the top) is shown with its lower edge on the view's lower edge.
+    std::string text = runOnLists(page, "wait 0.1; tap tag:30.table_holder@40");
+    ASSERT_FALSE(page.offsets.empty()) << text;
+    const float shown = page.offsets.front();
+    // The content is 6000 high in a 300 view: offset -(6000 - 2460) + ... the cell's bottom at 0.
+    EXPECT_FLOAT_EQ(shown, -(6000.0f - 2460.0f));
+    // A row already in view leaves the offset alone.
+    ListsPage still;
+    text = runOnLists(still, "wait 0.1; tap tag:30.table_holder@1");
+    EXPECT_TRUE(still.offsets.empty()) << text;
+    EXPECT_EQ(still.events, (std::vector<std::string>{"table cell 1"}));
+}
+
+TEST_F(DriverLists, ADragMovesTheOffsetByItsWayAndClicksNothing)
+{
+    ListsPage page;
+    int status = -1;
+    // From row 4's middle (430 up the screen), within the view all the way.
+    const std::string text = runOnLists(page, "wait 0.1; drag tag:30.table_holder@4 0 120 0.5", &status);
+    EXPECT_EQ(status, 0) << text;
+    ASSERT_FALSE(page.offsets.empty()) << text;
+    const float moved = page.offsets.back() - (300.0f - 6000.0f);
+    // The scroll view swallows the first few points of a drag before it follows the finger.
+    EXPECT_LE(moved, 120.0f);
+    EXPECT_GE(moved, 110.0f);
+    EXPECT_TRUE(page.events.empty()) << page.events.front();
+}
+
+TEST_F(DriverLists, AHoldLongerThanTheGridsLongPressFiresIt)
+{
+    for (const auto& c : {std::make_pair("0.6", true), std::make_pair("0.3", false)}) {
+        ListsPage page;
+        int status = -1;
+        const std::string text =
+            runOnLists(page, std::string("wait 0.1; hold tag:30.grid_holder@5 ") + c.first + "; wait 0.2", &status);
+        EXPECT_EQ(status, 0) << text;
+        const bool pressed = std::find(page.events.begin(), page.events.end(), "grid long 5") != page.events.end();
+        EXPECT_EQ(pressed, c.second) << c.first;
+    }
+}
+
+TEST_F(DriverLists, DumpDescribesEveryNamedNodeOfTheTopPage)
+{
+    ListsPage page;
+    const std::string text = runOnLists(page, "wait 0.1; dump");
+    EXPECT_NE(text.find("\ntop_page=CCLayer tag=30\n"), std::string::npos) << text;
+    const std::vector<std::string> expected = {
+        "node name=lists class=CCNode visible=1 rows=100",
+        "node name=table_holder class=CCNode visible=1 rows=100",
+        "node name=btn class=CCControlButton visible=1 row=0 enabled=1 selected=0",
+        "node name=grid_holder class=CCNode visible=1 rows=100",
+        "node name=btn_top class=CCControlButton visible=1 enabled=1 selected=0",
+        "node name=btn_off class=CCControlButton visible=1 enabled=0 selected=0",
+        "node name=caption class=CCLabelTTF visible=1 colour=10,20,30 size=22 text=两行 a\\nb",
+        "node name=hidden_box class=CCNode visible=0",
+        "node name=mark class=CCSprite visible=1 frame=btn_close.png rotation=90",
+    };
+    const std::vector<std::string> lines = linesWith(text, "node ");
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << text;
+    }
+    // Nothing inside a hidden node; every cell on screen has its row.
+    EXPECT_EQ(text.find("name=inner"), std::string::npos);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "node name=btn class=CCControlButton visible=1 row=4 enabled=1 selected=0"),
+              lines.end());
+}
+
+TEST_F(ClientRun, WallMovesTheTimeOfDayAndTheNextFrameCarriesIt)
+{
+    adjustOptions = [](DriverOptions& options) {
+        options.moveWallClock = [](double seconds) { testsupport::FakeClock::advance(seconds); };
+    };
+    const std::string text = run("wall 0; wait 1; wall 0; wall 86400; wall -90");
+    std::vector<double> now;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("wall now=", 0) == 0) {
+            now.push_back(std::stod(line.substr(9)));
+        }
+    }
+    ASSERT_EQ(now.size(), 4u) << text;
+    EXPECT_NEAR(now[1] - now[0], 1.0, 0.02);
+    EXPECT_NEAR(now[2] - now[1], 86400.0, 1e-5);
+    EXPECT_NEAR(now[3] - now[2], -90.0, 1e-5);
+}
