@@ -227,10 +227,14 @@ std::vector<std::string> splitWords(const std::string& text)
 
 // Commands that take no argument.
 const std::pair<const char*, DriverCommand::Kind> kBareCommands[] = {
-    {"background", DriverCommand::kBackground}, {"foreground", DriverCommand::kForeground},
-    {"resign", DriverCommand::kResign},         {"active", DriverCommand::kActive},
-    {"dump", DriverCommand::kDump},             {"login", DriverCommand::kLogin},
-    {"registry", DriverCommand::kRegistry},     {"reach", DriverCommand::kReach},
+    {"background", DriverCommand::kBackground},
+    {"foreground", DriverCommand::kForeground},
+    {"resign", DriverCommand::kResign},
+    {"active", DriverCommand::kActive},
+    {"dump", DriverCommand::kDump},
+    {"login", DriverCommand::kLogin},
+    {"registry", DriverCommand::kRegistry},
+    {"reach", DriverCommand::kReach},
 };
 
 // One command; false with its expected form.
@@ -401,8 +405,7 @@ const OpenRow kOpenRows[] = {
     {CCB_ID_REGIMENT_WAR_PAGE, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
     {CCB_ID_FAIR_PAGE, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
     {CCB_ID_ACTIVITY_FESTIVAL, OpenRow::kHomePanel, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, "onFestivalBut"},
-    {CCB_ID_ACTIVITIES_TURNTABLE, OpenRow::kHomePanel, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE,
-     "onLuckyWheelClick"},
+    {CCB_ID_ACTIVITIES_TURNTABLE, OpenRow::kHomePanel, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, "onLuckyWheelClick"},
     {CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES, OpenRow::kHomePanel, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE,
      "onChargeRewardClick"},
     {CCB_ID_MAIN_SCENE, OpenRow::kMainScene, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE, nullptr},
@@ -999,8 +1002,7 @@ void ClientDriver::touchRow()
     list.table = dynamic_cast<extension::CCTableView*>(view);
     list.grid = dynamic_cast<extension::TableGridView*>(view);
     const unsigned int row = m_rowCommand.target.row;
-    extension::CCTableViewCell* cell =
-        driverscene::isShown(view) && row < list.rows() ? list.cell(row) : nullptr;
+    extension::CCTableViewCell* cell = driverscene::isShown(view) && row < list.rows() ? list.cell(row) : nullptr;
     CCNode* node = cell;
     if (cell != nullptr && !m_rowCommand.target.rowName.empty()) {
         node = driverscene::findBound(cell, m_rowCommand.target.rowName, m_bindings);

@@ -211,8 +211,10 @@ std::string reachOf(CCNode* control, CCTouchDelegate* own, const CCPoint& point,
         if (handler->getDelegate() == own) {
             return "ok";
         }
+        // Hidden nodes too: a layer that claims while hidden (the loading overlay before its
+        // picture shows) still takes the touch.
         auto* node = dynamic_cast<CCNode*>(handler->getDelegate());
-        if (node == nullptr || !driverscene::isShown(node)) {
+        if (node == nullptr) {
             continue;
         }
         // A list that hands its touches on to its entries reaches their buttons first.
@@ -234,8 +236,8 @@ std::string reachOf(CCNode* control, CCTouchDelegate* own, const CCPoint& point,
 std::string nodeLine(CCNode* node, const std::string& names)
 {
     char buffer[96];
-    std::string line = "node name=" + names + " class=" + driverscene::className(node) +
-                       " visible=" + (node->isVisible() ? "1" : "0");
+    std::string line =
+        "node name=" + names + " class=" + driverscene::className(node) + " visible=" + (node->isVisible() ? "1" : "0");
     for (CCNode* up = node; up != nullptr; up = up->getParent()) {
         if (auto* cell = dynamic_cast<CCTableViewCell*>(up)) {
             line += " row=" + std::to_string(cell->getIdx());
@@ -628,8 +630,7 @@ void printReach(FILE* out, const CCBBindingRecorder& bindings)
         if (own == nullptr) {
             own = dynamic_cast<CCMenu*>(control->getParent());
         }
-        const std::string verdict =
-            !onScreen(control, centre) ? "off_screen" : reachOf(control, own, centre, bindings);
+        const std::string verdict = !onScreen(control, centre) ? "off_screen" : reachOf(control, own, centre, bindings);
         std::fprintf(out, "reach name=%s at=%.0f,%.0f %s\n", names.empty() ? "-" : names.c_str(),
                      static_cast<double>(centre.x), static_cast<double>(centre.y), verdict.c_str());
     }

@@ -110,8 +110,7 @@ public:
     }
     // Hears every request as it goes out (not one dropped for want of a connection or a
     // field); for a driven run, unset otherwise.
-    typedef std::function<void(int commandId, const google::protobuf::Message& message, bool showLoading,
-                               bool resend)>
+    typedef std::function<void(int commandId, const google::protobuf::Message& message, bool showLoading, bool resend)>
         SendListener;
     void setSendListener(SendListener listener) { m_sendListener = std::move(listener); }
     // Reply ids with a receiver.

@@ -275,11 +275,11 @@ TEST(FakeScript, BadLoginLinesAreNamed)
         {"on 30011 nth 1 if mapId 3 close\n", "line 1: one qualifier a line"},
         {"on 30011 if mapId 3 nth 1 close\n", "line 1: one qualifier a line"},
         {"on 30011 if mapid 3 close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (no field mapid in "
-                                         "OPChangeMapId)"},
+                                        "OPChangeMapId)"},
         {"on 30011 if mapId x close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (x does not read"},
         {"on 30011 if mapId.x 3 close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (no field x in a"},
         {"on 99999 if mapId 3 close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (command 99999 has "
-                                         "no message type)"},
+                                        "no message type)"},
         {"on 140001 if chatMsg \"a close\n", "line 1: a quoted string without its closing \""},
         // Bodies: hex, "-" or text of the frame's type, every required field set.
         {"on 30011 reply 30012 0x\n", "line 1: expected: on CMD reply ID BODY (BODY is HEX, - or text"},
@@ -455,9 +455,9 @@ TEST(FakeScript, IfMatchesAFieldOfTheRequestAsTheTranscriptWritesIt)
         const char* value;
         bool matches;
     } probes[] = {
-        {"colour", "GREEN", true}, {"colour", "RED", false},     {"colour", "1", true},
-        {"inner.value", "7", true}, {"inner.value", "8", false}, {"items.value", "4", true},
-        {"items.value", "5", false}, {"text", "\"\"", true},    {"ids", "1", true},
+        {"colour", "GREEN", true},   {"colour", "RED", false},    {"colour", "1", true},
+        {"inner.value", "7", true},  {"inner.value", "8", false}, {"items.value", "4", true},
+        {"items.value", "5", false}, {"text", "\"\"", true},      {"ids", "1", true},
     };
     for (const auto& p : probes) {
         SCOPED_TRACE(std::string(p.field) + " " + p.value);

@@ -36,8 +36,7 @@ public:
     static void showToast(std::string text, float seconds, engine::ccColor3B colour);
     // Hears every toast shown (not one whose page could not be built); for a driven run, unset
     // otherwise. Null removes it.
-    typedef std::function<void(const std::string& text, float seconds, const engine::ccColor3B& colour)>
-        ShownListener;
+    typedef std::function<void(const std::string& text, float seconds, const engine::ccColor3B& colour)> ShownListener;
     static void setShownListener(ShownListener listener);
 
     ~TSToast() override;

@@ -53,8 +53,8 @@ public:
         CCNode* page = readLayout("DriverLists.ccbi");
         ASSERT_NE(page, nullptr);
         CScenseManager::getInstance()->pushUI(page, ZORDER_INSCENSE_POPUP, static_cast<SCENSE_NODE_TAG>(kListsTag));
-        CCNode* lists = page->getChildren() != nullptr ? static_cast<CCNode*>(page->getChildren()->objectAtIndex(0))
-                                                       : nullptr;
+        CCNode* lists =
+            page->getChildren() != nullptr ? static_cast<CCNode*>(page->getChildren()->objectAtIndex(0)) : nullptr;
         ASSERT_NE(lists, nullptr);
         tableHolder = lists->getChildByTag(1);
         CCNode* gridHolder = lists->getChildByTag(2);
@@ -217,8 +217,8 @@ TEST_F(ClientRun, OpenOpensAPageAsTheGameDoes)
     for (const auto& c : cases) {
         int status = -1;
         // Past the guide, whose prompt would cover the home page.
-        const std::string text = run(c.script, &status, ClientConfig(),
-                                     [] { CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998); });
+        const std::string text =
+            run(c.script, &status, ClientConfig(), [] { CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998); });
         SCOPED_TRACE(std::string(c.script) + "\n" + text);
         EXPECT_EQ(status, c.status);
         EXPECT_NE(text.find(std::string(c.printed) + "\n"), std::string::npos);
@@ -274,9 +274,8 @@ TEST_F(DriverLists, ARowIsScrolledIntoViewThenTouchedAtItsCellOrItsNamedNode)
     for (const auto& c : cases) {
         ListsPage page;
         int status = -1;
-        const std::string text = runOnLists(page, std::string("wait 0.1; ") + c.script, &status, [&] {
-            page.tableHolder->setVisible(!c.hideTable);
-        });
+        const std::string text = runOnLists(page, std::string("wait 0.1; ") + c.script, &status,
+                                            [&] { page.tableHolder->setVisible(!c.hideTable); });
         SCOPED_TRACE(std::string(c.script) + "\n" + text);
         EXPECT_EQ(status, c.status);
         std::vector<std::string> events = page.events;

@@ -113,7 +113,8 @@ TEST_F(DriverInSession, EveryPageIsWithinReachInTheStatesItsTestsReach)
         const char* leave;
     } states[] = {
         {"home", "wait 0.5", ""},
-        {"home, groups folded", "tap CMainFrame.onClickShowButtons; wait 1", "tap CMainFrame.onClickShowButtons; wait 1"},
+        {"home, groups folded", "tap CMainFrame.onClickShowButtons; wait 1",
+         "tap CMainFrame.onClickShowButtons; wait 1"},
         {"announcement", "tap CMainFrame.buttonGroupCol#10; wait 1", "tap CAnnouncementPage.btnSmallClose; wait 0.5"},
         {"help", "tap CMainFrame.onClickHelp; wait 1.5", "tap CHelp.btnSmallClose; wait 0.5"},
         {"message box", "box 3 测试; wait 0.5", "tap box:ok; wait 0.5"},
@@ -164,8 +165,7 @@ TEST_F(DriverInSession, RegistryCountsReplyDelegatesAndLiveObservers)
     int observers[3] = {};
     const std::string* lines[3] = {&before, &during, &after};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(std::sscanf(lines[i]->c_str(), "registry delegates=%d observers=%d", &delegates[i], &observers[i]),
-                  2)
+        ASSERT_EQ(std::sscanf(lines[i]->c_str(), "registry delegates=%d observers=%d", &delegates[i], &observers[i]), 2)
             << *lines[i];
     }
     EXPECT_GT(delegates[0], 0);

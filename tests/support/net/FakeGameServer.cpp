@@ -596,8 +596,8 @@ void FakeGameServer::_runTodo()
             std::lock_guard<std::mutex> lock(m_mutex);
             const auto now = Clock::now();
             for (const TimedPush& push : m_timedPushes) {
-                const auto due = now + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(push.seconds));
+                const auto due =
+                    now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(push.seconds));
                 m_due.emplace(due, std::make_pair(push.commandId, push.body));
             }
             break;

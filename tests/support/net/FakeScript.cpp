@@ -144,8 +144,7 @@ bool parseSwitch(const std::string& text, bool& out)
 }
 
 // BODY at words[at]: HEX, "-" or text '...' for frame `frameId`; `next` is the word after it.
-bool parseBody(const std::vector<Word>& w, size_t at, int frameId, std::string& bytes, size_t& next,
-               std::string& why)
+bool parseBody(const std::vector<Word>& w, size_t at, int frameId, std::string& bytes, size_t& next, std::string& why)
 {
     if (at >= w.size()) {
         why = "missing BODY";
@@ -201,8 +200,8 @@ bool parseAction(const std::vector<Word>& w, size_t at, ServerAction& action, st
             return false;
         }
         if (!parseBody(w, at + 2, static_cast<int>(number), action.bytes, next, reason) || next != w.size()) {
-            why = "expected: on CMD reply ID BODY (" + (reason.empty() ? std::string("words after BODY") : reason) +
-                  ")";
+            why =
+                "expected: on CMD reply ID BODY (" + (reason.empty() ? std::string("words after BODY") : reason) + ")";
             return false;
         }
         action.kind = ServerAction::Reply;
