@@ -20,7 +20,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 
@@ -124,6 +126,16 @@ protected:
     {
         std::error_code ec;
         ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
+    }
+
+    // Copies layouts compiled for the tests into the resource root.
+    void installTestLayouts(std::initializer_list<const char*> files)
+    {
+        for (const char* file : files) {
+            std::error_code ec;
+            std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + file, roots.res() + file, ec);
+            ASSERT_FALSE(ec) << ec.message();
+        }
     }
 
     testsupport::TempRoots roots;

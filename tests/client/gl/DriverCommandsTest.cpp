@@ -3,6 +3,7 @@
 #include "ClientRunFixture.h"
 
 #include "CRookieGuide.h"
+#include "Common/GameRuntimeInfor.h"
 #include "SceneManager.h"
 #include "TableGridView.h"
 
@@ -152,46 +153,18 @@ private:
     }
 };
 
-class DriverLists : public ClientRun {
-protected:
-    void SetUp() override
-    {
-        ClientRun::SetUp();
-        installPackagedTree();
-        for (const char* file : {"DriverLists.ccbi", "DriverCell.ccbi"}) {
-            std::error_code ec;
-            std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/" + file, roots.res() + file, ec);
-            ASSERT_FALSE(ec) << ec.message();
+// The lines of `text` that begin with `prefix`.
+std::vector<std::string> linesWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line);
         }
     }
-
-    // The script over a fresh lists page; `prepare` may change it before the script starts.
-    std::string runOnLists(ListsPage& page, const std::string& script, int* status = nullptr,
-                           const std::function<void()>& prepare = nullptr)
-    {
-        const std::string text = run(script, status, ClientConfig(), [&] {
-            page.build();
-            if (prepare) {
-                prepare();
-            }
-        });
-        SceneManagerTestAccess::reset();
-        return text;
-    }
-
-    // The lines of `text` that begin with `prefix`.
-    static std::vector<std::string> linesWith(const std::string& text, const std::string& prefix)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind(prefix, 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-};
+    return lines;
+}
 
 } // namespace
 
@@ -233,8 +206,22 @@ TEST_F(ClientRun, OpenOpensAPageAsTheGameDoes)
     }
 }
 
-TEST_F(DriverLists, TapAtADesignPointTouchesWhatLiesThereAndOffTheDesignSizeNothing)
+TEST_F(ClientRun, TapAtADesignPointTouchesWhatLiesThereAndOffTheDesignSizeNothing)
 {
+    installPackagedTree();
+    installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
+    // The script over a fresh lists page; `prepare` may change it before the script starts.
+    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
+                                   const std::function<void()>& prepare = nullptr) {
+        const std::string text = run(script, status, ClientConfig(), [&] {
+            page.build();
+            if (prepare) {
+                prepare();
+            }
+        });
+        SceneManagerTestAccess::reset();
+        return text;
+    };
     ListsPage page;
     int status = -1;
     std::string text = runOnLists(page, "wait 0.1; tap @320,850; wait 0.1; tap @100,850", &status);
@@ -248,8 +235,22 @@ TEST_F(DriverLists, TapAtADesignPointTouchesWhatLiesThereAndOffTheDesignSizeNoth
     EXPECT_TRUE(off.events.empty());
 }
 
-TEST_F(DriverLists, ARowIsScrolledIntoViewThenTouchedAtItsCellOrItsNamedNode)
+TEST_F(ClientRun, ARowIsScrolledIntoViewThenTouchedAtItsCellOrItsNamedNode)
 {
+    installPackagedTree();
+    installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
+    // The script over a fresh lists page; `prepare` may change it before the script starts.
+    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
+                                   const std::function<void()>& prepare = nullptr) {
+        const std::string text = run(script, status, ClientConfig(), [&] {
+            page.build();
+            if (prepare) {
+                prepare();
+            }
+        });
+        SceneManagerTestAccess::reset();
+        return text;
+    };
     const struct {
         const char* script;
         bool hideTable;
@@ -285,8 +286,22 @@ TEST_F(DriverLists, ARowIsScrolledIntoViewThenTouchedAtItsCellOrItsNamedNode)
     }
 }
 
-TEST_F(DriverLists, TheOffsetMovesOnlyAsFarAsTheRowNeeds)
+TEST_F(ClientRun, ARowsOffsetMovesOnlyAsFarAsTheRowNeeds)
 {
+    installPackagedTree();
+    installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
+    // The script over a fresh lists page; `prepare` may change it before the script starts.
+    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
+                                   const std::function<void()>& prepare = nullptr) {
+        const std::string text = run(script, status, ClientConfig(), [&] {
+            page.build();
+            if (prepare) {
+                prepare();
+            }
+        });
+        SceneManagerTestAccess::reset();
+        return text;
+    };
     ListsPage page;
     // Row 40 (2400 to 2460 from the top) is shown with its lower edge on the view's lower edge.
     std::string text = runOnLists(page, "wait 0.1; tap tag:30.table_holder@40");
@@ -301,8 +316,22 @@ TEST_F(DriverLists, TheOffsetMovesOnlyAsFarAsTheRowNeeds)
     EXPECT_EQ(still.events, (std::vector<std::string>{"table cell 1"}));
 }
 
-TEST_F(DriverLists, ADragMovesTheOffsetByItsWayAndClicksNothing)
+TEST_F(ClientRun, ADragMovesAListsOffsetByItsWayAndClicksNothing)
 {
+    installPackagedTree();
+    installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
+    // The script over a fresh lists page; `prepare` may change it before the script starts.
+    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
+                                   const std::function<void()>& prepare = nullptr) {
+        const std::string text = run(script, status, ClientConfig(), [&] {
+            page.build();
+            if (prepare) {
+                prepare();
+            }
+        });
+        SceneManagerTestAccess::reset();
+        return text;
+    };
     ListsPage page;
     int status = -1;
     // From row 4's middle (430 up the screen), within the view all the way.
@@ -316,8 +345,22 @@ TEST_F(DriverLists, ADragMovesTheOffsetByItsWayAndClicksNothing)
     EXPECT_TRUE(page.events.empty()) << page.events.front();
 }
 
-TEST_F(DriverLists, AHoldLongerThanTheGridsLongPressFiresIt)
+TEST_F(ClientRun, AHoldLongerThanAGridsLongPressFiresIt)
 {
+    installPackagedTree();
+    installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
+    // The script over a fresh lists page; `prepare` may change it before the script starts.
+    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
+                                   const std::function<void()>& prepare = nullptr) {
+        const std::string text = run(script, status, ClientConfig(), [&] {
+            page.build();
+            if (prepare) {
+                prepare();
+            }
+        });
+        SceneManagerTestAccess::reset();
+        return text;
+    };
     for (const auto& c : {std::make_pair("0.6", true), std::make_pair("0.3", false)}) {
         ListsPage page;
         int status = -1;
@@ -329,8 +372,22 @@ TEST_F(DriverLists, AHoldLongerThanTheGridsLongPressFiresIt)
     }
 }
 
-TEST_F(DriverLists, DumpDescribesEveryNamedNodeOfTheTopPage)
+TEST_F(ClientRun, DumpDescribesEveryNamedNodeOfTheTopPage)
 {
+    installPackagedTree();
+    installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
+    // The script over a fresh lists page; `prepare` may change it before the script starts.
+    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
+                                   const std::function<void()>& prepare = nullptr) {
+        const std::string text = run(script, status, ClientConfig(), [&] {
+            page.build();
+            if (prepare) {
+                prepare();
+            }
+        });
+        SceneManagerTestAccess::reset();
+        return text;
+    };
     ListsPage page;
     const std::string text = runOnLists(page, "wait 0.1; dump");
     EXPECT_NE(text.find("\ntop_page=CCLayer tag=30\n"), std::string::npos) << text;
@@ -373,4 +430,80 @@ TEST_F(ClientRun, WallMovesTheTimeOfDayAndTheNextFrameCarriesIt)
     EXPECT_NEAR(now[1] - now[0], 1.0, 0.02);
     EXPECT_NEAR(now[2] - now[1], 86400.0, 1e-5);
     EXPECT_NEAR(now[3] - now[2], -90.0, 1e-5);
+}
+
+namespace {
+
+// The seconds each call of a one-second timer was given.
+class TimerLog : public CCObject {
+public:
+    void tick(float dt) { dts.push_back(dt); }
+    std::vector<float> dts;
+};
+
+} // namespace
+
+TEST_F(ClientRun, AOneSecondTimerGetsTheWallsJumpUnlessTheDisplayLinkRestarted)
+{
+    // The headless run's own clocks: frames of 1/60 s, the time of day moved by `wall`.
+    const struct {
+        const char* script;
+        bool jump;
+    } cases[] = {
+        {"wait 1.5; wall 90; wait 1.5", true},
+        {"wait 1.5; background; wall 90; foreground; wait 1.5", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        DriverOptions options;
+        options.hasScript = true;
+        options.resourceRoot = roots.res();
+        std::string error;
+        ASSERT_TRUE(ClientDriver::parseScript(c.script, options.script, error)) << error;
+        FILE* out = std::fopen("/dev/null", "w");
+        ASSERT_NE(out, nullptr);
+        TimerLog log;
+        {
+            AppDelegate app;
+            ClientDriver driver(&app, options, out);
+            AppController::launch(&app, ClientConfig());
+            CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+            scheduler->scheduleSelector(schedule_selector(TimerLog::tick), &log, 1.0f, false);
+            EXPECT_EQ(driver.runHeadless(), 0);
+            scheduler->unscheduleSelector(schedule_selector(TimerLog::tick), &log);
+            AppController::stopListening();
+        }
+        std::fclose(out);
+        testsupport::FakeClock::install();
+        ASSERT_GE(log.dts.size(), 2u);
+        const float longest = *std::max_element(log.dts.begin(), log.dts.end());
+        if (c.jump) {
+            EXPECT_NEAR(longest, 90.0f, 1.0f);
+        } else {
+            EXPECT_LT(longest, 1.1f);
+        }
+        SceneManagerTestAccess::reset();
+    }
+}
+
+TEST_F(ClientRun, TheLoginPagesAreWithinReach)
+{
+    installPackagedTree();
+    roots.write(roots.writable() + "Common/serverConfig.txt",
+                "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t1\t1\n7\t二区\t127.0.0.1\t1\t0\n");
+    // The login page, the server chooser above it with its two entries, character creation.
+    for (const char* script :
+         {"open 2; wait 1; reach", "open 2; wait 0.5; open 6; wait 1; reach", "open 5; wait 1; reach"}) {
+        int status = -1;
+        const std::string text =
+            run(script, &status, ClientConfig(), [] { ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers()); });
+        SCOPED_TRACE(std::string(script) + "\n" + text);
+        EXPECT_EQ(status, 0);
+        const std::vector<std::string> lines = linesWith(text, "reach ");
+        EXPECT_GE(lines.size(), 3u);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
+        }
+        SceneManagerTestAccess::reset();
+    }
 }
