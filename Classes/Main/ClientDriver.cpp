@@ -1017,9 +1017,8 @@ void ClientDriver::touchRow()
     beginGesture(m_rowCommand, point);
 }
 
-void ClientDriver::touchAt(int phase, const CCPoint& point)
+void ClientDriver::touchDesignPoint(CCEGLViewProtocol* view, int phase, const CCPoint& point)
 {
-    CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
     const CCRect& area = view->getViewPortRect();
     const float designHeight = view->getDesignResolutionSize().height;
     float x = point.x * view->getScaleX() + area.origin.x;
@@ -1044,7 +1043,7 @@ void ClientDriver::beginGesture(const DriverCommand& command, const CCPoint& poi
     m_gesture.seconds = command.seconds;
     m_gesture.from = point;
     m_gesture.to = CCPoint(point.x + command.dx, point.y + command.dy);
-    touchAt(0, point);
+    touchDesignPoint(CCDirector::sharedDirector()->getOpenGLView(), 0, point);
 }
 
 void ClientDriver::advanceGesture()
@@ -1056,7 +1055,8 @@ void ClientDriver::advanceGesture()
     if (g.kind == Gesture::kDrag && !g.arrived) {
         const double share = g.seconds > 0 ? std::min(1.0, (m_elapsed - g.start) / g.seconds) : 1.0;
         const float f = static_cast<float>(share);
-        touchAt(1, CCPoint(g.from.x + (g.to.x - g.from.x) * f, g.from.y + (g.to.y - g.from.y) * f));
+        touchDesignPoint(CCDirector::sharedDirector()->getOpenGLView(), 1,
+                         CCPoint(g.from.x + (g.to.x - g.from.x) * f, g.from.y + (g.to.y - g.from.y) * f));
         g.arrived = share >= 1.0;
         return;
     }
@@ -1067,7 +1067,7 @@ void ClientDriver::advanceGesture()
     shootPages(true);
     const CCPoint at = g.kind == Gesture::kDrag ? g.to : g.from;
     g.kind = Gesture::kNone;
-    touchAt(2, at);
+    touchDesignPoint(CCDirector::sharedDirector()->getOpenGLView(), 2, at);
 }
 
 void ClientDriver::open(int id)

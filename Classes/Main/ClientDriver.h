@@ -17,6 +17,7 @@
 
 class AppDelegate;
 namespace engine {
+class CCEGLViewProtocol;
 class CCNode;
 namespace extension {
 class CCScrollView;
@@ -137,6 +138,8 @@ public:
     // shows, without its markup.
     static void collectTexts(engine::CCNode* node, std::vector<std::string>& texts);
     static std::string className(engine::CCNode* node);
+    // A finger (id 0) on the view at a design point (y up): phase 0 down, 1 moved, 2 up.
+    static void touchDesignPoint(engine::CCEGLViewProtocol* view, int phase, const engine::CCPoint& point);
 
 private:
     void run(const DriverCommand& command);
@@ -153,8 +156,6 @@ private:
     // into view.
     void touchTarget(const DriverCommand& command);
     void touchRow();
-    // A finger (id 0) at a design point: phase 0 down, 1 moved, 2 up.
-    void touchAt(int phase, const engine::CCPoint& point);
     void beginGesture(const DriverCommand& command, const engine::CCPoint& point);
     // The finger's next step: a tap's up, a drag's move or up, a hold's up when due.
     void advanceGesture();

@@ -6,54 +6,14 @@ set -uo pipefail
 C="$1"
 W=$(mktemp -d)
 pids=()
+stop_demo_servers() { :; }
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_demo_servers
   rm -rf "$W"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Waits for "listening on PORT" in a server's log; prints PORT.
-wait_port() {
-  for _ in $(seq 1 100); do
-    if port=$(grep -m1 -oE 'listening on [0-9]+' "$1" 2>/dev/null | grep -oE '[0-9]+$'); then
-      echo "$port"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# start_servers SCRIPT FAKE_GAME_SERVER CONTENT_SERVER SOURCE_DIR: the demo's servers and
-# client.conf in $W as scripts/main.sh sets them up, the game server on SCRIPT; the client's
-# writable folder is $W/writable.
-start_servers() {
-  local F="$2" S="$3" R="$4"
-  mkdir -p "$W/writable" "$W/content/demo"
-  cp -r "$R/resources/demo/content/qrx" "$W/content/demo/"
-  local key
-  key=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  "$F" --port 0 --script "$1" >"$W/game_server.log" 2>&1 &
-  pids+=($!)
-  "$S" --root "$W/content" --port 0 --channel-key "$key" --account "demo:1001:42:勇者" >"$W/content_server.log" 2>&1 &
-  pids+=($!)
-  local game content qx="$W/content/demo/qrx/ios/qx"
-  game=$(wait_port "$W/game_server.log") || fail "no game server"
-  content=$(wait_port "$W/content_server.log") || fail "no content server"
-  sed "s/@GAME_PORT@/$game/" "$qx/serverConfig.txt.in" >"$qx/serverConfig.txt"
-  rm "$qx/serverConfig.txt.in"
-  cat >"$W/writable/client.conf" <<CONF
-content.base_url = http://127.0.0.1:$content
-content.storage_folder = demo
-channel.app_id = 1001
-channel.app_key = $key
-channel.account_host = 127.0.0.1
-channel.account_port = $content
-channel.dev_account = demo
-CONF
-}
 case "$2" in
   start)
     out=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "status $?"
@@ -149,7 +109,8 @@ on 30011 if mapId 1001 reply 30012 text 'mapId: 1001'
 on 30011 close
 at 1 push 10013 text 'id: 1 count: 2 content: "<p>#1 测试</p>" priority: 0'
 SCRIPT
-    start_servers "$W/map.script" "$3" "$4" "$5"
+    source "$5/scripts/demo-servers.sh"
+    start_demo_servers "$W" "$W/map.script" "$3" "$4" "$5" || fail "servers"
     L="$(cat "$5/tests/fixtures/client/home.cmds")"
     out=$("$C" --headless --writable "$W/writable" --script \
       "$L; reach; open 141; wait 1.5; dump; tap @5,5; wait 1; open 114; wait 1; dump; tap CMapPage@0.onEnterBattlePageClick; wait 5" \

@@ -128,6 +128,14 @@ protected:
         ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
     }
 
+    // Runs the script over what `build` adds once start-up is done; the scene goes afterwards.
+    std::string runOver(const std::function<void()>& build, const std::string& script, int* status = nullptr)
+    {
+        const std::string text = run(script, status, ClientConfig(), build);
+        SceneManagerTestAccess::reset();
+        return text;
+    }
+
     // Copies layouts compiled for the tests into the resource root.
     void installTestLayouts(std::initializer_list<const char*> files)
     {

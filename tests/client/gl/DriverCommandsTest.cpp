@@ -1,6 +1,7 @@
 // The driver's commands on the packaged tree: pages opened as the game opens them, targets by
 // child tag, row and design point, drags and holds, the dump's named nodes and the wall clock.
 #include "ClientRunFixture.h"
+#include "DriverLines.h"
 
 #include "CRookieGuide.h"
 #include "Common/GameRuntimeInfor.h"
@@ -26,6 +27,7 @@
 using namespace engine;
 using namespace engine::extension;
 using clienttest::ClientRun;
+using clienttest::linesWith;
 
 namespace {
 
@@ -153,19 +155,6 @@ private:
     }
 };
 
-// The lines of `text` that begin with `prefix`.
-std::vector<std::string> linesWith(const std::string& text, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 } // namespace
 
 TEST_F(ClientRun, OpenOpensAPageAsTheGameDoes)
@@ -210,25 +199,13 @@ TEST_F(ClientRun, TapAtADesignPointTouchesWhatLiesThereAndOffTheDesignSizeNothin
 {
     installPackagedTree();
     installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
-    // The script over a fresh lists page; `prepare` may change it before the script starts.
-    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
-                                   const std::function<void()>& prepare = nullptr) {
-        const std::string text = run(script, status, ClientConfig(), [&] {
-            page.build();
-            if (prepare) {
-                prepare();
-            }
-        });
-        SceneManagerTestAccess::reset();
-        return text;
-    };
     ListsPage page;
     int status = -1;
-    std::string text = runOnLists(page, "wait 0.1; tap @320,850; wait 0.1; tap @100,850", &status);
+    std::string text = runOver([&] { page.build(); }, "wait 0.1; tap @320,850; wait 0.1; tap @100,850", &status);
     EXPECT_EQ(status, 0) << text;
     EXPECT_EQ(page.events, (std::vector<std::string>{"top"}));
     ListsPage off;
-    text = runOnLists(off, "tap @700,100; dump", &status);
+    text = runOver([&] { off.build(); }, "tap @700,100; dump", &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(text.find("no_target"), std::string::npos) << text;
     EXPECT_EQ(text.find("scene_children"), std::string::npos);
@@ -239,18 +216,6 @@ TEST_F(ClientRun, ARowIsScrolledIntoViewThenTouchedAtItsCellOrItsNamedNode)
 {
     installPackagedTree();
     installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
-    // The script over a fresh lists page; `prepare` may change it before the script starts.
-    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
-                                   const std::function<void()>& prepare = nullptr) {
-        const std::string text = run(script, status, ClientConfig(), [&] {
-            page.build();
-            if (prepare) {
-                prepare();
-            }
-        });
-        SceneManagerTestAccess::reset();
-        return text;
-    };
     const struct {
         const char* script;
         bool hideTable;
@@ -275,8 +240,12 @@ TEST_F(ClientRun, ARowIsScrolledIntoViewThenTouchedAtItsCellOrItsNamedNode)
     for (const auto& c : cases) {
         ListsPage page;
         int status = -1;
-        const std::string text = runOnLists(page, std::string("wait 0.1; ") + c.script, &status,
-                                            [&] { page.tableHolder->setVisible(!c.hideTable); });
+        const std::string text = runOver(
+            [&] {
+                page.build();
+                page.tableHolder->setVisible(!c.hideTable);
+            },
+            std::string("wait 0.1; ") + c.script, &status);
         SCOPED_TRACE(std::string(c.script) + "\n" + text);
         EXPECT_EQ(status, c.status);
         std::vector<std::string> events = page.events;
@@ -290,28 +259,16 @@ TEST_F(ClientRun, ARowsOffsetMovesOnlyAsFarAsTheRowNeeds)
 {
     installPackagedTree();
     installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
-    // The script over a fresh lists page; `prepare` may change it before the script starts.
-    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
-                                   const std::function<void()>& prepare = nullptr) {
-        const std::string text = run(script, status, ClientConfig(), [&] {
-            page.build();
-            if (prepare) {
-                prepare();
-            }
-        });
-        SceneManagerTestAccess::reset();
-        return text;
-    };
     ListsPage page;
     // Row 40 (2400 to 2460 from the top) is shown with its lower edge on the view's lower edge.
-    std::string text = runOnLists(page, "wait 0.1; tap tag:30.table_holder@40");
+    std::string text = runOver([&] { page.build(); }, "wait 0.1; tap tag:30.table_holder@40");
     ASSERT_FALSE(page.offsets.empty()) << text;
     const float shown = page.offsets.front();
     // The content is 6000 high in a 300 view: offset -(6000 - 2460) + ... the cell's bottom at 0.
     EXPECT_FLOAT_EQ(shown, -(6000.0f - 2460.0f));
     // A row already in view leaves the offset alone.
     ListsPage still;
-    text = runOnLists(still, "wait 0.1; tap tag:30.table_holder@1");
+    text = runOver([&] { still.build(); }, "wait 0.1; tap tag:30.table_holder@1");
     EXPECT_TRUE(still.offsets.empty()) << text;
     EXPECT_EQ(still.events, (std::vector<std::string>{"table cell 1"}));
 }
@@ -320,22 +277,10 @@ TEST_F(ClientRun, ADragMovesAListsOffsetByItsWayAndClicksNothing)
 {
     installPackagedTree();
     installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
-    // The script over a fresh lists page; `prepare` may change it before the script starts.
-    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
-                                   const std::function<void()>& prepare = nullptr) {
-        const std::string text = run(script, status, ClientConfig(), [&] {
-            page.build();
-            if (prepare) {
-                prepare();
-            }
-        });
-        SceneManagerTestAccess::reset();
-        return text;
-    };
     ListsPage page;
     int status = -1;
     // From row 4's middle (430 up the screen), within the view all the way.
-    const std::string text = runOnLists(page, "wait 0.1; drag tag:30.table_holder@4 0 120 0.5", &status);
+    const std::string text = runOver([&] { page.build(); }, "wait 0.1; drag tag:30.table_holder@4 0 120 0.5", &status);
     EXPECT_EQ(status, 0) << text;
     ASSERT_FALSE(page.offsets.empty()) << text;
     const float moved = page.offsets.back() - (300.0f - 6000.0f);
@@ -349,23 +294,12 @@ TEST_F(ClientRun, AHoldLongerThanAGridsLongPressFiresIt)
 {
     installPackagedTree();
     installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
-    // The script over a fresh lists page; `prepare` may change it before the script starts.
-    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
-                                   const std::function<void()>& prepare = nullptr) {
-        const std::string text = run(script, status, ClientConfig(), [&] {
-            page.build();
-            if (prepare) {
-                prepare();
-            }
-        });
-        SceneManagerTestAccess::reset();
-        return text;
-    };
     for (const auto& c : {std::make_pair("0.6", true), std::make_pair("0.3", false)}) {
         ListsPage page;
         int status = -1;
         const std::string text =
-            runOnLists(page, std::string("wait 0.1; hold tag:30.grid_holder@5 ") + c.first + "; wait 0.2", &status);
+            runOver([&] { page.build(); }, std::string("wait 0.1; hold tag:30.grid_holder@5 ") + c.first + "; wait 0.2",
+                    &status);
         EXPECT_EQ(status, 0) << text;
         const bool pressed = std::find(page.events.begin(), page.events.end(), "grid long 5") != page.events.end();
         EXPECT_EQ(pressed, c.second) << c.first;
@@ -376,20 +310,8 @@ TEST_F(ClientRun, DumpDescribesEveryNamedNodeOfTheTopPage)
 {
     installPackagedTree();
     installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
-    // The script over a fresh lists page; `prepare` may change it before the script starts.
-    const auto runOnLists = [this](ListsPage& page, const std::string& script, int* status = nullptr,
-                                   const std::function<void()>& prepare = nullptr) {
-        const std::string text = run(script, status, ClientConfig(), [&] {
-            page.build();
-            if (prepare) {
-                prepare();
-            }
-        });
-        SceneManagerTestAccess::reset();
-        return text;
-    };
     ListsPage page;
-    const std::string text = runOnLists(page, "wait 0.1; dump");
+    const std::string text = runOver([&] { page.build(); }, "wait 0.1; dump");
     EXPECT_NE(text.find("\ntop_page=CCLayer tag=30\n"), std::string::npos) << text;
     const std::vector<std::string> expected = {
         "node name=lists class=CCNode visible=1 rows=100",

@@ -1,6 +1,7 @@
 // The driver's commands inside a logged-in session: pages opened as the game opens them, the
 // world map's rows, every page's controls within a player's reach, the registry and the lines
 // the driver prints as things happen.
+#include "DriverLines.h"
 #include "GameSession.h"
 
 #include "CMainFrame.h"
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+using clienttest::linesWith;
 using fakenet::FakeGameServer;
 
 namespace {
@@ -27,18 +29,6 @@ namespace {
 CPlayerData* player()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
-}
-
-std::vector<std::string> linesOf(const std::string& text, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
 }
 
 // Registers for one reply id and one event, for the registry's counts.
@@ -81,7 +71,7 @@ TEST_F(DriverInSession, OpensTheMapListsItsRowsAndTapsTheFirstRowsButton)
     EXPECT_NE(out.find("open=114 class=CMapPage\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\nnode name=list_node class=CCNode visible=1 rows=1\n"), std::string::npos) << out;
     bool rowZero = false;
-    for (const std::string& line : linesOf(out, "node name=onEnterBattlePageClick ")) {
+    for (const std::string& line : linesWith(out, "node name=onEnterBattlePageClick ")) {
         rowZero = rowZero || line.find(" row=0 ") != std::string::npos;
     }
     EXPECT_TRUE(rowZero) << out;
@@ -130,7 +120,7 @@ TEST_F(DriverInSession, EveryPageIsWithinReachInTheStatesItsTestsReach)
         SCOPED_TRACE(s.state);
         drive(s.enter);
         const std::string out = drive("reach");
-        const std::vector<std::string> lines = linesOf(out, "reach ");
+        const std::vector<std::string> lines = linesWith(out, "reach ");
         EXPECT_GE(lines.size(), 2u) << out;
         for (const std::string& line : lines) {
             EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
@@ -146,7 +136,7 @@ TEST_F(DriverInSession, RegistryCountsReplyDelegatesAndLiveObservers)
     FakeGameServer server;
     enter(server);
     const auto counts = [this] {
-        const std::vector<std::string> lines = linesOf(drive("registry"), "registry ");
+        const std::vector<std::string> lines = linesWith(drive("registry"), "registry ");
         EXPECT_EQ(lines.size(), 1u);
         return lines.empty() ? std::string() : lines.front();
     };
@@ -212,7 +202,7 @@ TEST_F(DriverInSession, WallMovesTheSessionsClocksButNotTheScripts)
     enter(server);
     const double start = now();
     const std::string out = drive("wall 0; wall 3600; wait 0.5; wall 0");
-    const std::vector<std::string> lines = linesOf(out, "wall now=");
+    const std::vector<std::string> lines = linesWith(out, "wall now=");
     ASSERT_EQ(lines.size(), 3u) << out;
     const double a = std::stod(lines[0].substr(9));
     const double b = std::stod(lines[1].substr(9));

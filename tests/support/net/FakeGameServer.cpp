@@ -219,26 +219,20 @@ FakeGameServer& FakeGameServer::onAccept(const ServerAction& action)
 
 FakeGameServer& FakeGameServer::onNth(int onCommand, int nth, const ServerAction& action, bool also)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    QualifiedAction qualified;
-    qualified.commandId = onCommand;
-    qualified.nth = nth;
-    qualified.also = also;
-    qualified.action = action;
-    m_qualified.push_back(std::move(qualified));
-    return *this;
+    return _addQualified(onCommand, nth, FieldCondition(), action, also);
 }
 
 FakeGameServer& FakeGameServer::onField(int onCommand, const FieldCondition& condition, const ServerAction& action,
                                         bool also)
 {
+    return _addQualified(onCommand, 0, condition, action, also);
+}
+
+FakeGameServer& FakeGameServer::_addQualified(int onCommand, int nth, const FieldCondition& condition,
+                                              const ServerAction& action, bool also)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    QualifiedAction qualified;
-    qualified.commandId = onCommand;
-    qualified.condition = condition;
-    qualified.also = also;
-    qualified.action = action;
-    m_qualified.push_back(std::move(qualified));
+    m_qualified.push_back(QualifiedAction{onCommand, nth, condition, also, action});
     return *this;
 }
 

@@ -162,6 +162,8 @@ private:
     void _runTodo();
     void _closeConnection();
     void _takeCommands();
+    FakeGameServer& _addQualified(int onCommand, int nth, const FieldCondition& condition, const ServerAction& action,
+                                  bool also);
     // Under m_mutex: what a request of the id runs.
     void _actionsFor(int commandId, const std::string& body, std::deque<ServerAction>& todo);
     // Queues the timed pushes that are due; the milliseconds until the next one (-1: none).
