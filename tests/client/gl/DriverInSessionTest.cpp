@@ -114,6 +114,10 @@ TEST_F(DriverInSession, EveryPageIsWithinReachInTheStatesItsTestsReach)
         {"fight report", "open 112; wait 1", "tap CBattleAccountPopUp.btn_close; wait 0.5"},
         {"battle chat", "tap CBattlePage.onSwitchWorldChatClick; wait 1", ""},
         {"world map", "tap CBattlePage.onSwitchBattleLogClick; wait 0.5; tap CBattlePage.onWorldMapClick; wait 1", ""},
+        // The login road's pages over the session: the chooser with the session's server, then
+        // character creation, which stays below the replay popup.
+        {"server chooser", "open 6; wait 1", "tap CLoadingFrameServer.btnClose; wait 0.5"},
+        {"character creation", "open 5; wait 1", ""},
         {"replay", "open 113; wait 1", ""},
     };
     for (const auto& s : states) {
