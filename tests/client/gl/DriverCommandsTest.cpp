@@ -14,6 +14,8 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "GUI/CCScrollView/CCTableViewCell.h"
+#include "touch_dispatcher/CCTouch.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +306,69 @@ TEST_F(ClientRun, AHoldLongerThanAGridsLongPressFiresIt)
         const bool pressed = std::find(page.events.begin(), page.events.end(), "grid long 5") != page.events.end();
         EXPECT_EQ(pressed, c.second) << c.first;
     }
+}
+
+namespace {
+
+// A swallowing layer above the test page's buttons that claims the touches inside its box.
+class Cover : public CCLayer {
+public:
+    static Cover* create(const CCRect& box)
+    {
+        auto* cover = new Cover();
+        cover->init();
+        cover->autorelease();
+        cover->ignoreAnchorPointForPosition(false);
+        cover->setAnchorPoint(CCPointZero);
+        cover->setPosition(box.origin);
+        cover->setContentSize(box.size);
+        cover->setTouchEnabled(true);
+        return cover;
+    }
+    void registerWithTouchDispatcher() override
+    {
+        CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, -300, true);
+    }
+    bool ccTouchBegan(CCTouch* touch, CCEvent* /*event*/) override { return claimsTouchAt(touch->getLocation()); }
+};
+
+} // namespace
+
+TEST_F(ClientRun, ReachNamesWhatCoversAControlAndWhatLiesOffTheScreen)
+{
+    installPackagedTree();
+    installTestLayouts({"DriverLists.ccbi", "DriverCell.ccbi"});
+    ListsPage page;
+    const std::string text = runOver(
+        [&] {
+            page.build();
+            CCNode* root = CScenseManager::getInstance()->getChildByTag(static_cast<SCENSE_NODE_TAG>(kListsTag));
+            ASSERT_NE(root, nullptr);
+            // The top strip with btn_top goes under a cover; btn_off, enabled, past the right edge.
+            root->addChild(Cover::create(CCRect(0, 760, 640, 200)));
+            CCObject* item = nullptr;
+            CCARRAY_FOREACH(root->getChildren(), item)
+            {
+                auto* button = dynamic_cast<CCControlButton*>(item);
+                if (button != nullptr && !button->isEnabled()) {
+                    button->setEnabled(true);
+                    button->setPosition(CCPoint(700, 850));
+                }
+            }
+        },
+        "wait 0.1; reach; tap @320,850; wait 0.1");
+    const std::vector<std::string> lines = linesWith(text, "reach ");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "reach name=btn_top at=320,850 covered_by=Cover"), lines.end())
+        << text;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "reach name=btn_off at=700,850 off_screen"), lines.end()) << text;
+    // The lists hand their touches on: the buttons of the cells on screen are within reach.
+    size_t cells = 0;
+    for (const std::string& line : lines) {
+        cells += line.rfind("reach name=btn at=", 0) == 0 && line.substr(line.size() - 3) == " ok" ? 1 : 0;
+    }
+    EXPECT_GE(cells, 5u) << text;
+    // A real touch where reach says the cover lies reaches nothing below it.
+    EXPECT_TRUE(page.events.empty()) << page.events.front();
 }
 
 TEST_F(ClientRun, DumpDescribesEveryNamedNodeOfTheTopPage)
