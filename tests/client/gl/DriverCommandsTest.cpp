@@ -14,6 +14,8 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "GUI/CCScrollView/CCTableViewCell.h"
+#include "menu_nodes/CCMenu.h"
+#include "menu_nodes/CCMenuItem.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
@@ -346,6 +348,17 @@ TEST_F(ClientRun, ReachNamesWhatCoversAControlAndWhatLiesOffTheScreen)
             ASSERT_NE(root, nullptr);
             // The top strip with btn_top goes under a cover; btn_off, enabled, past the right edge.
             root->addChild(Cover::create(CCRect(0, 760, 640, 200)));
+            // A menu's items: one under the cover, one in the open.
+            CCMenu* menu = CCMenu::create();
+            menu->setPosition(CCPointZero);
+            for (const CCPoint& at : {CCPoint(100, 850), CCPoint(100, 200)}) {
+                CCMenuItemImage* entry = CCMenuItemImage::create();
+                entry->setAnchorPoint(CCPoint(0.5f, 0.5f));
+                entry->setContentSize(CCSize(80, 40));
+                entry->setPosition(at);
+                menu->addChild(entry);
+            }
+            root->addChild(menu);
             CCObject* item = nullptr;
             CCARRAY_FOREACH(root->getChildren(), item)
             {
@@ -361,6 +374,8 @@ TEST_F(ClientRun, ReachNamesWhatCoversAControlAndWhatLiesOffTheScreen)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "reach name=btn_top at=320,850 covered_by=Cover"), lines.end())
         << text;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "reach name=btn_off at=700,850 off_screen"), lines.end()) << text;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "reach name=- at=100,850 covered_by=Cover"), lines.end()) << text;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "reach name=- at=100,200 ok"), lines.end()) << text;
     // The lists hand their touches on: the buttons of the cells on screen are within reach.
     size_t cells = 0;
     for (const std::string& line : lines) {
