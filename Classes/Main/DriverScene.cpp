@@ -233,6 +233,22 @@ std::string reachOf(CCNode* control, CCTouchDelegate* own, const CCPoint& point,
     return "not_registered";
 }
 
+// Degrees in [0, 360) as the dump prints them (six digits): a turn a hair short of a whole one,
+// which would print as 360, and a negative zero both read 0.
+std::string printedDegrees(float rotation)
+{
+    double degrees = std::fmod(static_cast<double>(rotation), 360.0);
+    if (degrees < 0) {
+        degrees += 360.0;
+    }
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", degrees);
+    if (degrees == 0.0 || std::strtod(text, nullptr) >= 360.0) {
+        return "0";
+    }
+    return text;
+}
+
 std::string nodeLine(CCNode* node, const std::string& names)
 {
     char buffer[96];
@@ -268,12 +284,8 @@ std::string nodeLine(CCNode* node, const std::string& names)
         }
     } else if (auto* sprite = dynamic_cast<CCSprite*>(node)) {
         const std::string frame = CCSpriteFrameCache::sharedSpriteFrameCache()->nameOfFrameShownBy(sprite);
-        double degrees = std::fmod(static_cast<double>(sprite->getRotation()), 360.0);
-        if (degrees < 0) {
-            degrees += 360.0;
-        }
-        std::snprintf(buffer, sizeof(buffer), " rotation=%g", degrees);
-        line += " frame=" + (frame.empty() ? std::string("-") : frame) + buffer;
+        line += " frame=" + (frame.empty() ? std::string("-") : frame) +
+                " rotation=" + printedDegrees(sprite->getRotation());
     }
     if (label) {
         line += " text=" + driverscene::oneLine(text);

@@ -403,6 +403,9 @@ TEST_F(ClientRun, DumpDescribesEveryNamedNodeOfTheTopPage)
         "node name=caption class=CCLabelTTF visible=1 colour=10,20,30 size=22 text=两行 a\\nb",
         "node name=hidden_box class=CCNode visible=0",
         "node name=mark class=CCSprite visible=1 frame=btn_close.png rotation=90",
+        // A whole turn back and one a hair short of a whole turn.
+        "node name=mark_whole class=CCSprite visible=1 frame=btn_close.png rotation=0",
+        "node name=mark_near class=CCSprite visible=1 frame=btn_close.png rotation=0",
     };
     const std::vector<std::string> lines = linesWith(text, "node ");
     for (const std::string& line : expected) {
