@@ -1,4 +1,4 @@
-#include "CocosDenshion.h"
+#include "CDSoundEngine.h"
 
 #include "CDNotifications.h"
 #include "CDOpenALSupport.h"

@@ -1,5 +1,5 @@
-#ifndef AUDIO_COCOSDENSHION_H
-#define AUDIO_COCOSDENSHION_H
+#ifndef AUDIO_CDSOUNDENGINE_H
+#define AUDIO_CDSOUNDENGINE_H
 
 #include <AL/al.h>
 #include <AL/alc.h>

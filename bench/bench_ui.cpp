@@ -17,7 +17,7 @@
 //    "created" is the cells ever made, "bound" the most cells visible at once plus one row.
 //    Targets: under 0.2 ms a frame; created <= bound.
 #include "Headless.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 #include "TextOverLapped.h"

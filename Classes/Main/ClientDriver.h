@@ -1,7 +1,7 @@
 #ifndef CLASSES_MAIN_CLIENTDRIVER_H
 #define CLASSES_MAIN_CLIENTDRIVER_H
 
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "Channel/AccountControl.h"
 #include "Channel/PaymentControl.h"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Acceptance checks of config_probe: check.sh PROBE CASE. Prints the difference on failure.
+# Acceptance checks of config_probe: check_config_probe.sh PROBE CASE. Prints the difference on failure.
 set -u
 # The sample table set, found from this script's own folder.
 S="$(cd "$(dirname "$0")/../../tests/fixtures/config" && pwd)"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The probe against the scripted fake server, as people run it: usage check.sh PROBE SERVER SCRIPT.
+# The probe against the scripted fake server, as people run it: usage check_push_probe.sh PROBE SERVER SCRIPT.
 set -eu
 probe=$1
 server=$2

@@ -4,8 +4,8 @@
 #include "ReplayScene.h"
 
 #include "BattleFixtures.h"
-#include "BattleObject.h"
-#include "CBattleStartEndAni.h"
+#include "Battle/BattleObject.h"
+#include "Battle/CBattleStartEndAni.h"
 #include "Pixels.h"
 
 #include "CCBFactory.h"

@@ -6,8 +6,8 @@
 #include "TouchInjector.h"
 #include "WidgetSheet.h"
 
-#include "Loading.h"
-#include "MessageBox.h"
+#include "Frame/Loading.h"
+#include "Frame/MessageBox.h"
 #include "SceneHosts.h"
 #include "SceneManager.h"
 #include "SoundManager.h"

@@ -10,10 +10,10 @@
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
 
-#include "BattleControl.h"
-#include "CMainScene.h"
+#include "Battle/BattleControl.h"
+#include "Main/CMainScene.h"
 #include "CRookieGuide.h"
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
 #include "SceneManager.h"
 
 #include "Common/GameRuntimeInfor.h"

@@ -3,13 +3,13 @@
 // marquee fed by the push handler over the virtual clock; the reward texts.
 #include "ClientDriver.h"
 #include "GameSession.h"
-#include "TouchRecorder.h"
+#include "PageTouchRecorder.h"
 
-#include "CAnnouncementPage.h"
-#include "CFullServiceAnnoucement.h"
-#include "Help.h"
+#include "Popups/CAnnouncementPage.h"
+#include "Popups/CFullServiceAnnoucement.h"
+#include "Popups/Help.h"
 #include "SceneManager.h"
-#include "ShowPlayerRewardEffect.h"
+#include "Popups/ShowPlayerRewardEffect.h"
 #include "TextOverLapped.h"
 
 #include "Common/CommonFunc.h"
@@ -59,7 +59,7 @@ struct MarqueeTestAccess {
 
 namespace {
 
-using clienttest::TouchRecorder;
+using clienttest::PageTouchRecorder;
 
 std::string joinedTexts(CCNode* node)
 {
@@ -230,7 +230,7 @@ TEST_F(HelpPage, TouchesOutsideCloseInsideAreSwallowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TouchRecorder* below = TouchRecorder::create();
+        PageTouchRecorder* below = PageTouchRecorder::create();
         CScenseManager::getInstance()->pushUI(below, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
         CHelp* page = openHelp(0);
         frame();
@@ -290,7 +290,7 @@ TEST_F(AnnouncementPage, TouchesOutsideCloseInsideAreSwallowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TouchRecorder* below = TouchRecorder::create();
+        PageTouchRecorder* below = PageTouchRecorder::create();
         CScenseManager::getInstance()->pushUI(below, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE);
         CAnnouncementPage* page = openAnnouncement();
         frame();

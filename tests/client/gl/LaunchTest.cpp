@@ -5,7 +5,7 @@
 #include "ClientDriver.h"
 #include "ClientExit.h"
 #include "PackagedTree.h"
-#include "LaunchFrame.h"
+#include "Launch/LaunchFrame.h"
 
 #include "CCBFactory.h"
 #include "OpenUrl.h"

@@ -3,14 +3,14 @@
 // help and guide steps, and the cells' enter, challenge and sweep by real touches.
 #include "GameSession.h"
 
-#include "BattleAccountPopUp.h"
-#include "CBattlePage.h"
+#include "BattlePage/BattleAccountPopUp.h"
+#include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
-#include "GoodsInfoPopUp.h"
-#include "Help.h"
-#include "MapContent.h"
-#include "MapPage.h"
-#include "MessageBox.h"
+#include "Map/GoodsInfoPopUp.h"
+#include "Popups/Help.h"
+#include "Map/MapContent.h"
+#include "Map/MapPage.h"
+#include "Frame/MessageBox.h"
 #include "TSToast.h"
 
 #include "Common/CommonFunc.h"

@@ -8,11 +8,11 @@ namespace clienttest {
 
 // Records the touches that reach the page below a popup: a swallowing receiver at priority 0
 // while it is in the scene.
-class TouchRecorder : public engine::CCLayer {
+class PageTouchRecorder : public engine::CCLayer {
 public:
-    static TouchRecorder* create()
+    static PageTouchRecorder* create()
     {
-        auto* layer = new TouchRecorder();
+        auto* layer = new PageTouchRecorder();
         layer->init();
         layer->autorelease();
         return layer;

@@ -3,16 +3,16 @@
 // replay, the fighter's profile, the exit prompt, event 32 and its touches.
 #include "GameSession.h"
 #include "PackagedTree.h"
-#include "TouchRecorder.h"
+#include "PageTouchRecorder.h"
 
 #include "BattleFixtures.h"
-#include "BattleObject.h"
-#include "BattleObjectManager.h"
-#include "BattleReplay.h"
-#include "CBattlePage.h"
-#include "CMainScene.h"
-#include "Dialog.h"
-#include "MessageBox.h"
+#include "Battle/BattleObject.h"
+#include "Battle/BattleObjectManager.h"
+#include "Replay/BattleReplay.h"
+#include "BattlePage/CBattlePage.h"
+#include "Main/CMainScene.h"
+#include "Frame/Dialog.h"
+#include "Frame/MessageBox.h"
 #include "SceneManager.h"
 
 #include "Common/NotificaitonCenter.h"
@@ -480,7 +480,7 @@ TEST_F(ReplayPopup, ReplaySwallowsTouchesBelowAndItsControlsComeFirst)
                                roots.res() + "ArenaViewEquipmentPopUp.ccbi", ec);
     ASSERT_FALSE(ec) << ec.message();
     clienttest::useStandInLoader("ArenaViewEquipmentPopUp", CLayerTemplateLoader<ProfileStandIn>::loader());
-    clienttest::TouchRecorder* floor = clienttest::TouchRecorder::create();
+    clienttest::PageTouchRecorder* floor = clienttest::PageTouchRecorder::create();
     CScenseManager::getInstance()->getScene()->addChild(floor);
 
     BattleInfo info = records("arena_mixed").at(0);

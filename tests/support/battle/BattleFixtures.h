@@ -1,7 +1,7 @@
 #ifndef TESTS_SUPPORT_BATTLE_BATTLEFIXTURES_H
 #define TESTS_SUPPORT_BATTLE_BATTLEFIXTURES_H
 
-#include "BattleControl.h"
+#include "Battle/BattleControl.h"
 #include "Battle.pb.h"
 
 #include "layers_scenes_transitions_nodes/CCLayer.h"

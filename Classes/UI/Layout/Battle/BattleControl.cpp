@@ -1,9 +1,9 @@
-#include "BattleControl.h"
+#include "Battle/BattleControl.h"
 
-#include "BattleDropAward.h"
-#include "BattleObject.h"
-#include "BattleObjectFactory.h"
-#include "BattleObjectManager.h"
+#include "Battle/BattleDropAward.h"
+#include "Battle/BattleObject.h"
+#include "Battle/BattleObjectFactory.h"
+#include "Battle/BattleObjectManager.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"

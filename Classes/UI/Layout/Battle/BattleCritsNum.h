@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_BATTLECRITSNUM_H
-#define CLASSES_UI_LAYOUT_BATTLECRITSNUM_H
+#ifndef CLASSES_UI_LAYOUT_BATTLE_BATTLECRITSNUM_H
+#define CLASSES_UI_LAYOUT_BATTLE_BATTLECRITSNUM_H
 
-#include "CBattleHitNumber.h"
+#include "Battle/CBattleHitNumber.h"
 
 // The damage of a critical hit, written "%d".
 class CBattleCritsNum : public CBattleNumberNode {

@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_BATTLEDODGENUM_H
-#define CLASSES_UI_LAYOUT_BATTLEDODGENUM_H
+#ifndef CLASSES_UI_LAYOUT_BATTLE_BATTLEDODGENUM_H
+#define CLASSES_UI_LAYOUT_BATTLE_BATTLEDODGENUM_H
 
-#include "CBattleHitNumber.h"
+#include "Battle/CBattleHitNumber.h"
 
 // The dodge marker: the label keeps the text its layout gives it.
 class CBattleDodgeNum : public CBattleNumberNode {

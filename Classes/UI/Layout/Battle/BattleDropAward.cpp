@@ -1,4 +1,4 @@
-#include "BattleDropAward.h"
+#include "Battle/BattleDropAward.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"

@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_BATTLEHEALNUM_H
-#define CLASSES_UI_LAYOUT_BATTLEHEALNUM_H
+#ifndef CLASSES_UI_LAYOUT_BATTLE_BATTLEHEALNUM_H
+#define CLASSES_UI_LAYOUT_BATTLE_BATTLEHEALNUM_H
 
-#include "CBattleHitNumber.h"
+#include "Battle/CBattleHitNumber.h"
 
 // A heal, written "+%d" of the amount as passed.
 class CBattleHealNum : public CBattleNumberNode {

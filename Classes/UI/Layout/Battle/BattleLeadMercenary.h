@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_BATTLELEADMERCENARY_H
-#define CLASSES_UI_LAYOUT_BATTLELEADMERCENARY_H
+#ifndef CLASSES_UI_LAYOUT_BATTLE_BATTLELEADMERCENARY_H
+#define CLASSES_UI_LAYOUT_BATTLE_BATTLELEADMERCENARY_H
 
-#include "BattleObject.h"
+#include "Battle/BattleObject.h"
 
 // An own mercenary: "name Lv.level", the picture of the mercenary whose id is the role's race.
 class CBattleLeadMercenary : public CBattleObject {

@@ -1,10 +1,10 @@
-#include "BattleObject.h"
+#include "Battle/BattleObject.h"
 
-#include "BattleCritsNum.h"
-#include "BattleDodgeNum.h"
-#include "BattleHealNum.h"
-#include "CBattleHitAni.h"
-#include "CBattleHitNumber.h"
+#include "Battle/BattleCritsNum.h"
+#include "Battle/BattleDodgeNum.h"
+#include "Battle/BattleHealNum.h"
+#include "Battle/CBattleHitAni.h"
+#include "Battle/CBattleHitNumber.h"
 
 #include "CCBFactory.h"
 #include "LayoutMember.h"

@@ -1,8 +1,8 @@
-#include "BattleObjectFactory.h"
+#include "Battle/BattleObjectFactory.h"
 
-#include "BattleControl.h"
-#include "BattleObject.h"
-#include "BattleObjectManager.h"
+#include "Battle/BattleControl.h"
+#include "Battle/BattleObject.h"
+#include "Battle/BattleObjectManager.h"
 
 #include "CCBFactory.h"
 

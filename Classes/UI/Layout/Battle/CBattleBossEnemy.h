@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_CBATTLEBOSSENEMY_H
-#define CLASSES_UI_LAYOUT_CBATTLEBOSSENEMY_H
+#ifndef CLASSES_UI_LAYOUT_BATTLE_CBATTLEBOSSENEMY_H
+#define CLASSES_UI_LAYOUT_BATTLE_CBATTLEBOSSENEMY_H
 
-#include "BattleObject.h"
+#include "Battle/BattleObject.h"
 
 // An enemy of a boss, arena, team or city-war fight: "Lv.level name"; a monster's picture, or a player's head at half scale.
 class CBattleBossEnemy : public CBattleObject {

@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_CBATTLECOMMONENEMY_H
-#define CLASSES_UI_LAYOUT_CBATTLECOMMONENEMY_H
+#ifndef CLASSES_UI_LAYOUT_BATTLE_CBATTLECOMMONENEMY_H
+#define CLASSES_UI_LAYOUT_BATTLE_CBATTLECOMMONENEMY_H
 
-#include "BattleObject.h"
+#include "Battle/BattleObject.h"
 
 // A map monster: "Lv.level name", the monster's picture.
 class CBattleCommonEnemy : public CBattleObject {

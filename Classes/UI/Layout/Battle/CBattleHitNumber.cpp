@@ -1,9 +1,9 @@
-#include "CBattleHitNumber.h"
+#include "Battle/CBattleHitNumber.h"
 
-#include "BattleCritsNum.h"
-#include "BattleDodgeNum.h"
-#include "BattleHealNum.h"
-#include "CBattleHitAni.h"
+#include "Battle/BattleCritsNum.h"
+#include "Battle/BattleDodgeNum.h"
+#include "Battle/BattleHealNum.h"
+#include "Battle/CBattleHitAni.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"

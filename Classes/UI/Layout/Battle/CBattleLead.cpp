@@ -1,8 +1,8 @@
-#include "CBattleLead.h"
+#include "Battle/CBattleLead.h"
 
-#include "BattleLeadMercenary.h"
-#include "CBattleBossEnemy.h"
-#include "CBattleCommonEnemy.h"
+#include "Battle/BattleLeadMercenary.h"
+#include "Battle/CBattleBossEnemy.h"
+#include "Battle/CBattleCommonEnemy.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"

@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_CBATTLELEAD_H
-#define CLASSES_UI_LAYOUT_CBATTLELEAD_H
+#ifndef CLASSES_UI_LAYOUT_BATTLE_CBATTLELEAD_H
+#define CLASSES_UI_LAYOUT_BATTLE_CBATTLELEAD_H
 
-#include "BattleObject.h"
+#include "Battle/BattleObject.h"
 
 // The player's own hero: "name Lv.level", portrait "head_<sex><race, two digits>.png".
 class CBattleLead : public CBattleObject {

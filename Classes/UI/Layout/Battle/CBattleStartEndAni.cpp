@@ -1,7 +1,7 @@
-#include "CBattleStartEndAni.h"
+#include "Battle/CBattleStartEndAni.h"
 
-#include "BattleTypeHintAni.h"
-#include "CBattleSearchTime.h"
+#include "Battle/BattleTypeHintAni.h"
+#include "Battle/CBattleSearchTime.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"

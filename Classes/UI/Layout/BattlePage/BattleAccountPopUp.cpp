@@ -1,6 +1,6 @@
-#include "BattleAccountPopUp.h"
+#include "BattlePage/BattleAccountPopUp.h"
 
-#include "BattleDropAward.h"
+#include "Battle/BattleDropAward.h"
 #include "LayoutMember.h"
 #include "SceneManager.h"
 

@@ -1,4 +1,4 @@
-#include "BattleSetUpPopUp.h"
+#include "BattlePage/BattleSetUpPopUp.h"
 
 #include "LayoutMember.h"
 #include "SceneManager.h"

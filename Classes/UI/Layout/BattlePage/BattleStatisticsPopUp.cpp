@@ -1,4 +1,4 @@
-#include "BattleStatisticsPopUp.h"
+#include "BattlePage/BattleStatisticsPopUp.h"
 
 #include "LayoutMember.h"
 

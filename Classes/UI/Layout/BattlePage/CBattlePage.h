@@ -1,11 +1,11 @@
-#ifndef CLASSES_UI_LAYOUT_CBATTLEPAGE_H
-#define CLASSES_UI_LAYOUT_CBATTLEPAGE_H
+#ifndef CLASSES_UI_LAYOUT_BATTLEPAGE_CBATTLEPAGE_H
+#define CLASSES_UI_LAYOUT_BATTLEPAGE_CBATTLEPAGE_H
 
-#include "BattleControl.h"
-#include "BattleIntent.h"
+#include "Battle/BattleControl.h"
+#include "Main/BattleIntent.h"
 #include "CCBFactory.h"
-#include "MessageBox.h"
-#include "RecentSpeechList.h"
+#include "Frame/MessageBox.h"
+#include "BattlePage/RecentSpeechList.h"
 
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"

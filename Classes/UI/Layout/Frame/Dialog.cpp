@@ -1,4 +1,4 @@
-#include "Dialog.h"
+#include "Frame/Dialog.h"
 
 int32_t CDialog::m_lDialogId = 0;
 

@@ -1,5 +1,5 @@
-#ifndef CLASSES_UI_LAYOUT_DIALOG_H
-#define CLASSES_UI_LAYOUT_DIALOG_H
+#ifndef CLASSES_UI_LAYOUT_FRAME_DIALOG_H
+#define CLASSES_UI_LAYOUT_FRAME_DIALOG_H
 
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 

@@ -1,4 +1,4 @@
-#include "Loading.h"
+#include "Frame/Loading.h"
 
 #include "CCDirector.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"

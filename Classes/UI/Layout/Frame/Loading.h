@@ -1,5 +1,5 @@
-#ifndef CLASSES_UI_LAYOUT_LOADING_H
-#define CLASSES_UI_LAYOUT_LOADING_H
+#ifndef CLASSES_UI_LAYOUT_FRAME_LOADING_H
+#define CLASSES_UI_LAYOUT_FRAME_LOADING_H
 
 #include "CCBReader/CCBMemberVariableAssigner.h"
 #include "CCBReader/CCBSelectorResolver.h"

@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "LayoutMember.h"
 #include "SceneManager.h"

@@ -1,4 +1,4 @@
-#include "LaunchFrame.h"
+#include "Launch/LaunchFrame.h"
 
 #include "LayoutMember.h"
 #include "SceneManager.h"

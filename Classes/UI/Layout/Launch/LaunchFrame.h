@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_LAUNCHFRAME_H
-#define CLASSES_UI_LAYOUT_LAUNCHFRAME_H
+#ifndef CLASSES_UI_LAYOUT_LAUNCH_LAUNCHFRAME_H
+#define CLASSES_UI_LAYOUT_LAUNCH_LAUNCHFRAME_H
 
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "Network/DownloadFile.h"
 

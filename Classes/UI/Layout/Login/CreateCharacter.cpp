@@ -1,7 +1,7 @@
-#include "CreateCharacter.h"
+#include "Login/CreateCharacter.h"
 
 #include "LayoutMember.h"
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
 #include "TSToast.h"
 
 #include "Common/CommonFunc.h"

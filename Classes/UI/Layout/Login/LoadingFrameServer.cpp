@@ -1,7 +1,7 @@
-#include "LoadingFrameServer.h"
+#include "Login/LoadingFrameServer.h"
 
 #include "LayoutMember.h"
-#include "ServerListTable.h"
+#include "Login/ServerListTable.h"
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"

@@ -1,8 +1,8 @@
-#ifndef CLASSES_UI_LAYOUT_LOADINGFRAMESERVER_H
-#define CLASSES_UI_LAYOUT_LOADINGFRAMESERVER_H
+#ifndef CLASSES_UI_LAYOUT_LOGIN_LOADINGFRAMESERVER_H
+#define CLASSES_UI_LAYOUT_LOGIN_LOADINGFRAMESERVER_H
 
 #include "CCBFactory.h"
-#include "LoadingFrameServerItem.h"
+#include "Login/LoadingFrameServerItem.h"
 
 #include "CCBReader/CCBMemberVariableAssigner.h"
 #include "CCBReader/CCBSelectorResolver.h"

@@ -1,4 +1,4 @@
-#include "LoadingFrameServerItem.h"
+#include "Login/LoadingFrameServerItem.h"
 
 #include "LayoutMember.h"
 

@@ -1,8 +1,8 @@
-#include "Login.h"
+#include "Login/Login.h"
 
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 

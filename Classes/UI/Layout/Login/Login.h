@@ -1,9 +1,9 @@
-#ifndef CLASSES_UI_LAYOUT_LOGIN_H
-#define CLASSES_UI_LAYOUT_LOGIN_H
+#ifndef CLASSES_UI_LAYOUT_LOGIN_LOGIN_H
+#define CLASSES_UI_LAYOUT_LOGIN_LOGIN_H
 
 #include "Channel/AccountControl.h"
-#include "LoadingFrameServerItem.h"
-#include "MessageBox.h"
+#include "Login/LoadingFrameServerItem.h"
+#include "Frame/MessageBox.h"
 
 #include "Common/GameRuntimeInfor.h"
 

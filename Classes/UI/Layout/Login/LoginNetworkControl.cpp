@@ -1,12 +1,12 @@
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
 
-#include "BattleControl.h"
+#include "Battle/BattleControl.h"
 #include "SceneHosts.h"
 #include "SceneManager.h"
 
 #include "BubbleCenter.h"
 #include "CommonNetworkCenter.h"
-#include "CMainScene.h"
+#include "Main/CMainScene.h"
 #include "DataCenter.h"
 
 #include "Common/CommonFunc.h"

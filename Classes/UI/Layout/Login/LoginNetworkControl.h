@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_LOGINNETWORKCONTROL_H
-#define CLASSES_UI_LAYOUT_LOGINNETWORKCONTROL_H
+#ifndef CLASSES_UI_LAYOUT_LOGIN_LOGINNETWORKCONTROL_H
+#define CLASSES_UI_LAYOUT_LOGIN_LOGINNETWORKCONTROL_H
 
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"

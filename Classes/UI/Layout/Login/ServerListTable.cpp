@@ -1,4 +1,4 @@
-#include "ServerListTable.h"
+#include "Login/ServerListTable.h"
 
 #include "CCBFactory.h"
 

@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_SERVERLISTTABLE_H
-#define CLASSES_UI_LAYOUT_SERVERLISTTABLE_H
+#ifndef CLASSES_UI_LAYOUT_LOGIN_SERVERLISTTABLE_H
+#define CLASSES_UI_LAYOUT_LOGIN_SERVERLISTTABLE_H
 
-#include "LoadingFrameServerItem.h"
+#include "Login/LoadingFrameServerItem.h"
 #include "TableGridView.h"
 
 #include "Common/GameRuntimeInfor.h"

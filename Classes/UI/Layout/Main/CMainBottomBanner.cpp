@@ -1,7 +1,7 @@
-#include "CMainBottomBanner.h"
+#include "Main/CMainBottomBanner.h"
 
-#include "BattleIntent.h"
-#include "CMainScene.h"
+#include "Main/BattleIntent.h"
+#include "Main/CMainScene.h"
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
 #include "TSToast.h"

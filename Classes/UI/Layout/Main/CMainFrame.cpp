@@ -1,8 +1,8 @@
-#include "CMainFrame.h"
+#include "Main/CMainFrame.h"
 
-#include "BattleAccountPopUp.h"
-#include "BattleIntent.h"
-#include "CMainScene.h"
+#include "BattlePage/BattleAccountPopUp.h"
+#include "Main/BattleIntent.h"
+#include "Main/CMainScene.h"
 #include "EquipListUtil.h"
 #include "LayoutMember.h"
 #include "SceneManager.h"

@@ -1,5 +1,5 @@
-#ifndef CLASSES_UI_LAYOUT_CMAINFRAME_H
-#define CLASSES_UI_LAYOUT_CMAINFRAME_H
+#ifndef CLASSES_UI_LAYOUT_MAIN_CMAINFRAME_H
+#define CLASSES_UI_LAYOUT_MAIN_CMAINFRAME_H
 
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"

@@ -1,12 +1,12 @@
-#include "CMainScene.h"
+#include "Main/CMainScene.h"
 
-#include "BattleIntent.h"
+#include "Main/BattleIntent.h"
 
 #include "CGamePrompt.h"
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
-#include "LoginNetworkControl.h"
-#include "MapPageView.h"
+#include "Login/LoginNetworkControl.h"
+#include "Main/MapPageView.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 

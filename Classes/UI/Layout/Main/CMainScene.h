@@ -1,8 +1,8 @@
-#ifndef CLASSES_UI_LAYOUT_CMAINSCENE_H
-#define CLASSES_UI_LAYOUT_CMAINSCENE_H
+#ifndef CLASSES_UI_LAYOUT_MAIN_CMAINSCENE_H
+#define CLASSES_UI_LAYOUT_MAIN_CMAINSCENE_H
 
 #include "CCBFactory.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "Channel/AccountControl.h"
 

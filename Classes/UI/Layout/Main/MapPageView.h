@@ -1,5 +1,5 @@
-#ifndef CLASSES_UI_LAYOUT_MAPPAGEVIEW_H
-#define CLASSES_UI_LAYOUT_MAPPAGEVIEW_H
+#ifndef CLASSES_UI_LAYOUT_MAIN_MAPPAGEVIEW_H
+#define CLASSES_UI_LAYOUT_MAIN_MAPPAGEVIEW_H
 
 // What the main scene asks of the map page, which lives in a library above it.
 class CMapPageView {

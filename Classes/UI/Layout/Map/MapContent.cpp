@@ -1,9 +1,9 @@
-#include "MapContent.h"
+#include "Map/MapContent.h"
 
-#include "CBattlePage.h"
-#include "CMainScene.h"
+#include "BattlePage/CBattlePage.h"
+#include "Main/CMainScene.h"
 #include "CRookieGuide.h"
-#include "GoodsInfoPopUp.h"
+#include "Map/GoodsInfoPopUp.h"
 #include "LayoutMember.h"
 #include "SceneManager.h"
 #include "TSToast.h"

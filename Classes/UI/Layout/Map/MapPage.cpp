@@ -1,12 +1,12 @@
-#include "MapPage.h"
+#include "Map/MapPage.h"
 
-#include "BattleAccountPopUp.h"
+#include "BattlePage/BattleAccountPopUp.h"
 #include "CCBFactory.h"
 #include "CGamePrompt.h"
 #include "CRookieGuide.h"
-#include "Dialog.h"
+#include "Frame/Dialog.h"
 #include "LayoutMember.h"
-#include "MapContent.h"
+#include "Map/MapContent.h"
 #include "SceneManager.h"
 
 #include "Common/CommonFunc.h"

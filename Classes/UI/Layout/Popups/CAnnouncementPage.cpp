@@ -1,7 +1,7 @@
-#include "CAnnouncementPage.h"
+#include "Popups/CAnnouncementPage.h"
 
 #include "LayoutMember.h"
-#include "RichTextArea.h"
+#include "Popups/RichTextArea.h"
 
 #include "Common/ParserResFile.h"
 

@@ -1,7 +1,7 @@
-#ifndef CLASSES_UI_LAYOUT_CANNOUNCEMENTPAGE_H
-#define CLASSES_UI_LAYOUT_CANNOUNCEMENTPAGE_H
+#ifndef CLASSES_UI_LAYOUT_POPUPS_CANNOUNCEMENTPAGE_H
+#define CLASSES_UI_LAYOUT_POPUPS_CANNOUNCEMENTPAGE_H
 
-#include "Dialog.h"
+#include "Frame/Dialog.h"
 
 #include "CCBReader/CCBMemberVariableAssigner.h"
 #include "CCBReader/CCBSelectorResolver.h"

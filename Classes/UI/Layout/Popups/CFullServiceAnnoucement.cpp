@@ -1,4 +1,4 @@
-#include "CFullServiceAnnoucement.h"
+#include "Popups/CFullServiceAnnoucement.h"
 
 #include "LayoutMember.h"
 #include "pb/ParseBody.h"

@@ -1,7 +1,7 @@
-#include "Help.h"
+#include "Popups/Help.h"
 
 #include "LayoutMember.h"
-#include "RichTextArea.h"
+#include "Popups/RichTextArea.h"
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"

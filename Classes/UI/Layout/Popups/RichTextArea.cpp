@@ -1,4 +1,4 @@
-#include "RichTextArea.h"
+#include "Popups/RichTextArea.h"
 
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "RichControls/CCHTMLLabel.h"

@@ -1,4 +1,4 @@
-#include "ShowPlayerRewardEffect.h"
+#include "Popups/ShowPlayerRewardEffect.h"
 
 #include "TextOverLapped.h"
 

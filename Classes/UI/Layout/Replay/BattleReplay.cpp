@@ -1,11 +1,11 @@
-#include "BattleReplay.h"
+#include "Replay/BattleReplay.h"
 
-#include "BattleObject.h"
-#include "BattleObjectManager.h"
-#include "Dialog.h"
+#include "Battle/BattleObject.h"
+#include "Battle/BattleObjectManager.h"
+#include "Frame/Dialog.h"
 #include "LayoutMember.h"
-#include "LoadLayerCCB.h"
-#include "LogTableCell.h"
+#include "Replay/LoadLayerCCB.h"
+#include "Battle/LogTableCell.h"
 #include "SceneManager.h"
 
 #include "DataCenter.h"

@@ -1,9 +1,9 @@
-#ifndef CLASSES_UI_LAYOUT_BATTLEREPLAY_H
-#define CLASSES_UI_LAYOUT_BATTLEREPLAY_H
+#ifndef CLASSES_UI_LAYOUT_REPLAY_BATTLEREPLAY_H
+#define CLASSES_UI_LAYOUT_REPLAY_BATTLEREPLAY_H
 
-#include "BattleControl.h"
+#include "Battle/BattleControl.h"
 #include "CCBFactory.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "Common/NotificaitonCenter.h"
 
