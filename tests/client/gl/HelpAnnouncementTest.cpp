@@ -3,7 +3,7 @@
 // marquee fed by the push handler over the virtual clock; the reward texts.
 #include "ClientDriver.h"
 #include "GameSession.h"
-#include "PageTouchRecorder.h"
+#include "TouchCountingLayer.h"
 
 #include "Popups/CAnnouncementPage.h"
 #include "Popups/CFullServiceAnnoucement.h"
@@ -59,7 +59,7 @@ struct MarqueeTestAccess {
 
 namespace {
 
-using clienttest::PageTouchRecorder;
+using testsupport::TouchCountingLayer;
 
 std::string joinedTexts(CCNode* node)
 {
@@ -230,14 +230,14 @@ TEST_F(HelpPage, TouchesOutsideCloseInsideAreSwallowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PageTouchRecorder* below = PageTouchRecorder::create();
+        TouchCountingLayer* below = TouchCountingLayer::create();
         CScenseManager::getInstance()->pushUI(below, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
         CHelp* page = openHelp(0);
         frame();
         const CCPoint at = c.where(page);
         tapAt(at);
         EXPECT_EQ(inScene<CHelp>() != nullptr, !c.closes);
-        EXPECT_EQ(below->touches, 0);
+        EXPECT_EQ(below->began, 0);
         CScenseManager::getInstance()->removeUI(below);
         if (CHelp* left = inScene<CHelp>()) {
             CScenseManager::getInstance()->removeUI(left);
@@ -290,13 +290,13 @@ TEST_F(AnnouncementPage, TouchesOutsideCloseInsideAreSwallowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PageTouchRecorder* below = PageTouchRecorder::create();
+        TouchCountingLayer* below = TouchCountingLayer::create();
         CScenseManager::getInstance()->pushUI(below, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE);
         CAnnouncementPage* page = openAnnouncement();
         frame();
         tapAt(c.where(page));
         EXPECT_EQ(inScene<CAnnouncementPage>() != nullptr, !c.closes);
-        EXPECT_EQ(below->touches, 0);
+        EXPECT_EQ(below->began, 0);
         CScenseManager::getInstance()->removeUI(below);
         if (CAnnouncementPage* left = inScene<CAnnouncementPage>()) {
             CScenseManager::getInstance()->removeUI(left);

@@ -1,8 +1,10 @@
-#pragma once
+#ifndef TESTS_SUPPORT_UI_SCENEMANAGERTESTACCESS_H
+#define TESTS_SUPPORT_UI_SCENEMANAGERTESTACCESS_H
 
 #include "SceneManager.h"
 
-// Each test starts with a scene of its own; the game never drops the manager.
+// Each test starts with a scene of its own; the game never drops the manager. Global, as the
+// manager names it its friend.
 struct SceneManagerTestAccess {
     static void reset()
     {
@@ -13,3 +15,5 @@ struct SceneManagerTestAccess {
         CScenseManager::m_pInstance = nullptr;
     }
 };
+
+#endif

@@ -1,18 +1,19 @@
-#pragma once
+#ifndef TESTS_SUPPORT_UI_TOUCHCOUNTINGLAYER_H
+#define TESTS_SUPPORT_UI_TOUCHCOUNTINGLAYER_H
 
 #include "CCDirector.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
-namespace clienttest {
+namespace testsupport {
 
-// Records the touches that reach the page below a popup: a swallowing receiver at priority 0
-// while it is in the scene.
-class PageTouchRecorder : public engine::CCLayer {
+// A layer that claims and counts the touches that reach it: a swallowing receiver at priority 0
+// while it is in the scene. Put below a popup, it counts what the popup let through.
+class TouchCountingLayer : public engine::CCLayer {
 public:
-    static PageTouchRecorder* create()
+    static TouchCountingLayer* create()
     {
-        auto* layer = new PageTouchRecorder();
+        auto* layer = new TouchCountingLayer();
         layer->init();
         layer->autorelease();
         return layer;
@@ -29,10 +30,12 @@ public:
     }
     bool ccTouchBegan(engine::CCTouch*, engine::CCEvent*) override
     {
-        ++touches;
+        ++began;
         return true;
     }
-    int touches = 0;
+    int began = 0;
 };
 
-} // namespace clienttest
+} // namespace testsupport
+
+#endif
