@@ -1,18 +1,10 @@
 #include "Popups/Help.h"
 
 #include "LayoutMember.h"
-#include "Popups/RichTextArea.h"
 
-#include "CCDirector.h"
-#include "GUI/CCControlExtension/CCControlButton.h"
-#include "GUI/CCControlExtension/CCScale9Sprite.h"
-#include "GUI/CCScrollView/CCScrollView.h"
 #include "label_nodes/CCLabelTTF.h"
-#include "touch_dispatcher/CCTouch.h"
-#include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <cstdint>
-#include <cstring>
 
 using namespace engine;
 using namespace engine::extension;
@@ -54,21 +46,11 @@ const HelpTopic kTopics[] = {
 
 CHelp* CHelp::create()
 {
-    auto* page = new CHelp();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CHelp>();
 }
 
 CHelp::~CHelp()
 {
-    releaseLayoutMember(m_pccbPos);
-    releaseLayoutMember(m_pccbSmallClose);
-    releaseLayoutMember(m_pccbClose);
-    releaseLayoutMember(m_pBackGround);
     releaseLayoutMember(m_pccbTitle);
 }
 
@@ -87,39 +69,6 @@ void CHelp::importData(void* data)
     m_uTopic = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(data));
 }
 
-void CHelp::onEnter()
-{
-    CCLayer::onEnter();
-    setTouchEnabled(true);
-    _showHelp();
-}
-
-void CHelp::onExit()
-{
-    CCLayer::onExit();
-    CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-}
-
-void CHelp::registerWithTouchDispatcher()
-{
-    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
-}
-
-bool CHelp::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
-{
-    if (m_pBackGround == nullptr || m_pBackGround->getParent() == nullptr) {
-        return true;
-    }
-    const CCPoint at = m_pBackGround->getParent()->convertTouchToNodeSpace(pTouch);
-    if (!m_pBackGround->boundingBox().containsPoint(at)) {
-        // The dispatcher is still in this call when the page leaves.
-        retain();
-        _onClose();
-        autorelease();
-    }
-    return true;
-}
-
 std::string CHelp::_getHelpFilePath()
 {
     if (const char* title = titleOfTopic(m_uTopic)) {
@@ -130,7 +79,7 @@ std::string CHelp::_getHelpFilePath()
     return fileOfTopic(m_uTopic);
 }
 
-void CHelp::_showHelp()
+void CHelp::_showText()
 {
     if (m_pTextArea != nullptr) {
         return;
@@ -139,65 +88,11 @@ void CHelp::_showHelp()
     if (path.empty()) {
         return;
     }
-    std::string markup;
-    if (!readMarkupFile(path, markup)) {
-        return;
-    }
-    CCScrollView* area = createRichTextArea(markup, m_pccbPos, kControlPriority);
-    if (area == nullptr) {
-        return;
-    }
-    addChild(area);
-    m_pTextArea = area;
-}
-
-void CHelp::_onClickClose(CCObject* /*sender*/, unsigned int /*event*/)
-{
-    _onClose();
-}
-
-void CHelp::_onClose()
-{
-    removeFromParentAndCleanup(true);
-}
-
-SEL_MenuHandler CHelp::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
-SEL_CallFuncN CHelp::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
-SEL_CCControlHandler CHelp::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
-{
-    if (pTarget == this && std::strcmp(pSelectorName, "onClickClose") == 0) {
-        return cccontrol_selector(CHelp::_onClickClose);
-    }
-    return nullptr;
+    _showMarkupFile(path, this);
 }
 
 bool CHelp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
-    if (pTarget != this) {
-        return false;
-    }
-    const char* page = "CHelp";
-    const char* name = pMemberVariableName;
-    return bindLayoutMember(page, "pos", name, pNode, m_pccbPos) ||
-           bindLayoutMember(page, "btnClose", name, pNode, m_pccbSmallClose) ||
-           bindLayoutMember(page, "btnSmallClose", name, pNode, m_pccbClose) ||
-           bindLayoutMember(page, "background", name, pNode, m_pBackGround) ||
-           bindLayoutMember(page, "title", name, pNode, m_pccbTitle);
-}
-
-void CHelp::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
-{
-    for (CCControlButton* button : {m_pccbSmallClose, m_pccbClose}) {
-        if (button != nullptr) {
-            button->setTouchPriority(kControlPriority);
-        }
-    }
+    return CRichTextPopup::onAssignCCBMemberVariable(pTarget, pMemberVariableName, pNode) ||
+           (pTarget == this && bindLayoutMember("CHelp", "title", pMemberVariableName, pNode, m_pccbTitle));
 }
