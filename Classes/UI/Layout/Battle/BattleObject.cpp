@@ -87,11 +87,6 @@ SEL_CCControlHandler CBattleObject::onResolveCCBCCControlSelector(CCObject* /*pT
     return nullptr;
 }
 
-SEL_CallFuncN CBattleObject::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
 bool CBattleObject::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {

@@ -213,11 +213,6 @@ SEL_CCControlHandler CBattleAccountPopUp::onResolveCCBCCControlSelector(CCObject
     return nullptr;
 }
 
-SEL_CallFuncN CBattleAccountPopUp::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
 bool CBattleAccountPopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {

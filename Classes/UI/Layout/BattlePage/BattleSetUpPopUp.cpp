@@ -237,10 +237,7 @@ SEL_CCControlHandler CBattleSetUpPopUp::onResolveCCBCCControlSelector(CCObject* 
     if (pTarget != this) {
         return nullptr;
     }
-    static const struct {
-        const char* name;
-        SEL_CCControlHandler handler;
-    } kSelectors[] = {
+    static const LayoutSelector<SEL_CCControlHandler> kSelectors[] = {
         {"onAutoSellWhiteClick", cccontrol_selector(CBattleSetUpPopUp::onAutoSellWhiteClick)},
         {"onAutoSellGreenClick", cccontrol_selector(CBattleSetUpPopUp::onAutoSellGreenClick)},
         {"onAutoSellBlueClick", cccontrol_selector(CBattleSetUpPopUp::onAutoSellBlueClick)},
@@ -251,17 +248,7 @@ SEL_CCControlHandler CBattleSetUpPopUp::onResolveCCBCCControlSelector(CCObject* 
         {"onCancelClick", cccontrol_selector(CBattleSetUpPopUp::onCancelClick)},
         {"onClickClose", cccontrol_selector(CBattleSetUpPopUp::onCancelClick)},
     };
-    for (const auto& selector : kSelectors) {
-        if (std::strcmp(pSelectorName, selector.name) == 0) {
-            return selector.handler;
-        }
-    }
-    return nullptr;
-}
-
-SEL_CallFuncN CBattleSetUpPopUp::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
+    return findLayoutSelector(kSelectors, pSelectorName);
 }
 
 bool CBattleSetUpPopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)

@@ -176,12 +176,6 @@ SEL_CCControlHandler CBattleStatisticsPopUp::onResolveCCBCCControlSelector(CCObj
     return nullptr;
 }
 
-SEL_CallFuncN CBattleStatisticsPopUp::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/,
-                                                                     const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
 bool CBattleStatisticsPopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
                                                        CCNode* pNode)
 {

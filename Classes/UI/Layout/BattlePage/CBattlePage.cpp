@@ -162,11 +162,7 @@ SEL_CCControlHandler CBattlePage::onResolveCCBCCControlSelector(CCObject* pTarge
     if (pTarget != this) {
         return nullptr;
     }
-    struct Row {
-        const char* name;
-        SEL_CCControlHandler handler;
-    };
-    static const Row rows[] = {
+    static const LayoutSelector<SEL_CCControlHandler> kSelectors[] = {
         {"onWorldMapClick", cccontrol_selector(CBattlePage::onWorldMapClick)},
         {"onHintClick", cccontrol_selector(CBattlePage::onHintClick)},
         {"onStatisticsClick", cccontrol_selector(CBattlePage::onStatisticsClick)},
@@ -181,17 +177,7 @@ SEL_CCControlHandler CBattlePage::onResolveCCBCCControlSelector(CCObject* pTarge
         {"onRecentSpeechClick", cccontrol_selector(CBattlePage::onRecentSpeechClick)},
         {"onPersonalChatLookClick", cccontrol_selector(CBattlePage::onPersonalChatLookClick)},
     };
-    for (const Row& row : rows) {
-        if (std::strcmp(row.name, pSelectorName) == 0) {
-            return row.handler;
-        }
-    }
-    return nullptr;
-}
-
-SEL_CallFuncN CBattlePage::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
+    return findLayoutSelector(kSelectors, pSelectorName);
 }
 
 bool CBattlePage::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)

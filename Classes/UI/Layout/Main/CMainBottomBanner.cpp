@@ -286,11 +286,6 @@ SEL_CCControlHandler CMainBottomBanner::onResolveCCBCCControlSelector(CCObject* 
     return nullptr;
 }
 
-SEL_CallFuncN CMainBottomBanner::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
 bool CMainBottomBanner::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {

@@ -1264,11 +1264,7 @@ SEL_CCControlHandler CMainFrame::onResolveCCBCCControlSelector(CCObject* pTarget
     if (pTarget != this) {
         return nullptr;
     }
-    struct Row {
-        const char* name;
-        SEL_CCControlHandler handler;
-    };
-    const Row rows[] = {
+    static const LayoutSelector<SEL_CCControlHandler> kSelectors[] = {
         {"onMainClicked", cccontrol_selector(CMainFrame::_onMainClicked)},
         {"onClickRankinglist", cccontrol_selector(CMainFrame::onClickRankinglist)},
         {"onClickShowButtons", cccontrol_selector(CMainFrame::_onClickShowButtons)},
@@ -1282,17 +1278,7 @@ SEL_CCControlHandler CMainFrame::onResolveCCBCCControlSelector(CCObject* pTarget
         {"onClickChat", cccontrol_selector(CMainFrame::_onClickChat)},
         {"onChargeRewardClick", cccontrol_selector(CMainFrame::_onChargeRewardClick)},
     };
-    for (const Row& row : rows) {
-        if (std::strcmp(row.name, pSelectorName) == 0) {
-            return row.handler;
-        }
-    }
-    return nullptr;
-}
-
-SEL_CallFuncN CMainFrame::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
+    return findLayoutSelector(kSelectors, pSelectorName);
 }
 
 bool CMainFrame::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)

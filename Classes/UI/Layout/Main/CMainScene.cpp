@@ -187,11 +187,6 @@ SEL_CCControlHandler CMainScene::onResolveCCBCCControlSelector(CCObject* /*pTarg
     return nullptr;
 }
 
-SEL_CallFuncN CMainScene::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
 bool CMainScene::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {

@@ -275,25 +275,12 @@ SEL_CCControlHandler CMapContent::onResolveCCBCCControlSelector(CCObject* pTarge
     if (pTarget != this) {
         return nullptr;
     }
-    static const struct {
-        const char* name;
-        SEL_CCControlHandler handler;
-    } kSelectors[] = {
+    static const LayoutSelector<SEL_CCControlHandler> kSelectors[] = {
         {"onChallengeBossClick", cccontrol_selector(CMapContent::onChallengeBossClick)},
         {"onSweepBossClick", cccontrol_selector(CMapContent::onSweepBossClick)},
         {"onEnterBattlePageClick", cccontrol_selector(CMapContent::onEnterBattlePageClick)},
     };
-    for (const auto& selector : kSelectors) {
-        if (std::strcmp(pSelectorName, selector.name) == 0) {
-            return selector.handler;
-        }
-    }
-    return nullptr;
-}
-
-SEL_CallFuncN CMapContent::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
+    return findLayoutSelector(kSelectors, pSelectorName);
 }
 
 bool CMapContent::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)

@@ -348,18 +348,11 @@ SEL_CCControlHandler CMapPage::onResolveCCBCCControlSelector(CCObject* pTarget, 
     if (pTarget != this) {
         return nullptr;
     }
-    if (std::strcmp(pSelectorName, "onBuyBossCountClick") == 0) {
-        return cccontrol_selector(CMapPage::_onBuyBossCountClick);
-    }
-    if (std::strcmp(pSelectorName, "onClickHelp") == 0) {
-        return cccontrol_selector(CMapPage::_onClickHelp);
-    }
-    return nullptr;
-}
-
-SEL_CallFuncN CMapPage::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
+    static const LayoutSelector<SEL_CCControlHandler> kSelectors[] = {
+        {"onBuyBossCountClick", cccontrol_selector(CMapPage::_onBuyBossCountClick)},
+        {"onClickHelp", cccontrol_selector(CMapPage::_onClickHelp)},
+    };
+    return findLayoutSelector(kSelectors, pSelectorName);
 }
 
 bool CMapPage::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)

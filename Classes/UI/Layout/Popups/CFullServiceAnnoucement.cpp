@@ -219,12 +219,6 @@ SEL_MenuHandler CFullServiceAnnoucement::onResolveCCBCCMenuItemSelector(CCObject
     return nullptr;
 }
 
-SEL_CallFuncN CFullServiceAnnoucement::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/,
-                                                                      const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
 SEL_CCControlHandler CFullServiceAnnoucement::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
                                                                             const char* /*pSelectorName*/)
 {

@@ -141,13 +141,6 @@ SEL_MenuHandler CRichTextPopup<Layer>::onResolveCCBCCMenuItemSelector(CCObject* 
 }
 
 template <class Layer>
-SEL_CallFuncN CRichTextPopup<Layer>::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/,
-                                                                    const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
-template <class Layer>
 SEL_CCControlHandler CRichTextPopup<Layer>::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
 {
     if (pTarget == this && std::strcmp(pSelectorName, "onClickClose") == 0) {

@@ -100,28 +100,14 @@ SEL_CCControlHandler CBattleReplay::onResolveCCBCCControlSelector(CCObject* pTar
     if (pTarget != this) {
         return nullptr;
     }
-    struct Row {
-        const char* name;
-        SEL_CCControlHandler handler;
-    };
-    static const Row rows[] = {
+    static const LayoutSelector<SEL_CCControlHandler> kSelectors[] = {
         {"onClickClose", cccontrol_selector(CBattleReplay::onClickClose)},
         {"onClose", cccontrol_selector(CBattleReplay::onClose)},
         {"onSkip", cccontrol_selector(CBattleReplay::onSkip)},
         {"onReplay", cccontrol_selector(CBattleReplay::onReplay)},
         {"onLookRole", cccontrol_selector(CBattleReplay::onLookRole)},
     };
-    for (const Row& row : rows) {
-        if (std::strcmp(row.name, pSelectorName) == 0) {
-            return row.handler;
-        }
-    }
-    return nullptr;
-}
-
-SEL_CallFuncN CBattleReplay::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
+    return findLayoutSelector(kSelectors, pSelectorName);
 }
 
 bool CBattleReplay::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
