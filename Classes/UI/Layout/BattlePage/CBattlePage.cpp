@@ -11,6 +11,7 @@
 #include "CRookieGuide.h"
 #include "Frame/Dialog.h"
 #include "LayoutMember.h"
+#include "PageSubscriptions.h"
 #include "Battle/LogTableCell.h"
 #include "SceneManager.h"
 #include "TSToast.h"
@@ -335,14 +336,8 @@ CCTableView* CBattlePage::_createLogView(CCNode* root)
 void CBattlePage::onEnter()
 {
     CCLayer::onEnter();
-    CNetworkCenter* network = CNetworkCenter::getInstance();
-    for (int reply : kReplies) {
-        network->registerDataDelegate(reply, this);
-    }
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->registerNotification(type, this);
-    }
+    registerPageReplies(kReplies, this);
+    registerPageEvents(kEvents, this);
     onInit();
 }
 
@@ -359,14 +354,8 @@ void CBattlePage::onInit()
 void CBattlePage::onExit()
 {
     CCLayer::onExit();
-    CNetworkCenter* network = CNetworkCenter::getInstance();
-    for (int reply : kReplies) {
-        network->unregisterDataDelegate(reply);
-    }
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->unregisterNotification(type, this);
-    }
+    withdrawPageReplies(kReplies);
+    withdrawPageEvents(kEvents, this);
     unscheduleUpdate();
     CBattleControl::getInstance()->stopDoAction(this);
     CBattleControl::getInstance()->removeBattleInfo(this);

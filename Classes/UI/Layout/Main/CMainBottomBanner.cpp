@@ -4,6 +4,7 @@
 #include "Main/CMainScene.h"
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
+#include "PageSubscriptions.h"
 #include "TSToast.h"
 
 #include "BubbleCenter.h"
@@ -145,20 +146,14 @@ void CMainBottomBanner::onEnter()
 {
     CCLayer::onEnter();
     setTouchPriority(kTouchPriority);
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->registerNotification(type, this);
-    }
+    registerPageEvents(kEvents, this);
     onInit();
 }
 
 void CMainBottomBanner::onExit()
 {
     CCLayer::onExit();
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->unregisterNotification(type, this);
-    }
+    withdrawPageEvents(kEvents, this);
 }
 
 void CMainBottomBanner::onInit()

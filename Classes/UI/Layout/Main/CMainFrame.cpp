@@ -5,6 +5,7 @@
 #include "Main/CMainScene.h"
 #include "EquipListUtil.h"
 #include "LayoutMember.h"
+#include "PageSubscriptions.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 #include "TSToast.h"
@@ -1041,14 +1042,8 @@ void CMainFrame::onEnter()
     _luckyWheelView();
     _chargeRewardAction();
     CCTime::getTimeOfDay(&m_tLastEffect, nullptr);
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->registerNotification(type, this);
-    }
-    CNetworkCenter* network = CNetworkCenter::getInstance();
-    for (int reply : kReplies) {
-        network->registerDataDelegate(reply, this);
-    }
+    registerPageEvents(kEvents, this);
+    registerPageReplies(kReplies, this);
     _offlineReport();
     _checkBadges();
     _signView();
@@ -1061,14 +1056,8 @@ void CMainFrame::onExit()
         m_pOnLineBox->stopAllActions();
     }
     unschedule(schedule_selector(CMainFrame::_onLineTimeSchedule));
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->unregisterNotification(type, this);
-    }
-    CNetworkCenter* network = CNetworkCenter::getInstance();
-    for (int reply : kReplies) {
-        network->unregisterDataDelegate(reply);
-    }
+    withdrawPageEvents(kEvents, this);
+    withdrawPageReplies(kReplies);
 }
 
 bool CMainFrame::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)

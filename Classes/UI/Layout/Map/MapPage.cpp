@@ -6,6 +6,7 @@
 #include "CRookieGuide.h"
 #include "Frame/Dialog.h"
 #include "LayoutMember.h"
+#include "PageSubscriptions.h"
 #include "Map/MapContent.h"
 #include "SceneManager.h"
 
@@ -61,28 +62,16 @@ CMapPage::~CMapPage()
 void CMapPage::onEnter()
 {
     CCLayer::onEnter();
-    CNetworkCenter* network = CNetworkCenter::getInstance();
-    for (int reply : kReplies) {
-        network->registerDataDelegate(reply, this);
-    }
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->registerNotification(type, this);
-    }
+    registerPageReplies(kReplies, this);
+    registerPageEvents(kEvents, this);
     onInit();
 }
 
 void CMapPage::onExit()
 {
     CCLayer::onExit();
-    CNetworkCenter* network = CNetworkCenter::getInstance();
-    for (int reply : kReplies) {
-        network->unregisterDataDelegate(reply);
-    }
-    CNotificationCenter* bus = CNotificationCenter::getInstance();
-    for (NOTIFY_TYPE type : kEvents) {
-        bus->unregisterNotification(type, this);
-    }
+    withdrawPageReplies(kReplies);
+    withdrawPageEvents(kEvents, this);
 }
 
 void CMapPage::onInit()
