@@ -10,7 +10,6 @@
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
 
-#include "Battle/BattleControl.h"
 #include "Main/CMainScene.h"
 #include "CRookieGuide.h"
 #include "Login/LoginNetworkControl.h"
@@ -213,9 +212,6 @@ class GameSessionTest : public RunningClientTest {
 protected:
     void prepareTree() override
     {
-        // The replay controller schedules its timer on the director it is made under; one left
-        // by an earlier test would never tick on this one.
-        CBattleControl::purgeInstance();
         std::error_code ec;
         std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/Login.ccbi", roots.res() + "Login.ccbi", ec);
         ASSERT_FALSE(ec) << ec.message();
@@ -242,8 +238,6 @@ protected:
         CNetworkCenter::getInstance()->setClock(nullptr);
         RunningClientTest::stopClient();
         restorePageLoader("Login", CCB_ID_LOGIN);
-        // Log-off drops the controller, but the pages leaving the scene afterwards make it anew.
-        CBattleControl::purgeInstance();
     }
 
     // Logs in to SERVER as a level-10 player and waits for the main scene.

@@ -71,6 +71,7 @@ public:
     static std::vector<std::string> _dropItemInfoLines(const DropAward_Item& item);
 
 private:
+    friend struct BattleControlTestAccess;
     CBattleControl() = default;
     ~CBattleControl() override;
     void _onInit();

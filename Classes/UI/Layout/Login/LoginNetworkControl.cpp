@@ -513,6 +513,10 @@ void CLoginNetworkControl::logOff()
     data->getPlayerDataCenter()->setChargeRewardShow(true);
     CCDirector::sharedDirector()->setEdgeSpEmpty();
     m_eLoginMode = LOGIN_MODE_LOG_OFF;
+    // The pages leave first: leaving, the battle page stops its fight through the replay
+    // controller, which must still be the live one, not one made anew after the purge below.
+    CScenseManager* scene = CScenseManager::getInstance();
+    scene->removeAllUIs();
     CCommonNetworkCenter::getInstance()->detachCommonCommands();
     CNetworkCenter::getInstance()->disconnect();
     scheduler()->unscheduleSelector(schedule_selector(CLoginNetworkControl::_heartBeat), this);
@@ -523,10 +527,9 @@ void CLoginNetworkControl::logOff()
     CGameRuntimeInfor::getInstance()->enterGame(false);
     CBubbleCenter::purgeSharedBubbleCenter();
     // The recharge control is purged here as well once it exists.
+    // Last: nothing that runs after this may reach the controller and make it anew.
     CBattleControl::purgeInstance();
     m_bKickedOut = false;
-    CScenseManager* scene = CScenseManager::getInstance();
-    scene->removeAllUIs();
     scene->pushUI(CCB_ID_LOGIN, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_LOGIN, nullptr, nullptr);
 }
 
