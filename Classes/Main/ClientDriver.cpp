@@ -948,6 +948,11 @@ std::string ClientDriver::className(CCNode* node)
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+CCNode* ClientDriver::findBoundNode(CCNode* root, const std::string& name) const
+{
+    return root != nullptr ? findBound(root, name, m_bindings) : nullptr;
+}
+
 bool ClientDriver::shot(const std::string& file)
 {
     std::string path = file;

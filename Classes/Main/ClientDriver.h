@@ -103,6 +103,9 @@ public:
     // shows, without its markup.
     static void collectTexts(engine::CCNode* node, std::vector<std::string>& texts);
     static std::string className(engine::CCNode* node);
+    // The first node under `root` (itself included, in tree order) read with that member or
+    // selector name while this driver ran; null when none.
+    engine::CCNode* findBoundNode(engine::CCNode* root, const std::string& name) const;
 
 private:
     void run(const DriverCommand& command);

@@ -152,6 +152,12 @@ protected:
         frame();
     }
     static engine::CCPoint centreOf(engine::CCNode* node) { return clienttest::centreOf(node); }
+    // The node under `root` that its layout names `name` (a member or selector name), as the
+    // driver's `tap PAGE.NAME` finds it.
+    engine::CCNode* namedNode(engine::CCNode* root, const std::string& name) const
+    {
+        return m_driver != nullptr ? m_driver->findBoundNode(root, name) : nullptr;
+    }
 
     // The first direct child of the scene of class T.
     template <typename T>
