@@ -6,10 +6,10 @@
 //  - BM_TickThreeLayers: one controller tick of three layers, each playing an action with two
 //    targets into a layer that only stores its lines (target: under 0.5 ms).
 #include "Battle/BattleControl.h"
-#include "BattleFixtures.h"
 #include "Battle/BattleObject.h"
 #include "Battle/BattleObjectFactory.h"
 #include "Battle/BattleObjectManager.h"
+#include "BattleFixtures.h"
 #include "Headless.h"
 
 #include "CCDirector.h"

@@ -15,8 +15,8 @@
 #include "ClientConfig.h"
 #include "Login/LoadingFrameServer.h"
 #include "Login/LoginNetworkControl.h"
-#include "SceneManager.h"
 #include "Login/ServerListTable.h"
+#include "SceneManager.h"
 
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"

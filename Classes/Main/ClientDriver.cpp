@@ -6,8 +6,8 @@
 #include "ClientSignals.h"
 #include "LocalNotification.h"
 
-#include "Launch/LaunchFrame.h"
 #include "Frame/MessageBox.h"
+#include "Launch/LaunchFrame.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 

@@ -11,8 +11,8 @@
 #include "SceneHosts.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
-#include "TSToast.h"
 #include "TextOverLapped.h"
+#include "TSToast.h"
 
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCDirector.h"

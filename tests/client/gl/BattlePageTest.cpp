@@ -1,11 +1,11 @@
 // The idle battle page from its packaged layout in the scene manager's scene: the fight loop on
 // whole frames of the scheduler, the battle log, the chat channels and the fast fight.
+#include "Battle/CBattleStartEndAni.h"
 #include "BattleFixtures.h"
-#include "Main/BattleIntent.h"
 #include "BattlePage/BattleAccountPopUp.h"
 #include "BattlePage/CBattlePage.h"
-#include "Battle/CBattleStartEndAni.h"
 #include "ClientDriver.h"
+#include "Main/BattleIntent.h"
 #include "SceneManagerTestAccess.h"
 
 #include "Battle/BattleControl.h"

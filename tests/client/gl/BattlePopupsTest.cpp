@@ -3,13 +3,13 @@
 #include "ClientDriver.h"
 #include "GameSession.h"
 
-#include "BattlePage/BattleAccountPopUp.h"
 #include "Battle/BattleDropAward.h"
+#include "BattlePage/BattleAccountPopUp.h"
 #include "BattlePage/BattleSetUpPopUp.h"
 #include "BattlePage/BattleStatisticsPopUp.h"
-#include "Main/CMainScene.h"
 #include "CRookieGuide.h"
 #include "Login/LoginNetworkControl.h"
+#include "Main/CMainScene.h"
 #include "SceneManager.h"
 
 #include "Common/CommonFunc.h"

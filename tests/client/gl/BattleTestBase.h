@@ -2,8 +2,8 @@
 #define TESTS_CLIENT_GL_BATTLETESTBASE_H
 
 #include "Battle/BattleControl.h"
-#include "BattleFixtures.h"
 #include "Battle/BattleObjectManager.h"
+#include "BattleFixtures.h"
 
 #include "FramePump.h"
 #include "GLTest.h"

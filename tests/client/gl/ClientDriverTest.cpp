@@ -7,8 +7,8 @@
 #include "SceneManagerTestAccess.h"
 
 #include "CCBFactory.h"
-#include "Main/CMainScene.h"
 #include "Frame/MessageBox.h"
+#include "Main/CMainScene.h"
 #include "SceneManager.h"
 
 #include "Channel/ChannelSdk.h"

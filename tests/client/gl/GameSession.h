@@ -10,9 +10,9 @@
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
 
-#include "Main/CMainScene.h"
 #include "CRookieGuide.h"
 #include "Login/LoginNetworkControl.h"
+#include "Main/CMainScene.h"
 #include "SceneManager.h"
 
 #include "Common/GameRuntimeInfor.h"

@@ -8,8 +8,8 @@
 #include "Popups/CAnnouncementPage.h"
 #include "Popups/CFullServiceAnnoucement.h"
 #include "Popups/Help.h"
-#include "SceneManager.h"
 #include "Popups/ShowPlayerRewardEffect.h"
+#include "SceneManager.h"
 #include "TextOverLapped.h"
 
 #include "Common/CommonFunc.h"

@@ -4,8 +4,8 @@
 #include "AppDelegate.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
-#include "PackagedTree.h"
 #include "Launch/LaunchFrame.h"
+#include "PackagedTree.h"
 
 #include "CCBFactory.h"
 #include "OpenUrl.h"

@@ -6,11 +6,11 @@
 #include "BattlePage/BattleAccountPopUp.h"
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
+#include "Frame/MessageBox.h"
 #include "Map/GoodsInfoPopUp.h"
-#include "Popups/Help.h"
 #include "Map/MapContent.h"
 #include "Map/MapPage.h"
-#include "Frame/MessageBox.h"
+#include "Popups/Help.h"
 #include "TSToast.h"
 
 #include "Common/CommonFunc.h"

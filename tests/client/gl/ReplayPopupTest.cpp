@@ -5,14 +5,14 @@
 #include "PackagedTree.h"
 #include "TouchCountingLayer.h"
 
-#include "BattleFixtures.h"
 #include "Battle/BattleObject.h"
 #include "Battle/BattleObjectManager.h"
-#include "Replay/BattleReplay.h"
+#include "BattleFixtures.h"
 #include "BattlePage/CBattlePage.h"
-#include "Main/CMainScene.h"
 #include "Frame/Dialog.h"
 #include "Frame/MessageBox.h"
+#include "Main/CMainScene.h"
+#include "Replay/BattleReplay.h"
 #include "SceneManager.h"
 
 #include "Common/NotificaitonCenter.h"

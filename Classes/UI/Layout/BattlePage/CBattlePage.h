@@ -2,10 +2,10 @@
 #define CLASSES_UI_LAYOUT_BATTLEPAGE_CBATTLEPAGE_H
 
 #include "Battle/BattleControl.h"
-#include "Main/BattleIntent.h"
+#include "BattlePage/RecentSpeechList.h"
 #include "CCBFactory.h"
 #include "Frame/MessageBox.h"
-#include "BattlePage/RecentSpeechList.h"
+#include "Main/BattleIntent.h"
 
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"

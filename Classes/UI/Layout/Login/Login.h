@@ -2,8 +2,8 @@
 #define CLASSES_UI_LAYOUT_LOGIN_LOGIN_H
 
 #include "Channel/AccountControl.h"
-#include "Login/LoadingFrameServerItem.h"
 #include "Frame/MessageBox.h"
+#include "Login/LoadingFrameServerItem.h"
 
 #include "Common/GameRuntimeInfor.h"
 

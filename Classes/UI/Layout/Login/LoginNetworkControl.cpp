@@ -6,8 +6,8 @@
 
 #include "BubbleCenter.h"
 #include "CommonNetworkCenter.h"
-#include "Main/CMainScene.h"
 #include "DataCenter.h"
+#include "Main/CMainScene.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/GameRuntimeInfor.h"

@@ -1,9 +1,9 @@
 #include "Main/CMainBottomBanner.h"
 
-#include "Main/BattleIntent.h"
-#include "Main/CMainScene.h"
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
+#include "Main/BattleIntent.h"
+#include "Main/CMainScene.h"
 #include "PageSubscriptions.h"
 #include "TSToast.h"
 

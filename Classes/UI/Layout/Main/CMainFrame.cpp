@@ -1,15 +1,15 @@
 #include "Main/CMainFrame.h"
 
 #include "BattlePage/BattleAccountPopUp.h"
-#include "Main/BattleIntent.h"
-#include "Main/CMainScene.h"
 #include "EquipListUtil.h"
 #include "LayoutMember.h"
+#include "Main/BattleIntent.h"
+#include "Main/CMainScene.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
-#include "TSToast.h"
 #include "TextOverLapped.h"
+#include "TSToast.h"
 
 #include "BubbleCenter.h"
 #include "Common/CommonFunc.h"

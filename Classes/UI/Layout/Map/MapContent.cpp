@@ -1,10 +1,10 @@
 #include "Map/MapContent.h"
 
 #include "BattlePage/CBattlePage.h"
-#include "Main/CMainScene.h"
 #include "CRookieGuide.h"
-#include "Map/GoodsInfoPopUp.h"
 #include "LayoutMember.h"
+#include "Main/CMainScene.h"
+#include "Map/GoodsInfoPopUp.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 

@@ -6,8 +6,8 @@
 #include "CRookieGuide.h"
 #include "Frame/Dialog.h"
 #include "LayoutMember.h"
-#include "PageSubscriptions.h"
 #include "Map/MapContent.h"
+#include "PageSubscriptions.h"
 #include "SceneManager.h"
 
 #include "Common/CommonFunc.h"

@@ -1,8 +1,8 @@
 #ifndef CLASSES_UI_LAYOUT_MAP_MAPPAGE_H
 #define CLASSES_UI_LAYOUT_MAP_MAPPAGE_H
 
-#include "Main/MapPageView.h"
 #include "Frame/MessageBox.h"
+#include "Main/MapPageView.h"
 
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"

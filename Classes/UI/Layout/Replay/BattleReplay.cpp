@@ -2,10 +2,10 @@
 
 #include "Battle/BattleObject.h"
 #include "Battle/BattleObjectManager.h"
+#include "Battle/LogTableCell.h"
 #include "Frame/Dialog.h"
 #include "LayoutMember.h"
 #include "Replay/LoadLayerCCB.h"
-#include "Battle/LogTableCell.h"
 #include "SceneManager.h"
 
 #include "DataCenter.h"
