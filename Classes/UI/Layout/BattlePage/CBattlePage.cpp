@@ -1241,29 +1241,25 @@ void CBattlePage::onSwitchBattleLogClick(CCObject* /*sender*/, unsigned int /*ev
 
 void CBattlePage::onWorldChatClick(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    m_nChatChannel = kChatWorld;
-    setLogViewTitle("世界聊天");
-    setVisibleIf(m_pWorldChatView, true);
-    setVisibleIf(m_pGuildChatView, false);
-    setVisibleIf(m_pPersonalChatView, false);
-    setVisibleIf(m_pWorldChatBubbleSec, false);
-    setVisibleIf(m_pBtnPersonalChatLook, false);
-    setVisibleIf(m_pPersonalchatTitlePanel, false);
-    m_channelFlags[kChatWorld] = false;
-    _updateNewChatMsgBubble();
+    _showPublicChannel(kChatWorld, "世界聊天", m_pWorldChatBubbleSec);
 }
 
 void CBattlePage::onGuildChatClick(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    m_nChatChannel = kChatGuild;
-    setLogViewTitle("公会聊天");
-    setVisibleIf(m_pGuildChatView, true);
-    setVisibleIf(m_pWorldChatView, false);
+    _showPublicChannel(kChatGuild, "公会聊天", m_pGuildChatBubble);
+}
+
+void CBattlePage::_showPublicChannel(int channel, const char* title, CCNode* newMessageBubble)
+{
+    m_nChatChannel = channel;
+    setLogViewTitle(title);
+    setVisibleIf(m_pWorldChatView, channel == kChatWorld);
+    setVisibleIf(m_pGuildChatView, channel == kChatGuild);
     setVisibleIf(m_pPersonalChatView, false);
+    setVisibleIf(newMessageBubble, false);
     setVisibleIf(m_pBtnPersonalChatLook, false);
     setVisibleIf(m_pPersonalchatTitlePanel, false);
-    setVisibleIf(m_pGuildChatBubble, false);
-    m_channelFlags[kChatGuild] = false;
+    m_channelFlags[channel] = false;
     _updateNewChatMsgBubble();
 }
 

@@ -249,6 +249,8 @@ private:
     void _processFastFightCommand(const std::string& body);
     void _showChatMode(bool chat);
     void _updateNewChatMsgBubble();
+    // The world or guild channel on the chat panel: its view, title and seen badge.
+    void _showPublicChannel(int channel, const char* title, engine::CCNode* newMessageBubble);
     void _onStartSpeakListener();
     void _updateSpeakInterval(float dt);
     const std::vector<_Chat_LogInfo>* _listOfView(engine::extension::CCTableView* table) const;
