@@ -103,9 +103,11 @@ protected:
     virtual void afterLaunch() {}
     virtual void stopClient()
     {
-        engine::CCTime::setClock(nullptr);
         m_driver.reset();
         m_app.reset();
+        // The driver left the engine's clock to the system; the harness's fake clock comes back,
+        // as a later test in this process steps on it.
+        testsupport::FakeClock::install();
         if (m_out != nullptr) {
             std::fclose(m_out);
             m_out = nullptr;
