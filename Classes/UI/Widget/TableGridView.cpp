@@ -126,14 +126,15 @@ CCPoint TableGridView::__offsetFromIndex(unsigned int index)
     return CCPoint(m_vColumnPositions[index], m_vRowPositions[index]);
 }
 
-int TableGridView::__indexFromOffset(CCPoint offset)
+int TableGridView::__indexFromOffset(CCPoint offset, unsigned int cellsCount)
 {
-    const unsigned int cellsCount = _cellCount();
     if (cellsCount == 0 || m_vColumnPositions.size() <= cellsCount || m_vRowPositions.size() <= cellsCount) {
         return -1;
     }
+    // The column count once for the walk, not twice a cell: this runs twice a scrolled frame.
+    const unsigned int columns = getNumberOfCellsX();
     for (unsigned int i = 0; i < cellsCount; ++i) {
-        const CCSize cellSize = _cellSize(i);
+        const CCSize cellSize = m_pGridDataSource->tableCellSizeForIndex(this, i % columns, i / columns);
         const float left = m_vColumnPositions[i];
         const float bottom = m_vRowPositions[i];
         if (offset.x >= left && offset.x <= left + cellSize.width && offset.y >= bottom &&

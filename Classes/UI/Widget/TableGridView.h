@@ -86,7 +86,7 @@ public:
     CCPoint getLastTapPoint() const { return m_tLastTapPoint; }
 
 protected:
-    int __indexFromOffset(CCPoint offset) override;
+    int __indexFromOffset(CCPoint offset, unsigned int cellsCount) override;
     CCPoint __offsetFromIndex(unsigned int index) override;
     void _updateCellPositions() override;
     void _updateContentSize() override;

@@ -198,9 +198,9 @@ CCPoint CCTableView::_offsetFromIndex(unsigned int index)
     return offset;
 }
 
-int CCTableView::__indexFromOffset(CCPoint offset)
+int CCTableView::__indexFromOffset(CCPoint offset, unsigned int count)
 {
-    const int cellsCount = static_cast<int>(_cellCount());
+    const int cellsCount = static_cast<int>(count);
     if (cellsCount <= 0 || m_vCellsPositions.size() < static_cast<size_t>(cellsCount) + 1) {
         return -1;
     }
@@ -223,16 +223,16 @@ int CCTableView::__indexFromOffset(CCPoint offset)
     return low <= 0 ? 0 : -1;
 }
 
-unsigned int CCTableView::_indexFromOffset(CCPoint offset)
+unsigned int CCTableView::_indexFromOffset(CCPoint offset, unsigned int cellsCount)
 {
     if (m_eVordering == kCCTableViewFillTopDown) {
         offset.y = getContainer()->getContentSize().height - offset.y;
     }
-    int index = __indexFromOffset(offset);
+    int index = __indexFromOffset(offset, cellsCount);
     if (index == -1) {
         return kInvalidIndex;
     }
-    const int maxIdx = static_cast<int>(_cellCount()) - 1;
+    const int maxIdx = static_cast<int>(cellsCount) - 1;
     if (index < 0) {
         index = 0;
     }
@@ -285,6 +285,8 @@ void CCTableView::scrollViewDidScroll(CCScrollView* /*view*/)
         return;
     }
     _tellScrolled();
+    // Asked again: the delegate may have changed the data.
+    const unsigned int cellsCount = _cellCount();
     const unsigned int maxIdx = uCountOfItems - 1;
     const float scaleX = getContainer()->getScaleX();
     const float scaleY = getContainer()->getScaleY();
@@ -294,7 +296,7 @@ void CCTableView::scrollViewDidScroll(CCScrollView* /*view*/)
     if (m_eVordering == kCCTableViewFillTopDown) {
         offset.y += m_tViewSize.height / scaleY;
     }
-    unsigned int startIdx = _indexFromOffset(offset);
+    unsigned int startIdx = _indexFromOffset(offset, cellsCount);
     if (startIdx == kInvalidIndex) {
         startIdx = uCountOfItems - 1;
     }
@@ -305,7 +307,7 @@ void CCTableView::scrollViewDidScroll(CCScrollView* /*view*/)
         offset.y += m_tViewSize.height / scaleY;
     }
     offset.x += m_tViewSize.width / scaleX;
-    unsigned int endIdx = _indexFromOffset(offset);
+    unsigned int endIdx = _indexFromOffset(offset, cellsCount);
     if (endIdx == kInvalidIndex) {
         endIdx = uCountOfItems - 1;
     }
@@ -341,7 +343,7 @@ bool CCTableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
     const bool touchResult = CCScrollView::ccTouchBegan(pTouch, pEvent);
     if (m_pTouches->count() == 1) {
         const CCPoint point = getContainer()->convertTouchToNodeSpace(pTouch);
-        const unsigned int index = _indexFromOffset(point);
+        const unsigned int index = _indexFromOffset(point, _cellCount());
         m_pTouchedCell = index == kInvalidIndex ? nullptr : cellAtIndex(index);
         _touchBeganAt(index);
         if (m_pTouchedCell != nullptr) {

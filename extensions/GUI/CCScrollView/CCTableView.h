@@ -102,10 +102,10 @@ public:
     void ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent) override;
 
 protected:
-    // The index of the cell place at an offset of the container (fill order applied by the
-    // caller), or -1 when none can be.
-    virtual int __indexFromOffset(CCPoint offset);
-    unsigned int _indexFromOffset(CCPoint offset);
+    // The index of the cell place at an offset of the container among `cellsCount` cells (fill
+    // order applied by the caller), or -1 when none can be. The count is asked once per scroll.
+    virtual int __indexFromOffset(CCPoint offset, unsigned int cellsCount);
+    unsigned int _indexFromOffset(CCPoint offset, unsigned int cellsCount);
     virtual CCPoint __offsetFromIndex(unsigned int index);
     CCPoint _offsetFromIndex(unsigned int index);
     void _moveCellOutOfSight(CCTableViewCell* cell);
