@@ -825,20 +825,8 @@ void CBattlePage::_pushBattleLog(std::string html)
     }
     label->retain();
     const int height = std::max(m_nMinRowHeight, static_cast<int>(label->getContentSize().height));
-    m_battleLogs.push_back({std::move(html), height, label});
-    m_nBattleLogTotal += height;
-    if (static_cast<int>(m_battleLogs.size()) > m_nBattleLogCap) {
-        m_nBattleLogTotal -= m_battleLogs.front().height;
-        m_battleLogs.front().label->release();
-        m_battleLogs.erase(m_battleLogs.begin());
-    }
-    if (m_pBattleLogView == nullptr) {
-        return;
-    }
-    m_pBattleLogView->reloadData();
-    if (m_nBattleLogTotal - m_pBattleLogView->getViewSize().height >= 1.0f) {
-        m_pBattleLogView->setContentOffset(CCPoint(0, 0), false);
-    }
+    appendLogLine(m_battleLogs, m_nBattleLogTotal, static_cast<size_t>(m_nBattleLogCap), m_pBattleLogView,
+                  _Battle_LogInfo{std::move(html), height, label});
 }
 
 void CBattlePage::_rewriteNewestBattleLog(const std::string& html)
@@ -994,20 +982,7 @@ void CBattlePage::_pushChannelLog(std::vector<_Chat_LogInfo>& list, int& total, 
     label->retain();
     line.label = label;
     line.height = std::max(m_nMinRowHeight, static_cast<int>(label->getContentSize().height));
-    total += line.height;
-    list.push_back(std::move(line));
-    if (static_cast<int>(list.size()) > m_nChatCap) {
-        total -= list.front().height;
-        list.front().label->release();
-        list.erase(list.begin());
-    }
-    if (view == nullptr) {
-        return;
-    }
-    view->reloadData();
-    if (total - view->getViewSize().height >= 1.0f) {
-        view->setContentOffset(CCPoint(0, 0), false);
-    }
+    appendLogLine(list, total, static_cast<size_t>(m_nChatCap), view, std::move(line));
 }
 
 void CBattlePage::_pushWorldChatLog(_Chat_LogInfo line)

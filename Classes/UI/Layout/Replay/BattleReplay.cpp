@@ -472,15 +472,8 @@ void CBattleReplay::_pushBattleLog(std::string html)
     }
     label->retain();
     const int height = std::max(m_nMinRowHeight, static_cast<int>(label->getContentSize().height));
-    m_battleLogs.push_back({std::move(html), height, label});
-    m_nBattleLogTotal += height;
-    if (m_pBattleLogView == nullptr) {
-        return;
-    }
-    m_pBattleLogView->reloadData();
-    if (static_cast<int>(m_nBattleLogTotal - m_pBattleLogView->getViewSize().height) >= 1) {
-        m_pBattleLogView->setContentOffset(CCPoint(0, 0), false);
-    }
+    appendLogLine(m_battleLogs, m_nBattleLogTotal, m_battleLogs.max_size(), m_pBattleLogView,
+                  _Battle_LogInfo{std::move(html), height, label});
 }
 
 void CBattleReplay::_releaseBattleLog()
