@@ -53,13 +53,16 @@ void usage(FILE* out)
 {
     std::fprintf(out,
                  "usage: game_client [options]\n"
-                 "  --headless              no window: an EGL pbuffer on a virtual clock\n"
+                 "  --headless              no window: an EGL pbuffer on a virtual clock (the clock waits while an\n"
+                 "                          HTTP request is in flight, at most 10 s without an answer)\n"
                  "  --config FILE           client.conf (default: the writable folder's)\n"
                  "  --resources DIR         packaged resources (default: the executable's folder)\n"
                  "  --writable DIR          writable folder (default: $XDG_DATA_HOME/<app>/)\n"
-                 "  --seconds S             run length without a script (default 30)\n"
+                 "  --seconds S             run length without a script (default 30; a script runs to its end)\n"
                  "  --shots DIR             where page and shot PNGs go\n"
                  "  --self-test-signal NAME raise SIGNAME after start-up (SEGV, BUS, ILL, FPE, ABRT)\n"
+                 "  --crash-alert N         show the crash alert of signal N in an SDL window (the crash\n"
+                 "                          handler starts the client so)\n"
                  "  --fps N                 headless frames of 1/N s (1 to 240, default 60; needs --headless)\n"
                  "  --script 'C; C; ...'    the commands below, run to the end of the script\n"
                  "%s",

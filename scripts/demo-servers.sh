@@ -1,4 +1,4 @@
-# Sourced by scripts/main.sh and the client's command-line checks: the demo's local servers for
+# Sourced by scripts/run-client.sh and the client's command-line checks: the demo's local servers for
 # one client run.
 #
 # start_demo_servers DIR GAME_SCRIPT FAKE_GAME_SERVER CONTENT_SERVER SOURCE_DIR

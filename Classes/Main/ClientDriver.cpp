@@ -6,10 +6,10 @@
 #include "ClientSignals.h"
 #include "LocalNotification.h"
 
-#include "CMainFrame.h"
-#include "CMainScene.h"
-#include "LaunchFrame.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
+#include "Launch/LaunchFrame.h"
+#include "Main/CMainFrame.h"
+#include "Main/CMainScene.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 #include "TableGridView.h"
@@ -1288,6 +1288,11 @@ void ClientDriver::collectTexts(CCNode* node, std::vector<std::string>& texts)
 std::string ClientDriver::className(CCNode* node)
 {
     return driverscene::className(node);
+}
+
+CCNode* ClientDriver::findBoundNode(CCNode* root, const std::string& name) const
+{
+    return root != nullptr ? driverscene::findBound(root, name, m_bindings) : nullptr;
 }
 
 bool ClientDriver::shot(const std::string& file)

@@ -2,7 +2,7 @@
 #define CLASSES_MAIN_CLIENTDRIVER_H
 
 #include "DriverScene.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "Channel/AccountControl.h"
 #include "Channel/PaymentControl.h"
@@ -140,6 +140,9 @@ public:
     static std::string className(engine::CCNode* node);
     // A finger (id 0) on the view at a design point (y up): phase 0 down, 1 moved, 2 up.
     static void touchDesignPoint(engine::CCEGLViewProtocol* view, int phase, const engine::CCPoint& point);
+    // The first node under `root` (itself included, in tree order) read with that member or
+    // selector name while this driver ran; null when none.
+    engine::CCNode* findBoundNode(engine::CCNode* root, const std::string& name) const;
 
 private:
     void run(const DriverCommand& command);

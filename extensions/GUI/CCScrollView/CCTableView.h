@@ -60,7 +60,9 @@ public:
 
 // A one-column (or one-row) list over the scroll view that makes only the cells on screen and
 // recycles the others. Data source and delegate are not owned and not retained; the data source
-// must be ready before create, which already asks it for the count and sizes.
+// must be ready before create, which already asks it for the count and sizes. The game's grid
+// view keeps its cells with this code: it answers the protected hooks from its own data source
+// and delegate and lays its cells out in rows and columns.
 class CCTableView : public CCScrollView, public CCScrollViewDelegate {
 public:
     CCTableView() = default;
@@ -89,11 +91,11 @@ public:
     CCTableViewCell* cellAtIndex(unsigned int idx);
     // Cells now on screen and waiting for reuse.
     unsigned int getUsedCellCount() const { return m_pCellsUsed->count(); }
+    unsigned int getFreedCellCount() const { return m_pCellsFreed->count(); }
     // The data source's count (0 without one), and where cell `index` lies in the container as
-    // the last reload placed it (an empty rectangle past the end).
+    // the last reload placed it (an empty rectangle past the end or before a reload).
     unsigned int numberOfCells();
     CCRect cellRectAtIndex(unsigned int index);
-    unsigned int getFreedCellCount() const { return m_pCellsFreed->count(); }
 
     void scrollViewDidScroll(CCScrollView* view) override;
     void scrollViewDidZoom(CCScrollView* view) override { (void)view; }
@@ -104,15 +106,34 @@ public:
     void ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent) override;
 
 protected:
-    int __indexFromOffset(CCPoint offset);
-    unsigned int _indexFromOffset(CCPoint offset);
-    CCPoint __offsetFromIndex(unsigned int index);
+    // The index of the cell place at an offset of the container among `cellsCount` cells (fill
+    // order applied by the caller), or -1 when none can be. The count is asked once per scroll.
+    virtual int __indexFromOffset(CCPoint offset, unsigned int cellsCount);
+    unsigned int _indexFromOffset(CCPoint offset, unsigned int cellsCount);
+    virtual CCPoint __offsetFromIndex(unsigned int index);
     CCPoint _offsetFromIndex(unsigned int index);
+    // Whether the last reload gave cell `index` a place.
+    virtual bool _isPlaced(unsigned int index) const { return index + 1 < m_vCellsPositions.size(); }
     void _moveCellOutOfSight(CCTableViewCell* cell);
     void _setIndexForCell(unsigned int index, CCTableViewCell* cell);
     void _addCellIfNecessary(CCTableViewCell* cell);
-    void _updateCellPositions();
-    void _updateContentSize();
+    virtual void _updateCellPositions();
+    virtual void _updateContentSize();
+
+    // What the cells come from and whom they are told to: the data source and the delegate.
+    virtual unsigned int _cellCount();
+    virtual CCSize _cellSize(unsigned int index);
+    virtual CCTableViewCell* _cellFromSource(unsigned int index);
+    virtual void _tellWillRecycle(CCTableViewCell* cell);
+    virtual void _tellHighlight(CCTableViewCell* cell);
+    virtual void _tellUnhighlight(CCTableViewCell* cell);
+    // A cell tapped and released inside the view: unhighlighted, then touched.
+    virtual void _tellTapped(CCTableViewCell* cell, CCTouch* touch);
+    virtual void _tellScrolled();
+    // A single touch began over a cell place (kInvalidIndex: over none).
+    virtual void _touchBeganAt(unsigned int index) { (void)index; }
+    // After the cell's own handling of each move, end and cancel of a touch.
+    virtual void _afterTouchBegan() {}
 
     // Not retained.
     CCTableViewCell* m_pTouchedCell = nullptr;

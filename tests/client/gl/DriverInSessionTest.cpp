@@ -4,7 +4,7 @@
 #include "DriverLines.h"
 #include "GameSession.h"
 
-#include "CMainFrame.h"
+#include "Main/CMainFrame.h"
 #include "SceneManager.h"
 #include "TextOverLapped.h"
 
