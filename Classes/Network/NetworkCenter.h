@@ -89,7 +89,11 @@ public:
     void loginSuccess();
     void send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend);
     void registerDataDelegate(int commandId, CNetworkDataDelegate* delegate);
+    // Removes whoever holds the id; pages withdraw with the form below.
     void unregisterDataDelegate(int commandId);
+    // Removes the id's delegate only if it is still `delegate`: a page leaving after its
+    // successor registered the same id leaves the successor's replies alone.
+    void unregisterDataDelegate(int commandId, CNetworkDataDelegate* delegate);
     void removeCommand(int commandId);
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
 

@@ -818,6 +818,35 @@ TEST_F(BattlePageTest, BattleChatSpeakCountdown)
     // Four one-second ticks, each up to a frame late on the frame clock.
     EXPECT_NEAR(blocked, 4.0f, 5 * kFrame);
     EXPECT_TRUE(speak->isTouchEnabled());
+    // Once over, the countdown is gone: what the player types next stays in the box.
+    page->getChatEditBox()->setText("再说一句");
+    for (int i = 0; i < 60 * 3; ++i) {
+        testsupport::pumpFrame(kFrame);
+    }
+    EXPECT_EQ(std::string(page->getChatEditBox()->getText()), "再说一句");
+    EXPECT_TRUE(speak->isTouchEnabled());
+}
+
+TEST_F(BattlePageTest, BattleChatUnknownTypesAreIgnored)
+{
+    for (int type : {-1, 5, 7, 1 << 20}) {
+        SCOPED_TRACE(type);
+        AwardRecorder events;
+        CBubbleCenter::getInstance()->setChatBubbleVisible(false);
+        pushChat(type, 60, "某人", "一句话");
+        for (const char* badge :
+             {"bubble_worldchat_1", "bubble_worldchat_2", "bubble_guildchat", "bubble_personalchat"}) {
+            EXPECT_FALSE(page->member(badge)->isVisible()) << badge;
+        }
+        EXPECT_FALSE(page->getChannelFlag(type));
+        EXPECT_FALSE(CBubbleCenter::getInstance()->isChatBubbleVisible());
+        EXPECT_EQ(events.chats, 0);
+    }
+    EXPECT_TRUE(page->getWorldLogs().empty());
+    // The known broadcast types still raise the badges.
+    pushChat(CBattlePage::kChatWorldBroadcast, 60, "某人", "一句话");
+    EXPECT_TRUE(page->getChannelFlag(CBattlePage::kChatWorldBroadcast));
+    EXPECT_TRUE(page->member("bubble_worldchat_1")->isVisible());
 }
 
 TEST_F(BattlePageTest, BattleChatPrivateListsAreBounded)

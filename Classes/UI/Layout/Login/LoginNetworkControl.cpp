@@ -100,7 +100,7 @@ CLoginNetworkControl::~CLoginNetworkControl()
     CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_KICKED_OUT, this);
     CNetworkCenter* centre = CNetworkCenter::getInstance();
     for (int id : kReplies) {
-        centre->unregisterDataDelegate(id);
+        centre->unregisterDataDelegate(id, this);
     }
 }
 
