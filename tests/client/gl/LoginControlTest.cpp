@@ -681,6 +681,30 @@ TEST_F(LoginControl, ThreeSilentReconnectsThenTheBox)
     }
 }
 
+TEST_F(LoginControl, OkOnTheRetryBoxStartsTheSilentReconnectsAfresh)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    server.refuse(20009);
+    enterGame(server);
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
+    // The server still refuses after OK: three silent reconnects again before the box is back.
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_statuses.clear();
+    }
+    ASSERT_TRUE(server.reopen());
+    topBox()->_onClickOK(nullptr, 0);
+    EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 20.0)) << sceneText();
+    int cycles = 0;
+    const auto seen = statuses();
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+        cycles += seen[i] == NETWORK_STATUS_RECONNECTING && seen[i + 1] == NETWORK_STATUS_LOST;
+    }
+    EXPECT_EQ(cycles, 3);
+}
+
 TEST_F(LoginControl, AServerThatAcceptsAndDropsEndsInTheBox)
 {
     FakeGameServer server;
@@ -905,7 +929,7 @@ TEST_F(LoginReconnect, ThreeSilentThenBox)
     EXPECT_NE(before.find("class=CMessageBox"), std::string::npos) << before;
     EXPECT_NE(before.find(std::string("=") + kRetry + "\n"), std::string::npos) << before;
     EXPECT_NE(after.find("scene_children=1\n"), std::string::npos) << after;
-    EXPECT_NE(after.find("child[0] tag=4 z=3 class=Login "), std::string::npos) << after;
+    EXPECT_NE(after.find("child[0] tag=4 z=3 class=StandInLogin "), std::string::npos) << after;
     EXPECT_EQ(sceneText(), "4:3:StandInLogin");
 }
 
