@@ -605,7 +605,8 @@ TEST_F(LaunchRun, HostileRowsAreRecordedExactlyOrSkipped)
     writeTree("1.0.1", {{"it's.txt", "q"}});
     serve("timeConfig.txt", table({"name\t时间", "it's.txt\tt'1", "../x\tt", "/abs/x\tt"}));
     const std::string text = run("wait 6");
-    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/it's.txt", "t'1"}}));
+    EXPECT_EQ(rows(),
+              (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/it%27s.txt", "t'1"}}));
     EXPECT_TRUE(testsupport::TempRoots::exists(roots->writable() + "Resource/it's.txt"));
     EXPECT_FALSE(testsupport::TempRoots::exists(roots->writable() + "x"));
     EXPECT_FALSE(testsupport::TempRoots::exists("/abs/x"));

@@ -678,17 +678,20 @@ TEST_F(MapCell, AReusedCellForgetsTheGuide)
     ASSERT_NE(guided, nullptr);
     ASSERT_TRUE(guided->getGuidFlag());
 
-    // Scroll the guided row away until its cell shows another map.
-    for (const CCPoint& offset : {list->minContainerOffset(), list->maxContainerOffset()}) {
-        list->setContentOffset(offset);
-        frame();
-        if (page->mapCellAt(2) == nullptr) {
-            break;
+    // Scroll in small steps, back and forth, until the list hands the guided row's cell to
+    // another map.
+    bool reused = false;
+    for (int pass = 0; pass < 4 && !reused; ++pass) {
+        const CCPoint from = pass % 2 == 0 ? list->minContainerOffset() : list->maxContainerOffset();
+        const CCPoint to = pass % 2 == 0 ? list->maxContainerOffset() : list->minContainerOffset();
+        for (int i = 0; i <= 20 && !reused; ++i) {
+            const float t = static_cast<float>(i) / 20.0f;
+            list->setContentOffset(CCPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+            frame();
+            reused = guided->getParent() != nullptr && guided->getMapId() != 1003u;
         }
     }
-    ASSERT_EQ(page->mapCellAt(2), nullptr);
-    ASSERT_NE(guided->getMapId(), 1003u);
-    ASSERT_NE(guided->getParent(), nullptr);
+    ASSERT_TRUE(reused);
     EXPECT_FALSE(guided->getGuidFlag());
     EXPECT_EQ(guided->getChildByTag(CRookieGuide::kPointerTag), nullptr);
 

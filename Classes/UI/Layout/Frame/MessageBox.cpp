@@ -8,6 +8,7 @@
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "cocoa/CCString.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "sprite_nodes/CCSprite.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
