@@ -8,8 +8,10 @@
 #include "HandleException.h"
 
 #include "Channel/LocalChannelSdk.h"
+#include "Network/NetworkCenter.h"
 
 #include "CCDirector.h"
+#include "HttpClient.h"
 #include "platform/CCApplication.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
@@ -214,6 +216,18 @@ int focusWatch(void* /*data*/, SDL_Event* event)
     return 1;
 }
 
+// The end of every run: the workers stopped and the director gone before `main` returns.
+int shutDown(int status)
+{
+    AppController::shutdown();
+    std::printf("shutdown status=%d network=%s http=%s director=%s\n", status,
+                CNetworkCenter::getInstance()->isConnectStarted() ? "running" : "stopped",
+                extension::CCHttpClient::existingInstance() != nullptr ? "running" : "stopped",
+                CCDirector::hasSharedDirector() ? "running" : "ended");
+    std::fflush(stdout);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -314,7 +328,7 @@ int main(int argc, char** argv)
         if (selfTest != 0) {
             raise(selfTest);
         }
-        return driver.runHeadless();
+        return shutDown(driver.runHeadless());
     }
     // The window's loop owns the frames: the script runs from its per-pass callback.
     const double start = monotonicSeconds();
@@ -340,5 +354,5 @@ int main(int argc, char** argv)
         }
     });
     AppController::launch(&application, config);
-    return driver.finish();
+    return shutDown(driver.finish());
 }

@@ -510,7 +510,7 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
 ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE* out)
     : m_app(application), m_options(std::move(options)), m_out(out)
 {
-    ClientExit::beginDrivenRun();
+    ClientExit::reset();
     m_bindings.install();
     m_frameSeconds = 1.0 / std::max(1, std::min(kMaxFps, m_options.fps));
     LaunchFrame::setHandOverListener([this](bool built) {
@@ -555,7 +555,6 @@ ClientDriver::~ClientDriver()
         AccountControl::getInstance()->setDelegate(nullptr);
     }
     CPaymentControl::getInstance()->removeDelegate(this);
-    ClientExit::endDrivenRun();
     if (m_options.headless || m_wallClockInstalled) {
         CCTime::setClock(nullptr);
         CNetworkCenter::getInstance()->setClock(nullptr);

@@ -124,6 +124,8 @@ public:
 
     NETWORK_STATUS getStatus() const { return m_status; }
     bool isLoggedIn() const { return m_bLoggedIn; }
+    // True from connect until disconnect: the connection's threads may run.
+    bool isConnectStarted() const { return m_bConnectStarted; }
     size_t getPendingCount() const { return m_pending.size(); }
     int getLoadingCount(int commandId) const;
     size_t getLoadingEntries() const { return m_loadingCounts.size(); }

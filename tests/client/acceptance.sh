@@ -127,6 +127,22 @@ SCRIPT
     grep -q 'send #1 cmd 10013 .*content: "<p>#1 测试</p>"' "$W/game_server.log" || fail "marquee push"
     grep -q '^run_end exit=0 ' <<<"$out" || fail "home run_end"
     ;;
+  exit)
+    # An exit asked in game, inside a frame: the run ends after that frame with the status
+    # asked, and the connection, the HTTP worker and the director are ended before main returns.
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    build="$(cd "$(dirname "$C")/.." && pwd)"
+    script="until tag:4 30; wait 3; tap CAnnouncementPage.btnClose; tap Login.onStartGame; until tag:20 30; wait 1"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+      --game-script "$root/tests/fixtures/net/battle.script" --script "$script; exit 5; dump" 2>"$W/err")
+    status=$?
+    [[ $status -eq 5 ]] || fail "status $status: $(tail -3 "$W/err")"
+    grep -qx 'found tag:20' <<<"$out" || fail "no main scene"
+    grep -qE '^run_end exit=5 .*in_game=1$' <<<"$out" || fail "run_end"
+    grep -q '^child\[' <<<"$out" && fail "a command ran after the exit"
+    grep -qx 'shutdown status=5 network=stopped http=stopped director=ended' <<<"$out" || fail "shutdown: $(tail -2 <<<"$out")"
+    grep -qE 'ERROR: (Address|Undefined|Leak)Sanitizer|runtime error' "$W/err" && fail "sanitizer: $(grep -m3 -E 'Sanitizer|runtime error' "$W/err")"
+    ;;
   battle)
     # Logs in, follows the fight tutorial's prompts to the battle button, enters the idle battle
     # page and dumps it once the queued fight (tests/fixtures/net/battle.script) has been played.

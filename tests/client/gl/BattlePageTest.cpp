@@ -918,6 +918,23 @@ TEST_F(BattlePageTest, TheWinRateHintReadsTheEmbeddedStatisticsPanel)
     box->removeFromParent();
 }
 
+TEST_F(BattlePageTest, ABoxLeftOpenAnswersNoPageThatHasGone)
+{
+    page->onHintClick(nullptr, 0);
+    CMessageBox* box = topBox();
+    ASSERT_NE(box, nullptr);
+    box->retain();
+    // The page leaves and is freed while its box is still up.
+    page->removeFromParentAndCleanup(true);
+    page->release();
+    page = nullptr;
+    // Under the sanitizer a call into the freed page would be reported here.
+    box->_onClickOK(box->getButton(CMessageBox::BUTTON_OK), 0);
+    testsupport::pumpFrame(0.1f);
+    EXPECT_EQ(box->getParent(), nullptr) << "the box still closes itself";
+    box->release();
+}
+
 TEST_F(BattlePageTest, FastFightTexts)
 {
     EXPECT_EQ(CBattlePage::fastBattleConfirmText(40, 2, 3, false),

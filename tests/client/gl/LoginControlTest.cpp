@@ -855,7 +855,7 @@ TEST_F(LoginControl, BoxesThatDoNotLogOff)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CLoginNetworkControl::getInstance()->logOff();
-        ClientExit::beginDrivenRun();
+        ClientExit::reset();
         FakeGameServer server;
         server.setLoginScenario(c.scenario);
         serve(server);
@@ -869,7 +869,7 @@ TEST_F(LoginControl, BoxesThatDoNotLogOff)
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOGIN);
         EXPECT_EQ(server.connectionCount(), 1);
     }
-    ClientExit::beginDrivenRun();
+    ClientExit::reset();
 }
 
 TEST_F(LoginControl, TheGuideIsOneLayerOutsideTheScene)

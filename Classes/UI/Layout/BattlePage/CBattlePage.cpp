@@ -356,6 +356,8 @@ void CBattlePage::onExit()
     CCLayer::onExit();
     withdrawPageReplies(kReplies, this);
     withdrawPageEvents(kEvents, this);
+    // The hint and fast-battle boxes answer this page: none may call it once it has gone.
+    CMessageBox::detachDelegate(this);
     unscheduleUpdate();
     CBattleControl::getInstance()->stopDoAction(this);
     CBattleControl::getInstance()->removeBattleInfo(this);

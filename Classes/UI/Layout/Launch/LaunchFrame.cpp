@@ -199,6 +199,8 @@ void LaunchFrame::onEnter()
 void LaunchFrame::onExit()
 {
     CCLayer::onExit();
+    // A retry or exit box left open answers no launch page that has gone.
+    CMessageBox::detachDelegate(this);
 }
 
 void LaunchFrame::_createDownloadProgress()
