@@ -928,6 +928,7 @@ TEST_F(BattlePageTest, ABoxLeftOpenAnswersNoPageThatHasGone)
     page->removeFromParentAndCleanup(true);
     page->release();
     page = nullptr;
+    testsupport::pumpFrame(0); // the pool lets go of it
     // Under the sanitizer a call into the freed page would be reported here.
     box->_onClickOK(box->getButton(CMessageBox::BUTTON_OK), 0);
     testsupport::pumpFrame(0.1f);
