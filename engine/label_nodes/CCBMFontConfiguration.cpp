@@ -144,13 +144,11 @@ std::set<unsigned int>* CCBMFontConfiguration::parseConfigFile(const char* contr
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     const std::string fullPath = files->fullPathForFilename(controlFile);
     unsigned long size = 0;
-    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
+    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size, kMaxFileBytes);
     if (data == nullptr) {
-        return nullptr;
-    }
-    if (size > kMaxFileBytes) {
-        CCLog("bitmap font %s: %lu bytes, more than a font file may hold", controlFile, size);
-        delete[] data;
+        if (size > kMaxFileBytes) {
+            CCLog("bitmap font %s: %lu bytes, more than a font file may hold", controlFile, size);
+        }
         return nullptr;
     }
     const std::string contents(reinterpret_cast<const char*>(data), size);

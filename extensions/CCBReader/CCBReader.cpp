@@ -169,7 +169,7 @@ void CCBReader::setData(CCData* pData)
     m_nCurrentBit = 0;
     m_bMalformed = false;
     // The cursor is an int.
-    if (pData != nullptr && pData->getSize() > static_cast<unsigned long>(INT_MAX)) {
+    if (pData != nullptr && pData->getSize() > kCCBMaxFileBytes) {
         fail(0, "the data is larger than a layout can be");
     }
 }
@@ -688,8 +688,11 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
     const std::string path = fileUtils->fullPathForFilename(name.c_str());
     unsigned long size = 0;
-    unsigned char* bytes = fileUtils->getFileData(path.c_str(), "rb", &size);
+    unsigned char* bytes = fileUtils->getFileData(path.c_str(), "rb", &size, kCCBMaxFileBytes);
     if (bytes == nullptr) {
+        if (size > kCCBMaxFileBytes) {
+            CCLog("CCBReader: %s of %lu bytes is larger than a layout can be", name.c_str(), size);
+        }
         return nullptr;
     }
     CCData* data = new CCData(bytes, size);

@@ -11,6 +11,8 @@
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCGeometry.h"
+
+#include <climits>
 #include "cocoa/CCObject.h"
 
 #include <set>
@@ -65,6 +67,8 @@ constexpr int kCCBVersion = 5;
 // embedded layouts at most this many files deep.
 constexpr int kCCBMaxNodeDepth = 256;
 constexpr int kCCBMaxFileDepth = 16;
+// The read cursor is an int: a longer file is refused before it is read.
+constexpr unsigned long kCCBMaxFileBytes = static_cast<unsigned long>(INT_MAX);
 
 // Reads one layout file front to back with one cursor (byte, bit). Layout files also come
 // from the download folder, so every read checks the bytes left first: the first malformed

@@ -702,7 +702,7 @@ CCNode* CCNodeLoader::parsePropTypeCCBFile(CCNode* /*pNode*/, CCNode* pParent, C
         return nullptr;
     }
     unsigned long size = 0;
-    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size, kCCBMaxFileBytes);
     if (bytes == nullptr) {
         CCLog("CCBReader: embedded layout '%s' cannot be read", fileName.c_str());
         return nullptr;

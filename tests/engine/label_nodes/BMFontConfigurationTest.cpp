@@ -6,11 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace engine;
 
 namespace {
+
+// Bytes this process has read through read() and its kin so far ("rchar" of /proc/self/io).
+unsigned long long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
 
 class BMFontConfigurationTest : public testsupport::EngineTest {
 protected:
@@ -154,6 +169,12 @@ TEST_F(BMFontConfigurationTest, FilesThatCannotBeReadOrAreTooLargeGiveNothing)
     EXPECT_EQ(CCBMFontConfiguration::create(nullptr), nullptr);
     roots.write("huge.fnt", std::string(CCBMFontConfiguration::kMaxFileBytes + 1, ' '));
     EXPECT_EQ(CCBMFontConfiguration::create("huge.fnt"), nullptr);
+
+    // A 9 MiB font is refused from its size: far less than the file is read.
+    roots.write("nine.fnt", std::string(kFont) + std::string(9u << 20, '\n'));
+    const unsigned long long before = bytesReadSoFar();
+    EXPECT_EQ(CCBMFontConfiguration::create("nine.fnt"), nullptr);
+    EXPECT_LT(bytesReadSoFar() - before, 1u << 20);
 }
 
 TEST_F(BMFontConfigurationTest, TheCacheKeysByTheNameAsPassed)
