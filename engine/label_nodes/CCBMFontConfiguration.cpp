@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,7 +73,8 @@ float readFloat(const std::string& line, const char* key)
     const std::string value = valueOf(line, key);
     char* end = nullptr;
     const float v = std::strtof(value.c_str(), &end);
-    return end == value.c_str() ? 0.0f : v;
+    // strtof also reads "inf", "nan" and overflows: a glyph rectangle holds finite numbers only.
+    return end == value.c_str() || !std::isfinite(v) ? 0.0f : v;
 }
 
 } // namespace

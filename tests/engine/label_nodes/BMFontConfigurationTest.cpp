@@ -135,6 +135,26 @@ TEST_F(BMFontConfigurationTest, LinesMissingKeysKeepZerosAndStillCount)
     }
 }
 
+// Found by fuzz_fnt: strtof reads "info" as infinity, so a damaged line gave a glyph an
+// infinite or not-a-number rectangle.
+TEST_F(BMFontConfigurationTest, GlyphRectanglesHoldOnlyFiniteNumbers)
+{
+    roots.write("n.fnt", "char id=66 x=20 y=info face width=nan height=1e999 xadvance=3\n"
+                         "char id=67 x=-inf y=INFINITY width=-nan(0x1) height=2.5\n");
+    CCBMFontConfiguration* conf = CCBMFontConfiguration::create("n.fnt");
+    ASSERT_NE(conf, nullptr);
+    const CCRect& b = conf->m_pFontDefDictionary.at(66).rect;
+    EXPECT_EQ(b.origin.x, 20.0f);
+    EXPECT_EQ(b.origin.y, 0.0f);
+    EXPECT_EQ(b.size.width, 0.0f);
+    EXPECT_EQ(b.size.height, 0.0f);
+    const CCRect& c = conf->m_pFontDefDictionary.at(67).rect;
+    EXPECT_EQ(c.origin.x, 0.0f);
+    EXPECT_EQ(c.origin.y, 0.0f);
+    EXPECT_EQ(c.size.width, 0.0f);
+    EXPECT_EQ(c.size.height, 2.5f);
+}
+
 TEST_F(BMFontConfigurationTest, PageNamesMayNotLeaveTheFontsFolderAndTheLastPageWins)
 {
     struct Case {
