@@ -95,7 +95,7 @@ CCBReader::CCBReader(CCBReader* pCCBReader)
       m_pCCNodeLoaderListener(pCCBReader->m_pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBReader->m_pCCBMemberVariableAssigner),
       m_pCCBSelectorResolver(pCCBReader->m_pCCBSelectorResolver), m_openFiles(pCCBReader->m_openFiles),
-      m_nNodeDepth(pCCBReader->m_nNodeDepth)
+      m_nNodeDepth(pCCBReader->m_nNodeDepth), m_embeddedReads(pCCBReader->m_embeddedReads)
 {
     if (m_pCCNodeLoaderLibrary != nullptr) {
         m_pCCNodeLoaderLibrary->retain();
@@ -706,6 +706,7 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
 CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
 {
     setData(pData);
+    *m_embeddedReads = 0;
     if (pOwner != nullptr) {
         pOwner->retain();
     }
@@ -782,6 +783,11 @@ std::string CCBReader::embeddedLayoutPath(const std::string& name)
         CCLog("CCBReader: layout '%s' nested deeper than %d files, not read", name.c_str(), kCCBMaxFileDepth);
         return std::string();
     }
+    if (*m_embeddedReads >= kCCBMaxEmbeddedFiles) {
+        CCLog("CCBReader: layout '%s' not read: %d embedded layouts read already", name.c_str(), kCCBMaxEmbeddedFiles);
+        return std::string();
+    }
+    ++*m_embeddedReads;
     return path;
 }
 

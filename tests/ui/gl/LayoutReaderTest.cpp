@@ -15,6 +15,7 @@
 #include <cmath>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -311,6 +312,36 @@ TEST_F(LayoutReaderTest, CyclesAndUnreadableEmbeddedLayoutsKeepAnEmptyPlaceholde
         EXPECT_EQ(n->getChildrenCount(), 0u);
         EXPECT_EQ(static_cast<CCBFile*>(n)->getCCBFileNode(), nullptr);
         EXPECT_FALSE(log.empty());
+    }
+}
+
+// Ten files, each embedding the next four times, would be 4^10 reads without a bound on the count.
+TEST_F(LayoutReaderTest, EmbeddedLayoutsOfOneReadAreCounted)
+{
+    const int kLevels = 10;
+    for (int level = 0; level < kLevels; ++level) {
+        std::vector<LayoutNode> children;
+        for (int copy = 0; level + 1 < kLevels && copy < 4; ++copy) {
+            const std::string next = "fan" + std::to_string(level + 1) + ".ccbi";
+            children.push_back(node("CCBFile", {layoutProperty("CCBFile", "ccbFile", {LayoutScalar::s(next)})}));
+        }
+        put("fan" + std::to_string(level) + ".ccbi", file(node("CCNode", {}, children)));
+    }
+    // Counts the embedded layout roots below a node: each holds its own manager.
+    std::function<int(CCNode*)> embedded = [&](CCNode* n) {
+        int count = dynamic_cast<CCBAnimationManager*>(n->getUserObject()) != nullptr;
+        for (unsigned i = 0; n->getChildren() != nullptr && i < n->getChildrenCount(); ++i) {
+            count += embedded(childAt(n, i));
+        }
+        return count;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        testing::internal::CaptureStdout();
+        CCNode* root = read("fan0");
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(embedded(root), kCCBMaxEmbeddedFiles + 1);
+        EXPECT_NE(log.find("embedded layouts read already"), std::string::npos);
     }
 }
 
