@@ -25,6 +25,7 @@
 #include "textures/CCTextureCache.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -97,6 +98,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const std::string folder = fuzzsupport::scratchFolder(kTarget);
     CCFileUtilsLinux::setResourceRoot(folder);
     CCFileUtilsLinux::setWritableFolder(folder + "/writable");
+    // One core: the rasteriser works in this thread.
+    setenv("LP_NUM_THREADS", "0", 0);
     std::string error;
     if (!testsupport::startHeadlessGL(&error)) {
         fuzzsupport::fail(kTarget, "headless GL unavailable: " + error);

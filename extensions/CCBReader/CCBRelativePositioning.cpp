@@ -7,15 +7,11 @@
 namespace engine {
 namespace extension {
 
-namespace {
-
 float wholePoints(float value)
 {
     // Adding zero turns the -0 of a small negative value into 0.
     return std::trunc(value) + 0.0f;
 }
-
-} // namespace
 
 float getCCBResolutionScale()
 {
@@ -35,8 +31,6 @@ CCPoint getAbsolutePosition(const CCPoint& pt, int nType, const CCSize& containe
     case kCCBPositionTypeRelativeBottomRight:
         return CCPoint(containerSize.width - pt.x, pt.y);
     case kCCBPositionTypePercent:
-        // Whole points, truncated toward zero, as the layout editor placed them. Not through an
-        // int: a layout may hold a percentage far past its range.
         return CCPoint(wholePoints(containerSize.width * pt.x / 100.0f),
                        wholePoints(containerSize.height * pt.y / 100.0f));
     case kCCBPositionTypeMultiplyResolution: {

@@ -380,10 +380,8 @@ CCSize CCNodeLoader::parsePropTypeSize(CCNode* /*pNode*/, CCNode* pParent, CCBRe
     float height = pCCBReader->readFloat();
     const int type = pCCBReader->readInt(false);
     const CCSize container = pCCBReader->getAnimationManager()->getContainerSize(pParent);
-    // (int) truncates toward zero; the product is taken in single precision.
-    auto percent = [](float whole, float value) {
-        return static_cast<float>(static_cast<int>(whole * value / 100.0f));
-    };
+    // The product is taken in single precision.
+    auto percent = [](float whole, float value) { return wholePoints(whole * value / 100.0f); };
     switch (type) {
     case 0:
         break;

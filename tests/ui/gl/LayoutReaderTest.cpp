@@ -315,6 +315,18 @@ TEST_F(LayoutReaderTest, CyclesAndUnreadableEmbeddedLayoutsKeepAnEmptyPlaceholde
     }
 }
 
+// Found by fuzz_layout: percentages past the int range were converted through an int.
+TEST_F(LayoutReaderTest, PercentagesPastTheIntRangeStayFloats)
+{
+    put("huge.ccbi", file(node("CCNode", {position(1e26, -1e26, 4), size(1e30, 2e24, 1)})));
+    CCNode* child = read("huge");
+    ASSERT_NE(child, nullptr);
+    EXPECT_FLOAT_EQ(child->getPosition().x, 640 * 1e26f / 100);
+    EXPECT_FLOAT_EQ(child->getPosition().y, 960 * -1e26f / 100);
+    EXPECT_FLOAT_EQ(child->getContentSize().width, 640 * 1e30f / 100);
+    EXPECT_FLOAT_EQ(child->getContentSize().height, 960 * 2e24f / 100);
+}
+
 // Ten files, each embedding the next four times, would be 4^10 reads without a bound on the count.
 TEST_F(LayoutReaderTest, EmbeddedLayoutsOfOneReadAreCounted)
 {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# fuzz-long.sh [SECONDS]: runs every fuzz target SECONDS long (default 600), as many at once as
+# there are cores, then prints one line per target: executions, executions per second, corpus
+# size and crashes (a crash ends that target's run; its log is build/fuzz/<target>.log).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
+
+SECONDS_EACH="${1:-600}"
+fuzz_build_and_seed
+
+cores=$(nproc)
+running=0
+for entry in "${FUZZ_TABLE[@]}"; do
+  read -r target max_len dict <<<"$entry"
+  touch "build/fuzz/$target.log.start"
+  fuzz_run "$target" "$max_len" "$dict" "$SECONDS_EACH" "build/fuzz/$target.log" &
+  running=$((running + 1))
+  if ((running >= cores)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait || true
+
+status=0
+for entry in "${FUZZ_TABLE[@]}"; do
+  read -r target _ _ <<<"$entry"
+  line=$(fuzz_summary "$target" "build/fuzz/$target.log")
+  echo "$line"
+  [[ "$line" == *"crashes 0" ]] || status=1
+done
+exit $status
