@@ -110,7 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string twice = ccPlistWriteDictionary(again);
             again->release();
             if (twice != once) {
-                fuzzsupport::fail(kTarget, "a dictionary written back reads otherwise");
+                size_t at = 0;
+                while (at < once.size() && at < twice.size() && once[at] == twice[at]) {
+                    ++at;
+                }
+                const size_t from = at > 200 ? at - 200 : 0;
+                fuzzsupport::fail(kTarget, "a dictionary written back reads otherwise at byte " + std::to_string(at) +
+                                               ":\n" + once.substr(from, 400) +
+                                               "\n-- read back and written again --\n" + twice.substr(from, 400));
             }
         }
         break;

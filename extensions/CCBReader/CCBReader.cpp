@@ -968,6 +968,11 @@ void CCBReader::bindMember(CCNode* pNode, int memberKind, const std::string& mem
         CCBBindingRecorder::noteBinding(pNode, memberName);
     }
     if (m_bJSControlled) {
+        if (memberKind == 1 && pNode == m_pAnimationManager->getRootNode()) {
+            // The root holds its manager: a manager holding the root would keep both alive forever.
+            CCLog("CCBReader: the document root cannot be its own outlet '%s'; not recorded", memberName.c_str());
+            return;
+        }
         if (memberKind == 1) {
             m_pAnimationManager->addDocumentOutletName(memberName);
             m_pAnimationManager->addDocumentOutletNode(pNode);

@@ -606,6 +606,11 @@ CCObject* callbackTarget(CCBReader* reader, int kind)
 // Script-controlled reads only record the callback; the script binds it later.
 void recordScriptCallback(CCBReader* reader, CCNode* node, int kind, const std::string& name, unsigned int events)
 {
+    if (kind == 1 && node == reader->getAnimationManager()->getRootNode()) {
+        // The root holds its manager: a manager holding the root would keep both alive forever.
+        CCLog("CCBReader: the document root cannot hold its own callback '%s'; not recorded", name.c_str());
+        return;
+    }
     if (kind == 1) {
         reader->addDocumentCallbackNode(node);
         reader->addDocumentCallbackName(name);

@@ -327,6 +327,29 @@ TEST_F(LayoutReaderTest, PercentagesPastTheIntRangeStayFloats)
     EXPECT_FLOAT_EQ(child->getContentSize().height, 960 * 2e24f / 100);
 }
 
+// Found by fuzz_layout: a script-controlled layout whose root was its own document outlet kept
+// the root and its manager alive, each holding the other.
+TEST_F(LayoutReaderTest, AScriptControlledRootIsNotItsOwnDocumentOutlet)
+{
+    LayoutDocument doc;
+    doc.scriptControlled = true;
+    doc.root = node("CCLayer", {}, {node("CCNode", {}, {}, 1, "m_pChild")}, 1, "m_pRoot");
+    put("script.ccbi", writeLayout(doc));
+    CCPoolManager::sharedPoolManager()->push();
+    testing::internal::CaptureStdout();
+    CCNode* root = read("script");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(root, nullptr);
+    auto* manager = dynamic_cast<CCBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->getDocumentOutletNodes()->count(), 1u);
+    EXPECT_EQ(manager->getDocumentOutletNodes()->objectAtIndex(0), childAt(root, 0));
+    EXPECT_NE(log.find("cannot be its own outlet 'm_pRoot'"), std::string::npos);
+    // Only the pool holds the root: draining it frees the root and its manager.
+    EXPECT_EQ(root->retainCount(), 1u);
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
 // Ten files, each embedding the next four times, would be 4^10 reads without a bound on the count.
 TEST_F(LayoutReaderTest, EmbeddedLayoutsOfOneReadAreCounted)
 {
