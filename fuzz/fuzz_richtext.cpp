@@ -4,9 +4,9 @@
 // eight threads woke for every frame of a 640 x 960 view, and the GL kept each frame's vertex
 // blocks past the input, so nearly every input looked like a leak and paid a full leak scan; and
 // the address sanitizer's quarantine handed every input fresh pages.
-// Now the rasteriser works in this thread on a 320 x 240 view (the labels are 300 wide), both
-// labels share one frame, each input finishes its frame before it returns, and the glyph caches
-// are filled at start.
+// Now the rasteriser works in this thread on a 64 x 48 view (the labels' draw calls are the
+// same; the rasteriser only fills fewer pixels), both labels share one frame, each input finishes
+// its frame before it returns, and the glyph caches are filled at start.
 #include "Headless.h"
 #include "RichFixtures.h"
 #include "RichResources.h"
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     }
     static testsupport::HarnessApplication app;
-    CCEGLView* view = testsupport::freshView(320, 240);
+    CCEGLView* view = testsupport::freshView(64, 48);
     CCDirector* director = CCDirector::sharedDirector();
     director->setOpenGLView(view);
     richtest::registerStartupFonts();
