@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # fuzz-long.sh [SECONDS]: runs every fuzz target SECONDS long (default 600), as many at once as
-# there are cores, then prints one line per target: executions, executions per second, corpus
-# size and crashes (a crash ends that target's run; its log is build/fuzz/<target>.log).
+# there are cores (FUZZ_JOBS=N runs fewer on a shared machine), then prints one line per target:
+# executions, executions per second, corpus size and crashes (a crash ends that target's run; its
+# log is build/fuzz/<target>.log).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
 
 SECONDS_EACH="${1:-600}"
 fuzz_build_and_seed
 
-cores=$(nproc)
+cores="${FUZZ_JOBS:-$(nproc)}"
 running=0
 for entry in "${FUZZ_TABLE[@]}"; do
   read -r target max_len dict <<<"$entry"
