@@ -8,6 +8,7 @@
 #include "CCBReader/CCLayerLoader.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "cocoa/CCString.h"
 #include "platform/CCFileUtils.h"
 
 #include <gtest/gtest.h>
@@ -327,13 +328,21 @@ TEST_F(LayoutReaderTest, PercentagesPastTheIntRangeStayFloats)
     EXPECT_FLOAT_EQ(child->getContentSize().height, 960 * 2e24f / 100);
 }
 
-// Found by fuzz_layout: a script-controlled layout whose root was its own document outlet kept
-// the root and its manager alive, each holding the other.
-TEST_F(LayoutReaderTest, AScriptControlledRootIsNotItsOwnDocumentOutlet)
+// Found by fuzz_layout: a script-controlled layout whose root was its own document outlet or
+// held its own document callback kept the root and its manager alive, each holding the other.
+TEST_F(LayoutReaderTest, AScriptControlledRootIsNotItsOwnDocumentOutletOrCallback)
 {
+    const auto block = [](const char* name) {
+        return layoutProperty("Block", "block", {LayoutScalar::s(name), LayoutScalar::u(1)});
+    };
+    const auto control = [](const char* name) {
+        return layoutProperty("BlockCCControl", "ccControl",
+                              {LayoutScalar::s(name), LayoutScalar::u(1), LayoutScalar::u(32)});
+    };
     LayoutDocument doc;
     doc.scriptControlled = true;
-    doc.root = node("CCLayer", {}, {node("CCNode", {}, {}, 1, "m_pChild")}, 1, "m_pRoot");
+    doc.root = node("CCLayer", {block("onRootTap"), control("onRootPress")},
+                    {node("CCNode", {block("onChildTap")}, {}, 1, "m_pChild")}, 1, "m_pRoot");
     put("script.ccbi", writeLayout(doc));
     CCPoolManager::sharedPoolManager()->push();
     testing::internal::CaptureStdout();
@@ -345,6 +354,12 @@ TEST_F(LayoutReaderTest, AScriptControlledRootIsNotItsOwnDocumentOutlet)
     ASSERT_EQ(manager->getDocumentOutletNodes()->count(), 1u);
     EXPECT_EQ(manager->getDocumentOutletNodes()->objectAtIndex(0), childAt(root, 0));
     EXPECT_NE(log.find("cannot be its own outlet 'm_pRoot'"), std::string::npos);
+    ASSERT_EQ(manager->getDocumentCallbackNodes()->count(), 1u);
+    EXPECT_EQ(manager->getDocumentCallbackNodes()->objectAtIndex(0), childAt(root, 0));
+    EXPECT_STREQ(static_cast<CCString*>(manager->getDocumentCallbackNames()->objectAtIndex(0))->getCString(),
+                 "onChildTap");
+    EXPECT_NE(log.find("cannot hold its own callback 'onRootTap'"), std::string::npos);
+    EXPECT_NE(log.find("cannot hold its own callback 'onRootPress'"), std::string::npos);
     // Only the pool holds the root: draining it frees the root and its manager.
     EXPECT_EQ(root->retainCount(), 1u);
     CCPoolManager::sharedPoolManager()->pop();
