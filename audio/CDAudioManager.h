@@ -1,7 +1,7 @@
 #ifndef AUDIO_CDAUDIOMANAGER_H
 #define AUDIO_CDAUDIOMANAGER_H
 
-#include "CocosDenshion.h"
+#include "CDSoundEngine.h"
 
 #include <functional>
 #include <memory>

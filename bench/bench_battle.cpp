@@ -5,11 +5,11 @@
 //    numbers, hit effect and buff line included (target: under 1.5 ms, ten in one frame);
 //  - BM_TickThreeLayers: one controller tick of three layers, each playing an action with two
 //    targets into a layer that only stores its lines (target: under 0.5 ms).
-#include "BattleControl.h"
+#include "Battle/BattleControl.h"
+#include "Battle/BattleObject.h"
+#include "Battle/BattleObjectFactory.h"
+#include "Battle/BattleObjectManager.h"
 #include "BattleFixtures.h"
-#include "BattleObject.h"
-#include "BattleObjectFactory.h"
-#include "BattleObjectManager.h"
 #include "Headless.h"
 
 #include "CCDirector.h"

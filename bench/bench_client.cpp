@@ -16,11 +16,11 @@
 //     view plus one.
 #include "AppController.h"
 #include "AppDelegate.h"
-#include "CFullServiceAnnoucement.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
 #include "CommonNetworkCenter.h"
-#include "MapPage.h"
+#include "Map/MapPage.h"
+#include "Popups/CFullServiceAnnoucement.h"
 #include "SceneManager.h"
 
 #include "Common/ResourceControl.h"

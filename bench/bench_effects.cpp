@@ -24,6 +24,8 @@
 #include "platform/CCGL.h"
 #include "sprite_nodes/CCSprite.h"
 
+#include "support/AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -39,52 +41,6 @@
 
 using namespace engine;
 using namespace testsupport;
-
-// C++ heap allocations, counted. The engine's own buffers come from the C allocator and are
-// sized at set-up; a per-step allocation through either road would also show in the arena.
-static std::atomic<long> g_allocations{0};
-
-// The address sanitizer keeps its own books of new and delete: count only without it.
-#if !defined(__SANITIZE_ADDRESS__)
-
-__attribute__((noinline)) static void* rawAlloc(std::size_t size)
-{
-    return std::malloc(size == 0 ? 1 : size);
-}
-__attribute__((noinline)) static void rawFree(void* p)
-{
-    std::free(p);
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = rawAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    rawFree(p);
-}
-void operator delete[](void* p) noexcept
-{
-    rawFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    rawFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    rawFree(p);
-}
-#endif
 
 namespace {
 
@@ -170,13 +126,13 @@ void BM_Particles(benchmark::State& state)
         for (int f = 0; f < kFrames; ++f) {
             ccGLResetCallCounts();
             ccGLSetCallCounting(true);
-            const long before = g_allocations.load();
+            const long before = allocationCount();
             const double t0 = threadCpuMs();
             for (CCParticleSystemQuad* s : systems) {
                 s->update(1.0f / 60.0f);
             }
             const double t1 = threadCpuMs();
-            allocations += g_allocations.load() - before;
+            allocations += allocationCount() - before;
             uploadCalls += ccGLCallCount("glBufferSubData");
             ccGLSetCallCounting(false);
             scene->visit();

@@ -10,7 +10,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
-#include "LaunchFrame.h"
+#include "Launch/LaunchFrame.h"
 
 #include "Common/GameRuntimeInfor.h"
 #include "Common/Storage/SQLiteManager.h"

@@ -13,10 +13,10 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
-#include "LoadingFrameServer.h"
-#include "LoginNetworkControl.h"
+#include "Login/LoadingFrameServer.h"
+#include "Login/LoginNetworkControl.h"
+#include "Login/ServerListTable.h"
 #include "SceneManager.h"
-#include "ServerListTable.h"
 
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"

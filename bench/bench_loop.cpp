@@ -10,6 +10,8 @@
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
+#include "support/AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,48 +20,6 @@
 #include <vector>
 
 using namespace engine;
-
-// Heap allocations, counted so the matrix stack can show it allocates nothing after warm-up.
-static std::atomic<long> g_allocations{0};
-
-// Out of line, so the compiler does not pair the replaced operators with malloc and free.
-__attribute__((noinline)) static void* rawAlloc(std::size_t size)
-{
-    return std::malloc(size == 0 ? 1 : size);
-}
-__attribute__((noinline)) static void rawFree(void* p)
-{
-    std::free(p);
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = rawAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    rawFree(p);
-}
-void operator delete[](void* p) noexcept
-{
-    rawFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    rawFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    rawFree(p);
-}
 
 namespace {
 
@@ -263,13 +223,13 @@ void BM_ModelviewPushMultiplyPop(benchmark::State& state)
     for (int i = 0; i < 64; ++i) {
         kmGLPopMatrix();
     }
-    const long before = g_allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         kmGLPushMatrix();
         kmGLMultMatrix(&transform);
         kmGLPopMatrix();
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = allocationCount() - before;
     state.counters["allocs_per_iter"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     kmGLFreeAll();

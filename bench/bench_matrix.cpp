@@ -1,6 +1,8 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
 
+#include "support/AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,46 +10,6 @@
 #include <new>
 
 using namespace engine;
-
-// Counts heap allocations so the stack benchmark can show that pushing stops allocating.
-// The replacements pair malloc with free, which GCC cannot see through once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static std::atomic<unsigned long> g_allocations{0};
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 static void BM_kmMat4Multiply(benchmark::State& state)
 {
@@ -78,13 +40,13 @@ static void BM_ModelviewPushMultiplyPop(benchmark::State& state)
         kmGLPopMatrix();
     }
 
-    const unsigned long before = g_allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         kmGLPushMatrix();
         kmGLMultMatrix(&transform);
         kmGLPopMatrix();
     }
-    state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(allocationCount() - before);
     kmGLFreeAll();
 }
 BENCHMARK(BM_ModelviewPushMultiplyPop);

@@ -16,14 +16,14 @@
 //    frame, back and forth: the time is one frame's scroll step (move, recycling, offset);
 //    "created" is the cells ever made, "bound" the most cells visible at once plus one row.
 //    Targets: under 0.2 ms a frame; created <= bound.
+#include "Frame/MessageBox.h"
 #include "Headless.h"
-#include "MessageBox.h"
-#include "SceneManager.h"
-#include "TSToast.h"
-#include "TextOverLapped.h"
-#include "WidgetSheet.h"
 #include "Scale9Fixtures.h"
+#include "SceneManager.h"
+#include "TextOverLapped.h"
 #include "TimelineModel.h"
+#include "TSToast.h"
+#include "WidgetSheet.h"
 
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCBReader/CCBReader.h"

@@ -50,17 +50,42 @@ struct Options {
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: game_client [options]\n"
-                      "  --headless              no window: an EGL pbuffer on a virtual clock\n"
-                      "  --config FILE           client.conf (default: the writable folder's)\n"
-                      "  --resources DIR         packaged resources (default: the executable's folder)\n"
-                      "  --writable DIR          writable folder (default: $XDG_DATA_HOME/<app>/)\n"
-                      "  --seconds S             run length without a script (default 30)\n"
-                      "  --shots DIR             where page and shot PNGs go\n"
-                      "  --self-test-signal NAME raise SIGNAME after start-up (SEGV, BUS, ILL, FPE, ABRT)\n"
-                      "  --script 'C; C; ...'    wait S | background | foreground | resign | active | dump |\n"
-                      "                          shot FILE | exit N | login |\n"
-                      "                          pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | ...\n");
+    std::fprintf(out,
+                 "usage: game_client [options]\n"
+                 "  --headless              no window: an EGL pbuffer on a virtual clock (the clock waits while an\n"
+                 "                          HTTP request is in flight, at most 10 s without an answer)\n"
+                 "  --config FILE           client.conf (default: the writable folder's)\n"
+                 "  --resources DIR         packaged resources (default: the executable's folder)\n"
+                 "  --writable DIR          writable folder (default: $XDG_DATA_HOME/<app>/)\n"
+                 "  --seconds S             run length without a script (default 30; a script runs to its end)\n"
+                 "  --shots DIR             where page and shot PNGs go\n"
+                 "  --self-test-signal NAME raise SIGNAME after start-up (SEGV, BUS, ILL, FPE, ABRT)\n"
+                 "  --crash-alert N         show the crash alert of signal N in an SDL window (the crash\n"
+                 "                          handler starts the client so)\n"
+                 "  --script 'C; C; ...'    commands, in order:\n"
+                 "    wait S                    wait S seconds\n"
+                 "    until tag:N S             until a scene child of tag N is there: found tag:N, or after S\n"
+                 "                              seconds timeout tag:N and exit 1\n"
+                 "    tap PAGE.NAME             down and up a frame apart at the centre of the node that PAGE (a\n"
+                 "                              page class, the topmost, also inside another page; or tag:N, a\n"
+                 "                              scene child) was read with under that member or selector name\n"
+                 "    tap box:ok|cancel|ignore|close   a button of the top message box (box_answer=N)\n"
+                 "    type TEXT                 into the edit box being edited, else the top page's: begin, the\n"
+                 "                              text, return (editbox_text=)\n"
+                 "    key back                  the back key (key=back delegates=N)\n"
+                 "    toast TEXT S              a toast for S seconds\n"
+                 "    box FLAGS TEXT            a message box (flags: 1 OK, 2 cancel, 4 ignore)\n"
+                 "    background | foreground | resign | active   life-cycle events\n"
+                 "    dump                      start facts, search paths, then per scene child its tag,\n"
+                 "                              z-order, class, visibility and label texts\n"
+                 "    shot FILE                 a PNG of the frame (relative names under --shots)\n"
+                 "    exit N                    end the run with status N\n"
+                 "    login                     the channel sign-in (login_name= account=)\n"
+                 "    pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER   a payment (pay_result= on success)\n"
+                 "A tap or type without a target prints no_target and exits 1. The run prints mode=,\n"
+                 "page=CLASS tag=N png=PATH for each scene child a second after it came or as it leaves\n"
+                 "(png=none without --shots), 'page 1 not built' or 'page 2 not built' when a page push built\n"
+                 "nothing, and at the end run_end exit=N version= recorded= in_game=. Bad options exit 2.\n");
 }
 
 int signalByName(const std::string& name)

@@ -3,6 +3,8 @@
 # engine/platform/linux/ never include GLES, EGL, SDL or FreeType headers, nor anything of
 # platform/linux. engine/platform/CCGL.h is the engine's one road to GLES. OpenAL and libsndfile
 # headers stay inside audio/.
+# Fails too when one class name is defined in two headers: the includer of either compiles, and
+# after a merge one page silently reaches the other's class.
 # Usage: check-layering.sh [source root]
 set -euo pipefail
 root="${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
@@ -25,6 +27,43 @@ sound_violations=$(grep -rnE "$sound" Classes engine extensions --include='*.c' 
 if [[ -n "$sound_violations" ]]; then
   echo "sound headers outside audio/:"
   printf '  %s\n' "$sound_violations"
+  exit 1
+fi
+
+# One definition per class name. A definition starts a line with `class|struct NAME` followed by
+# `{`, `:` or `final` (forward declarations and nested classes, which are indented, do not
+# count). Names are qualified by the namespaces open at that line, so test stand-ins in a test
+# namespace and the audio facade's own TypeInfo are names of their own. Namespaces close with
+# clang-format's `} // namespace` comment, or a bare `}` right after a one-line body.
+definitions=$(find engine audio extensions Classes tests \( -name '*.h' -o -name '*.hpp' \) -type f | LC_ALL=C sort |
+  xargs awk '
+    FNR == 1 { depth = 0; opened = 0 }
+    /^namespace([[:space:]]+[A-Za-z_][A-Za-z_0-9:]*)?[[:space:]]*\{/ {
+      name = $0
+      sub(/^namespace[[:space:]]*/, "", name)
+      sub(/[[:space:]]*\{.*/, "", name)
+      if (name == "") name = "(anonymous namespace of " FILENAME ")"
+      space[++depth] = name
+      opened = FNR
+      next
+    }
+    /^\}[[:space:]]*\/\/[[:space:]]*namespace/ { if (depth > 0) depth--; next }
+    /^\}[[:space:]]*$/ && depth > 0 && FNR - opened <= 2 { depth--; next }
+    /^(template[[:space:]]*<.*>[[:space:]]*)?(class|struct)[[:space:]]+([A-Z][A-Z_0-9]*[[:space:]]+)?[A-Za-z_][A-Za-z_0-9]*[[:space:]]*(\{|:[^:]|:$|final)/ {
+      rest = $0
+      sub(/^(template[[:space:]]*<.*>[[:space:]]*)?(class|struct)[[:space:]]+/, "", rest)
+      if (rest ~ /^[A-Z][A-Z_0-9]*[[:space:]]+[A-Za-z_]/) sub(/^[A-Z][A-Z_0-9]*[[:space:]]+/, "", rest)
+      match(rest, /^[A-Za-z_][A-Za-z_0-9]*/)
+      qualified = substr(rest, 1, RLENGTH)
+      for (i = depth; i >= 1; i--) qualified = space[i] "::" qualified
+      print qualified, FILENAME ":" FNR
+    }
+  ')
+twice=$(printf '%s\n' "$definitions" | awk 'NF == 2 { where[$1] = where[$1] " " $2; count[$1]++ }
+  END { for (name in count) if (count[name] > 1) print name ":" where[name] }' | LC_ALL=C sort)
+if [[ -n "$twice" ]]; then
+  echo "class names defined in more than one header:"
+  printf '  %s\n' "$twice"
   exit 1
 fi
 echo "layering: clean"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the normal configuration and runs the client against the
-# local fake game server and content server, in a fresh run folder of the build tree. The
-# client opens a window when a display is present and SDL opens one, else runs headless.
+# local fake game server and content server, in a fresh run folder of the build tree
+# (scripts/run-client.sh). The client opens a window when a display is present and SDL opens
+# one, else runs headless.
 # Options: --game-script FILE (the fake server's script), --script 'C; C' (the client's);
 # every other argument goes to game_client.
 set -euo pipefail
@@ -10,78 +11,4 @@ cd "$ROOT"
 bash scripts/install-deps.sh
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j "$JOBS"
-
-B="$ROOT/build/normal"
-game_script="$ROOT/resources/demo/game.script"
-client_script="$(cat "$ROOT/resources/demo/client.script")"
-client_args=()
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-    --game-script) game_script="$2"; shift 2 ;;
-    --script) client_script="$2"; shift 2 ;;
-    *) client_args+=("$1"); shift ;;
-  esac
-done
-
-run_dir="$B/runs/run-$(date +%Y%m%d-%H%M%S)-$$"
-mkdir -p "$run_dir/writable" "$run_dir/shots" "$run_dir/content/demo"
-echo "run_dir=$run_dir"
-# The packaged demo tree under the storage folder "demo"; the server list gets the game port below.
-cp -r "$ROOT/resources/demo/content/qrx" "$run_dir/content/demo/"
-# The channel's key for this run only: the client signs session checks with it.
-channel_key=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
-
-pids=()
-stop_servers() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop_servers EXIT
-
-# Waits for "listening on PORT" in a server's log; prints PORT.
-wait_port() {
-  local log="$1"
-  for _ in $(seq 1 100); do
-    if port=$(grep -m1 -oE 'listening on [0-9]+' "$log" 2>/dev/null | grep -oE '[0-9]+$'); then
-      echo "$port"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "main: no 'listening on' line in $log" >&2
-  return 1
-}
-
-"$B/tools/fake_game_server/fake_game_server" --port 0 --script "$game_script" >"$run_dir/game_server.log" 2>&1 &
-pids+=($!)
-"$B/tools/content_server/content_server" --root "$run_dir/content" --port 0 --channel-key "$channel_key" \
-  --account "demo:1001:42:勇者" >"$run_dir/content_server.log" 2>&1 &
-pids+=($!)
-game_port=$(wait_port "$run_dir/game_server.log")
-content_port=$(wait_port "$run_dir/content_server.log")
-echo "game_server_port=$game_port"
-echo "content_server_port=$content_port"
-qx="$run_dir/content/demo/qrx/ios/qx"
-sed "s/@GAME_PORT@/$game_port/" "$qx/serverConfig.txt.in" >"$qx/serverConfig.txt"
-rm "$qx/serverConfig.txt.in"
-
-cat >"$run_dir/writable/client.conf" <<CONF
-# Written by scripts/main.sh for this run.
-content.base_url = http://127.0.0.1:$content_port
-content.storage_folder = demo
-channel.app_id = 1001
-channel.app_key = $channel_key
-channel.account_host = 127.0.0.1
-channel.account_port = $content_port
-channel.dev_account = demo
-CONF
-
-mode_args=()
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  mode_args=(--headless)
-fi
-status=0
-"$B/client/game_client" "${mode_args[@]}" --writable "$run_dir/writable" --shots "$run_dir/shots" \
-  --script "$client_script" "${client_args[@]}" || status=$?
-echo "pngs=$run_dir/shots"
-exit "$status"
+exec bash "$ROOT/scripts/run-client.sh" "$ROOT/build/normal" "$@"

@@ -1,11 +1,11 @@
 #include "AppController.h"
 
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
 
 #include "AppDelegate.h"
 #include "LocalNotification.h"
 
-#include "LaunchFrame.h"
+#include "Launch/LaunchFrame.h"
 
 #include "Channel/ChannelSdk.h"
 #include "Channel/RootViewController.h"

@@ -3,7 +3,7 @@
 #include "ClientExit.h"
 #include "HandleException.h"
 
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
 #include "SceneHosts.h"
 #include "SceneManager.h"
 

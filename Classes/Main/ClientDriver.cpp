@@ -6,8 +6,8 @@
 #include "ClientSignals.h"
 #include "LocalNotification.h"
 
-#include "LaunchFrame.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
+#include "Launch/LaunchFrame.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 
@@ -946,6 +946,11 @@ std::string ClientDriver::className(CCNode* node)
     // Engine classes carry their namespace; the game's have none.
     const size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+CCNode* ClientDriver::findBoundNode(CCNode* root, const std::string& name) const
+{
+    return root != nullptr ? findBound(root, name, m_bindings) : nullptr;
 }
 
 bool ClientDriver::shot(const std::string& file)

@@ -1,7 +1,7 @@
 #ifndef CLASSES_MAIN_CLIENTDRIVER_H
 #define CLASSES_MAIN_CLIENTDRIVER_H
 
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "Channel/AccountControl.h"
 #include "Channel/PaymentControl.h"
@@ -103,6 +103,9 @@ public:
     // shows, without its markup.
     static void collectTexts(engine::CCNode* node, std::vector<std::string>& texts);
     static std::string className(engine::CCNode* node);
+    // The first node under `root` (itself included, in tree order) read with that member or
+    // selector name while this driver ran; null when none.
+    engine::CCNode* findBoundNode(engine::CCNode* root, const std::string& name) const;
 
 private:
     void run(const DriverCommand& command);

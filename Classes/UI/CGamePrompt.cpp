@@ -221,11 +221,6 @@ SEL_MenuHandler CGamePrompt::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*
     return nullptr;
 }
 
-SEL_CallFuncN CGamePrompt::onResolveCCBCCCallFuncSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
-{
-    return nullptr;
-}
-
 SEL_CCControlHandler CGamePrompt::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
 {
     if (pTarget != this) {

@@ -57,7 +57,6 @@ public:
 
     engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::CCObject* pTarget,
                                                            const char* pSelectorName) override;
-    engine::SEL_CallFuncN onResolveCCBCCCallFuncSelector(engine::CCObject* pTarget, const char* pSelectorName) override;
     engine::extension::SEL_CCControlHandler onResolveCCBCCControlSelector(engine::CCObject* pTarget,
                                                                           const char* pSelectorName) override;
     bool onAssignCCBMemberVariable(engine::CCObject* pTarget, const char* pMemberVariableName,

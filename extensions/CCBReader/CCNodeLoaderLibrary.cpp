@@ -13,6 +13,8 @@
 #include "CCBReader/CCScrollViewLoader.h"
 #include "CCBReader/CCSpriteLoader.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace extension {
 
@@ -71,6 +73,7 @@ void CCNodeLoaderLibrary::registerCCNodeLoader(const char* pClassName, CCNodeLoa
     auto inserted = m_nodeLoaders.emplace(pClassName, pCCNodeLoader);
     if (inserted.second) {
         pCCNodeLoader->retain();
+        m_registrationOrder.emplace_back(pClassName);
     }
 }
 
@@ -85,6 +88,7 @@ void CCNodeLoaderLibrary::unregisterCCNodeLoader(const char* pClassName)
     }
     found->second->release();
     m_nodeLoaders.erase(found);
+    m_registrationOrder.erase(std::find(m_registrationOrder.begin(), m_registrationOrder.end(), pClassName));
 }
 
 CCNodeLoader* CCNodeLoaderLibrary::getCCNodeLoader(const char* pClassName)
@@ -104,6 +108,7 @@ void CCNodeLoaderLibrary::purge(bool pDelete)
         }
     }
     m_nodeLoaders.clear();
+    m_registrationOrder.clear();
 }
 
 } // namespace extension

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace extension {
@@ -31,9 +32,12 @@ public:
     CCNodeLoader* getCCNodeLoader(const char* pClassName);
     // Empties the map; with true the loaders are released, else their references are left.
     void purge(bool pDelete);
+    // The class names held, in the order they were registered.
+    const std::vector<std::string>& getClassNamesInRegistrationOrder() const { return m_registrationOrder; }
 
 private:
     std::map<std::string, CCNodeLoader*> m_nodeLoaders;
+    std::vector<std::string> m_registrationOrder;
 };
 
 } // namespace extension

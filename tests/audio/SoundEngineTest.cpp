@@ -1,7 +1,7 @@
 #include "AudioTestSupport.h"
 #include "CDNotifications.h"
 #include "CDOpenALSupport.h"
-#include "CocosDenshion.h"
+#include "CDSoundEngine.h"
 #include "TempRoots.h"
 
 #include <gtest/gtest.h>

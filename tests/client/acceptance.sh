@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The client's command-line checks: start facts, life cycle, crash alert and stop request.
+# The client's command-line checks: start facts, life cycle, crash alert and stop request; and
+# whole runs against the local fake servers through scripts/run-client.sh (the build folder is
+# the one game_client lies in).
 # Usage: acceptance.sh GAME_CLIENT CASE
 set -uo pipefail
 C="$1"
@@ -67,6 +69,30 @@ case "$2" in
     done
     "$C" --headless --writable "$W" --bogus >/dev/null 2>&1
     [[ $? -eq 2 ]] || fail "bad option status"
+    ;;
+  battle)
+    # Logs in, follows the fight tutorial's prompts to the battle button, enters the idle battle
+    # page and dumps it once the queued fight (tests/fixtures/net/battle.script) has been played.
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    build="$(cd "$(dirname "$C")/.." && pwd)"
+    ok="tap CGamePrompt.onOk; wait 0.5"
+    script="until tag:4 30; wait 3; tap CAnnouncementPage.btnClose; tap Login.onStartGame; until tag:20 30; wait 1.5"
+    script="$script; $ok; $ok; $ok; $ok; $ok; tap CMainBottomBanner.btnBattle; wait 1.5; dump; $ok; wait 12"
+    script="$script; shot battle.png; dump"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+      --game-script "$root/tests/fixtures/net/battle.script" --script "$script" 2>/dev/null) || fail "status $?"
+    grep -q 'no_target' <<<"$out" && fail "a tap found no target"
+    grep -qx 'found tag:20' <<<"$out" || fail "no main scene"
+    # The tutorial's prompt on the battle page: the battle button took the player there.
+    grep -qE '^child\[[0-9]+\]\.text\[0\]=好的这就是战斗界面了！' <<<"$out" || fail "battle page not entered"
+    last=$(sed -n '/^shot=/,$p' <<<"$out")
+    for line in '你遇到了 Lv.5 野狼 HP:300' '[1]勇者 使用 普通攻击 对 野狼 造成 120 点伤害' \
+      '[2]野狼 使用 普通攻击 对 勇者 造成 150 点伤害 (暴击)' '[3]勇者 使用 普通攻击 对 野狼 造成 200 点伤害' \
+      '战斗胜利!' '获得金币 : 50' '获得经验 : 30'; do
+      grep -qF "=$line" <<<"$last" || fail "no fight line: $line"
+    done
+    grep -qE '^shot=.*/battle\.png ok$' <<<"$out" || fail "no shot"
+    grep -qE '^run_end exit=0 .*in_game=1$' <<<"$out" || fail "run_end"
     ;;
   *) fail "unknown case $2" ;;
 esac

@@ -10,7 +10,7 @@
 #include "FontFixtures.h"
 #include "Pixels.h"
 
-#include "CocosDenshion.h"
+#include "CDSoundEngine.h"
 #include "SimpleAudioEngine.h"
 
 #include "CCDirector.h"

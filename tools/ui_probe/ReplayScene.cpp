@@ -3,9 +3,9 @@
 // and the fighters at the end.
 #include "ReplayScene.h"
 
+#include "Battle/BattleObject.h"
+#include "Battle/CBattleStartEndAni.h"
 #include "BattleFixtures.h"
-#include "BattleObject.h"
-#include "CBattleStartEndAni.h"
 #include "Pixels.h"
 
 #include "CCBFactory.h"

@@ -6,13 +6,13 @@
 #include "TouchInjector.h"
 #include "WidgetSheet.h"
 
-#include "Loading.h"
-#include "MessageBox.h"
+#include "Frame/Loading.h"
+#include "Frame/MessageBox.h"
 #include "SceneHosts.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
-#include "TSToast.h"
 #include "TextOverLapped.h"
+#include "TSToast.h"
 
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCDirector.h"

@@ -1,6 +1,6 @@
 #include "SceneHosts.h"
 
-#include "BattleAccountPopUp.h"
+#include "BattlePage/BattleAccountPopUp.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 

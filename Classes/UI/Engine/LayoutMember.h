@@ -4,6 +4,7 @@
 #include "base_nodes/CCNode.h"
 #include "platform/CCCommon.h"
 
+#include <cstddef>
 #include <cstring>
 
 // A new T, initialised and autoreleased; null when its init fails.
@@ -48,6 +49,26 @@ void releaseLayoutMember(T*& member)
         member->release();
         member = nullptr;
     }
+}
+
+// One named handler of a page's selector table: pages resolve their layout's selectors by name
+// from one constant table.
+template <typename Handler>
+struct LayoutSelector {
+    const char* name;
+    Handler handler;
+};
+
+// The handler that `rows` gives `name`, or null.
+template <typename Handler, std::size_t N>
+Handler findLayoutSelector(const LayoutSelector<Handler> (&rows)[N], const char* name)
+{
+    for (const LayoutSelector<Handler>& row : rows) {
+        if (std::strcmp(row.name, name) == 0) {
+            return row.handler;
+        }
+    }
+    return nullptr;
 }
 
 // Shows or hides a layout member that may be missing.

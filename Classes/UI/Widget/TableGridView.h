@@ -2,11 +2,9 @@
 #define CLASSES_UI_WIDGET_TABLEGRIDVIEW_H
 
 #include "GUI/CCScrollView/CCScrollView.h"
-#include "GUI/CCScrollView/CCSorting.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "GUI/CCScrollView/CCTableViewCell.h"
 
-#include <set>
 #include <vector>
 
 namespace engine {
@@ -60,14 +58,13 @@ public:
 };
 
 // X columns by Y rows of cells of one size over the scroll view, with the table view's recycling
-// and a long press (0.5 s) on a cell. Linear index = row × X + column. Data source and delegate
-// are not owned and not retained.
-class TableGridView : public CCScrollView, public CCScrollViewDelegate {
+// (its code: the grid answers the table's hooks from its own data source and delegate) and a
+// long press (0.5 s) on a cell. Linear index = row × X + column. Data source and delegate are not
+// owned and not retained.
+class TableGridView : public CCTableView {
 public:
     TableGridView() = default;
-    ~TableGridView() override;
 
-    static constexpr unsigned int kInvalidIndex = 0xFFFFFFFFu;
     // Grids hold a few hundred cells; a data source answering more is refused with a log line.
     static constexpr unsigned long long kMaxCells = 1u << 16;
     static constexpr float kLongPressSeconds = 0.5f;
@@ -75,15 +72,10 @@ public:
     static TableGridView* create(CCTableGridViewDataSource* dataSource, CCSize size);
     static TableGridView* create(CCTableGridViewDataSource* dataSource, CCSize size, CCNode* container);
 
-    bool initWithViewSize(CCSize size, CCNode* container = nullptr) override;
-
-    CCTableGridViewDataSource* getDataSource() { return m_pDataSource; }
-    void setDataSource(CCTableGridViewDataSource* source) { m_pDataSource = source; }
+    CCTableGridViewDataSource* getDataSource() { return m_pGridDataSource; }
+    void setDataSource(CCTableGridViewDataSource* source) { m_pGridDataSource = source; }
     CCTableGridViewDelegate* getDelegate() { return m_pGridDelegate; }
     void setDelegate(CCTableGridViewDelegate* pDelegate) { m_pGridDelegate = pDelegate; }
-
-    void setVerticalFillOrder(CCTableViewVerticalFillOrder order);
-    CCTableViewVerticalFillOrder getVerticalFillOrder() const { return m_eVordering; }
 
     unsigned int getNumberOfCellsX();
     unsigned int getNumberOfCellsY();
@@ -93,47 +85,31 @@ public:
     // Where the last tap that reached tableCellTouched was released, in the grid's space.
     CCPoint getLastTapPoint() const { return m_tLastTapPoint; }
 
-    void updateCellAtIndex(unsigned int index);
-    void reloadData();
-    CCTableViewCell* dequeueCell();
-    CCTableViewCell* cellAtIndex(unsigned int index);
-    unsigned int getUsedCellCount() const { return m_pCellsUsed->count(); }
-    unsigned int getFreedCellCount() const { return m_pCellsFreed->count(); }
-
-    void scrollViewDidScroll(CCScrollView* view) override;
-    void scrollViewDidZoom(CCScrollView* view) override { (void)view; }
-
-    bool ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent) override;
-    void ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent) override;
-    void ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent) override;
-    void ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent) override;
-
 protected:
-    // The count, or 0 with a log line past kMaxCells.
-    unsigned int checkedCellCount();
-    int __indexFromOffset(CCPoint offset);
-    unsigned int _indexFromOffset(CCPoint offset);
-    CCPoint _offsetFromIndex(unsigned int index);
-    void _moveCellOutOfSight(CCTableViewCell* cell);
-    void _setIndexForCell(unsigned int index, CCTableViewCell* cell);
-    void _addCellIfNecessary(CCTableViewCell* cell);
-    void _updateCellPositions();
-    void _updateContentSize();
+    int __indexFromOffset(CCPoint offset, unsigned int cellsCount) override;
+    CCPoint __offsetFromIndex(unsigned int index) override;
+    void _updateCellPositions() override;
+    void _updateContentSize() override;
+
+    // The count, or 0 past kMaxCells.
+    unsigned int _cellCount() override;
+    CCSize _cellSize(unsigned int index) override;
+    CCTableViewCell* _cellFromSource(unsigned int index) override;
+    void _tellWillRecycle(CCTableViewCell* cell) override;
+    void _tellHighlight(CCTableViewCell* cell) override;
+    void _tellUnhighlight(CCTableViewCell* cell) override;
+    void _tellTapped(CCTableViewCell* cell, CCTouch* touch) override;
+    void _tellScrolled() override;
+    void _touchBeganAt(unsigned int index) override;
+    void _afterTouchBegan() override;
+
     void _onLongPress(float dt);
-    void _unregisterLongPress();
 
     CCTableGridViewDelegate* m_pGridDelegate = nullptr;
-    CCTableGridViewDataSource* m_pDataSource = nullptr;
+    CCTableGridViewDataSource* m_pGridDataSource = nullptr;
     CCPoint m_tLastTapPoint;
-    // Not retained.
-    CCTableViewCell* m_pTouchedCell = nullptr;
-    CCTableViewVerticalFillOrder m_eVordering = kCCTableViewFillBottomUp;
-    std::set<unsigned int>* m_pIndices = nullptr;
     std::vector<float> m_vColumnPositions;
     std::vector<float> m_vRowPositions;
-    CCArrayForObjectSorting* m_pCellsUsed = nullptr;
-    CCArrayForObjectSorting* m_pCellsFreed = nullptr;
-    CCScrollViewDirection m_eOldDirection = kCCScrollViewDirectionNone;
     bool m_bLongPressArmed = false;
 };
 

@@ -80,42 +80,44 @@ void CTextOverLapped::_setPosForLabel()
     }
 }
 
+// Each line runs its whole course as one sequence set at display: fly in, hold, fade out, and
+// the burst leaves when the last line's ends. A chain of actions started one from another's end
+// (fly-in, then the burst's hold, then the fade-out) lost a frame at each link, because an
+// action's first step only starts its count; at 60 frames a second the burst left four frames
+// late. One sequence per line, its first step taken at display, ends when the burst is due.
 void CTextOverLapped::_createLabeEffectIn()
 {
-    float delay = 0.0f;
+    const float lastIn = kFlyInGap * static_cast<float>(m_labels.empty() ? 0 : m_labels.size() - 1) + kEffectSeconds;
+    const float fadeOutPhase = lastIn + kHoldSeconds;
+    float flyIn = 0.0f;
+    float fadeOut = fadeOutPhase;
     for (CCLabelTTF* label : m_labels) {
         label->setOpacity(0);
         label->setScaleX(kFlyScaleX);
-        label->runAction(CCSequence::create(
-            CCDelayTime::create(delay),
-            CCSpawn::create(CCFadeIn::create(kEffectSeconds), CCScaleTo::create(kEffectSeconds, 1.0f), nullptr),
-            CCCallFunc::create(this, callfunc_selector(CTextOverLapped::_finishEffectIn)), nullptr));
-        delay += kFlyInGap;
+        CCArray* steps = CCArray::create();
+        // A zero delay still lasts a tick of float time: none is added.
+        if (flyIn > 0.0f) {
+            steps->addObject(CCDelayTime::create(flyIn));
+        }
+        steps->addObject(
+            CCSpawn::create(CCFadeIn::create(kEffectSeconds), CCScaleTo::create(kEffectSeconds, 1.0f), nullptr));
+        steps->addObject(CCCallFunc::create(this, callfunc_selector(CTextOverLapped::_finishEffectIn)));
+        steps->addObject(CCDelayTime::create(fadeOut - flyIn - kEffectSeconds));
+        steps->addObject(CCFadeOut::create(kEffectSeconds));
+        steps->addObject(CCCallFunc::create(this, callfunc_selector(CTextOverLapped::_finishEffectOut)));
+        CCAction* course = label->runAction(CCSequence::create(steps));
+        // The burst's clock starts now, not at the next frame.
+        course->step(0.0f);
+        flyIn += kFlyInGap;
+        fadeOut += kFadeOutGap;
     }
 }
 
 void CTextOverLapped::_finishEffectIn()
 {
     ++m_nFinished;
-    if (m_nFinished != m_labels.size()) {
-        return;
-    }
-    m_nFinished = 0;
-    stopAllActions();
-    runAction(CCSequence::create(CCDelayTime::create(kHoldSeconds),
-                                 CCCallFunc::create(this, callfunc_selector(CTextOverLapped::_createLabelEffectOut)),
-                                 nullptr));
-}
-
-void CTextOverLapped::_createLabelEffectOut()
-{
-    float delay = 0.0f;
-    for (CCLabelTTF* label : m_labels) {
-        label->stopAllActions();
-        label->runAction(CCSequence::create(
-            CCDelayTime::create(delay), CCFadeOut::create(kEffectSeconds),
-            CCCallFunc::create(this, callfunc_selector(CTextOverLapped::_finishEffectOut)), nullptr));
-        delay += kFadeOutGap;
+    if (m_nFinished == m_labels.size()) {
+        m_nFinished = 0;
     }
 }
 

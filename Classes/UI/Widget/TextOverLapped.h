@@ -47,9 +47,9 @@ private:
 
     void _createAllLabel();
     void _setPosForLabel();
+    // Starts every line's whole course: fly-in, hold and fade-out.
     void _createLabeEffectIn();
     void _finishEffectIn();
-    void _createLabelEffectOut();
     void _finishEffectOut();
 
     std::vector<TEXT_OL_INFOR> m_lines;

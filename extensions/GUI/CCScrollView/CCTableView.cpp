@@ -85,9 +85,7 @@ void CCTableView::reloadData()
     CCARRAY_FOREACH(m_pCellsUsed, pObj)
     {
         auto* cell = static_cast<CCTableViewCell*>(pObj);
-        if (m_pTableViewDelegate != nullptr) {
-            m_pTableViewDelegate->tableCellWillRecycle(this, cell);
-        }
+        _tellWillRecycle(cell);
         m_pCellsFreed->addObject(cell);
         cell->reset();
         if (cell->getParent() == getContainer()) {
@@ -100,7 +98,7 @@ void CCTableView::reloadData()
 
     _updateCellPositions();
     _updateContentSize();
-    if (m_pDataSource != nullptr && m_pDataSource->numberOfCellsInTableView(this) > 0) {
+    if (_cellCount() > 0) {
         scrollViewDidScroll(this);
     }
 }
@@ -115,10 +113,10 @@ CCTableViewCell* CCTableView::cellAtIndex(unsigned int idx)
 
 void CCTableView::updateCellAtIndex(unsigned int idx)
 {
-    if (idx == kInvalidIndex || m_pDataSource == nullptr) {
+    if (idx == kInvalidIndex) {
         return;
     }
-    const unsigned int countOfItems = m_pDataSource->numberOfCellsInTableView(this);
+    const unsigned int countOfItems = _cellCount();
     if (countOfItems == 0 || idx > countOfItems - 1) {
         return;
     }
@@ -126,7 +124,7 @@ void CCTableView::updateCellAtIndex(unsigned int idx)
     if (cell != nullptr) {
         _moveCellOutOfSight(cell);
     }
-    cell = m_pDataSource->tableCellAtIndex(this, idx);
+    cell = _cellFromSource(idx);
     // A data source may have nothing for an index: that slot stays empty.
     if (cell == nullptr) {
         return;
@@ -159,7 +157,7 @@ void CCTableView::_addCellIfNecessary(CCTableViewCell* cell)
 void CCTableView::_updateContentSize()
 {
     CCSize size(0, 0);
-    const unsigned int cellsCount = m_pDataSource != nullptr ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+    const unsigned int cellsCount = _cellCount();
     if (cellsCount > 0 && m_vCellsPositions.size() > cellsCount) {
         const float maxPosition = m_vCellsPositions[cellsCount];
         if (getDirection() == kCCScrollViewDirectionHorizontal) {
@@ -194,15 +192,15 @@ CCPoint CCTableView::_offsetFromIndex(unsigned int index)
 {
     CCPoint offset = __offsetFromIndex(index);
     if (m_eVordering == kCCTableViewFillTopDown) {
-        const CCSize cellSize = m_pDataSource->tableCellSizeForIndex(this, index);
+        const CCSize cellSize = _cellSize(index);
         offset.y = getContainer()->getContentSize().height - offset.y - cellSize.height;
     }
     return offset;
 }
 
-int CCTableView::__indexFromOffset(CCPoint offset)
+int CCTableView::__indexFromOffset(CCPoint offset, unsigned int count)
 {
-    const int cellsCount = static_cast<int>(m_pDataSource->numberOfCellsInTableView(this));
+    const int cellsCount = static_cast<int>(count);
     if (cellsCount <= 0 || m_vCellsPositions.size() < static_cast<size_t>(cellsCount) + 1) {
         return -1;
     }
@@ -225,16 +223,16 @@ int CCTableView::__indexFromOffset(CCPoint offset)
     return low <= 0 ? 0 : -1;
 }
 
-unsigned int CCTableView::_indexFromOffset(CCPoint offset)
+unsigned int CCTableView::_indexFromOffset(CCPoint offset, unsigned int cellsCount)
 {
     if (m_eVordering == kCCTableViewFillTopDown) {
         offset.y = getContainer()->getContentSize().height - offset.y;
     }
-    int index = __indexFromOffset(offset);
+    int index = __indexFromOffset(offset, cellsCount);
     if (index == -1) {
         return kInvalidIndex;
     }
-    const int maxIdx = static_cast<int>(m_pDataSource->numberOfCellsInTableView(this)) - 1;
+    const int maxIdx = static_cast<int>(cellsCount) - 1;
     if (index < 0) {
         index = 0;
     }
@@ -246,9 +244,7 @@ unsigned int CCTableView::_indexFromOffset(CCPoint offset)
 
 void CCTableView::_moveCellOutOfSight(CCTableViewCell* cell)
 {
-    if (m_pTableViewDelegate != nullptr) {
-        m_pTableViewDelegate->tableCellWillRecycle(this, cell);
-    }
+    _tellWillRecycle(cell);
     // Into the freed array first: its retain keeps the cell alive through the removals.
     m_pCellsFreed->addObject(cell);
     m_pCellsUsed->removeSortedObject(cell);
@@ -268,7 +264,7 @@ void CCTableView::_setIndexForCell(unsigned int index, CCTableViewCell* cell)
 
 void CCTableView::_updateCellPositions()
 {
-    const unsigned int cellsCount = m_pDataSource != nullptr ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+    const unsigned int cellsCount = _cellCount();
     m_vCellsPositions.resize(static_cast<size_t>(cellsCount) + 1, 0.0f);
     if (cellsCount == 0) {
         return;
@@ -276,7 +272,7 @@ void CCTableView::_updateCellPositions()
     float currentPos = 0;
     for (unsigned int i = 0; i < cellsCount; ++i) {
         m_vCellsPositions[i] = currentPos;
-        const CCSize cellSize = m_pDataSource->tableCellSizeForIndex(this, i);
+        const CCSize cellSize = _cellSize(i);
         currentPos += getDirection() == kCCScrollViewDirectionHorizontal ? cellSize.width : cellSize.height;
     }
     m_vCellsPositions[cellsCount] = currentPos;
@@ -284,13 +280,13 @@ void CCTableView::_updateCellPositions()
 
 void CCTableView::scrollViewDidScroll(CCScrollView* /*view*/)
 {
-    const unsigned int uCountOfItems = m_pDataSource != nullptr ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+    const unsigned int uCountOfItems = _cellCount();
     if (uCountOfItems == 0) {
         return;
     }
-    if (m_pTableViewDelegate != nullptr) {
-        m_pTableViewDelegate->scrollViewDidScroll(this);
-    }
+    _tellScrolled();
+    // Asked again: the delegate may have changed the data.
+    const unsigned int cellsCount = _cellCount();
     const unsigned int maxIdx = uCountOfItems - 1;
     const float scaleX = getContainer()->getScaleX();
     const float scaleY = getContainer()->getScaleY();
@@ -300,7 +296,7 @@ void CCTableView::scrollViewDidScroll(CCScrollView* /*view*/)
     if (m_eVordering == kCCTableViewFillTopDown) {
         offset.y += m_tViewSize.height / scaleY;
     }
-    unsigned int startIdx = _indexFromOffset(offset);
+    unsigned int startIdx = _indexFromOffset(offset, cellsCount);
     if (startIdx == kInvalidIndex) {
         startIdx = uCountOfItems - 1;
     }
@@ -311,7 +307,7 @@ void CCTableView::scrollViewDidScroll(CCScrollView* /*view*/)
         offset.y += m_tViewSize.height / scaleY;
     }
     offset.x += m_tViewSize.width / scaleX;
-    unsigned int endIdx = _indexFromOffset(offset);
+    unsigned int endIdx = _indexFromOffset(offset, cellsCount);
     if (endIdx == kInvalidIndex) {
         endIdx = uCountOfItems - 1;
     }
@@ -347,15 +343,14 @@ bool CCTableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
     const bool touchResult = CCScrollView::ccTouchBegan(pTouch, pEvent);
     if (m_pTouches->count() == 1) {
         const CCPoint point = getContainer()->convertTouchToNodeSpace(pTouch);
-        const unsigned int index = _indexFromOffset(point);
+        const unsigned int index = _indexFromOffset(point, _cellCount());
         m_pTouchedCell = index == kInvalidIndex ? nullptr : cellAtIndex(index);
-        if (m_pTouchedCell != nullptr && m_pTableViewDelegate != nullptr) {
-            m_pTableViewDelegate->tableCellHighlight(this, m_pTouchedCell);
+        _touchBeganAt(index);
+        if (m_pTouchedCell != nullptr) {
+            _tellHighlight(m_pTouchedCell);
         }
     } else if (m_pTouchedCell != nullptr) {
-        if (m_pTableViewDelegate != nullptr) {
-            m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
-        }
+        _tellUnhighlight(m_pTouchedCell);
         m_pTouchedCell = nullptr;
     }
     return touchResult;
@@ -365,11 +360,10 @@ void CCTableView::ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent)
 {
     CCScrollView::ccTouchMoved(pTouch, pEvent);
     if (m_pTouchedCell != nullptr && isTouchMoved()) {
-        if (m_pTableViewDelegate != nullptr) {
-            m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
-        }
+        _tellUnhighlight(m_pTouchedCell);
         m_pTouchedCell = nullptr;
     }
+    _afterTouchBegan();
 }
 
 void CCTableView::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
@@ -382,12 +376,12 @@ void CCTableView::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
         if (m_pParent != nullptr) {
             bb.origin = m_pParent->convertToWorldSpace(bb.origin);
         }
-        if (bb.containsPoint(pTouch->getLocation()) && m_pTableViewDelegate != nullptr) {
-            m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
-            m_pTableViewDelegate->tableCellTouched(this, m_pTouchedCell);
+        if (bb.containsPoint(pTouch->getLocation())) {
+            _tellTapped(m_pTouchedCell, pTouch);
         }
         m_pTouchedCell = nullptr;
     }
+    _afterTouchBegan();
     CCScrollView::ccTouchEnded(pTouch, pEvent);
 }
 
@@ -395,10 +389,60 @@ void CCTableView::ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent)
 {
     CCScrollView::ccTouchCancelled(pTouch, pEvent);
     if (m_pTouchedCell != nullptr) {
-        if (m_pTableViewDelegate != nullptr) {
-            m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
-        }
+        _tellUnhighlight(m_pTouchedCell);
         m_pTouchedCell = nullptr;
+    }
+    _afterTouchBegan();
+}
+
+unsigned int CCTableView::_cellCount()
+{
+    return m_pDataSource != nullptr ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+}
+
+CCSize CCTableView::_cellSize(unsigned int index)
+{
+    return m_pDataSource->tableCellSizeForIndex(this, index);
+}
+
+CCTableViewCell* CCTableView::_cellFromSource(unsigned int index)
+{
+    return m_pDataSource->tableCellAtIndex(this, index);
+}
+
+void CCTableView::_tellWillRecycle(CCTableViewCell* cell)
+{
+    if (m_pTableViewDelegate != nullptr) {
+        m_pTableViewDelegate->tableCellWillRecycle(this, cell);
+    }
+}
+
+void CCTableView::_tellHighlight(CCTableViewCell* cell)
+{
+    if (m_pTableViewDelegate != nullptr) {
+        m_pTableViewDelegate->tableCellHighlight(this, cell);
+    }
+}
+
+void CCTableView::_tellUnhighlight(CCTableViewCell* cell)
+{
+    if (m_pTableViewDelegate != nullptr) {
+        m_pTableViewDelegate->tableCellUnhighlight(this, cell);
+    }
+}
+
+void CCTableView::_tellTapped(CCTableViewCell* cell, CCTouch* /*touch*/)
+{
+    if (m_pTableViewDelegate != nullptr) {
+        m_pTableViewDelegate->tableCellUnhighlight(this, cell);
+        m_pTableViewDelegate->tableCellTouched(this, cell);
+    }
+}
+
+void CCTableView::_tellScrolled()
+{
+    if (m_pTableViewDelegate != nullptr) {
+        m_pTableViewDelegate->scrollViewDidScroll(this);
     }
 }
 

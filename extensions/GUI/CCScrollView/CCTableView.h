@@ -60,7 +60,9 @@ public:
 
 // A one-column (or one-row) list over the scroll view that makes only the cells on screen and
 // recycles the others. Data source and delegate are not owned and not retained; the data source
-// must be ready before create, which already asks it for the count and sizes.
+// must be ready before create, which already asks it for the count and sizes. The game's grid
+// view keeps its cells with this code: it answers the protected hooks from its own data source
+// and delegate and lays its cells out in rows and columns.
 class CCTableView : public CCScrollView, public CCScrollViewDelegate {
 public:
     CCTableView() = default;
@@ -100,15 +102,32 @@ public:
     void ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent) override;
 
 protected:
-    int __indexFromOffset(CCPoint offset);
-    unsigned int _indexFromOffset(CCPoint offset);
-    CCPoint __offsetFromIndex(unsigned int index);
+    // The index of the cell place at an offset of the container among `cellsCount` cells (fill
+    // order applied by the caller), or -1 when none can be. The count is asked once per scroll.
+    virtual int __indexFromOffset(CCPoint offset, unsigned int cellsCount);
+    unsigned int _indexFromOffset(CCPoint offset, unsigned int cellsCount);
+    virtual CCPoint __offsetFromIndex(unsigned int index);
     CCPoint _offsetFromIndex(unsigned int index);
     void _moveCellOutOfSight(CCTableViewCell* cell);
     void _setIndexForCell(unsigned int index, CCTableViewCell* cell);
     void _addCellIfNecessary(CCTableViewCell* cell);
-    void _updateCellPositions();
-    void _updateContentSize();
+    virtual void _updateCellPositions();
+    virtual void _updateContentSize();
+
+    // What the cells come from and whom they are told to: the data source and the delegate.
+    virtual unsigned int _cellCount();
+    virtual CCSize _cellSize(unsigned int index);
+    virtual CCTableViewCell* _cellFromSource(unsigned int index);
+    virtual void _tellWillRecycle(CCTableViewCell* cell);
+    virtual void _tellHighlight(CCTableViewCell* cell);
+    virtual void _tellUnhighlight(CCTableViewCell* cell);
+    // A cell tapped and released inside the view: unhighlighted, then touched.
+    virtual void _tellTapped(CCTableViewCell* cell, CCTouch* touch);
+    virtual void _tellScrolled();
+    // A single touch began over a cell place (kInvalidIndex: over none).
+    virtual void _touchBeganAt(unsigned int index) { (void)index; }
+    // After the cell's own handling of each move, end and cancel of a touch.
+    virtual void _afterTouchBegan() {}
 
     // Not retained.
     CCTableViewCell* m_pTouchedCell = nullptr;

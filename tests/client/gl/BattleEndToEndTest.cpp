@@ -3,8 +3,8 @@
 // another record.
 #include "BattleTestBase.h"
 
-#include "BattleObject.h"
-#include "CBattleHitNumber.h"
+#include "Battle/BattleObject.h"
+#include "Battle/CBattleHitNumber.h"
 
 #include "CommonNetworkCenter.h"
 #include "DataCenter.h"

@@ -1,16 +1,16 @@
 // The idle battle page from its packaged layout in the scene manager's scene: the fight loop on
 // whole frames of the scheduler, the battle log, the chat channels and the fast fight.
+#include "Battle/CBattleStartEndAni.h"
 #include "BattleFixtures.h"
-#include "BattleIntent.h"
-#include "BattleAccountPopUp.h"
-#include "CBattlePage.h"
-#include "CBattleStartEndAni.h"
+#include "BattlePage/BattleAccountPopUp.h"
+#include "BattlePage/CBattlePage.h"
 #include "ClientDriver.h"
+#include "Main/BattleIntent.h"
 #include "SceneManagerTestAccess.h"
 
-#include "BattleControl.h"
+#include "Battle/BattleControl.h"
 #include "CCBFactory.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 

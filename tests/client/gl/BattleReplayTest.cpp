@@ -3,11 +3,11 @@
 // layers at once, skip and reset, and layers that change or drop records from their callbacks.
 #include "BattleTestBase.h"
 
-#include "BattleLeadMercenary.h"
-#include "BattleObject.h"
-#include "CBattleBossEnemy.h"
-#include "CBattleHitNumber.h"
-#include "CBattleLead.h"
+#include "Battle/BattleLeadMercenary.h"
+#include "Battle/BattleObject.h"
+#include "Battle/CBattleBossEnemy.h"
+#include "Battle/CBattleHitNumber.h"
+#include "Battle/CBattleLead.h"
 
 #include "Common/CommonFunc.h"
 

@@ -1,9 +1,9 @@
 #ifndef TESTS_CLIENT_GL_BATTLETESTBASE_H
 #define TESTS_CLIENT_GL_BATTLETESTBASE_H
 
-#include "BattleControl.h"
+#include "Battle/BattleControl.h"
+#include "Battle/BattleObjectManager.h"
 #include "BattleFixtures.h"
-#include "BattleObjectManager.h"
 
 #include "FramePump.h"
 #include "GLTest.h"

@@ -7,8 +7,8 @@
 #include "SceneManagerTestAccess.h"
 
 #include "CCBFactory.h"
-#include "CMainScene.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
+#include "Main/CMainScene.h"
 #include "SceneManager.h"
 
 #include "Channel/ChannelSdk.h"
@@ -760,4 +760,29 @@ TEST_F(ClientRun, APageTheBackKeyClosesIsPicturedFirst)
     const std::set<uint32_t> colours = pngColours(value("\n" + text.substr(page), "page=BackClosingPage tag=12 png"));
     EXPECT_GT(colours.size(), 1u);
     EXPECT_EQ(colours.count(0xff2828c8u), 1u) << "the page's own colour is in its picture";
+}
+
+// The shared loader library of a started client: the fourteen stock loaders first, in their
+// order, then the page factory's loaders, each name once.
+TEST_F(ClientRun, TheSharedLoaderLibraryListsTheStockLoadersFirstThenThePages)
+{
+    installPackagedTree();
+    std::vector<std::string> names;
+    run("wait 0.1", nullptr, ClientConfig(), [&] {
+        CCCBFactory::getInstance();
+        names = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->getClassNamesInRegistrationOrder();
+    });
+    const std::vector<std::string> stock = {
+        "CCNode",        "CCLayer",         "CCLayerColor",    "CCLayerGradient",     "CCSprite",
+        "CCLabelBMFont", "CCLabelTTF",      "CCScale9Sprite",  "CCScrollView",        "CCBFile",
+        "CCMenu",        "CCMenuItemImage", "CCControlButton", "CCParticleSystemQuad"};
+    ASSERT_GT(names.size(), stock.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(stock.size())), stock);
+    const std::set<std::string> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    for (const char* page : {"LaunchFrame", "Login", "MainScene", "BattlePage", "MapPage", "Help"}) {
+        const auto at = std::find(names.begin(), names.end(), page);
+        EXPECT_NE(at, names.end()) << page;
+        EXPECT_GE(at - names.begin(), static_cast<long>(stock.size())) << page;
+    }
 }

@@ -10,10 +10,9 @@
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
 
-#include "BattleControl.h"
-#include "CMainScene.h"
 #include "CRookieGuide.h"
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
+#include "Main/CMainScene.h"
 #include "SceneManager.h"
 
 #include "Common/GameRuntimeInfor.h"
@@ -104,9 +103,11 @@ protected:
     virtual void afterLaunch() {}
     virtual void stopClient()
     {
-        engine::CCTime::setClock(nullptr);
         m_driver.reset();
         m_app.reset();
+        // The driver left the engine's clock to the system; the harness's fake clock comes back,
+        // as a later test in this process steps on it.
+        testsupport::FakeClock::install();
         if (m_out != nullptr) {
             std::fclose(m_out);
             m_out = nullptr;
@@ -153,6 +154,12 @@ protected:
         frame();
     }
     static engine::CCPoint centreOf(engine::CCNode* node) { return clienttest::centreOf(node); }
+    // The node under `root` that its layout names `name` (a member or selector name), as the
+    // driver's `tap PAGE.NAME` finds it.
+    engine::CCNode* namedNode(engine::CCNode* root, const std::string& name) const
+    {
+        return m_driver != nullptr ? m_driver->findBoundNode(root, name) : nullptr;
+    }
 
     // The first direct child of the scene of class T.
     template <typename T>
@@ -213,9 +220,6 @@ class GameSessionTest : public RunningClientTest {
 protected:
     void prepareTree() override
     {
-        // The replay controller schedules its timer on the director it is made under; one left
-        // by an earlier test would never tick on this one.
-        CBattleControl::purgeInstance();
         std::error_code ec;
         std::filesystem::copy_file(std::string(CLIENT_TEST_LAYOUT_DIR) + "/Login.ccbi", roots.res() + "Login.ccbi", ec);
         ASSERT_FALSE(ec) << ec.message();
@@ -242,8 +246,6 @@ protected:
         CNetworkCenter::getInstance()->setClock(nullptr);
         RunningClientTest::stopClient();
         restorePageLoader("Login", CCB_ID_LOGIN);
-        // Log-off drops the controller, but the pages leaving the scene afterwards make it anew.
-        CBattleControl::purgeInstance();
     }
 
     // Logs in to SERVER as a level-10 player and waits for the main scene.

@@ -3,13 +3,13 @@
 // marquee fed by the push handler over the virtual clock; the reward texts.
 #include "ClientDriver.h"
 #include "GameSession.h"
-#include "TouchRecorder.h"
+#include "TouchCountingLayer.h"
 
-#include "CAnnouncementPage.h"
-#include "CFullServiceAnnoucement.h"
-#include "Help.h"
+#include "Popups/CAnnouncementPage.h"
+#include "Popups/CFullServiceAnnoucement.h"
+#include "Popups/Help.h"
+#include "Popups/ShowPlayerRewardEffect.h"
 #include "SceneManager.h"
-#include "ShowPlayerRewardEffect.h"
 #include "TextOverLapped.h"
 
 #include "Common/CommonFunc.h"
@@ -59,7 +59,7 @@ struct MarqueeTestAccess {
 
 namespace {
 
-using clienttest::TouchRecorder;
+using testsupport::TouchCountingLayer;
 
 std::string joinedTexts(CCNode* node)
 {
@@ -151,6 +151,7 @@ class HelpPage : public CommonPopups {};
 class AnnouncementPage : public CommonPopups {};
 class Marquee : public CommonPopups {};
 class RewardText : public CommonPopups {};
+class FloatingText : public CommonPopups {};
 
 } // namespace
 
@@ -230,14 +231,14 @@ TEST_F(HelpPage, TouchesOutsideCloseInsideAreSwallowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TouchRecorder* below = TouchRecorder::create();
+        TouchCountingLayer* below = TouchCountingLayer::create();
         CScenseManager::getInstance()->pushUI(below, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
         CHelp* page = openHelp(0);
         frame();
         const CCPoint at = c.where(page);
         tapAt(at);
         EXPECT_EQ(inScene<CHelp>() != nullptr, !c.closes);
-        EXPECT_EQ(below->touches, 0);
+        EXPECT_EQ(below->began, 0);
         CScenseManager::getInstance()->removeUI(below);
         if (CHelp* left = inScene<CHelp>()) {
             CScenseManager::getInstance()->removeUI(left);
@@ -290,13 +291,13 @@ TEST_F(AnnouncementPage, TouchesOutsideCloseInsideAreSwallowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TouchRecorder* below = TouchRecorder::create();
+        TouchCountingLayer* below = TouchCountingLayer::create();
         CScenseManager::getInstance()->pushUI(below, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE);
         CAnnouncementPage* page = openAnnouncement();
         frame();
         tapAt(c.where(page));
         EXPECT_EQ(inScene<CAnnouncementPage>() != nullptr, !c.closes);
-        EXPECT_EQ(below->touches, 0);
+        EXPECT_EQ(below->began, 0);
         CScenseManager::getInstance()->removeUI(below);
         if (CAnnouncementPage* left = inScene<CAnnouncementPage>()) {
             CScenseManager::getInstance()->removeUI(left);
@@ -607,4 +608,33 @@ TEST_F(RewardText, FieldsAndItemsGiveLinesAndColours)
     }
     // Quality 5 is orange, not green: the colour check above tells them apart.
     EXPECT_EQ(equipment->quality, 5);
+}
+
+// The reward texts on the running client's frames, 60 a second: a burst of n lines leaves
+// 0.5 × n + 0.7 s after it shows, on the frame it is due (a frame late used to be the least).
+TEST_F(FloatingText, RewardLinesLeaveOnTimeAtSixtyFramesASecond)
+{
+    const struct {
+        const char* reward;
+        size_t lines;
+    } cases[] = {{"silver: 10", 1}, {"golden: 5 silver: 10", 2}, {"golden: 5 silver: 10 exp: 3", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reward);
+        RewardInfo info;
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(c.reward, &info));
+        CShowPlayerRewardEffect effect;
+        effect.showWearEffect(info);
+        auto* group = dynamic_cast<CTextOverLapped*>(
+            CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED));
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->lines().size(), c.lines);
+        group->retain();
+        const double shown = now();
+        while (group->getParent() != nullptr && now() - shown < 5.0) {
+            frame(1.0 / 60.0);
+        }
+        const double gone = now() - shown;
+        group->release();
+        EXPECT_NEAR(gone, 0.5 * static_cast<double>(c.lines) + 0.7, 0.5 / 60.0);
+    }
 }

@@ -4,8 +4,8 @@
 #include "AppDelegate.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
+#include "Launch/LaunchFrame.h"
 #include "PackagedTree.h"
-#include "LaunchFrame.h"
 
 #include "CCBFactory.h"
 #include "OpenUrl.h"
@@ -651,8 +651,14 @@ public:
 
 class RecordingPayListener : public CPaymentControlDelegate {
 public:
-    void onGotSDKPayInfo(int code, std::string /*text*/) override { codes.push_back(code); }
+    void onGotSDKPayInfo(int code, std::string /*text*/) override
+    {
+        codes.push_back(code);
+        times.push_back(testsupport::FakeClock::now());
+    }
     std::vector<int> codes;
+    // The virtual clock at each delivery.
+    std::vector<double> times;
 };
 
 // Records what reaches the SDK.
@@ -936,11 +942,17 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     EXPECT_TRUE(pay.codes.empty());
     EXPECT_TRUE(control->isPolling());
 
-    // Two successes before one poll: one delivery.
+    // Two successes before one poll: one delivery, from the 0.1 s poll. The poll's timer counts
+    // whole frames, so the answer may wait one frame past 0.1 s of the virtual clock.
+    ASSERT_TRUE(testsupport::FakeClock::installed());
+    const double paidAt = testsupport::FakeClock::now();
     RootViewController::getInstance()->qxPayResultCallBack(0);
     RootViewController::getInstance()->qxPayResultCallBack(0);
     pump([&] { return !pay.codes.empty(); });
     EXPECT_EQ(pay.codes, (std::vector<int>{0}));
+    ASSERT_EQ(pay.times.size(), 1u);
+    EXPECT_GT(pay.times[0] - paidAt, 0.0);
+    EXPECT_LE(pay.times[0] - paidAt, 0.1 + 1.0 / 60 + 1e-6);
     EXPECT_FALSE(control->isPolling());
 
     // A delegate that withdrew hears nothing; the poll ends all the same.

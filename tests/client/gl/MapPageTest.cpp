@@ -3,14 +3,14 @@
 // help and guide steps, and the cells' enter, challenge and sweep by real touches.
 #include "GameSession.h"
 
-#include "BattleAccountPopUp.h"
-#include "CBattlePage.h"
+#include "BattlePage/BattleAccountPopUp.h"
+#include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
-#include "GoodsInfoPopUp.h"
-#include "Help.h"
-#include "MapContent.h"
-#include "MapPage.h"
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
+#include "Map/GoodsInfoPopUp.h"
+#include "Map/MapContent.h"
+#include "Map/MapPage.h"
+#include "Popups/Help.h"
 #include "TSToast.h"
 
 #include "Common/CommonFunc.h"
@@ -106,7 +106,12 @@ protected:
     }
     static CBattlePage* battlePage() { return dynamic_cast<CBattlePage*>(CMainScene::running()->getBattlePage()); }
     static std::string battleTitle() { return textOf(static_cast<CCLabelTTF*>(battlePage()->member("map_name"))); }
-    void tap(CCNode* node) { tapAt(centreOf(node)); }
+    void tap(CCNode* node)
+    {
+        ASSERT_NE(node, nullptr);
+        tapAt(centreOf(node));
+    }
+    CCNode* buyButton(CMapPage* page) const { return namedNode(page, "btnBuy"); }
     // Down on `node`, moved up in four steps of `step` points, lifted: a drag of the list.
     void dragFrom(CCNode* node, float step)
     {
@@ -313,7 +318,7 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
         player()->setVipLevel(c.vip);
         player()->setBossCountForBuy(c.bought);
         player()->setBossCountForFight(2);
-        page->_onBuyBossCountClick(nullptr, 32);
+        tap(buyButton(page));
         CMessageBox* box = inScene<CMessageBox>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(textOf(box->getTitleLabel()), "购买挑战次数");
@@ -337,7 +342,7 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
     }
     // Cancel, and an answer from another box, send nothing.
     player()->setBossCountForBuy(0);
-    page->_onBuyBossCountClick(nullptr, 32);
+    tap(buyButton(page));
     const int before = framesOf(server, 30003);
     tap(inScene<CMessageBox>()->getButton(CMessageBox::BUTTON_CANCEL));
     page->onClickMessageBox(page->getBuyDialogId() + 1, CMessageBox::BUTTON_OK);
@@ -349,7 +354,7 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
     ASSERT_EQ(inScene<CMessageBox>(), nullptr);
     player()->setVipLevel(99);
     player()->setBossCountForBuy(3);
-    page->_onBuyBossCountClick(nullptr, 32);
+    tap(buyButton(page));
     EXPECT_EQ(page->getBuyLeft(), 7);
     CMessageBox* box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);
@@ -369,7 +374,7 @@ TEST_F(MapPage, CounterFollowsEventSeventeenAndHelpShowsTopicEight)
     CNotificationCenter::getInstance()->notify(NOTIFY_BOSS_COUNT_CHANGED, nullptr);
     EXPECT_EQ(textOf(page->getFightBossCountLabel()), "7");
 
-    page->_onClickHelp(nullptr, 32);
+    tap(namedNode(page, "btnHelp"));
     auto* help = inScene<CHelp>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->getTopic(), 8u);

@@ -3,16 +3,16 @@
 // replay, the fighter's profile, the exit prompt, event 32 and its touches.
 #include "GameSession.h"
 #include "PackagedTree.h"
-#include "TouchRecorder.h"
+#include "TouchCountingLayer.h"
 
+#include "Battle/BattleObject.h"
+#include "Battle/BattleObjectManager.h"
 #include "BattleFixtures.h"
-#include "BattleObject.h"
-#include "BattleObjectManager.h"
-#include "BattleReplay.h"
-#include "CBattlePage.h"
-#include "CMainScene.h"
-#include "Dialog.h"
-#include "MessageBox.h"
+#include "BattlePage/CBattlePage.h"
+#include "Frame/Dialog.h"
+#include "Frame/MessageBox.h"
+#include "Main/CMainScene.h"
+#include "Replay/BattleReplay.h"
 #include "SceneManager.h"
 
 #include "Common/NotificaitonCenter.h"
@@ -480,7 +480,7 @@ TEST_F(ReplayPopup, ReplaySwallowsTouchesBelowAndItsControlsComeFirst)
                                roots.res() + "ArenaViewEquipmentPopUp.ccbi", ec);
     ASSERT_FALSE(ec) << ec.message();
     clienttest::useStandInLoader("ArenaViewEquipmentPopUp", CLayerTemplateLoader<ProfileStandIn>::loader());
-    clienttest::TouchRecorder* floor = clienttest::TouchRecorder::create();
+    testsupport::TouchCountingLayer* floor = testsupport::TouchCountingLayer::create();
     CScenseManager::getInstance()->getScene()->addChild(floor);
 
     BattleInfo info = records("arena_mixed").at(0);
@@ -506,7 +506,7 @@ TEST_F(ReplayPopup, ReplaySwallowsTouchesBelowAndItsControlsComeFirst)
     // Touches on the popup's empty places stop at it.
     tapAt(CCPoint(320, 460));
     tapAt(CCPoint(5, 5));
-    EXPECT_EQ(floor->touches, 0);
+    EXPECT_EQ(floor->began, 0);
     // A fighter's slot opens the profile with its id; an empty slot does nothing.
     tapAt(centreOf(slotButton(popup, 1)));
     tapAt(centreOf(slotButton(popup, 8)));
@@ -519,7 +519,7 @@ TEST_F(ReplayPopup, ReplaySwallowsTouchesBelowAndItsControlsComeFirst)
 
     CScenseManager::getInstance()->removeUI(popup);
     tapAt(CCPoint(320, 460));
-    EXPECT_EQ(floor->touches, 1);
+    EXPECT_EQ(floor->began, 1);
     floor->removeFromParent();
     clienttest::restorePageLoader("ArenaViewEquipmentPopUp", CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP);
 }

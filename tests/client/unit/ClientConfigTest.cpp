@@ -1,6 +1,6 @@
 #include "Main/ClientConfig.h"
 
-#include "LoginNetworkControl.h"
+#include "Login/LoginNetworkControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "BattleFixtures.h"
 
 #include "AppDelegate.h"
-#include "BattleObject.h"
-#include "BattleObjectManager.h"
-#include "CBattleHitNumber.h"
+#include "Battle/BattleObject.h"
+#include "Battle/BattleObjectManager.h"
+#include "Battle/CBattleHitNumber.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"

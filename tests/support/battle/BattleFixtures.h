@@ -1,8 +1,8 @@
 #ifndef TESTS_SUPPORT_BATTLE_BATTLEFIXTURES_H
 #define TESTS_SUPPORT_BATTLE_BATTLEFIXTURES_H
 
-#include "BattleControl.h"
 #include "Battle.pb.h"
+#include "Battle/BattleControl.h"
 
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 

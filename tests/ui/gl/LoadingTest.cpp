@@ -1,7 +1,7 @@
 #include "WidgetTest.h"
 
 #include "CCBFactory.h"
-#include "Loading.h"
+#include "Frame/Loading.h"
 #include "SceneHosts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "WidgetTest.h"
 #include "LayoutWriter.h"
 
-#include "MessageBox.h"
+#include "Frame/MessageBox.h"
 
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"

@@ -4,7 +4,9 @@
 #include "UiGLTest.h"
 
 #include "CCBReader/CCBReader.h"
+#include "CCBReader/CCNodeLoader.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
+#include "CCBReader/CCSpriteLoader.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "GUI/CCScrollView/CCScrollView.h"
@@ -405,16 +407,39 @@ TEST_F(StockLoaderTest, BlocksBindMenuItemsAndButtonsToTheirTargets)
     EXPECT_EQ(callbacks(), std::vector<std::string>{"onButton"});
 }
 
-TEST_F(StockLoaderTest, SharedLibraryKnowsEveryStockClass)
+TEST_F(StockLoaderTest, StockLoadersAreRegisteredInTheirOrderAndTheFirstOfANameWins)
 {
+    const std::vector<std::string> stock = {
+        "CCNode",        "CCLayer",         "CCLayerColor",    "CCLayerGradient",     "CCSprite",
+        "CCLabelBMFont", "CCLabelTTF",      "CCScale9Sprite",  "CCScrollView",        "CCBFile",
+        "CCMenu",        "CCMenuItemImage", "CCControlButton", "CCParticleSystemQuad"};
     CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
-    for (const char* name : {"CCNode", "CCLayer", "CCLayerColor", "CCLayerGradient", "CCSprite", "CCLabelBMFont",
-                             "CCLabelTTF", "CCScale9Sprite", "CCScrollView", "CCBFile", "CCMenu", "CCMenuItemImage",
-                             "CCControlButton", "CCParticleSystemQuad"}) {
-        EXPECT_NE(library->getCCNodeLoader(name), nullptr) << name;
+    EXPECT_EQ(library->getClassNamesInRegistrationOrder(), stock);
+    for (const std::string& name : stock) {
+        EXPECT_NE(library->getCCNodeLoader(name.c_str()), nullptr) << name;
     }
     EXPECT_EQ(library->getCCNodeLoader("CCMenuItem"), nullptr);
     EXPECT_EQ(library->getCCNodeLoader("CCControl"), nullptr);
+
+    // The shared library starts with the same fourteen, in the same order.
+    const std::vector<std::string>& shared =
+        CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->getClassNamesInRegistrationOrder();
+    ASSERT_GE(shared.size(), stock.size());
+    EXPECT_EQ(std::vector<std::string>(shared.begin(), shared.begin() + static_cast<long>(stock.size())), stock);
+
+    // A second registration of a name neither replaces nor moves it; one that went comes back last.
+    CCNodeLoader* first = library->getCCNodeLoader("CCLayer");
+    library->registerCCNodeLoader("CCLayer", CCNodeLoader::loader());
+    EXPECT_EQ(library->getCCNodeLoader("CCLayer"), first);
+    EXPECT_EQ(library->getClassNamesInRegistrationOrder(), stock);
+    library->unregisterCCNodeLoader("CCSprite");
+    library->registerCCNodeLoader("CCSprite", CCSpriteLoader::loader());
+    std::vector<std::string> moved = stock;
+    moved.erase(moved.begin() + 4);
+    moved.push_back("CCSprite");
+    EXPECT_EQ(library->getClassNamesInRegistrationOrder(), moved);
+    library->purge(true);
+    EXPECT_TRUE(library->getClassNamesInRegistrationOrder().empty());
 }
 
 } // namespace

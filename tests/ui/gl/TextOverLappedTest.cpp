@@ -16,8 +16,10 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        frameSeconds = 1.0f / 240.0f;
+        frameSeconds = 1.0f / 60.0f;
     }
+    // At the client's 60 frames a second a burst leaves within one frame of its time.
+    static constexpr float kOneFrame = 1.0f / 60.0f + 1e-4f;
     CTextOverLapped* burst(const std::vector<std::string>& lines)
     {
         CTextOverLapped* widget = CTextOverLapped::create();
@@ -43,14 +45,14 @@ protected:
     }
 };
 
-TEST_F(TextOverLappedTest, OneLineIsGoneAt12SecondsAndThreeAt22)
+TEST_F(TextOverLappedTest, AtSixtyFramesOneLineIsGoneAt12SecondsTwoAt17AndThreeAt22)
 {
-    for (const auto& [count, expected] : std::vector<std::pair<int, float>>{{1, 1.2f}, {3, 2.2f}}) {
+    for (const auto& [count, expected] : std::vector<std::pair<int, float>>{{1, 1.2f}, {2, 1.7f}, {3, 2.2f}}) {
         frames = 0;
         CTextOverLapped* widget = burst(std::vector<std::string>(static_cast<size_t>(count), "攻击 +10"));
         EXPECT_EQ(widget->getTag(), SCENSE_NODE_TAG_TEXT_OVERLAPPED);
         EXPECT_EQ(widget->getZOrder(), ZORDER_INSCENSE_TOP);
-        EXPECT_NEAR(goneAt(widget), expected, kTimerLag) << count;
+        EXPECT_NEAR(goneAt(widget), expected, kOneFrame) << count;
     }
 }
 
@@ -108,7 +110,7 @@ TEST_F(TextOverLappedTest, ASecondBurstReplacesTheFirstAndRunsItsCourse)
     EXPECT_EQ(manager->getChildrenByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED).size(), 1u);
     first->release();
     frames = 0;
-    EXPECT_NEAR(goneAt(second), 1.2f, kTimerLag);
+    EXPECT_NEAR(goneAt(second), 1.2f, kOneFrame);
 }
 
 TEST_F(TextOverLappedTest, AnEmptyBurstStaysUntilTheNextTakesItAway)

@@ -2,6 +2,8 @@
 #define TESTS_UI_GL_WIDGETTEST_H
 
 #include "FramePump.h"
+#include "SceneManagerTestAccess.h"
+#include "TouchCountingLayer.h"
 #include "TouchInjector.h"
 #include "UiGLTest.h"
 #include "WidgetSheet.h"
@@ -17,48 +19,12 @@
 #include <string>
 #include <vector>
 
-// Gives each test a scene of its own; the game never drops the manager.
-struct SceneManagerTestAccess {
-    static void reset()
-    {
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
-};
-
 namespace testsupport {
 
 constexpr float kWidgetFrame = 1.0f / 60.0f;
 // Every interval action and timer skips the time of its first frame: a chain of a few of them
 // ends a few frames late. Timing checks run at 240 frames a second and allow this much.
 constexpr float kTimerLag = 5.5f / 240.0f;
-
-// A layer below everything that claims and counts the touches that reach it.
-class TouchCountingLayer : public engine::CCLayer {
-public:
-    static TouchCountingLayer* create()
-    {
-        auto* layer = new TouchCountingLayer();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void onEnter() override
-    {
-        CCLayer::onEnter();
-        setTouchEnabled(true);
-    }
-    void registerWithTouchDispatcher() override
-    {
-        engine::CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-    }
-    bool ccTouchBegan(engine::CCTouch*, engine::CCEvent*) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
 
 // Records the end of each timeline of a page's layout.
 class SequenceRecorder : public engine::extension::CCBAnimationManagerDelegate {
