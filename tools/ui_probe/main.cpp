@@ -427,6 +427,8 @@ int sceneLayout(const Options& o)
 
     CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
     registerProbeLoaders(library);
+    // A page's layout roots in a class named after the file: it reads as a probe layer.
+    registerProbeLayerAs(library, file.stem().string());
     probeEvents().clear();
     auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
     CCNode* root = reader->readNodeGraphFromFile(file.filename().string().c_str(), nullptr);

@@ -84,13 +84,13 @@ void CEquipmentSelectContent::importData(void* data)
     }
 }
 
-CCLabelTTF* CEquipmentSelectContent::panelLabel(int tag) const
+CCLabelTTF* CEquipmentSelectContent::panelLabel(int tag)
 {
     CCNode* panel = getChildByTag(kPanelTag);
     return panel != nullptr ? dynamic_cast<CCLabelTTF*>(panel->getChildByTag(tag)) : nullptr;
 }
 
-CCControlButton* CEquipmentSelectContent::getWearButton() const
+CCControlButton* CEquipmentSelectContent::getWearButton()
 {
     return dynamic_cast<CCControlButton*>(getChildByTag(kWearButtonTag));
 }

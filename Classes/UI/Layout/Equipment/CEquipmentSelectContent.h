@@ -95,12 +95,12 @@ public:
     long long getPetId() const { return m_petId; }
     bool isTicked() const { return m_bTicked; }
     // Panel label 1 to 10, or null.
-    engine::CCLabelTTF* panelLabel(int tag) const;
+    engine::CCLabelTTF* panelLabel(int tag);
     engine::CCNode* getChooseFrame() const { return m_but_choose; }
     engine::CCNode* getLevelLimitMark() const { return m_overEquipLv; }
     engine::CCLabelTTF* getOwnerLabel() const { return m_equipOwner; }
     engine::CCLabelTTF* getRefineLabel() const { return m_refineEquip; }
-    engine::extension::CCControlButton* getWearButton() const;
+    engine::extension::CCControlButton* getWearButton();
 
 private:
     CEquipmentSelectContent() = default;

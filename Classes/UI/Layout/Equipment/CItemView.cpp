@@ -109,8 +109,8 @@ void CItemView::setBorder(int quality)
               m_pBorder == nullptr ? "frame button" : name.c_str(), quality);
         return;
     }
-    m_pBorder->setBackgroundSpriteForState(CCScale9Sprite::createWithSpriteFrame(frame), CCControlStateNormal);
-    m_pBorder->setBackgroundSpriteForState(CCScale9Sprite::createWithSpriteFrame(frame), CCControlStateHighlighted);
+    m_pBorder->setBackgroundSpriteForState(CCScale9Sprite::createWithSpriteFrame(frame), CONTROL_STATE_NORMAL);
+    m_pBorder->setBackgroundSpriteForState(CCScale9Sprite::createWithSpriteFrame(frame), CONTROL_STATE_HIGHLIGHTED);
 }
 
 void CItemView::setFrame(const char* file)
@@ -345,7 +345,7 @@ CCSize CItemView::getFullSize() const
     return m_pFullArea != nullptr ? m_pFullArea->getContentSize() : CCSize(0.0f, 0.0f);
 }
 
-CCPoint CItemView::getFullSizeOffsetPos() const
+CCPoint CItemView::getFullSizeOffsetPos()
 {
     if (m_pFullArea == nullptr || m_pBorder == nullptr) {
         return CCPoint(0.0f, 0.0f);

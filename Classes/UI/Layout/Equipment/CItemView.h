@@ -105,7 +105,7 @@ public:
 
     engine::CCSize getFullSize() const;
     // Where the frame sits relative to the full area: callers line the frame up with it.
-    engine::CCPoint getFullSizeOffsetPos() const;
+    engine::CCPoint getFullSizeOffsetPos();
 
     void _onClickListener(engine::CCObject* sender, unsigned int event);
 
