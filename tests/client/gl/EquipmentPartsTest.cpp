@@ -168,9 +168,9 @@ namespace {
 struct CellFacts {
     int sockets = 0;
     std::vector<int> tags;
-    std::vector<int> children;   // children per socket
-    std::vector<bool> gem;       // a tag-1 gem image per socket
-    std::vector<float> xs;       // socket x
+    std::vector<int> children; // children per socket
+    std::vector<bool> gem;     // a tag-1 gem image per socket
+    std::vector<float> xs;     // socket x
 };
 
 CellFacts socketsOf(CItemView* cell)
@@ -521,11 +521,10 @@ TEST_F(DetailSheet, RingRowsInOrder)
     addAttr(ring, 2, 3, 6);
     addAttr(ring, 2, 105, 7);
     const std::string green = ColorToHtmlString(GetEquipmentColor(2));
-    const std::string expected = "<table width=\"100%\">" + row(30, "Font_28", "#EDFB1E", "装备评分 321") +
-                                 row(50, "Font_28", "#FFFFFF", "护甲 +90") +
-                                 row(45, "Font_28", green.c_str(), "智力 +5") +
-                                 row(45, "Font_28", green.c_str(), "体质 +6") +
-                                 row(45, "Font_28", green.c_str(), "闪避 +7") + "</table>";
+    const std::string expected =
+        "<table width=\"100%\">" + row(30, "Font_28", "#EDFB1E", "装备评分 321") +
+        row(50, "Font_28", "#FFFFFF", "护甲 +90") + row(45, "Font_28", green.c_str(), "智力 +5") +
+        row(45, "Font_28", green.c_str(), "体质 +6") + row(45, "Font_28", green.c_str(), "闪避 +7") + "</table>";
     EXPECT_EQ(sheetOf(ring), expected);
 }
 
@@ -566,8 +565,7 @@ TEST_F(DetailSheet, ArtifactSuitAndGemRows)
               std::string::npos)
         << html;
     // One gem row: 5002 is a level-1 green gem of 敏捷 +12 in socket 3; the unknown gem is left out.
-    EXPECT_NE(html.find(row(45, "Font_24", "#EDFB1E", "1级绿宝石  敏捷 +12") + "</table>"), std::string::npos)
-        << html;
+    EXPECT_NE(html.find(row(45, "Font_24", "#EDFB1E", "1级绿宝石  敏捷 +12") + "</table>"), std::string::npos) << html;
     EXPECT_EQ(html.find("宝石  "), html.rfind("宝石  "));
     // The suit rows of 龙鳞套装 come before the gems.
     EXPECT_LT(html.find("龙鳞套装"), html.find("1级绿宝石"));
@@ -623,15 +621,15 @@ namespace {
 std::vector<std::string> shownLines(bool withColour = true)
 {
     std::vector<std::string> lines;
-    auto* burst = dynamic_cast<CTextOverLapped*>(CScenseManager::getInstance()->getChildByTag(
-        SCENSE_NODE_TAG_TEXT_OVERLAPPED));
+    auto* burst =
+        dynamic_cast<CTextOverLapped*>(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED));
     if (burst == nullptr) {
         return {"<none>"};
     }
     for (const TEXT_OL_INFOR& line : burst->lines()) {
-        lines.push_back(withColour ? FormatString("%s|%d,%d,%d", line.text.c_str(), line.colour.r, line.colour.g,
-                                                  line.colour.b)
-                                   : line.text);
+        lines.push_back(
+            withColour ? FormatString("%s|%d,%d,%d", line.text.c_str(), line.colour.r, line.colour.g, line.colour.b)
+                       : line.text);
     }
     return lines;
 }
@@ -648,8 +646,8 @@ TEST_F(WearEffect, DifferencesInTableOrder)
     diff.values[HERO_ATTR::indexOf(206)] = -150;
     diff.values[HERO_ATTR::indexOf(302)] = 7;
     effect.showWearEffect(diff);
-    EXPECT_EQ(shownLines(), (std::vector<std::string>{"智力 -3|255,0,0", "攻击力 +2.5%|0,255,0",
-                                                      "暴击率 -1.5%|255,0,0", "回合恢复生命 +7|0,255,0"}));
+    EXPECT_EQ(shownLines(), (std::vector<std::string>{"智力 -3|255,0,0", "攻击力 +2.5%|0,255,0", "暴击率 -1.5%|255,0,0",
+                                                      "回合恢复生命 +7|0,255,0"}));
 
     // All zeros: an empty burst shows and leaves again.
     HERO_ATTR zeros;
@@ -695,9 +693,9 @@ TEST_F(WearEffect, ChipLines)
     for (const TEXT_OL_INFOR& line : burst->lines()) {
         lines.push_back(FormatString("%s|%d,%d,%d", line.text.c_str(), line.colour.r, line.colour.g, line.colour.b));
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"获得3块普通碎片|255,255,255", "获得3块高级碎片|255,0,255",
-                                               "获得3块套装碎片|102,255,255", "获得3块至尊碎片|255,127,0",
-                                               "|255,255,255"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"获得3块普通碎片|255,255,255", "获得3块高级碎片|255,0,255",
+                                        "获得3块套装碎片|102,255,255", "获得3块至尊碎片|255,127,0", "|255,255,255"}));
     // Queued only: nothing on the scene.
     EXPECT_EQ(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
 }
@@ -749,7 +747,9 @@ TEST_F(EquipRow, PrimaryAndSecondaryLines)
         {{{1, 101, 120}}, layoutText, {}},
         {{{1, 107, 90}, {2, 3, 6}, {2, 105, 7}, {2, 1, 5}}, "护甲 +90", {"体质 +6", "智力 +5"}},
         // More than four: the first four.
-        {{{2, 1, 1}, {2, 2, 2}, {2, 3, 3}, {2, 4, 4}, {2, 1, 5}}, "<hidden>", {"智力 +1", "敏捷 +2", "体质 +3", "力量 +4"}},
+        {{{2, 1, 1}, {2, 2, 2}, {2, 3, 3}, {2, 4, 4}, {2, 1, 5}},
+         "<hidden>",
+         {"智力 +1", "敏捷 +2", "体质 +3", "力量 +4"}},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         const Case& c = cases[i];
@@ -808,8 +808,8 @@ TEST_F(EquipRow, ArtifactLinesWearerIconAndLevelLimit)
     CEquipmentSelectContent* row = newRow();
     ASSERT_NE(row, nullptr);
     auto placeOf = [&](int tag) { return row->panelLabel(tag)->getPosition(); };
-    const CCPoint places[] = {CCPoint(), placeOf(1), placeOf(2), placeOf(3), placeOf(4), placeOf(5),
-                              placeOf(6), placeOf(7), placeOf(8), placeOf(9)};
+    const CCPoint places[] = {CCPoint(),  placeOf(1), placeOf(2), placeOf(3), placeOf(4),
+                              placeOf(5), placeOf(6), placeOf(7), placeOf(8), placeOf(9)};
     struct Case {
         long long id;
         int starPlace;

@@ -96,8 +96,8 @@ std::string equipmentSheetHtml(const EquipInfo& piece, long long viewedPlayerId,
     }
     if (piece.godlyattrid() > 0) {
         appendRow(html, 45, "Font_28", kRed, FormatString("%d星神器", piece.starlevel()));
-        const int bonus =
-            CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece.godlyattrid(), piece.starlevel());
+        const int bonus = CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece.godlyattrid(),
+                                                                                                piece.starlevel());
         appendRow(html, 45, "Font_28", kRed,
                   FormatString("%s +%0.1f%%", texts.equipAttribute(piece.godlyattrid()).c_str(),
                                static_cast<float>(bonus) / 100.0));

@@ -21,8 +21,7 @@ class CCScrollView;
 // The markup of `piece`. `viewedPlayerId` is whose piece it is: for anyone but the player
 // logged in, the suit rows count `viewedWorn` (that player's worn pieces by slot) instead of the
 // player's own.
-std::string equipmentSheetHtml(const EquipInfo& piece, long long viewedPlayerId,
-                               std::map<int, EquipInfo>& viewedWorn);
+std::string equipmentSheetHtml(const EquipInfo& piece, long long viewedPlayerId, std::map<int, EquipInfo>& viewedWorn);
 
 // Replaces the sheet in `view` (its container's child tag 1) by the label of `markup` over the
 // gem icons of `piece`, and scrolls to its top in a view `viewHeight` high.

@@ -185,9 +185,9 @@ void CEquipmentSelectContent::setRefineValue(bool shown)
     m_refineEquip->setString(text.c_str());
     // A reused row starts its loop again rather than running a second one beside it.
     m_refineEquip->stopAllActions();
-    m_refineEquip->runAction(CCRepeatForever::create(CCSequence::create(
-        CCFadeIn::create(kFadeInSeconds), CCDelayTime::create(kShownSeconds), CCFadeOut::create(kFadeOutSeconds),
-        CCDelayTime::create(kHiddenSeconds), nullptr)));
+    m_refineEquip->runAction(CCRepeatForever::create(
+        CCSequence::create(CCFadeIn::create(kFadeInSeconds), CCDelayTime::create(kShownSeconds),
+                           CCFadeOut::create(kFadeOutSeconds), CCDelayTime::create(kHiddenSeconds), nullptr)));
     m_refineEquip->setVisible(true);
 }
 
@@ -353,8 +353,8 @@ void CEquipmentSelectContent::_initContent(const EquipInfo& piece, const EQUIPME
         star->setVisible(true);
     }
     if (godly != nullptr) {
-        const int bonus =
-            CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece.godlyattrid(), piece.starlevel());
+        const int bonus = CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece.godlyattrid(),
+                                                                                                piece.starlevel());
         godly->setString(FormatString("%s +%0.1f%%", texts.equipAttribute(piece.godlyattrid()).c_str(),
                                       static_cast<float>(bonus) / 100.0)
                              .c_str());

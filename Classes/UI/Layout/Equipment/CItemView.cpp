@@ -226,8 +226,8 @@ void CItemView::setGemStone(const google::protobuf::RepeatedPtrField<GemInfo>& g
                 }
             }
         }
-        socket->setPosition(CCPoint(m_pGemNode->getPositionX() - static_cast<float>(i) * width,
-                                    m_pGemNode->getPositionY()));
+        socket->setPosition(
+            CCPoint(m_pGemNode->getPositionX() - static_cast<float>(i) * width, m_pGemNode->getPositionY()));
         socket->setTag(i + 1);
         m_pGemNode->addChild(socket);
     }

@@ -113,8 +113,7 @@ public:
                                                            const char* pSelectorName) override;
     engine::extension::SEL_CCControlHandler onResolveCCBCCControlSelector(engine::CCObject* pTarget,
                                                                           const char* pSelectorName) override;
-    engine::SEL_CallFuncN onResolveCCBCCCallFuncSelector(engine::CCObject* pTarget,
-                                                         const char* pSelectorName) override;
+    engine::SEL_CallFuncN onResolveCCBCCCallFuncSelector(engine::CCObject* pTarget, const char* pSelectorName) override;
     bool onAssignCCBMemberVariable(engine::CCObject* pTarget, const char* pMemberVariableName,
                                    engine::CCNode* pNode) override;
     bool onAssignCCBCustomProperty(engine::CCObject* pTarget, const char* pMemberVariableName,

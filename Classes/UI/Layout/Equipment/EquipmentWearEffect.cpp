@@ -25,55 +25,28 @@ struct AttrLine {
 
 // The order and labels of the lines; 304 (the fight value) never shows.
 const AttrLine kAttrLines[] = {
-    {1, "智力", Form::Integer},
-    {2, "敏捷", Form::Integer},
-    {3, "体质", Form::Integer},
-    {4, "力量", Form::Integer},
-    {101, "最小伤害", Form::Integer},
-    {102, "最大伤害", Form::Integer},
-    {103, "命中", Form::Integer},
-    {104, "暴击", Form::Integer},
-    {105, "闪避", Form::Integer},
-    {106, "韧性", Form::Integer},
-    {107, "护甲", Form::Integer},
-    {108, "血量", Form::Integer},
-    {109, "格挡", Form::Integer},
-    {110, "护甲穿透", Form::Integer},
-    {111, "伤害值", Form::Integer},
-    {112, "免伤", Form::Integer},
-    {113, "攻击吸血", Form::Integer},
-    {114, "攻击力", Form::Percent},
-    {115, "闪避值", Form::Percent},
-    {117, "韧性值", Form::Percent},
-    {118, "护甲值", Form::Percent},
-    {119, "命中值", Form::Percent},
-    {120, "攻击吸血", Form::Percent},
-    {121, "对攻击者造成伤害", Form::Percent},
-    {123, "护甲穿透值", Form::Percent},
-    {124, "生命值", Form::Percent},
-    {125, "暴击值", Form::Percent},
-    {126, "格挡值", Form::Percent},
-    {127, "最终伤害值", Form::Percent},
-    {201, "暴击率", Form::Percent},
-    {202, "格挡率", Form::Percent},
-    {203, "暴击参数系数", Form::Percent},
-    {204, "免伤率", Form::Percent},
-    {205, "命中率", Form::Percent},
-    {206, "暴击率", Form::Percent},
-    {207, "格挡率", Form::Percent},
-    {208, "免伤率", Form::Percent},
-    {301, "装备掉率", Form::Percent},
-    {302, "回合恢复生命", Form::Integer},
-    {303, "金币掉落", Form::Integer},
-    {305, "经验掉落", Form::Integer},
+    {1, "智力", Form::Integer},         {2, "敏捷", Form::Integer},           {3, "体质", Form::Integer},
+    {4, "力量", Form::Integer},         {101, "最小伤害", Form::Integer},     {102, "最大伤害", Form::Integer},
+    {103, "命中", Form::Integer},       {104, "暴击", Form::Integer},         {105, "闪避", Form::Integer},
+    {106, "韧性", Form::Integer},       {107, "护甲", Form::Integer},         {108, "血量", Form::Integer},
+    {109, "格挡", Form::Integer},       {110, "护甲穿透", Form::Integer},     {111, "伤害值", Form::Integer},
+    {112, "免伤", Form::Integer},       {113, "攻击吸血", Form::Integer},     {114, "攻击力", Form::Percent},
+    {115, "闪避值", Form::Percent},     {117, "韧性值", Form::Percent},       {118, "护甲值", Form::Percent},
+    {119, "命中值", Form::Percent},     {120, "攻击吸血", Form::Percent},     {121, "对攻击者造成伤害", Form::Percent},
+    {123, "护甲穿透值", Form::Percent}, {124, "生命值", Form::Percent},       {125, "暴击值", Form::Percent},
+    {126, "格挡值", Form::Percent},     {127, "最终伤害值", Form::Percent},   {201, "暴击率", Form::Percent},
+    {202, "格挡率", Form::Percent},     {203, "暴击参数系数", Form::Percent}, {204, "免伤率", Form::Percent},
+    {205, "命中率", Form::Percent},     {206, "暴击率", Form::Percent},       {207, "格挡率", Form::Percent},
+    {208, "免伤率", Form::Percent},     {301, "装备掉率", Form::Percent},     {302, "回合恢复生命", Form::Integer},
+    {303, "金币掉落", Form::Integer},   {305, "经验掉落", Form::Integer},
 };
 
 // The lines of one piece against another, in this order.
 const AttrLine kBaseLines[] = {
-    {1, "智力", Form::Integer},       {2, "敏捷", Form::Integer},     {3, "体质", Form::Integer},
-    {4, "力量", Form::Integer},       {108, "血量", Form::Integer},   {101, "最小伤害", Form::Integer},
-    {102, "最大伤害", Form::Integer}, {107, "护甲", Form::Integer},   {109, "格挡", Form::Integer},
-    {104, "暴击", Form::Integer},     {105, "闪避", Form::Integer},   {106, "韧性", Form::Integer},
+    {1, "智力", Form::Integer},       {2, "敏捷", Form::Integer},       {3, "体质", Form::Integer},
+    {4, "力量", Form::Integer},       {108, "血量", Form::Integer},     {101, "最小伤害", Form::Integer},
+    {102, "最大伤害", Form::Integer}, {107, "护甲", Form::Integer},     {109, "格挡", Form::Integer},
+    {104, "暴击", Form::Integer},     {105, "闪避", Form::Integer},     {106, "韧性", Form::Integer},
     {103, "命中", Form::Integer},     {110, "护甲穿透", Form::Integer},
 };
 
@@ -104,7 +77,8 @@ void queueLine(CTextOverLapped* widget, const AttrLine& line, int value)
         text = value > 0 ? FormatString("%s +%d", line.label, value) : FormatString("%s %d", line.label, value);
     } else {
         const double percent = value / 100.0;
-        text = value > 0 ? FormatString("%s +%0.1f", line.label, percent) : FormatString("%s %0.1f", line.label, percent);
+        text =
+            value > 0 ? FormatString("%s +%0.1f", line.label, percent) : FormatString("%s %0.1f", line.label, percent);
         text += "%";
     }
     widget->addText(text, value > 0 ? ccGREEN : ccRED);
@@ -138,8 +112,8 @@ BaseValues baseValuesOf(long long equipId)
 
 int clampedDifference(int64_t after, int64_t before)
 {
-    return static_cast<int>(std::clamp<int64_t>(after - before, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(after - before, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
