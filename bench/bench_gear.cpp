@@ -17,6 +17,7 @@
 
 #include "CCBFactory.h"
 #include "GUI/CCScrollView/CCScrollView.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +94,9 @@ void ItemViewFull(benchmark::State& state)
         cell->setGemStone(piece.geminfos());
         benchmark::DoNotOptimize(cell);
         state.PauseTiming();
+        // As a list drops a cell: out of the scene with its glows' timelines.
+        CScenseManager::getInstance()->getScene()->addChild(cell);
+        cell->removeFromParentAndCleanup(true);
         engine::CCDirector::sharedDirector()->mainLoop();
         state.ResumeTiming();
     }
