@@ -87,14 +87,6 @@ void CTextOverLapped::_setPosForLabel()
 // late. One sequence per line, its first step taken at display, ends when the burst is due.
 void CTextOverLapped::_createLabeEffectIn()
 {
-    if (m_labels.empty()) {
-        // No line ends the burst: it leaves when a burst of n lines would, at n = 0.
-        const float stay = 2.0f * kEffectSeconds + kHoldSeconds - kFlyInGap - kFadeOutGap;
-        CCAction* leave = runAction(CCSequence::create(
-            CCDelayTime::create(stay), CCCallFunc::create(this, callfunc_selector(CTextOverLapped::_leave)), nullptr));
-        leave->step(0.0f);
-        return;
-    }
     const float lastIn = kFlyInGap * static_cast<float>(m_labels.empty() ? 0 : m_labels.size() - 1) + kEffectSeconds;
     const float fadeOutPhase = lastIn + kHoldSeconds;
     float flyIn = 0.0f;
@@ -135,9 +127,4 @@ void CTextOverLapped::_finishEffectOut()
     if (m_nFinished == m_labels.size()) {
         removeFromParent();
     }
-}
-
-void CTextOverLapped::_leave()
-{
-    removeFromParent();
 }

@@ -19,8 +19,7 @@ struct TEXT_OL_INFOR {
 
 // A short burst of coloured lines in the middle of the screen: they fly in one after another
 // (0.3 s apart, 0.2 s each), stay 0.8 s and fade out 0.2 s apart; then the widget removes
-// itself, 0.5 × n + 0.7 s after display (an empty burst too). One burst is on screen at a time.
-// Main thread only.
+// itself, 0.5 × n + 0.7 s after display. One burst is on screen at a time. Main thread only.
 class CTextOverLapped : public engine::CCNode {
 public:
     static constexpr float kFontSize = 28.0f;
@@ -52,7 +51,6 @@ private:
     void _createLabeEffectIn();
     void _finishEffectIn();
     void _finishEffectOut();
-    void _leave();
 
     std::vector<TEXT_OL_INFOR> m_lines;
     std::vector<engine::CCLabelTTF*> m_labels;

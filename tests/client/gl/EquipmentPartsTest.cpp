@@ -649,12 +649,17 @@ TEST_F(WearEffect, DifferencesInTableOrder)
     EXPECT_EQ(shownLines(), (std::vector<std::string>{"智力 -3|255,0,0", "攻击力 +2.5%|0,255,0", "暴击率 -1.5%|255,0,0",
                                                       "回合恢复生命 +7|0,255,0"}));
 
-    // All zeros: an empty burst shows and leaves again.
+    // All zeros: an empty burst shows, and leaves the scene when the next burst comes.
     HERO_ATTR zeros;
     effect.showWearEffect(zeros);
+    CCNode* empty = CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED);
+    ASSERT_NE(empty, nullptr);
+    empty->retain();
     EXPECT_EQ(shownLines(), std::vector<std::string>{});
-    runFor(1.0);
-    EXPECT_EQ(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
+    effect.showWearEffect(diff);
+    EXPECT_EQ(empty->getParent(), nullptr);
+    EXPECT_EQ(shownLines().size(), 4u);
+    empty->release();
 }
 
 TEST_F(WearEffect, OnePieceForAnother)
