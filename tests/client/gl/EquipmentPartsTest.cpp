@@ -24,6 +24,7 @@
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "GUI/CCScrollView/CCTableView.h"
+#include "platform/CCFileUtils.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
@@ -325,12 +326,17 @@ TEST_F(ItemView, GlowsLabelsGrayAndQualities)
     cell->setBorder(1);
     EXPECT_NE(background(CONTROL_STATE_NORMAL), orange);
 
-    // Icons by plain relative names only.
+    // Icons by plain relative names only: an absolute path and a climb out of the search folders
+    // are refused even when they reach a readable image.
     cell->setFrame("eq_40.png");
     EXPECT_TRUE(cell->getFrame()->isVisible());
-    for (const char* refused : {"../x.png", "/etc/passwd", "no_such_icon.png"}) {
+    const std::string readable = CCFileUtils::sharedFileUtils()->fullPathForFilename("eq_40.png");
+    ASSERT_EQ(readable.front(), '/');
+    for (const std::string& refused :
+         {std::string("../x.png"), std::string("/etc/passwd"), std::string("no_such_icon.png"), readable,
+          std::string("../equip/eq_40.png"), std::string("../item/item_5001.png")}) {
         cell->setFrame("eq_40.png");
-        cell->setFrame(refused);
+        cell->setFrame(refused.c_str());
         EXPECT_FALSE(cell->getFrame()->isVisible()) << refused;
     }
     runFor(0.5);
