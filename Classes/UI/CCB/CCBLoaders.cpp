@@ -19,6 +19,8 @@
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
+#include "Equipment/CEquipmentSelectContent.h"
+#include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
 #include "Frame/MessageBox.h"
 #include "Launch/LaunchFrame.h"
@@ -119,6 +121,11 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CMapPage>::loader();
     case CCB_ID_MAP_CONTENT:
         return CLayerTemplateLoader<CMapContent>::loader();
+    // The equipment pages' icon cell and equipment row.
+    case CCB_ID_ITEM_VIEW:
+        return CLayerTemplateLoader<CItemView>::loader();
+    case CCB_ID_EQUIPMENT_SELECT_CONTENT:
+        return CLayerTemplateLoader<CEquipmentSelectContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -210,9 +217,7 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_ITEM_VIEW:                                    // CItemView, layer
     case CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP:          // CEquipmentCameoIncrustationPopUp, layer
-    case CCB_ID_EQUIPMENT_SELECT_CONTENT:                     // CEquipmentSelectContent, layer
     case CCB_ID_EQUIPMENT_SELECT_POP_UP:                      // CEquipmentSelectPopUp, layer
     case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:                     // CEquipmentEnhancePopUp, layer
     case CCB_ID_EQUIP_REFINE_POP_UP:                          // CEquipRefinePopUp, layer
