@@ -203,9 +203,9 @@ protected:
         }
         tapAt(centreOf(button));
         frame();
-        return dynamic_cast<T*>(pageSlot()->getChildByTag(tag == 11 ? CCB_ID_ACTIVITIES_PAGE : tag == 13
-                                                                                   ? CCB_ID_MESSAGE_BOARD_POP_UP
-                                                                                   : -1));
+        return dynamic_cast<T*>(pageSlot()->getChildByTag(tag == 11   ? CCB_ID_ACTIVITIES_PAGE
+                                                          : tag == 13 ? CCB_ID_MESSAGE_BOARD_POP_UP
+                                                                      : -1));
     }
     CActivitiesPage* openActivities() { return openFromHome<CActivitiesPage>(11); }
 
@@ -306,6 +306,40 @@ const ccColor3B kRed = {255, 0, 0};
 const ccColor3B kMagenta = {255, 0, 255};
 const ccColor3B kOrange = {255, 127, 0};
 
+CBubbleCenter* badgeCentre()
+{
+    return CBubbleCenter::getInstance();
+}
+
+// Plain function pointers: GCC 12 with the sanitizers miscalls member-function pointers read
+// from a table inside the test macros.
+struct BadgeRow {
+    ACTIVITY_TYPE type;
+    const char* icon;
+    void (*set)(bool); // null: nothing sets it
+    bool (*read)();
+};
+
+// The rows in the order the list shows them, with the badge each reads; nothing sets the last.
+const BadgeRow kBadgeRows[CActivitiesPage::kRowCount] = {
+    {ACTIVITY_TYPE_PAY_IN_LIMIT_TIME, "img_803.png", [](bool on) { badgeCentre()->setOpenServerVisible(on); },
+     [] { return badgeCentre()->isOpenServerVisible(); }},
+    {ACTIVITY_TYPE_PAY_AWARD, "img_804.png", [](bool on) { badgeCentre()->setPayVisible(on); },
+     [] { return badgeCentre()->isPayVisible(); }},
+    {ACTIVITY_TYPE_TURNTABLE, "img_810.png", [](bool on) { badgeCentre()->setRoundWheelVisible(on); },
+     [] { return badgeCentre()->isRoundWheelVisible(); }},
+    {ACTIVITY_TYPE_GROWN_PLAN, "img_805.png", [](bool on) { badgeCentre()->setPlanVisible(on); },
+     [] { return badgeCentre()->isPlanVisible(); }},
+    {ACTIVITY_TYPE_VIP_PACKAGE, "img_809.png", [](bool on) { badgeCentre()->setVIPGrowVisible(on); },
+     [] { return badgeCentre()->isVIPGrowVisible(); }},
+    {ACTIVITY_TYPE_VIP, "img_806.png", [](bool on) { badgeCentre()->setVIPVisible(on); },
+     [] { return badgeCentre()->isVIPVisible(); }},
+    {ACTIVITY_TYPE_FESTIVAL, "img_807.png", [](bool on) { badgeCentre()->setFestival(on); },
+     [] { return badgeCentre()->isFestival(); }},
+    {ACTIVITY_TYPE_MONTH_CARD, "img_808.png", [](bool on) { badgeCentre()->setMonthCardVisible(on); },
+     [] { return badgeCentre()->isMonthCardVisible(); }},
+    {ACTIVITY_TYPE_EXTREME_CARD, "img_811.png", nullptr, [] { return badgeCentre()->isSuperCardVisible(); }},
+};
 } // namespace
 
 // The nine rows in their fixed order, whatever the badges say; each badge lights its own row only.
@@ -313,32 +347,11 @@ TEST_F(ActivitiesPage, NineRowsInOrderEachWithItsOwnBadge)
 {
     FakeGameServer server;
     enterGame(server);
-    CBubbleCenter* badges = CBubbleCenter::getInstance();
-    const struct {
-        ACTIVITY_TYPE type;
-        const char* icon;
-        void (CBubbleCenter::*set)(bool); // null: nothing sets it
-        bool (CBubbleCenter::*read)() const;
-    } rows[CActivitiesPage::kRowCount] = {
-        {ACTIVITY_TYPE_PAY_IN_LIMIT_TIME, "img_803.png", &CBubbleCenter::setOpenServerVisible,
-         &CBubbleCenter::isOpenServerVisible},
-        {ACTIVITY_TYPE_PAY_AWARD, "img_804.png", &CBubbleCenter::setPayVisible, &CBubbleCenter::isPayVisible},
-        {ACTIVITY_TYPE_TURNTABLE, "img_810.png", &CBubbleCenter::setRoundWheelVisible,
-         &CBubbleCenter::isRoundWheelVisible},
-        {ACTIVITY_TYPE_GROWN_PLAN, "img_805.png", &CBubbleCenter::setPlanVisible, &CBubbleCenter::isPlanVisible},
-        {ACTIVITY_TYPE_VIP_PACKAGE, "img_809.png", &CBubbleCenter::setVIPGrowVisible,
-         &CBubbleCenter::isVIPGrowVisible},
-        {ACTIVITY_TYPE_VIP, "img_806.png", &CBubbleCenter::setVIPVisible, &CBubbleCenter::isVIPVisible},
-        {ACTIVITY_TYPE_FESTIVAL, "img_807.png", &CBubbleCenter::setFestival, &CBubbleCenter::isFestival},
-        {ACTIVITY_TYPE_MONTH_CARD, "img_808.png", &CBubbleCenter::setMonthCardVisible,
-         &CBubbleCenter::isMonthCardVisible},
-        {ACTIVITY_TYPE_EXTREME_CARD, "img_811.png", nullptr, &CBubbleCenter::isSuperCardVisible},
-    };
     for (int lit = 0; lit < CActivitiesPage::kRowCount; ++lit) {
         SCOPED_TRACE(lit);
         setActivityBadges(false);
-        if (rows[lit].set != nullptr) {
-            (badges->*rows[lit].set)(true);
+        if (kBadgeRows[lit].set != nullptr) {
+            kBadgeRows[lit].set(true);
         }
         CActivitiesPage* page = openActivities();
         ASSERT_NE(page, nullptr);
@@ -347,14 +360,14 @@ TEST_F(ActivitiesPage, NineRowsInOrderEachWithItsOwnBadge)
         for (int i = 0; i < CActivitiesPage::kRowCount; ++i) {
             SCOPED_TRACE(i);
             const ACTIVITYINFOR& info = page->getRows()[i];
-            const bool on = i == lit && rows[i].set != nullptr;
-            EXPECT_EQ(info.type, rows[i].type);
-            EXPECT_EQ(info.icon, rows[i].icon);
-            EXPECT_EQ((badges->*rows[i].read)(), on);
+            const bool on = i == lit && kBadgeRows[i].set != nullptr;
+            EXPECT_EQ(info.type, kBadgeRows[i].type);
+            EXPECT_EQ(info.icon, kBadgeRows[i].icon);
+            EXPECT_EQ(kBadgeRows[i].read(), on);
             EXPECT_EQ(info.bubble, on);
             CActivityContent* row = showRow(page, static_cast<unsigned int>(i));
             ASSERT_NE(row, nullptr);
-            EXPECT_TRUE(shows(row, rows[i].icon));
+            EXPECT_TRUE(shows(row, kBadgeRows[i].icon));
             ASSERT_NE(row->getBubble(), nullptr);
             EXPECT_EQ(row->getBubble()->isVisible(), on);
             EXPECT_EQ(row->getTag(), CActivitiesPage::kRowTag);
@@ -386,24 +399,11 @@ TEST_F(ActivitiesPage, InvokingATypeOpensItsPanelOrToasts)
         int panel; // 0: none, the toast
         std::string toast;
     } cases[] = {
-        {0, {}, 18, ""},
-        {1, {}, 21, ""},
-        {2, {}, 23, ""},
-        {3, {}, 32, ""},
-        {4, {}, 25, ""},
-        {6, {}, 29, ""},
-        {9, {}, 36, ""},
-        {5, {}, 0, notYet},
-        {5, {10000}, 0, notYet},
-        {5, {3}, 27, ""},
-        {5, {3, 10000}, 27, ""},
-        {8, {}, 0, notYet},
-        {8, {10000}, 34, ""},
-        {8, {3}, 0, notYet},
-        {8, {3, 10000}, 34, ""},
-        {7, {3, 10000}, 0, closed},
-        {10, {}, 0, closed},
-        {-1, {}, 0, closed},
+        {0, {}, 18, ""},         {1, {}, 21, ""},     {2, {}, 23, ""},         {3, {}, 32, ""},
+        {4, {}, 25, ""},         {6, {}, 29, ""},     {9, {}, 36, ""},         {5, {}, 0, notYet},
+        {5, {10000}, 0, notYet}, {5, {3}, 27, ""},    {5, {3, 10000}, 27, ""}, {8, {}, 0, notYet},
+        {8, {10000}, 34, ""},    {8, {3}, 0, notYet}, {8, {3, 10000}, 34, ""}, {7, {3, 10000}, 0, closed},
+        {10, {}, 0, closed},     {-1, {}, 0, closed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -715,11 +715,16 @@ TEST_F(MessageBoard, TouchesKeepOrCloseTheBoard)
 {
     FakeGameServer server;
     enterGame(server);
-    auto* below = testsupport::TouchCountingLayer::create();
-    CScenseManager::getInstance()->getScene()->addChild(below, -100);
+    // Counts what the board lets through to the scene below it, while the board is up.
+    auto countBelow = [] {
+        auto* below = testsupport::TouchCountingLayer::create();
+        CScenseManager::getInstance()->getScene()->addChild(below, -100);
+        return below;
+    };
 
     CMessageBoardPopUp* board = openFromHome<CMessageBoardPopUp>(13);
     ASSERT_NE(board, nullptr);
+    testsupport::TouchCountingLayer* below = countBelow();
     EXPECT_FALSE(mainView()->isVisible());
     EXPECT_EQ(handlerOf(board), std::make_pair(-1, true));
     EXPECT_EQ(buttonPriorities(board), (std::vector<int>{-2, -2}));
@@ -746,10 +751,13 @@ TEST_F(MessageBoard, TouchesKeepOrCloseTheBoard)
     EXPECT_EQ(pageSlot()->getChildByTag(CCB_ID_MESSAGE_BOARD_POP_UP), nullptr);
     EXPECT_EQ(observer.received().size(), 1u);
     EXPECT_TRUE(mainView()->isVisible());
+    EXPECT_EQ(below->began, 0);
+    below->removeFromParentAndCleanup(true);
 
     // Outside the frame, over the bottom banner's corner.
     board = openFromHome<CMessageBoardPopUp>(13);
     ASSERT_NE(board, nullptr);
+    below = countBelow();
     observer.log().clear();
     tapAt(CCPoint(5, 5));
     frame();
