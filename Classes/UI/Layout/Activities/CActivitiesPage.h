@@ -67,8 +67,7 @@ public:
                                                          unsigned int idx) override;
     void tableCellTouched(engine::extension::CCTableView* table, engine::extension::CCTableViewCell* cell) override;
     void tableCellHighlight(engine::extension::CCTableView* table, engine::extension::CCTableViewCell* cell) override;
-    void tableCellUnhighlight(engine::extension::CCTableView* table,
-                              engine::extension::CCTableViewCell* cell) override;
+    void tableCellUnhighlight(engine::extension::CCTableView* table, engine::extension::CCTableViewCell* cell) override;
     void scrollViewDidScroll(engine::extension::CCScrollView* view) override;
     void scrollViewDidZoom(engine::extension::CCScrollView* view) override;
 
@@ -98,7 +97,7 @@ private:
     void _refreshBubble(int index);
     bool _isFestivalOpen(bool turntable) const;
 
-    engine::CCNode* m_pccbPosTable = nullptr;                // retained
+    engine::CCNode* m_pccbPosTable = nullptr;               // retained
     engine::extension::CCTableView* m_pTableView = nullptr; // a child of the list area's parent
     std::vector<ACTIVITYINFOR> m_activities;
 };

@@ -81,8 +81,7 @@ void CMessageBoardPopUp::_onDelete(CCObject* /*sender*/, unsigned int /*event*/)
     onDelete();
 }
 
-SEL_MenuHandler CMessageBoardPopUp::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                   const char* /*pSelectorName*/)
+SEL_MenuHandler CMessageBoardPopUp::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }
