@@ -7,27 +7,23 @@
 //    equipment) into the scene, replacing the stack before it (µs).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
-#include "BattleFixtures.h"
 #include "CCBFactory.h"
-#include "Headless.h"
 #include "SceneManager.h"
+#include "support/ClientGL.h"
 
 #include "CCDirector.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCGL.h"
-#include "platform/linux/CCEGLView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace engine;
-using namespace testsupport;
 
 namespace {
 
@@ -39,20 +35,13 @@ bool setUpGL()
     if (ready) {
         return true;
     }
-    if (!startHeadlessGL()) {
-        std::fprintf(stderr, "bench_social: no headless GL\n");
+    if (!benchsupport::startClientGL("bench_social", CLIENT_RESOURCES_DIR)) {
         return false;
     }
-    new HarnessApplication();
-    CCEGLView* view = freshView(640, 960);
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setOpenGLView(view);
-    director->setProjection(kCCDirectorProjection2D);
-    useClientResources(CLIENT_RESOURCES_DIR);
     // The scene manager makes the one scene and runs it: the reward lines go there.
     CScenseManager::getInstance();
-    director->pause();
-    director->drawScene();
+    CCDirector::sharedDirector()->pause();
+    CCDirector::sharedDirector()->drawScene();
     ready = true;
     return true;
 }
