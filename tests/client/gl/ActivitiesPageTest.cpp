@@ -18,16 +18,19 @@
 #include "Common/ResourceControl.h"
 #include "DataCenter.h"
 
+#include "GLTest.h"
 #include "LayoutWriter.h"
 #include "NotifyRecorder.h"
 #include "TouchCountingLayer.h"
 
+#include "CCDirector.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -381,6 +384,45 @@ TEST_F(ActivitiesPage, NineRowsInOrderEachWithItsOwnBadge)
         page->_onClickClose(nullptr, 0);
         frame();
     }
+}
+
+// Drawn: the rows on screen show their own pictures top-down, the lit row its red dot and the
+// others none.
+TEST_F(ActivitiesPage, DrawnRowsShowTheirPicturesAndDots)
+{
+    FakeGameServer server;
+    enterGame(server);
+    setActivityBadges(false);
+    CBubbleCenter::getInstance()->setRoundWheelVisible(true);
+    CActivitiesPage* page = openActivities();
+    ASSERT_NE(page, nullptr);
+    frame();
+    CCDirector* director = CCDirector::sharedDirector();
+    director->pause();
+    director->drawScene();
+    director->resume();
+    // The rows' pictures in the packaged sheet, rows 0 to 3, and the red dot, as drawn at their
+    // centres: the sheet shades its flat colours to seven eighths there.
+    const auto shaded = [](int r, int g, int b) {
+        return testsupport::RGBA{static_cast<uint8_t>(r * 7 / 8), static_cast<uint8_t>(g * 7 / 8),
+                                 static_cast<uint8_t>(b * 7 / 8), 0xff};
+    };
+    const testsupport::RGBA pictures[] = {shaded(0xc0, 0x40, 0x40), shaded(0xe0, 0x80, 0x20), shaded(0xd0, 0xc0, 0x20),
+                                          shaded(0x40, 0xa0, 0x40)};
+    const testsupport::RGBA dot = shaded(0xff, 0x20, 0x20);
+    for (unsigned int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        CActivityContent* row = page->rowAt(i);
+        ASSERT_NE(row, nullptr);
+        const CCPoint picture = centreOf(row->getContent());
+        testsupport::expectColor(static_cast<int>(picture.x), static_cast<int>(picture.y), pictures[i], 4);
+        const CCPoint at = centreOf(row->getBubble());
+        const testsupport::RGBA p = testsupport::readPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        const bool red = std::abs(p.r - dot.r) <= 4 && std::abs(p.g - dot.g) <= 4 && std::abs(p.b - dot.b) <= 4;
+        EXPECT_EQ(red, i == 2) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+    // Row 0 lies at the top of the list's area, row 1 below it.
+    EXPECT_GT(centreOf(page->rowAt(0)).y, centreOf(page->rowAt(1)).y);
 }
 
 // Each type opens its panel above the page with the page as its listener, or toasts why not;
