@@ -314,8 +314,8 @@ CBubbleCenter* badgeCentre()
     return CBubbleCenter::getInstance();
 }
 
-// Plain function pointers: GCC 12 with the sanitizers miscalls member-function pointers read
-// from a table inside the test macros.
+// Plain function pointers: GCC 12's array-bounds check miscompiles a call through a
+// member-function pointer indexed out of a table in the call itself (the index is read stale).
 struct BadgeRow {
     ACTIVITY_TYPE type;
     const char* icon;

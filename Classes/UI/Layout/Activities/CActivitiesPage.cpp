@@ -42,7 +42,10 @@ const ActivityRow kRows[CActivitiesPage::kRowCount] = {
 
 bool badgeOf(int index)
 {
-    return (CBubbleCenter::getInstance()->*kRows[index].badge)();
+    // Taken out of the table before the call: GCC 12's array-bounds check, wrapped around an
+    // indexed member-function pointer in the call itself, reads a stale index on one branch.
+    const auto badge = kRows[index].badge;
+    return (CBubbleCenter::getInstance()->*badge)();
 }
 
 } // namespace
