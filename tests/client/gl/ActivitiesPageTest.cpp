@@ -618,6 +618,29 @@ TEST_F(ActivitiesPage, CloseSendsPageClosedThenLeaves)
     EXPECT_TRUE(mainView()->isVisible());
 }
 
+// The page closed under an open panel: the panel stays, no longer calls back into the freed
+// page, and closes as a panel without a listener does.
+TEST_F(ActivitiesPage, APanelOutlivingThePageCallsNoOne)
+{
+    FakeGameServer server;
+    enterGame(server);
+    CActivitiesPage* page = openActivities();
+    ASSERT_NE(page, nullptr);
+    tapRow(page, 0);
+    ASSERT_EQ(RecordingPanel::built.size(), 1u);
+    RecordingPanel* panel = RecordingPanel::built[0];
+    CCNode* slot = page->getParent();
+    panel->retain();
+    tapAt(centreOf(namedNode(page, "onClickClose")));
+    frame();
+    EXPECT_EQ(slot->getChildByTag(CCB_ID_ACTIVITIES_PAGE), nullptr);
+    EXPECT_EQ(panel->getParent(), slot);
+    EXPECT_EQ(panel->getDelegate(), nullptr);
+    panel->close(ACTIVITY_TYPE_PAY_IN_LIMIT_TIME);
+    EXPECT_EQ(panel->getParent(), nullptr);
+    panel->release();
+}
+
 // The panel base tells its listener, with the panel's own type, before the panel leaves; with no
 // listener nothing is called. The listener's default does nothing.
 TEST_F(ActivitiesPage, APanelTellsItsListenerBeforeItLeaves)

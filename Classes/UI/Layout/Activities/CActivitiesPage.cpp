@@ -64,6 +64,7 @@ CActivitiesPage* CActivitiesPage::create()
 CActivitiesPage::~CActivitiesPage()
 {
     releaseLayoutMember(m_pccbPosTable);
+    _releaseOpenPanel();
 }
 
 // ---- life cycle ----
@@ -269,6 +270,9 @@ void CActivitiesPage::_invokeActivity(ACTIVITY_TYPE type)
     if (m_pTableView != nullptr) {
         m_pTableView->setTouchEnabled(false);
     }
+    _releaseOpenPanel();
+    node->retain();
+    m_pOpenPanel = node;
 }
 
 void CActivitiesPage::closeActivity(ACTIVITY_TYPE /*type*/)
@@ -276,6 +280,23 @@ void CActivitiesPage::closeActivity(ACTIVITY_TYPE /*type*/)
     if (m_pTableView != nullptr) {
         m_pTableView->setTouchEnabled(true);
     }
+    _releaseOpenPanel();
+}
+
+void CActivitiesPage::_releaseOpenPanel()
+{
+    if (m_pOpenPanel == nullptr) {
+        return;
+    }
+    // The page may go (its close button, the slot emptied) while its panel stays up: the
+    // panel must not call back into a freed page when it closes later.
+    if (auto* panel = dynamic_cast<CActivityBase*>(m_pOpenPanel)) {
+        if (panel->getDelegate() == this) {
+            panel->setDelegate(nullptr);
+        }
+    }
+    m_pOpenPanel->release();
+    m_pOpenPanel = nullptr;
 }
 
 // ---- events ----

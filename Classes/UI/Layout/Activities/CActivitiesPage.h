@@ -96,9 +96,13 @@ private:
     // Reads badge `index` into its row and the row's cell when one is on screen.
     void _refreshBubble(int index);
     bool _isFestivalOpen(bool turntable) const;
+    // Lets go of the open panel, which no longer calls back into this page.
+    void _releaseOpenPanel();
 
     engine::CCNode* m_pccbPosTable = nullptr;               // retained
     engine::extension::CCTableView* m_pTableView = nullptr; // a child of the list area's parent
+    // The panel open over the page (retained), whose listener the page is until it closes.
+    engine::CCNode* m_pOpenPanel = nullptr;
     std::vector<ACTIVITYINFOR> m_activities;
 };
 
