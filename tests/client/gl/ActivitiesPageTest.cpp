@@ -797,6 +797,14 @@ TEST_F(MessageBoard, TouchesKeepOrCloseTheBoard)
 
     testsupport::RecordingObserver observer("closed");
     observer.listen(NOTIFY_PAGE_CLOSED);
+    // The event goes out while the board is still in the slot; it leaves after.
+    std::vector<bool> inSlotAtEvent;
+    observer.onEvent(
+        NOTIFY_PAGE_CLOSED,
+        [&](testsupport::RecordingObserver&) {
+            inSlotAtEvent.push_back(pageSlot()->getChildByTag(CCB_ID_MESSAGE_BOARD_POP_UP) != nullptr);
+        },
+        true);
     const CCPoint inside = centreOf(board->getBackGround());
     tapAt(inside);
     CCNode* remove = namedNode(board, "onDelete");
@@ -832,4 +840,5 @@ TEST_F(MessageBoard, TouchesKeepOrCloseTheBoard)
     EXPECT_TRUE(mainView()->isVisible());
     EXPECT_EQ(below->began, 0);
     below->removeFromParentAndCleanup(true);
+    EXPECT_EQ(inSlotAtEvent, (std::vector<bool>{true, true}));
 }
