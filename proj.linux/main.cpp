@@ -45,6 +45,7 @@ struct Options {
     std::string selfTestSignal;
     bool hasScript = false;
     std::string script;
+    int fps = 0;
     int crashAlert = 0;
 };
 
@@ -62,30 +63,10 @@ void usage(FILE* out)
                  "  --self-test-signal NAME raise SIGNAME after start-up (SEGV, BUS, ILL, FPE, ABRT)\n"
                  "  --crash-alert N         show the crash alert of signal N in an SDL window (the crash\n"
                  "                          handler starts the client so)\n"
-                 "  --script 'C; C; ...'    commands, in order:\n"
-                 "    wait S                    wait S seconds\n"
-                 "    until tag:N S             until a scene child of tag N is there: found tag:N, or after S\n"
-                 "                              seconds timeout tag:N and exit 1\n"
-                 "    tap PAGE.NAME             down and up a frame apart at the centre of the node that PAGE (a\n"
-                 "                              page class, the topmost, also inside another page; or tag:N, a\n"
-                 "                              scene child) was read with under that member or selector name\n"
-                 "    tap box:ok|cancel|ignore|close   a button of the top message box (box_answer=N)\n"
-                 "    type TEXT                 into the edit box being edited, else the top page's: begin, the\n"
-                 "                              text, return (editbox_text=)\n"
-                 "    key back                  the back key (key=back delegates=N)\n"
-                 "    toast TEXT S              a toast for S seconds\n"
-                 "    box FLAGS TEXT            a message box (flags: 1 OK, 2 cancel, 4 ignore)\n"
-                 "    background | foreground | resign | active   life-cycle events\n"
-                 "    dump                      start facts, search paths, then per scene child its tag,\n"
-                 "                              z-order, class, visibility and label texts\n"
-                 "    shot FILE                 a PNG of the frame (relative names under --shots)\n"
-                 "    exit N                    end the run with status N\n"
-                 "    login                     the channel sign-in (login_name= account=)\n"
-                 "    pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER   a payment (pay_result= on success)\n"
-                 "A tap or type without a target prints no_target and exits 1. The run prints mode=,\n"
-                 "page=CLASS tag=N png=PATH for each scene child a second after it came or as it leaves\n"
-                 "(png=none without --shots), 'page 1 not built' or 'page 2 not built' when a page push built\n"
-                 "nothing, and at the end run_end exit=N version= recorded= in_game=. Bad options exit 2.\n");
+                 "  --fps N                 headless frames of 1/N s (1 to 240, default 60; needs --headless)\n"
+                 "  --script 'C; C; ...'    the commands below, run to the end of the script\n"
+                 "%s",
+                 ClientDriver::scriptHelp());
 }
 
 int signalByName(const std::string& name)
@@ -143,6 +124,14 @@ bool parseOptions(int argc, char** argv, Options& o)
                 std::fprintf(stderr, "game_client: bad --seconds %s\n", value.c_str());
                 return false;
             }
+        } else if (name == "--fps") {
+            char* end = nullptr;
+            const long fps = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || value.size() > 3 || *end != '\0' || fps < 1 || fps > ClientDriver::kMaxFps) {
+                std::fprintf(stderr, "game_client: bad --fps %s (1 to %d)\n", value.c_str(), ClientDriver::kMaxFps);
+                return false;
+            }
+            o.fps = static_cast<int>(fps);
         } else if (name == "--crash-alert") {
             char* end = nullptr;
             const long code = std::strtol(value.c_str(), &end, 10);
@@ -154,6 +143,10 @@ bool parseOptions(int argc, char** argv, Options& o)
             std::fprintf(stderr, "game_client: unknown option %s\n", name.c_str());
             return false;
         }
+    }
+    if (o.fps != 0 && !o.headless) {
+        std::fprintf(stderr, "game_client: --fps needs --headless\n");
+        return false;
     }
     return true;
 }
@@ -241,6 +234,9 @@ int main(int argc, char** argv)
     driverOptions.seconds = o.seconds;
     driverOptions.hasScript = o.hasScript;
     driverOptions.shotsFolder = o.shots;
+    if (o.fps != 0) {
+        driverOptions.fps = o.fps;
+    }
     std::string error;
     if (o.hasScript && !ClientDriver::parseScript(o.script, driverOptions.script, error)) {
         std::fprintf(stderr, "game_client: --script: %s\n", error.c_str());

@@ -27,57 +27,15 @@ while [[ $# -gt 0 ]]; do
 done
 
 run_dir="$runs/run-$(date +%Y%m%d-%H%M%S)-$$"
-mkdir -p "$run_dir/writable" "$run_dir/shots" "$run_dir/content/demo"
+mkdir -p "$run_dir/shots"
 echo "run_dir=$run_dir"
-# The packaged demo tree under the storage folder "demo"; the server list gets the game port below.
-cp -r "$ROOT/resources/demo/content/qrx" "$run_dir/content/demo/"
-# The channel's key for this run only: the client signs session checks with it.
-channel_key=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
-
+source "$ROOT/scripts/demo-servers.sh"
 pids=()
-stop_servers() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop_servers EXIT
-
-# Waits for "listening on PORT" in a server's log; prints PORT.
-wait_port() {
-  local log="$1"
-  for _ in $(seq 1 100); do
-    if port=$(grep -m1 -oE 'listening on [0-9]+' "$log" 2>/dev/null | grep -oE '[0-9]+$'); then
-      echo "$port"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "run-client: no 'listening on' line in $log" >&2
-  return 1
-}
-
-"$B/tools/fake_game_server/fake_game_server" --port 0 --script "$game_script" >"$run_dir/game_server.log" 2>&1 &
-pids+=($!)
-"$B/tools/content_server/content_server" --root "$run_dir/content" --port 0 --channel-key "$channel_key" \
-  --account "demo:1001:42:勇者" >"$run_dir/content_server.log" 2>&1 &
-pids+=($!)
-game_port=$(wait_port "$run_dir/game_server.log")
-content_port=$(wait_port "$run_dir/content_server.log")
+trap stop_demo_servers EXIT
+start_demo_servers "$run_dir" "$game_script" "$B/tools/fake_game_server/fake_game_server" \
+  "$B/tools/content_server/content_server" "$ROOT"
 echo "game_server_port=$game_port"
 echo "content_server_port=$content_port"
-qx="$run_dir/content/demo/qrx/ios/qx"
-sed "s/@GAME_PORT@/$game_port/" "$qx/serverConfig.txt.in" >"$qx/serverConfig.txt"
-rm "$qx/serverConfig.txt.in"
-
-cat >"$run_dir/writable/client.conf" <<CONF
-# Written by scripts/run-client.sh for this run.
-content.base_url = http://127.0.0.1:$content_port
-content.storage_folder = demo
-channel.app_id = 1001
-channel.app_key = $channel_key
-channel.account_host = 127.0.0.1
-channel.account_port = $content_port
-channel.dev_account = demo
-CONF
 
 mode_args=()
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

@@ -13,6 +13,20 @@ std::size_t CNotificationCenter::recordCount(NOTIFY_TYPE type) const
     return it == m_delegates.end() ? 0 : it->second.records.size();
 }
 
+std::size_t CNotificationCenter::liveRegistrationCount() const
+{
+    std::size_t live = 0;
+    for (const auto& list : m_delegates) {
+        for (const NOTIFY_DELEGATE& record : list.second.records) {
+            live += record.removed ? 0 : 1;
+        }
+    }
+    for (const NOTIFY_DELEGATE& record : m_pending) {
+        live += record.removed ? 0 : 1;
+    }
+    return live;
+}
+
 void CNotificationCenter::registerNotification(NOTIFY_TYPE type, CNotificationDelegate* observer)
 {
     if (!observer || _isDelegateExist(type, observer)) {

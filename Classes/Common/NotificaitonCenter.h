@@ -100,6 +100,8 @@ public:
     std::size_t recordCount(NOTIFY_TYPE type) const;
     std::size_t pendingCount() const { return m_pending.size(); }
     bool isDispatching() const { return m_dispatchDepth > 0; }
+    // Registrations that will be called: unflagged records and those waiting to be added.
+    std::size_t liveRegistrationCount() const;
 
 private:
     // The records of one number and how many walks over them are running (nested dispatches

@@ -8,20 +8,26 @@
 
 #include "Frame/MessageBox.h"
 #include "Launch/LaunchFrame.h"
+#include "Main/CMainFrame.h"
+#include "Main/CMainScene.h"
 #include "SceneManager.h"
 #include "TSToast.h"
+#include "TextOverLapped.h"
 
 #include "Common/GameRuntimeInfor.h"
 #include "Common/NotificaitonCenter.h"
 #include "Common/Storage/SQLiteManager.h"
 #include "Common/Storage/UserDefaultManager.h"
 #include "Network/NetworkCenter.h"
+#include "pb/MessageText.h"
 
 #include "CCDirector.h"
 #include "kazmath/GL/matrix.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCEditBox/CCEditBox.h"
 #include "GUI/CCEditBox/CCEditBoxImplLinux.h"
+#include "GUI/CCScrollView/CCTableView.h"
+#include "GUI/CCScrollView/CCTableViewCell.h"
 #include "HttpClient.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "CCProtocols.h"
@@ -39,6 +45,9 @@
 #include <cxxabi.h>
 #include <png.h>
 
+#include <google/protobuf/message.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -52,21 +61,32 @@ using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// The virtual clock behind CCTime while a driver runs.
+// The virtual clock behind CCTime while a driver runs headless; `wall` moves the time of day
+// by the offset, which the frame clock and its pacing never see.
 int64_t g_virtualMicros = 0;
+int64_t g_wallOffsetMicros = 0;
+
+void toTimeval(int64_t micros, cc_timeval* tv)
+{
+    tv->tv_sec = micros / 1000000;
+    tv->tv_usec = static_cast<int32_t>(micros % 1000000);
+}
 
 void virtualClock(cc_timeval* tv)
 {
-    tv->tv_sec = g_virtualMicros / 1000000;
-    tv->tv_usec = static_cast<int32_t>(g_virtualMicros % 1000000);
+    toTimeval(g_virtualMicros + g_wallOffsetMicros, tv);
 }
 
 int64_t wallMicros()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// A window run after `wall`: the system's time of day with the offset.
+void offsetSystemClock(cc_timeval* tv)
+{
+    toTimeval(wallMicros() + g_wallOffsetMicros, tv);
 }
 
 std::string trim(const std::string& text)
@@ -132,54 +152,6 @@ bool parseUntil(const std::string& argument, DriverCommand& c)
     return true;
 }
 
-// "PAGE.NAME": a page class or tag:N, a dot, a name.
-bool isBoundTarget(const std::string& text)
-{
-    const size_t dot = text.rfind('.');
-    return dot != std::string::npos && dot > 0 && dot + 1 < text.size() && text.size() <= 256 &&
-           text.find_first_of(" \t") == std::string::npos;
-}
-
-// The topmost node of class `page` under `node` (itself included): the later child first.
-CCNode* findPageOfClass(CCNode* node, const std::string& page)
-{
-    if (ClientDriver::className(node) == page) {
-        return node;
-    }
-    if (node->getChildren() == nullptr) {
-        return nullptr;
-    }
-    node->sortAllChildren();
-    CCObject* item = nullptr;
-    CCARRAY_FOREACH_REVERSE(node->getChildren(), item)
-    {
-        if (CCNode* found = findPageOfClass(static_cast<CCNode*>(item), page)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-// The first node under `node` (itself included) bound as `name`, in tree order.
-CCNode* findBound(CCNode* node, const std::string& name, const extension::CCBBindingRecorder& bindings)
-{
-    if (bindings.boundAs(node, name)) {
-        return node;
-    }
-    if (node->getChildren() == nullptr) {
-        return nullptr;
-    }
-    node->sortAllChildren();
-    CCObject* item = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), item)
-    {
-        if (CCNode* found = findBound(static_cast<CCNode*>(item), name, bindings)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // The first edit box under `node` (itself included) in tree order; with `editing`, only one
 // being edited.
 extension::CCEditBox* findEditBox(CCNode* node, bool editing)
@@ -228,49 +200,290 @@ CMessageBox* topMessageBox()
     return top;
 }
 
-// The characters a rich label shows: its markup without the tags and with the five entities
-// read.
-std::string shownText(const std::string& markup)
+bool parseNumber(const std::string& text, double lo, double hi, double& out)
 {
-    std::string text;
-    bool inTag = false;
-    for (size_t i = 0; i < markup.size(); ++i) {
-        const char ch = markup[i];
-        if (inTag) {
-            inTag = ch != '>';
-            continue;
-        }
-        if (ch == '<') {
-            inTag = true;
-            continue;
-        }
-        if (ch == '&') {
-            static const std::pair<const char*, char> kEntities[] = {
-                {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-            bool read = false;
-            for (const auto& entity : kEntities) {
-                const size_t length = std::strlen(entity.first);
-                if (markup.compare(i, length, entity.first) == 0) {
-                    text += entity.second;
-                    i += length - 1;
-                    read = true;
-                    break;
-                }
-            }
-            if (read) {
-                continue;
-            }
-        }
-        text += ch;
+    if (text.empty() || text.size() > 24) {
+        return false;
     }
-    return text;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value) || value < lo || value > hi) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+std::vector<std::string> splitWords(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Commands that take no argument.
+const std::pair<const char*, DriverCommand::Kind> kBareCommands[] = {
+    {"background", DriverCommand::kBackground},
+    {"foreground", DriverCommand::kForeground},
+    {"resign", DriverCommand::kResign},
+    {"active", DriverCommand::kActive},
+    {"dump", DriverCommand::kDump},
+    {"login", DriverCommand::kLogin},
+    {"registry", DriverCommand::kRegistry},
+    {"reach", DriverCommand::kReach},
+};
+
+// One command; false with its expected form.
+bool parseCommand(const std::string& command, DriverCommand& c, std::string& why)
+{
+    const size_t space = command.find_first_of(" \t");
+    const std::string name = command.substr(0, space);
+    const std::string argument = space == std::string::npos ? std::string() : trim(command.substr(space + 1));
+    for (const auto& bare : kBareCommands) {
+        if (name == bare.first) {
+            c.kind = bare.second;
+            why = std::string("expected ") + bare.first + " with nothing after it";
+            return argument.empty();
+        }
+    }
+    if (name == "wait") {
+        c.kind = DriverCommand::kWait;
+        why = "expected wait S (S from 0 to 86400)";
+        return parseSeconds(argument, c.seconds);
+    }
+    if (name == "shot") {
+        c.kind = DriverCommand::kShot;
+        c.text = argument;
+        why = "expected shot FILE";
+        return !argument.empty();
+    }
+    if (name == "exit") {
+        char* end = nullptr;
+        const long status = std::strtol(argument.c_str(), &end, 10);
+        c.kind = DriverCommand::kExit;
+        c.status = static_cast<int>(status);
+        why = "expected exit N (N from 0 to 125)";
+        return !argument.empty() && argument.size() <= 3 && *end == '\0' && status >= 0 && status <= 125;
+    }
+    if (name == "until") {
+        why = "expected until tag:N S";
+        return parseUntil(argument, c);
+    }
+    if (name == "tap") {
+        c.kind = DriverCommand::kTap;
+        c.text = argument;
+        if (isBoxButton(argument)) {
+            return true;
+        }
+        const bool ok = DriverTarget::parse(argument, true, c.target, why);
+        why = "expected tap TARGET, tap @X,Y or tap box:ok|cancel|ignore|close (" + why + ")";
+        return ok;
+    }
+    if (name == "drag" || name == "hold") {
+        const bool drag = name == "drag";
+        const std::vector<std::string> words = splitWords(argument);
+        c.kind = drag ? DriverCommand::kDrag : DriverCommand::kHold;
+        why = std::string(drag ? "expected drag TARGET DX DY S" : "expected hold TARGET S") +
+              " (TARGET: PAGE.NAME[#T...][@ROW[.NAME]] or PAGE@ROW[.NAME]; " +
+              (drag ? "DX, DY in design points; " : "") + "S from 0 to 86400)";
+        const size_t count = drag ? 4 : 2;
+        double dx = 0;
+        double dy = 0;
+        std::string targetWhy;
+        if (words.size() != count || !DriverTarget::parse(words[0], false, c.target, targetWhy) ||
+            !parseSeconds(words[count - 1], c.seconds)) {
+            return false;
+        }
+        if (drag && !(parseNumber(words[1], -100000, 100000, dx) && parseNumber(words[2], -100000, 100000, dy))) {
+            return false;
+        }
+        c.text = words[0];
+        c.dx = static_cast<float>(dx);
+        c.dy = static_cast<float>(dy);
+        return true;
+    }
+    if (name == "open") {
+        double id = 0;
+        c.kind = DriverCommand::kOpen;
+        why = "expected open ID (a page id from 1 to 9999)";
+        if (!parseNumber(argument, 1, 9999, id) || id != std::floor(id) || argument.find('.') != std::string::npos) {
+            return false;
+        }
+        c.number = static_cast<int>(id);
+        return true;
+    }
+    if (name == "wall") {
+        c.kind = DriverCommand::kWall;
+        why = "expected wall S (S from -2592000 to 2592000)";
+        return parseNumber(argument, -ClientDriver::kMaxWallSeconds, ClientDriver::kMaxWallSeconds, c.seconds);
+    }
+    if (name == "pay") {
+        c.words = splitWords(argument);
+        char* end = nullptr;
+        c.kind = DriverCommand::kPay;
+        why = "expected pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER";
+        return c.words.size() == 6 && (std::strtol(c.words[0].c_str(), &end, 10), *end == '\0') &&
+               (std::strtol(c.words[1].c_str(), &end, 10), *end == '\0') &&
+               (std::strtoll(c.words[2].c_str(), &end, 10), *end == '\0');
+    }
+    if (name == "key") {
+        c.kind = DriverCommand::kKeyBack;
+        why = "expected key back";
+        return argument == "back";
+    }
+    if (name == "toast") {
+        const size_t last = argument.find_last_of(" \t");
+        c.kind = DriverCommand::kToast;
+        why = "expected toast TEXT S";
+        if (last == std::string::npos || !parseSeconds(argument.substr(last + 1), c.seconds)) {
+            return false;
+        }
+        c.text = trim(argument.substr(0, last));
+        return true;
+    }
+    if (name == "box") {
+        const size_t gap = argument.find_first_of(" \t");
+        const std::string flags = argument.substr(0, gap);
+        char* end = nullptr;
+        const long value = std::strtol(flags.c_str(), &end, 10);
+        c.kind = DriverCommand::kBox;
+        c.number = static_cast<int>(value);
+        why = "expected box FLAGS TEXT with flags 0 to 7";
+        if (flags.empty() || flags.size() > 2 || *end != '\0' || value < 0 || value > 7 || gap == std::string::npos) {
+            return false;
+        }
+        c.text = trim(argument.substr(gap));
+        return true;
+    }
+    if (name == "type") {
+        c.kind = DriverCommand::kType;
+        c.text = argument;
+        why = "expected type TEXT";
+        return !argument.empty();
+    }
+    why = "unknown command '" + name.substr(0, 32) + "'; " + ClientDriver::scriptHelp();
+    return false;
+}
+
+// How the game opens each page today; an id without a row opens through pushUIById.
+struct OpenRow {
+    enum How {
+        kStartLayer, // the main scene's startLayer
+        kHomeSlot,   // the home page's importLayer (the home page shown first)
+        kHomePanel,  // the home page's activity panels, through the button handler that opens each
+        kMainScene,  // the main scene, then the home page in it
+        kScene,      // a scene child at its caller's z-order and tag
+    };
+    int id;
+    How how;
+    ZORDER_INSCENSE zOrder;
+    SCENSE_NODE_TAG tag;
+    const char* handler;
+};
+
+const OpenRow kOpenRows[] = {
+    {CCB_ID_MAIN_FRAME, OpenRow::kStartLayer, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_BATTLE_PAGE, OpenRow::kStartLayer, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_EQUIPMENT_PAGE, OpenRow::kStartLayer, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_BACK_PACK_PAGE, OpenRow::kStartLayer, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_OCCUPATION_PAGE, OpenRow::kStartLayer, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_MERCENARY_PAGE, OpenRow::kStartLayer, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_MAP_PAGE, OpenRow::kStartLayer, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_ARENA_PAGE, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_ACTIVITIES_PAGE, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_MESSAGE_BOARD_POP_UP, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_RANKING_SELECT_LIST_POPUP, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE,
+     nullptr},
+    {CCB_ID_FRIEND_POPUP, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_GUILD_PAGE, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_GUILD_RECOMMEND_POPUP, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_REGIMENT_WAR_PAGE, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_FAIR_PAGE, OpenRow::kHomeSlot, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_ACTIVITY_FESTIVAL, OpenRow::kHomePanel, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, "onFestivalBut"},
+    {CCB_ID_ACTIVITIES_TURNTABLE, OpenRow::kHomePanel, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE, "onLuckyWheelClick"},
+    {CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES, OpenRow::kHomePanel, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE,
+     "onChargeRewardClick"},
+    {CCB_ID_MAIN_SCENE, OpenRow::kMainScene, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE, nullptr},
+    {CCB_ID_LAUNCH_FRAME, OpenRow::kScene, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_LAUNCH, nullptr},
+    {CCB_ID_LOGIN, OpenRow::kScene, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_LOGIN, nullptr},
+    {CCB_ID_LOADING_ANI, OpenRow::kScene, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_LOADING, nullptr},
+    {CCB_ID_GENERAL_DECISION_POP_UP, OpenRow::kScene, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_CHOICE_ROLE_PAGE, OpenRow::kScene, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_CREATE_ROLE, nullptr},
+    {CCB_ID_LOADING_FRAME_SEVER, OpenRow::kScene, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_SERVER_LIST, nullptr},
+    {CCB_ID_BATTLE_SET_UP_POP_UP, OpenRow::kScene, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_BATTLE_SETUP, nullptr},
+    {CCB_ID_BATTLE_ACCOUNT_POP_UP, OpenRow::kScene, ZORDER_INSCENSE_HELP, SCENSE_NODE_TAG_BATTLE_REPORT, nullptr},
+    {CCB_ID_RECENT_SPEECH_LIST_POPUP, OpenRow::kScene, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_RECENT_SPEECH, nullptr},
+    {CCB_ID_GOODS_INFO_POP_UP, OpenRow::kScene, ZORDER_INSCENSE_TIPS, SCENSE_NODE_TAG_GOODS_INFO, nullptr},
+    {CCB_ID_UI_PANEL_BOARD, OpenRow::kScene, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_TOAST, nullptr},
+    {CCB_ID_HELP, OpenRow::kScene, ZORDER_INSCENSE_HELP, SCENSE_NODE_TAG_NONE, nullptr},
+    {CCB_ID_FULL_SERVICE_ANNOUCEMENT, OpenRow::kScene, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_MARQUEE, nullptr},
+};
+
+// The home page shown in the main scene's frame root, or null.
+CMainFrame* homePage(CMainScene* scene)
+{
+    CCNode* root = scene->getFrameRoot();
+    CCArray* children = root != nullptr ? root->getChildren() : nullptr;
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* home = dynamic_cast<CMainFrame*>(children->objectAtIndex(i))) {
+            return home;
+        }
+    }
+    return nullptr;
+}
+
+// The page startLayer put in the frame root: the battle page when shown, else the one other child.
+CCNode* startedPage(CMainScene* scene, int id)
+{
+    CCNode* battle = scene->getBattlePage();
+    if (id == CCB_ID_BATTLE_PAGE) {
+        return battle != nullptr && battle->isVisible() ? battle : nullptr;
+    }
+    CCNode* root = scene->getFrameRoot();
+    CCArray* children = root != nullptr ? root->getChildren() : nullptr;
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (child != battle) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The first page in the home page's slot, or null.
+CCNode* slotPage(CMainFrame* home)
+{
+    CCNode* slot = home->getMember("layerView");
+    CCArray* children = slot != nullptr ? slot->getChildren() : nullptr;
+    return children != nullptr && children->count() > 0 ? static_cast<CCNode*>(children->objectAtIndex(0)) : nullptr;
 }
 
 } // namespace
 
+const char* ClientDriver::scriptHelp()
+{
+    return "script commands, ';' between them (at most 256, 64 KiB in all):\n"
+           "  wait S | until tag:N S | background | foreground | resign | active | dump | reach |\n"
+           "  registry | shot FILE | exit N | login | key back | toast TEXT S | box FLAGS TEXT |\n"
+           "  type TEXT | pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | open ID | wall S |\n"
+           "  tap TARGET | tap @X,Y | tap box:ok|cancel|ignore|close | drag TARGET DX DY S |\n"
+           "  hold TARGET S\n"
+           "  TARGET: PAGE.NAME[#T...][@ROW[.NAME]] or PAGE@ROW[.NAME]; PAGE a page class or\n"
+           "  tag:N, NAME a member or selector name, #T the first direct child tagged T, @ROW a\n"
+           "  row of the first visible table or grid there (scrolled into view first)\n";
+}
+
 bool ClientDriver::parseScript(const std::string& text, std::vector<DriverCommand>& commands, std::string& error)
 {
     commands.clear();
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return false;
+    }
     std::istringstream parts(text);
     std::string part;
     while (std::getline(parts, part, ';')) {
@@ -278,90 +491,15 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
         if (command.empty()) {
             continue;
         }
+        const std::string position = "command " + std::to_string(commands.size() + 1) + ": ";
         if (commands.size() >= kMaxCommands) {
-            error = "more than " + std::to_string(kMaxCommands) + " commands";
+            error = position + "more than " + std::to_string(kMaxCommands) + " commands";
             return false;
         }
-        const size_t space = command.find(' ');
-        const std::string name = command.substr(0, space);
-        const std::string argument = space == std::string::npos ? std::string() : trim(command.substr(space + 1));
+        std::string why;
         DriverCommand c;
-        if (name == "wait" && parseSeconds(argument, c.seconds)) {
-            c.kind = DriverCommand::kWait;
-        } else if (name == "background" && argument.empty()) {
-            c.kind = DriverCommand::kBackground;
-        } else if (name == "foreground" && argument.empty()) {
-            c.kind = DriverCommand::kForeground;
-        } else if (name == "resign" && argument.empty()) {
-            c.kind = DriverCommand::kResign;
-        } else if (name == "active" && argument.empty()) {
-            c.kind = DriverCommand::kActive;
-        } else if (name == "dump" && argument.empty()) {
-            c.kind = DriverCommand::kDump;
-        } else if (name == "shot" && !argument.empty()) {
-            c.kind = DriverCommand::kShot;
-            c.text = argument;
-        } else if (name == "exit") {
-            char* end = nullptr;
-            const long status = std::strtol(argument.c_str(), &end, 10);
-            if (argument.empty() || *end != '\0' || status < 0 || status > 125) {
-                error = "exit needs a status of 0 to 125";
-                return false;
-            }
-            c.kind = DriverCommand::kExit;
-            c.status = static_cast<int>(status);
-        } else if (name == "until") {
-            if (!parseUntil(argument, c)) {
-                error = "until needs 'tag:N S'";
-                return false;
-            }
-        } else if (name == "tap" && (isBoxButton(argument) || isBoundTarget(argument))) {
-            c.kind = DriverCommand::kTap;
-            c.text = argument;
-        } else if (name == "login" && argument.empty()) {
-            c.kind = DriverCommand::kLogin;
-        } else if (name == "pay") {
-            std::istringstream words(argument);
-            std::string word;
-            while (words >> word) {
-                c.words.push_back(word);
-            }
-            char* end = nullptr;
-            const bool ok = c.words.size() == 6 && (std::strtol(c.words[0].c_str(), &end, 10), *end == '\0') &&
-                            (std::strtol(c.words[1].c_str(), &end, 10), *end == '\0') &&
-                            (std::strtoll(c.words[2].c_str(), &end, 10), *end == '\0');
-            if (!ok) {
-                error = "pay needs 'PRICE PRODUCT PLAYER ORDER ADDRESS SERVER'";
-                return false;
-            }
-            c.kind = DriverCommand::kPay;
-        } else if (name == "key" && argument == "back") {
-            c.kind = DriverCommand::kKeyBack;
-        } else if (name == "toast") {
-            const size_t last = argument.find_last_of(" \t");
-            if (last == std::string::npos || !parseSeconds(argument.substr(last + 1), c.seconds)) {
-                error = "toast needs 'TEXT S'";
-                return false;
-            }
-            c.kind = DriverCommand::kToast;
-            c.text = trim(argument.substr(0, last));
-        } else if (name == "box") {
-            const size_t gap = argument.find_first_of(" \t");
-            const std::string flags = argument.substr(0, gap);
-            char* end = nullptr;
-            const long value = std::strtol(flags.c_str(), &end, 10);
-            if (flags.empty() || *end != '\0' || value < 0 || value > 7 || gap == std::string::npos) {
-                error = "box needs 'FLAGS TEXT' with flags 0 to 7";
-                return false;
-            }
-            c.kind = DriverCommand::kBox;
-            c.number = static_cast<int>(value);
-            c.text = trim(argument.substr(gap));
-        } else if (name == "type" && !argument.empty()) {
-            c.kind = DriverCommand::kType;
-            c.text = argument;
-        } else {
-            error = "bad command '" + command.substr(0, 64) + "'";
+        if (!parseCommand(command, c, why)) {
+            error = position + why;
             return false;
         }
         commands.push_back(c);
@@ -374,6 +512,7 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
 {
     ClientExit::beginDrivenRun();
     m_bindings.install();
+    m_frameSeconds = 1.0 / std::max(1, std::min(kMaxFps, m_options.fps));
     LaunchFrame::setHandOverListener([this](bool built) {
         // The launch page leaves in this very pass: its picture now.
         trackPages();
@@ -383,26 +522,51 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
             std::fflush(m_out);
         }
     });
+    TSToast::setShownListener([this](const std::string& text, float seconds, const ccColor3B& colour) {
+        std::fprintf(m_out, "toast_shown seconds=%g colour=%d,%d,%d text=%s\n", static_cast<double>(seconds), colour.r,
+                     colour.g, colour.b, driverscene::oneLine(text).c_str());
+        std::fflush(m_out);
+    });
+    CTextOverLapped::setLineListener([this](const TEXT_OL_INFOR& line) {
+        std::fprintf(m_out, "floating colour=%d,%d,%d text=%s\n", line.colour.r, line.colour.g, line.colour.b,
+                     driverscene::oneLine(line.text).c_str());
+        std::fflush(m_out);
+    });
+    CNetworkCenter::getInstance()->setSendListener(
+        [this](int commandId, const google::protobuf::Message& message, bool overlay, bool resend) {
+            std::fprintf(m_out, "send cmd=%d overlay=%d resend=%d text {%s}\n", commandId, overlay ? 1 : 0,
+                         resend ? 1 : 0, messageTextLine(message).c_str());
+            std::fflush(m_out);
+        });
 }
 
 ClientDriver::~ClientDriver()
 {
     LaunchFrame::setHandOverListener(nullptr);
+    TSToast::setShownListener(nullptr);
+    CTextOverLapped::setLineListener(nullptr);
+    CNetworkCenter::getInstance()->setSendListener(nullptr);
+    if (m_rowView != nullptr) {
+        m_rowView->release();
+        m_rowView = nullptr;
+    }
     // The controls keep their listener: this one goes now.
     if (AccountControl::getInstance()->getDelegate() == this) {
         AccountControl::getInstance()->setDelegate(nullptr);
     }
     CPaymentControl::getInstance()->removeDelegate(this);
     ClientExit::endDrivenRun();
-    if (m_options.headless) {
+    if (m_options.headless || m_wallClockInstalled) {
         CCTime::setClock(nullptr);
         CNetworkCenter::getInstance()->setClock(nullptr);
     }
+    g_wallOffsetMicros = 0;
 }
 
 int ClientDriver::runHeadless()
 {
     g_virtualMicros = wallMicros();
+    g_wallOffsetMicros = 0;
     CCTime::setClock(&virtualClock);
     // Request time-outs run on the same clock as the timers.
     CNetworkCenter::getInstance()->setClock([] {
@@ -419,7 +583,7 @@ int ClientDriver::runHeadless()
             // A request is in flight: frames run so its answer is delivered, time stands still.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else {
-            g_virtualMicros += static_cast<int64_t>(kFrame * 1e6);
+            g_virtualMicros += std::llround(m_frameSeconds * 1e6);
         }
         const double virtualElapsed = static_cast<double>(g_virtualMicros - virtualStart) / 1e6;
         const double wallElapsed = static_cast<double>(wallMicros() - wallStart) / 1e6;
@@ -458,16 +622,13 @@ bool ClientDriver::step(double elapsed)
     }
     m_elapsed = elapsed;
     trackPages();
-    if (m_touchDown) {
-        // The finger going up may close a page: it has its picture first.
-        shootPages(true);
-        m_touchDown = false;
-        int id = 0;
-        CCDirector::sharedDirector()->getOpenGLView()->handleTouchesEnd(1, &id, &m_touchX, &m_touchY);
+    advanceGesture();
+    if (m_rowPending && !ClientExit::isRequested()) {
+        touchRow();
     }
     pollUntil();
-    while (!m_ended && !ClientExit::isRequested() && !m_waitingForTag && !m_touchDown && elapsed >= m_waitUntil &&
-           m_next < m_options.script.size()) {
+    while (!m_ended && !ClientExit::isRequested() && !m_waitingForTag && m_gesture.kind == Gesture::kNone &&
+           !m_rowPending && elapsed >= m_waitUntil && m_next < m_options.script.size()) {
         run(m_options.script[m_next++]);
         if (ClientExit::isRequested()) {
             endRun();
@@ -482,14 +643,26 @@ bool ClientDriver::step(double elapsed)
         quit();
         return false;
     }
-    const bool scriptDone = m_options.hasScript && m_next >= m_options.script.size() && elapsed >= m_waitUntil &&
-                            !m_waitingForTag && !m_touchDown;
+    const bool scriptDone = m_options.hasScript && m_options.endWithScript && idle();
     const bool timeUp = !m_options.hasScript && elapsed >= m_options.seconds;
     if (scriptDone || timeUp) {
         quit();
         return false;
     }
     return true;
+}
+
+void ClientDriver::runNext(const std::vector<DriverCommand>& commands)
+{
+    m_options.script.insert(m_options.script.begin() + static_cast<std::ptrdiff_t>(m_next), commands.begin(),
+                            commands.end());
+    m_waitUntil = std::min(m_waitUntil, m_elapsed);
+}
+
+bool ClientDriver::idle() const
+{
+    return m_next >= m_options.script.size() && m_elapsed >= m_waitUntil && !m_waitingForTag &&
+           m_gesture.kind == Gesture::kNone && !m_rowPending;
 }
 
 void ClientDriver::quit()
@@ -582,8 +755,25 @@ void ClientDriver::run(const DriverCommand& command)
         if (isBoxButton(command.text)) {
             tapBox(command.text.substr(4));
         } else {
-            tapBound(command.text);
+            touchTarget(command);
         }
+        break;
+    case DriverCommand::kDrag:
+    case DriverCommand::kHold:
+        touchTarget(command);
+        break;
+    case DriverCommand::kOpen:
+        open(command.number);
+        break;
+    case DriverCommand::kWall:
+        moveWall(command.seconds);
+        break;
+    case DriverCommand::kRegistry:
+        std::fprintf(m_out, "registry delegates=%zu observers=%zu\n", CNetworkCenter::getInstance()->getDelegateCount(),
+                     CNotificationCenter::getInstance()->liveRegistrationCount());
+        break;
+    case DriverCommand::kReach:
+        driverscene::printReach(m_out, m_bindings);
         break;
     case DriverCommand::kKeyBack: {
         // The key may close a page: it has its picture first.
@@ -627,7 +817,7 @@ void ClientDriver::run(const DriverCommand& command)
         CMessageBox* box = CMessageBox::createMessageBox(command.text, command.number, this, false);
         std::fprintf(m_out, "box=%s\n", box != nullptr ? "open" : "not built");
         // It enters the scene on the next frame: the next command waits for it.
-        m_waitUntil = m_elapsed + kFrame / 2;
+        m_waitUntil = m_elapsed + m_frameSeconds / 2;
         break;
     }
     case DriverCommand::kType:
@@ -766,36 +956,201 @@ void ClientDriver::tapBox(const std::string& button)
     tapNode(target);
 }
 
-void ClientDriver::tapBound(const std::string& target)
+void ClientDriver::touchTarget(const DriverCommand& command)
 {
-    const size_t dot = target.rfind('.');
-    const std::string page = target.substr(0, dot);
-    const std::string name = target.substr(dot + 1);
-    CCScene* scene = CScenseManager::getInstance()->getScene();
-    CCNode* found = nullptr;
-    if (scene != nullptr && scene->getChildren() != nullptr) {
-        scene->sortAllChildren();
-        const bool byTag = page.rfind("tag:", 0) == 0;
-        const std::string tag = byTag ? page.substr(4) : std::string();
-        // The topmost page that answers to PAGE. A page class may also sit inside another page
-        // (the home page in the main scene's frame root); a tag names a scene child only.
-        CCObject* item = nullptr;
-        CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
-        {
-            auto* child = static_cast<CCNode*>(item);
-            CCNode* matched =
-                byTag ? (std::to_string(child->getTag()) == tag ? child : nullptr) : findPageOfClass(child, page);
-            if (matched != nullptr) {
-                found = findBound(matched, name, m_bindings);
-                break;
-            }
+    const DriverTarget& target = command.target;
+    if (target.atPoint) {
+        const CCSize design = CCDirector::sharedDirector()->getWinSize();
+        const CCPoint& p = target.point;
+        if (p.x < 0 || p.y < 0 || p.x > design.width || p.y > design.height) {
+            fail("no_target", 1);
+            return;
         }
+        beginGesture(command, p);
+        return;
     }
-    if (found == nullptr || !found->isVisible()) {
+    CCNode* node = driverscene::resolveNode(target, m_bindings);
+    if (node == nullptr || !driverscene::isShown(node)) {
         fail("no_target", 1);
         return;
     }
-    tapNode(found);
+    if (!target.hasRow) {
+        beginGesture(command, driverscene::centreOf(node));
+        return;
+    }
+    const DriverList list = driverscene::findList(node);
+    if (!list || !driverscene::isShown(list.view) || target.row >= list.rows()) {
+        fail("no_target", 1);
+        return;
+    }
+    list.scrollToShow(target.row);
+    // The cells the new offset shows are in place for the next pass's touch.
+    list.view->retain();
+    m_rowView = list.view;
+    m_rowCommand = command;
+    m_rowPending = true;
+}
+
+void ClientDriver::touchRow()
+{
+    m_rowPending = false;
+    extension::CCScrollView* view = m_rowView;
+    m_rowView = nullptr;
+    DriverList list;
+    list.view = view;
+    list.table = dynamic_cast<extension::CCTableView*>(view);
+    const unsigned int row = m_rowCommand.target.row;
+    extension::CCTableViewCell* cell = driverscene::isShown(view) && row < list.rows() ? list.cell(row) : nullptr;
+    CCNode* node = cell;
+    if (cell != nullptr && !m_rowCommand.target.rowName.empty()) {
+        node = driverscene::findBound(cell, m_rowCommand.target.rowName, m_bindings);
+    }
+    if (node == nullptr || !driverscene::isShown(node)) {
+        view->release();
+        fail("no_target", 1);
+        return;
+    }
+    const CCPoint point = node == cell ? list.cellCentre(row) : driverscene::centreOf(node);
+    view->release();
+    beginGesture(m_rowCommand, point);
+}
+
+void ClientDriver::touchDesignPoint(CCEGLViewProtocol* view, int phase, const CCPoint& point)
+{
+    const CCRect& area = view->getViewPortRect();
+    const float designHeight = view->getDesignResolutionSize().height;
+    float x = point.x * view->getScaleX() + area.origin.x;
+    float y = (designHeight - point.y) * view->getScaleY() + area.origin.y;
+    int id = 0;
+    if (phase == 0) {
+        view->handleTouchesBegin(1, &id, &x, &y);
+    } else if (phase == 1) {
+        view->handleTouchesMove(1, &id, &x, &y);
+    } else {
+        view->handleTouchesEnd(1, &id, &x, &y);
+    }
+}
+
+void ClientDriver::beginGesture(const DriverCommand& command, const CCPoint& point)
+{
+    m_gesture = Gesture();
+    m_gesture.kind = command.kind == DriverCommand::kDrag   ? Gesture::kDrag
+                     : command.kind == DriverCommand::kHold ? Gesture::kHold
+                                                            : Gesture::kTap;
+    m_gesture.start = m_elapsed;
+    m_gesture.seconds = command.seconds;
+    m_gesture.from = point;
+    m_gesture.to = CCPoint(point.x + command.dx, point.y + command.dy);
+    touchDesignPoint(CCDirector::sharedDirector()->getOpenGLView(), 0, point);
+}
+
+void ClientDriver::advanceGesture()
+{
+    Gesture& g = m_gesture;
+    if (g.kind == Gesture::kNone) {
+        return;
+    }
+    if (g.kind == Gesture::kDrag && !g.arrived) {
+        const double share = g.seconds > 0 ? std::min(1.0, (m_elapsed - g.start) / g.seconds) : 1.0;
+        const float f = static_cast<float>(share);
+        touchDesignPoint(CCDirector::sharedDirector()->getOpenGLView(), 1,
+                         CCPoint(g.from.x + (g.to.x - g.from.x) * f, g.from.y + (g.to.y - g.from.y) * f));
+        g.arrived = share >= 1.0;
+        return;
+    }
+    if (g.kind == Gesture::kHold && m_elapsed < g.start + g.seconds) {
+        return;
+    }
+    // The finger going up may close a page: it has its picture first.
+    shootPages(true);
+    const CCPoint at = g.kind == Gesture::kDrag ? g.to : g.from;
+    g.kind = Gesture::kNone;
+    touchDesignPoint(CCDirector::sharedDirector()->getOpenGLView(), 2, at);
+}
+
+void ClientDriver::open(int id)
+{
+    const OpenRow* row = nullptr;
+    for (const OpenRow& candidate : kOpenRows) {
+        row = candidate.id == id ? &candidate : row;
+    }
+    const OpenRow::How how = row != nullptr ? row->how : OpenRow::kScene;
+    CScenseManager* scenes = CScenseManager::getInstance();
+    CMainScene* main = CMainScene::running();
+    const bool inMainScene = how == OpenRow::kStartLayer || how == OpenRow::kHomeSlot || how == OpenRow::kHomePanel;
+    if (inMainScene && main == nullptr) {
+        std::fprintf(m_out, "open=%d no_main_scene\n", id);
+        ClientExit::exitWith(1);
+        return;
+    }
+    CCNode* page = nullptr;
+    switch (how) {
+    case OpenRow::kStartLayer:
+        main->startLayer(id, nullptr);
+        page = startedPage(main, id);
+        break;
+    case OpenRow::kHomeSlot:
+    case OpenRow::kHomePanel: {
+        if (homePage(main) == nullptr) {
+            main->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+        }
+        CMainFrame* home = homePage(main);
+        if (home == nullptr) {
+            break;
+        }
+        if (how == OpenRow::kHomeSlot) {
+            // The sign-in page reports its closing to the home page, as the home page opens it.
+            void* data = id == CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD
+                             ? static_cast<void*>(static_cast<CActivityDelegate*>(home))
+                             : nullptr;
+            page = home->importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(id)), data);
+        } else {
+            const extension::SEL_CCControlHandler handler = home->onResolveCCBCCControlSelector(home, row->handler);
+            if (handler != nullptr) {
+                (home->*handler)(nullptr, 0);
+            }
+            page = slotPage(home);
+        }
+        break;
+    }
+    case OpenRow::kMainScene:
+        page = scenes->pushUI(CCB_ID_MAIN_SCENE, row->zOrder, row->tag);
+        if (auto* scene = dynamic_cast<CMainScene*>(page)) {
+            scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+        }
+        break;
+    case OpenRow::kScene:
+        page = row != nullptr ? scenes->pushUI(static_cast<CCB_ID>(id), row->zOrder, row->tag)
+                              : scenes->pushUIById(static_cast<CCB_ID>(id));
+        break;
+    }
+    if (page == nullptr) {
+        std::fprintf(m_out, "open=%d not_built\n", id);
+        ClientExit::exitWith(1);
+        return;
+    }
+    std::fprintf(m_out, "open=%d class=%s\n", id, driverscene::className(page).c_str());
+}
+
+void ClientDriver::moveWall(double seconds)
+{
+    if (m_options.moveWallClock) {
+        m_options.moveWallClock(seconds);
+    } else {
+        g_wallOffsetMicros += std::llround(seconds * 1e6);
+        if (!m_options.headless && !m_wallClockInstalled) {
+            m_wallClockInstalled = true;
+            CCTime::setClock(&offsetSystemClock);
+            CNetworkCenter::getInstance()->setClock([] {
+                cc_timeval now = CNetworkCenter::monotonicNow();
+                now.tv_sec += static_cast<long>(g_wallOffsetMicros / 1000000);
+                return now;
+            });
+        }
+    }
+    cc_timeval now{};
+    CCTime::getTimeOfDay(&now, nullptr);
+    std::fprintf(m_out, "wall now=%lld.%06d\n", static_cast<long long>(now.tv_sec), static_cast<int>(now.tv_usec));
 }
 
 void ClientDriver::type(const std::string& text)
@@ -832,17 +1187,9 @@ void ClientDriver::type(const std::string& text)
 
 void ClientDriver::tapNode(CCNode* node)
 {
-    // Down now at the centre of the node, up on the next pass.
-    const CCSize size = node->getContentSize();
-    const CCPoint centre = node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
-    CCEGLViewProtocol* view = CCDirector::sharedDirector()->getOpenGLView();
-    const CCRect& area = view->getViewPortRect();
-    const float designHeight = view->getDesignResolutionSize().height;
-    m_touchX = centre.x * view->getScaleX() + area.origin.x;
-    m_touchY = (designHeight - centre.y) * view->getScaleY() + area.origin.y;
-    int id = 0;
-    view->handleTouchesBegin(1, &id, &m_touchX, &m_touchY);
-    m_touchDown = true;
+    DriverCommand tap;
+    tap.kind = DriverCommand::kTap;
+    beginGesture(tap, driverscene::centreOf(node));
 }
 
 void ClientDriver::printLifeCycle(int event)
@@ -894,6 +1241,7 @@ void ClientDriver::dump()
     CCScene* scene = CScenseManager::getInstance()->getScene();
     std::fprintf(m_out, "scene_children=%u\n", scene != nullptr ? scene->getChildrenCount() : 0u);
     if (scene == nullptr || scene->getChildren() == nullptr) {
+        driverscene::printNodes(m_out, m_bindings);
         return;
     }
     scene->sortAllChildren();
@@ -911,19 +1259,18 @@ void ClientDriver::dump()
         }
         ++index;
     }
+    driverscene::printNodes(m_out, m_bindings);
 }
 
 void ClientDriver::collectTexts(CCNode* node, std::vector<std::string>& texts)
 {
-    if (auto* rich = dynamic_cast<extension::CCHTMLLabel*>(node)) {
-        // Its glyphs are children of its own: the markup says what they show.
-        const char* markup = rich->getString();
-        texts.push_back(shownText(markup != nullptr ? markup : ""));
-        return;
-    }
-    if (auto* label = dynamic_cast<CCLabelProtocol*>(node)) {
-        const char* text = label->getString();
-        texts.emplace_back(text != nullptr ? text : "");
+    std::string text;
+    if (driverscene::labelText(node, text)) {
+        texts.push_back(text);
+        // A rich label's glyphs are children of its own: the markup says what they show.
+        if (dynamic_cast<extension::CCHTMLLabel*>(node) != nullptr) {
+            return;
+        }
     }
     if (node->getChildren() == nullptr) {
         return;
@@ -938,19 +1285,12 @@ void ClientDriver::collectTexts(CCNode* node, std::vector<std::string>& texts)
 
 std::string ClientDriver::className(CCNode* node)
 {
-    const char* mangled = typeid(*node).name();
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && plain != nullptr ? plain : mangled;
-    std::free(plain);
-    // Engine classes carry their namespace; the game's have none.
-    const size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    return driverscene::className(node);
 }
 
 CCNode* ClientDriver::findBoundNode(CCNode* root, const std::string& name) const
 {
-    return root != nullptr ? findBound(root, name, m_bindings) : nullptr;
+    return root != nullptr ? driverscene::findBound(root, name, m_bindings) : nullptr;
 }
 
 bool ClientDriver::shot(const std::string& file)

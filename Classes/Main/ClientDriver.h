@@ -1,6 +1,7 @@
 #ifndef CLASSES_MAIN_CLIENTDRIVER_H
 #define CLASSES_MAIN_CLIENTDRIVER_H
 
+#include "DriverScene.h"
 #include "Frame/MessageBox.h"
 
 #include "Channel/AccountControl.h"
@@ -10,12 +11,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 class AppDelegate;
 namespace engine {
+class CCEGLViewProtocol;
 class CCNode;
+namespace extension {
+class CCScrollView;
+} // namespace extension
 } // namespace engine
 
 // One script command.
@@ -36,16 +42,28 @@ struct DriverCommand {
         kBox,
         kType,
         kLogin,
-        kPay
+        kPay,
+        kOpen,
+        kDrag,
+        kHold,
+        kWall,
+        kRegistry,
+        kReach
     };
     Kind kind = kWait;
+    // Seconds of `wait`, `until`, `toast`, `drag`, `hold` and `wall` (which may be negative).
     double seconds = 0.0;
     std::string text;
-    // A tag for `until`; the flags for `box`.
+    // A tag for `until`; the flags for `box`; the page id for `open`.
     int number = 0;
     int status = 0;
     // `pay`: PRICE PRODUCT PLAYER ORDER ADDRESS SERVER.
     std::vector<std::string> words;
+    // `tap` (but for the message box's buttons), `drag` and `hold`.
+    DriverTarget target;
+    // `drag`: the way from the target's centre, in design points.
+    float dx = 0.0f;
+    float dy = 0.0f;
 };
 
 struct DriverOptions {
@@ -64,6 +82,13 @@ struct DriverOptions {
     std::string resourceRoot;
     // A window run steps on real time; a headless run on the virtual clock.
     bool headless = true;
+    // Headless frames of 1/fps seconds.
+    int fps = 60;
+    // False when whoever embeds the driver ends the run: the end of the script ends nothing.
+    bool endWithScript = true;
+    // Moves the time of day and the network centre's clock for `wall`, in place of the
+    // driver's own offset (a test that runs its own virtual clock).
+    std::function<void(double seconds)> moveWallClock;
 };
 
 // Runs the real application in-process: one frame every 1/60 s of a virtual clock that stands
@@ -73,10 +98,16 @@ struct DriverOptions {
 class ClientDriver : private CMessageBoxDelegate, private AccountControlDelegate, private CPaymentControlDelegate {
 public:
     static constexpr size_t kMaxCommands = 256;
+    static constexpr size_t kMaxScriptBytes = 64 * 1024;
     static constexpr double kMaxSeconds = 24 * 3600.0;
+    static constexpr double kMaxWallSeconds = 30 * 24 * 3600.0;
+    static constexpr int kMaxFps = 240;
 
-    // Parses "cmd; cmd; ...". False with a message for an unknown or malformed command.
+    // Parses "cmd; cmd; ...". False with "command N: " and the expected form for an unknown or
+    // malformed command.
     static bool parseScript(const std::string& text, std::vector<DriverCommand>& commands, std::string& error);
+    // The help text of the script's commands.
+    static const char* scriptHelp();
 
     ClientDriver(AppDelegate* application, DriverOptions options, FILE* out);
     ~ClientDriver();
@@ -91,6 +122,10 @@ public:
     bool step(double elapsed);
     // Prints "run_end exit=N" once and returns N.
     int finish();
+    // Runs these commands before what is left of the script; a wait in progress ends.
+    void runNext(const std::vector<DriverCommand>& commands);
+    // Every command run and nothing pending: no wait, `until`, touch or scroll in progress.
+    bool idle() const;
 
     void dump();
     bool shot(const std::string& file);
@@ -103,6 +138,8 @@ public:
     // shows, without its markup.
     static void collectTexts(engine::CCNode* node, std::vector<std::string>& texts);
     static std::string className(engine::CCNode* node);
+    // A finger (id 0) on the view at a design point (y up): phase 0 down, 1 moved, 2 up.
+    static void touchDesignPoint(engine::CCEGLViewProtocol* view, int phase, const engine::CCPoint& point);
     // The first node under `root` (itself included, in tree order) read with that member or
     // selector name while this driver ran; null when none.
     engine::CCNode* findBoundNode(engine::CCNode* root, const std::string& name) const;
@@ -118,8 +155,15 @@ private:
     void tapNode(engine::CCNode* node);
     // Into the edit box being edited, else the top page's: begin, the text, return.
     void type(const std::string& text);
-    // PAGE is a page class or "tag:N"; NAME a member or selector name it was read with.
-    void tapBound(const std::string& target);
+    // `tap`, `drag` and `hold` on a target: at once, or the pass after its row was scrolled
+    // into view.
+    void touchTarget(const DriverCommand& command);
+    void touchRow();
+    void beginGesture(const DriverCommand& command, const engine::CCPoint& point);
+    // The finger's next step: a tap's up, a drag's move or up, a hold's up when due.
+    void advanceGesture();
+    void open(int id);
+    void moveWall(double seconds);
     void pollUntil();
     void fail(const char* what, int status);
     // Page pictures: each scene child once it has been there 1.0 s, or as it leaves.
@@ -143,10 +187,24 @@ private:
     bool m_ended = false;
     bool m_finished = false;
     int m_status = 0;
-    // A tap's finger is up a frame after it went down.
-    bool m_touchDown = false;
-    float m_touchX = 0.0f;
-    float m_touchY = 0.0f;
+    double m_frameSeconds = 1.0 / 60.0;
+    // The finger of a tap (up the pass after it went down), a drag or a hold.
+    struct Gesture {
+        enum Kind { kNone, kTap, kDrag, kHold };
+        Kind kind = kNone;
+        double start = 0.0;
+        double seconds = 0.0;
+        engine::CCPoint from;
+        engine::CCPoint to;
+        bool arrived = false;
+    };
+    Gesture m_gesture;
+    // A touch waiting for the pass after its row was scrolled into view; the view is retained.
+    bool m_rowPending = false;
+    DriverCommand m_rowCommand;
+    engine::extension::CCScrollView* m_rowView = nullptr;
+    // `wall` in a window run: the offset behind the engine's and the network centre's clocks.
+    bool m_wallClockInstalled = false;
     // An `until` in progress: its tag and the time it gives up.
     bool m_waitingForTag = false;
     int m_untilTag = 0;

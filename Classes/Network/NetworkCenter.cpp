@@ -185,6 +185,9 @@ void CNetworkCenter::send(int commandId, google::protobuf::Message* message, boo
         assert(!s_assertOnIncompleteRequest && "request with required fields unset");
         return;
     }
+    if (m_sendListener) {
+        m_sendListener(commandId, *message, showLoading, resend);
+    }
     if (showLoading) {
         _addLoadingFromCommand(commandId);
     }

@@ -108,6 +108,13 @@ public:
     {
         m_connection.setStatusObserver(std::move(observer));
     }
+    // Hears every request as it goes out (not one dropped for want of a connection or a
+    // field); for a driven run, unset otherwise.
+    typedef std::function<void(int commandId, const google::protobuf::Message& message, bool showLoading, bool resend)>
+        SendListener;
+    void setSendListener(SendListener listener) { m_sendListener = std::move(listener); }
+    // Reply ids with a receiver.
+    size_t getDelegateCount() const { return m_delegates.size(); }
     // Debug builds stop on a request with required fields unset unless this is cleared.
     static void setAssertOnIncompleteRequest(bool on);
 
@@ -159,6 +166,7 @@ private:
     std::unique_ptr<CNetworkFrameScheduler> m_defaultScheduler;
     bool m_bToldNoHost = false;
     Clock m_clock;
+    SendListener m_sendListener;
     int m_requestTimeoutSeconds = kDefaultRequestTimeoutSeconds;
 };
 

@@ -1,6 +1,7 @@
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
 #include "CCDirector.h"
+#include "cocoa/CCAffineTransform.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "ccMacros.h"
 #include "platform/CCGL.h"
@@ -273,6 +274,18 @@ void CCLayer::onEnterTransitionDidFinish()
         CCDirector::sharedDirector()->getAccelerometer()->setDelegate(this);
     }
     CCNode::onEnterTransitionDidFinish();
+}
+
+bool CCLayer::claimsTouchAt(const CCPoint& location)
+{
+    const CCSize size = getContentSize();
+    return CCRectApplyAffineTransform(CCRect(0, 0, size.width, size.height), nodeToWorldTransform())
+        .containsPoint(location);
+}
+
+bool CCLayer::passesTouchesInside()
+{
+    return false;
 }
 
 bool CCLayer::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)

@@ -61,6 +61,13 @@ public:
     virtual void setKeypadEnabled(bool value);
     void keyBackClicked() override;
     void keyMenuClicked() override;
+    // Whether ccTouchBegan would claim a touch beginning at `location` (world space), for tools
+    // that ask without touching (a test driver's reach check): inside the layer's box here. A
+    // layer that claims otherwise answers as its ccTouchBegan decides.
+    virtual bool claimsTouchAt(const CCPoint& location);
+    // Whether the touches this layer claims reach the controls inside it through the layer (a
+    // list that hands each touch on to its entries): false here.
+    virtual bool passesTouchesInside();
 
     CCTouchScriptHandlerEntry* getScriptTouchHandlerEntry() const { return m_pScriptTouchHandlerEntry; }
 

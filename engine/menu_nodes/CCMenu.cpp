@@ -116,13 +116,8 @@ void CCMenu::registerWithTouchDispatcher()
 bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event)
 {
     CC_UNUSED_PARAM(event);
-    if (m_eState != kCCMenuStateWaiting || !m_bVisible || !m_bEnabled) {
+    if (!claimsTouchAt(touch->getLocation())) {
         return false;
-    }
-    for (CCNode* c = m_pParent; c != nullptr; c = c->getParent()) {
-        if (!c->isVisible()) {
-            return false;
-        }
     }
     m_pSelectedItem = itemForTouch(touch);
     if (m_pSelectedItem != nullptr) {
@@ -189,9 +184,26 @@ void CCMenu::setEnabled(bool value)
     m_bEnabled = value;
 }
 
+bool CCMenu::claimsTouchAt(const CCPoint& location)
+{
+    if (m_eState != kCCMenuStateWaiting || !m_bVisible || !m_bEnabled) {
+        return false;
+    }
+    for (CCNode* c = m_pParent; c != nullptr; c = c->getParent()) {
+        if (!c->isVisible()) {
+            return false;
+        }
+    }
+    return itemAt(location) != nullptr;
+}
+
 CCMenuItem* CCMenu::itemForTouch(CCTouch* touch)
 {
-    const CCPoint touchLocation = touch->getLocation();
+    return itemAt(touch->getLocation());
+}
+
+CCMenuItem* CCMenu::itemAt(const CCPoint& touchLocation)
+{
     if (m_pChildren == nullptr) {
         return nullptr;
     }

@@ -45,6 +45,8 @@ public:
     void ccTouchCancelled(CCTouch* touch, CCEvent* event) override;
     void ccTouchMoved(CCTouch* touch, CCEvent* event) override;
     void registerWithTouchDispatcher() override;
+    // Waiting, enabled and shown, with an enabled, visible item under the point.
+    bool claimsTouchAt(const CCPoint& location) override;
 
     void setOpacityModifyRGB(bool bValue) override;
     bool isOpacityModifyRGB() override;
@@ -57,6 +59,7 @@ public:
 
 protected:
     CCMenuItem* itemForTouch(CCTouch* touch);
+    CCMenuItem* itemAt(const CCPoint& location);
 
     bool m_bEnabled;
     tCCMenuState m_eState;

@@ -6,6 +6,7 @@
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
@@ -260,6 +261,24 @@ CCSpriteFrame* CCSpriteFrameCache::spriteFrameByName(const char* pszName)
         return nullptr;
     }
     return static_cast<CCSpriteFrame*>(m_pSpriteFrames->objectForKey(target->getCString()));
+}
+
+std::string CCSpriteFrameCache::nameOfFrameShownBy(CCSprite* sprite)
+{
+    std::string found;
+    if (sprite == nullptr) {
+        return found;
+    }
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_pSpriteFrames, element)
+    {
+        auto* frame = static_cast<CCSpriteFrame*>(element->getObject());
+        const char* name = element->getStrKey();
+        if ((found.empty() || found > name) && sprite->isFrameDisplayed(frame)) {
+            found = name;
+        }
+    }
+    return found;
 }
 
 bool CCSpriteFrameCache::isFileLoaded(const char* plist) const

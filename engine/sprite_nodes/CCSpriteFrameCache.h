@@ -9,6 +9,7 @@
 namespace engine {
 
 class CCDictionary;
+class CCSprite;
 class CCSpriteFrame;
 class CCTexture2D;
 
@@ -35,6 +36,10 @@ public:
 
     // The frame of that name or alias; null otherwise.
     CCSpriteFrame* spriteFrameByName(const char* pszName);
+
+    // The name of a cached frame the sprite shows (the first in name order when several
+    // match); empty when it shows none of them. For tools that describe a scene.
+    std::string nameOfFrameShownBy(CCSprite* sprite);
 
     bool isFileLoaded(const char* plist) const;
     unsigned int frameCount();

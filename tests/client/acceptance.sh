@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# The client's command-line checks: start facts, life cycle, crash alert and stop request; and
-# whole runs against the local fake servers through scripts/run-client.sh (the build folder is
-# the one game_client lies in).
-# Usage: acceptance.sh GAME_CLIENT CASE
+# The client's command-line checks: start facts, life cycle, crash alert and stop request; the
+# driver's commands over a run logged in to the local servers; and whole runs against the local
+# fake servers through scripts/run-client.sh (the build folder is the one game_client lies in).
+# Usage: acceptance.sh GAME_CLIENT CASE [FAKE_GAME_SERVER CONTENT_SERVER SOURCE_DIR]
 set -uo pipefail
 C="$1"
 W=$(mktemp -d)
-trap 'rm -rf "$W"' EXIT
+pids=()
+stop_demo_servers() { :; }
+cleanup() {
+  stop_demo_servers
+  rm -rf "$W"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+
 case "$2" in
   start)
     out=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "status $?"
@@ -69,6 +76,56 @@ case "$2" in
     done
     "$C" --headless --writable "$W" --bogus >/dev/null 2>&1
     [[ $? -eq 2 ]] || fail "bad option status"
+    ;;
+  driver)
+    # A bad command: its place and expected form, status 2; --fps with its bounds and window.
+    "$C" --headless --writable "$W" --script 'wait 1; drag X.y 10 x 1' >/dev/null 2>"$W/err"
+    [[ $? -eq 2 ]] || fail "bad command status"
+    grep -q 'command 2: expected drag TARGET DX DY S' "$W/err" || fail "bad command message"
+    for bad in "--headless --fps 0" "--headless --fps 241" "--headless --fps x" "--fps 64"; do
+      # shellcheck disable=SC2086
+      "$C" $bad --writable "$W" --script dump >/dev/null 2>&1
+      [[ $? -eq 2 ]] || fail "accepted $bad"
+    done
+    # 64 frames a second: a second of frames is 1.000000 on the time of day; wall moves it.
+    out=$("$C" --headless --writable "$W" --fps 64 \
+      --script 'wall 0; wait 1; wall 0; wall 86400; toast 你好 2; registry' 2>/dev/null) || fail "fps status"
+    now=($(sed -n 's/^wall now=//p' <<<"$out"))
+    [[ ${#now[@]} -eq 3 ]] || fail "wall lines"
+    delta() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
+    [[ $(delta "${now[0]}" "${now[1]}") == 1.000000 ]] || fail "a second of frames: ${now[*]}"
+    [[ $(delta "${now[1]}" "${now[2]}") == 86400.000000 ]] || fail "wall 86400: ${now[*]}"
+    grep -qx 'toast_shown seconds=2 colour=255,255,255 text=你好' <<<"$out" || fail "toast line"
+    [[ $(grep -c '^registry delegates=[0-9]* observers=[0-9]*$' <<<"$out") -eq 1 ]] || fail "registry line"
+    grep -q '^run_end exit=0 ' <<<"$out" || fail "fps run_end"
+
+    # The home page fixture over the demo's servers, a map change answered by a field of the
+    # request and a marquee pushed after the login chain.
+    [[ $# -ge 5 ]] || fail "driver needs FAKE_GAME_SERVER CONTENT_SERVER SOURCE_DIR"
+    cat >"$W/map.script" <<'SCRIPT'
+scenario login
+player maxMapId 1001
+player mapId 0
+on 30011 if mapId 1001 reply 30012 text 'mapId: 1001'
+on 30011 close
+at 1 push 10013 text 'id: 1 count: 2 content: "<p>#1 测试</p>" priority: 0'
+SCRIPT
+    source "$5/scripts/demo-servers.sh"
+    start_demo_servers "$W" "$W/map.script" "$3" "$4" "$5" || fail "servers"
+    L="$(cat "$5/tests/fixtures/client/home.cmds")"
+    out=$("$C" --headless --writable "$W/writable" --script \
+      "$L; reach; open 141; wait 1.5; dump; tap @5,5; wait 1; open 114; wait 1; dump; tap CMapPage@0.onEnterBattlePageClick; wait 5" \
+      2>/dev/null) || fail "home status: $(tail -3 <<<"$out")"
+    grep -q '^reach ' <<<"$out" || fail "no reach lines"
+    grep '^reach ' <<<"$out" | grep -qv ' ok$' && fail "home out of reach: $(grep '^reach ' <<<"$out" | grep -v ' ok$')"
+    grep -qx 'open=141 class=CHelp' <<<"$out" || fail "open 141"
+    grep -qx 'top_page=CHelp tag=-1' <<<"$out" || fail "help on top"
+    grep -q '^node name=title class=CCLabelTTF visible=1 .*size=28 ' <<<"$out" || fail "help title"
+    grep -q '^node name=list_node class=CCNode visible=1 rows=1$' <<<"$out" || fail "map rows"
+    grep -qx 'send cmd=30011 overlay=0 resend=0 text {mapId: 1001}' <<<"$out" || fail "map request"
+    grep -q 'send #1 cmd 30012 .* text {mapId: 1001}' "$W/game_server.log" || fail "map answer"
+    grep -q 'send #1 cmd 10013 .*content: "<p>#1 测试</p>"' "$W/game_server.log" || fail "marquee push"
+    grep -q '^run_end exit=0 ' <<<"$out" || fail "home run_end"
     ;;
   battle)
     # Logs in, follows the fight tutorial's prompts to the battle button, enters the idle battle

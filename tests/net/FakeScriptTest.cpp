@@ -3,10 +3,14 @@
 #include "FakeGameServer.h"
 #include "FakeScript.h"
 
+#include "Battle.pb.h"
+#include "Chat.pb.h"
+#include "CommonProto.pb.h"
 #include "Equip.pb.h"
 #include "Pet.pb.h"
 #include "Player.pb.h"
 #include "Props.pb.h"
+#include "net_probe.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -259,9 +263,43 @@ TEST(FakeScript, BadLoginLinesAreNamed)
         {"scenario login\nplayer level \"ten\"\n", "line 2: player level: "},
         {"scenario login\nplayer name\n", "line 2: expected: player FIELD VALUE"},
         {"player name \"a\"\n", "player lines need a `scenario login` line"},
-        {"on 20009 also\n", "line 1: expected: on CMD also ACTION"},
-        {"on 20009 also also close\n", "line 1: expected: on CMD also ACTION"},
-        {"on 20009 refuse now\n", "line 1: unknown action"},
+        {"on 20009 also\n", "line 1: expected: on CMD [nth K | if FIELD VALUE] also ACTION"},
+        {"on 20009 also also close\n", "line 1: expected: on CMD [nth K | if FIELD VALUE] also ACTION"},
+        {"on 20009 refuse now\n", "line 1: expected: on CMD refuse with nothing after it"},
+        {"on 20009 wave\n", "line 1: unknown action 'wave': expected reply, raw, delay"},
+        {"# a comment\n\non 20009 delay 60001\n", "line 3: expected: on CMD delay MS (0 to 60000)"},
+        // Qualifiers: K from 1; a field of the request's type and a value it can hold; one a line.
+        {"on 30011 nth 0 close\n", "line 1: expected: on CMD nth K [also] ACTION, K from 1"},
+        {"on 30011 nth x close\n", "line 1: expected: on CMD nth K [also] ACTION, K from 1"},
+        {"on 30011 nth 1\n", "line 1: expected: on CMD nth K [also] ACTION, K from 1"},
+        {"on 30011 nth 1 if mapId 3 close\n", "line 1: one qualifier a line"},
+        {"on 30011 if mapId 3 nth 1 close\n", "line 1: one qualifier a line"},
+        {"on 30011 if mapid 3 close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (no field mapid in "
+                                        "OPChangeMapId)"},
+        {"on 30011 if mapId x close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (x does not read"},
+        {"on 30011 if mapId.x 3 close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (no field x in a"},
+        {"on 99999 if mapId 3 close\n", "line 1: expected: on CMD if FIELD VALUE [also] ACTION (command 99999 has "
+                                        "no message type)"},
+        {"on 140001 if chatMsg \"a close\n", "line 1: a quoted string without its closing \""},
+        // Bodies: hex, "-" or text of the frame's type, every required field set.
+        {"on 30011 reply 30012 0x\n", "line 1: expected: on CMD reply ID BODY (BODY is HEX, - or text"},
+        {"on 30011 reply 30012 text\n", "line 1: expected: on CMD reply ID BODY (expected text '...' after text)"},
+        {"on 30011 reply 30012 text 'mapId: 1' x\n", "line 1: expected: on CMD reply ID BODY (words after BODY)"},
+        {"on 30011 reply 30012 text 'mapId: 1\n", "line 1: a text body runs from ' to the line's last '"},
+        {"on 30011 reply 30012 text ''\n", "line 1: expected: on CMD reply ID BODY (frame 30012: incomplete "
+                                           "OPChangeMapIdRet: missing mapId)"},
+        {"on 30011 reply 30012 text 'mapId: \"one\"'\n", "line 1: expected: on CMD reply ID BODY (frame 30012: "
+                                                         "cannot read the text as OPChangeMapIdRet"},
+        {"on 30011 reply 99999 text 'a: 1'\n", "line 1: expected: on CMD reply ID BODY (frame 99999 has no message "
+                                               "type: give its body in hex)"},
+        {"accept push 10013 text 'id: 1'\n", "line 1: expected: accept push ID BODY (BODY: HEX, - or text '...'): "
+                                             "frame 10013: incomplete"},
+        {"at 3601 push 10013 -\n", "line 1: expected: at S push ID BODY, S from 0 to 3600"},
+        {"at -1 push 10013 -\n", "line 1: expected: at S push ID BODY, S from 0 to 3600"},
+        {"at 3 pull 10013 -\n", "line 1: expected: at S push ID BODY, S from 0 to 3600"},
+        {"at 3 push 10013\n", "line 1: expected: at S push ID BODY, S from 0 to 3600"},
+        {"at x push 10013 -\n", "line 1: expected: at S push ID BODY, S from 0 to 3600"},
+        {"jump 3\n", "line 1: unknown directive 'jump'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -270,4 +308,247 @@ TEST(FakeScript, BadLoginLinesAreNamed)
         EXPECT_FALSE(fakenet::applyScript(c.script, server, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+    FakeGameServer server;
+    std::string error;
+    EXPECT_FALSE(fakenet::applyScript("on 20009 reply 20010 " + std::string(70000, 'a') + "\n", server, error));
+    EXPECT_EQ(error, "line 1: longer than 65536 bytes");
+}
+
+namespace {
+
+// A script's answer to one request on a fresh connection: the frames that came back.
+std::vector<WireFrame> answerTo(FakeGameServer& server, int id, const std::string& body, int fd = -1)
+{
+    const bool own = fd < 0;
+    if (own) {
+        fd = connectTo(server.port());
+    }
+    std::vector<WireFrame> frames = exchange(fd, id, body);
+    if (own) {
+        ::close(fd);
+    }
+    return frames;
+}
+
+// Waits for the next frame on the connection (at most `waitMs`); false when none came.
+bool nextFrame(int fd, int waitMs, WireFrame& frame)
+{
+    fakenet::FrameReader reader;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5) <= 0) {
+            continue;
+        }
+        // One byte at a time: nothing of a later frame is read and lost.
+        char byte = 0;
+        if (::recv(fd, &byte, 1, 0) != 1) {
+            return false;
+        }
+        reader.feed(&byte, 1);
+        if (reader.next(frame) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string bodyOf(const google::protobuf::MessageLite& message)
+{
+    return message.SerializePartialAsString();
+}
+
+} // namespace
+
+TEST(FakeScript, ATextBodyIsTheFramesMessageEncodedAsWireToolDoes)
+{
+    // home.script's 20020 line, written as text; a # inside the text is text.
+    FakeGameServer server;
+    applyOk(server, "on 20019 reply 20020 text 'onlineStepRet: 5 reward: \"10000_1002_500\"'  # the chest\n"
+                    "on 20021 reply 10013 text 'id: 1 count: 1 content: \"勇士#1\" priority: 0' # a marquee\n");
+    std::vector<WireFrame> frames = answerTo(server, 20019, std::string());
+    ASSERT_EQ(frames.size(), 1u);
+    std::string expected;
+    ASSERT_TRUE(fakenet::fromHex("08051a0e31303030305f313030325f353030", expected));
+    EXPECT_EQ(frames[0].body, expected);
+    frames = answerTo(server, 20021, std::string());
+    ASSERT_EQ(frames.size(), 1u);
+    SyncMarqueeMsg marquee;
+    ASSERT_TRUE(marquee.ParseFromString(frames[0].body));
+    EXPECT_EQ(marquee.content(), "勇士#1");
+}
+
+TEST(FakeScript, IfMatchesAFieldOfTheRequestAsTheTranscriptWritesIt)
+{
+    // Per request: "yes" from the qualified line when it matches, else the plain line's "no".
+    const struct {
+        const char* name;
+        int id;
+        const char* condition;
+        std::string body;
+        bool matches;
+    } cases[] = {
+        {"number", 30011, "mapId 1001", bodyOf([] {
+             OPChangeMapId m;
+             m.set_mapid(1001);
+             return m;
+         }()),
+         true},
+        {"another number", 30011, "mapId 1001", bodyOf([] {
+             OPChangeMapId m;
+             m.set_mapid(1002);
+             return m;
+         }()),
+         false},
+        {"the same number written otherwise", 30011, "mapId 0x3e9", bodyOf([] {
+             OPChangeMapId m;
+             m.set_mapid(1001);
+             return m;
+         }()),
+         true},
+        {"UTF-8 text", 140001, "chatMsg \"你好\"", bodyOf([] {
+             OPSendChat m;
+             m.set_chatmsg("你好");
+             m.set_chattype(0);
+             return m;
+         }()),
+         true},
+        {"other text", 140001, "chatMsg \"你好\"", bodyOf([] {
+             OPSendChat m;
+             m.set_chatmsg("你好吗");
+             m.set_chattype(0);
+             return m;
+         }()),
+         false},
+        {"unset reads as the default", 140001, "targetPlayerId 0", bodyOf([] {
+             OPSendChat m;
+             m.set_chatmsg("a");
+             m.set_chattype(4);
+             return m;
+         }()),
+         true},
+        {"an empty body reads as defaults", 30011, "mapId 0", std::string(), true},
+        {"any element of a repeated field", 60019, "equipIds 7", std::string("\x08\x05\x08\x07\x08\x09", 6), true},
+        {"no element", 60019, "equipIds 6", std::string("\x08\x05\x08\x07", 4), false},
+        {"an unreadable body never", 60019, "equipIds 5", std::string("\x08\x05\x08", 3), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGameServer server;
+        const std::string id = std::to_string(c.id);
+        applyOk(server, "on " + id + " if " + c.condition + " reply 1 -\non " + id + " reply 2 -\n");
+        const std::vector<WireFrame> frames = answerTo(server, c.id, c.body);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].commandId, c.matches ? 1u : 2u);
+    }
+
+    // Enum names and dotted fields, on a type of the test's own.
+    NetProbeFields fields;
+    fields.set_colour(NetProbeFields::GREEN);
+    fields.mutable_inner()->set_value(7);
+    fields.add_items()->set_value(3);
+    fields.add_items()->set_value(4);
+    fields.add_ids(1);
+    const std::string body = fields.SerializeAsString();
+    const struct {
+        const char* field;
+        const char* value;
+        bool matches;
+    } probes[] = {
+        {"colour", "GREEN", true},   {"colour", "RED", false},    {"colour", "1", true},
+        {"inner.value", "7", true},  {"inner.value", "8", false}, {"items.value", "4", true},
+        {"items.value", "5", false}, {"text", "\"\"", true},      {"ids", "1", true},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(std::string(p.field) + " " + p.value);
+        fakenet::FieldCondition condition;
+        std::string error;
+        ASSERT_TRUE(condition.init(NetProbeFields::descriptor(), p.field, p.value, error)) << error;
+        EXPECT_EQ(condition.matches(body), p.matches);
+    }
+    fakenet::FieldCondition condition;
+    std::string error;
+    EXPECT_FALSE(condition.init(NetProbeFields::descriptor(), "colour", "BLUE", error));
+    EXPECT_FALSE(condition.init(NetProbeFields::descriptor(), "inner", "7", error));
+    EXPECT_EQ(error, "inner is a message: name a field in it");
+}
+
+TEST(FakeScript, NthAnswersOneRequestOfItsIdAndTheRestFallBack)
+{
+    FakeGameServer server;
+    applyOk(server, "scenario login\n"
+                    "on 20009 nth 2 reply 1 -\n"
+                    "on 30011 reply 2 -\n"
+                    "on 30011 nth 3 reply 3 -\n"
+                    "on 30011 nth 3 also reply 4 -\n");
+    const int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    std::vector<int> heart;
+    for (int i = 0; i < 3; ++i) {
+        const auto frames = exchange(fd, 20009, std::string("\x08\x00", 2));
+        ASSERT_EQ(frames.size(), 1u);
+        heart.push_back(static_cast<int>(frames[0].commandId));
+    }
+    // The first and third fall to the scenario, the second is the qualified line's.
+    EXPECT_EQ(heart, (std::vector<int>{20010, 1, 20010}));
+    ::close(fd);
+    // Counted over the server's life, across connections: the third request of 30011 runs its
+    // two qualified lines in script order (the scenario has no answer for 30011).
+    std::vector<std::vector<int>> map;
+    for (int i = 0; i < 4; ++i) {
+        std::vector<int> ids;
+        for (const auto& f : answerTo(server, 30011, std::string("\x08\x01", 2))) {
+            ids.push_back(static_cast<int>(f.commandId));
+        }
+        map.push_back(ids);
+    }
+    EXPECT_EQ(map, (std::vector<std::vector<int>>{{2}, {2}, {3, 4}, {2}}));
+}
+
+TEST(FakeScript, AtPushesSecondsAfterTheLoginChainOncePerConnection)
+{
+    FakeGameServer server;
+    applyOk(server, "scenario login\n"
+                    "at 0.4 push 10013 text 'id: 1 count: 2 content: \"<p>#1 测试</p>\" priority: 0'\n");
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        const int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        // Before the chain's last request nothing is pushed.
+        auto frames = exchange(fd, 40001, std::string("\x08\x01", 2), nullptr, 600);
+        ASSERT_EQ(frames.size(), 1u);
+        const auto asked = std::chrono::steady_clock::now();
+        frames = exchange(fd, 20011, std::string("\x08\x01", 2), nullptr, 100);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].commandId, 20012u);
+        WireFrame pushed;
+        ASSERT_TRUE(nextFrame(fd, 2000, pushed));
+        const auto arrived = std::chrono::steady_clock::now();
+        EXPECT_EQ(pushed.commandId, 10013u);
+        SyncMarqueeMsg push;
+        ASSERT_TRUE(push.ParseFromString(pushed.body));
+        EXPECT_EQ(push.content(), "<p>#1 测试</p>");
+        EXPECT_GE(arrived - asked, std::chrono::milliseconds(400));
+        EXPECT_LT(arrived - asked, std::chrono::milliseconds(1400));
+        // A second answer to 20011 on the same connection pushes nothing more.
+        frames = exchange(fd, 20011, std::string("\x08\x01", 2), nullptr, 700);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].commandId, 20012u);
+        ::close(fd);
+        server.waitForConnections(connection, std::chrono::seconds(1));
+    }
+}
+
+TEST(FakeScript, AtFollowsFiftyThousandOneFromLevelFifteen)
+{
+    FakeGameServer server;
+    applyOk(server, "scenario login\nplayer level 15\nat 0 push 10013 -\n");
+    const int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    auto frames = exchange(fd, 20011, std::string("\x08\x01", 2), nullptr, 300);
+    ASSERT_EQ(frames.size(), 1u);
+    frames = exchange(fd, 50001, std::string("\x08\x01", 2), nullptr, 300);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].commandId, 10013u);
+    ::close(fd);
 }

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         std::string error;
         if (!fakenet::applyScript(script, server, error)) {
             std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
-            return 1;
+            return 2;
         }
         {
             std::lock_guard<std::mutex> lock(outMutex);

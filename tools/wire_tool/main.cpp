@@ -1,6 +1,7 @@
 // Frames and unframes game-server messages, reads and writes bodies as text by command id,
 // lists the compiled schema files, and exchanges one frame with a local server.
 #include "pb/CommandCatalogue.h"
+#include "pb/MessageText.h"
 #include "NetworkFrame.h"
 #include "Socket.h"
 #include "pb/ParseBody.h"
@@ -11,7 +12,6 @@
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/logging.h>
-#include <google/protobuf/text_format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -70,33 +70,6 @@ bool fromHex(const std::string& hex, std::string& out)
     return true;
 }
 
-const google::protobuf::Descriptor* findMessageType(const std::string& name)
-{
-    // Names every schema file, so all of them are in the generated pool.
-    protocolSchemaFiles();
-    return google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(name);
-}
-
-std::unique_ptr<google::protobuf::Message> newMessage(const google::protobuf::Descriptor* type)
-{
-    const google::protobuf::Message* prototype =
-        google::protobuf::MessageFactory::generated_factory()->GetPrototype(type);
-    return std::unique_ptr<google::protobuf::Message>(prototype ? prototype->New() : nullptr);
-}
-
-std::string oneLineText(const google::protobuf::Message& message)
-{
-    google::protobuf::TextFormat::Printer printer;
-    printer.SetSingleLineMode(true);
-    printer.SetUseUtf8StringEscaping(true);
-    std::string text;
-    printer.PrintToString(message, &text);
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
-}
-
 struct NamedBody {
     std::string text; // "Type { fields }" with the required fields it lacks, or "Type unreadable body"
     bool readable = false;
@@ -107,14 +80,14 @@ struct NamedBody {
 NamedBody namedBody(int cmd, const std::string& plain)
 {
     std::string typeName = messageTypeForCommand(cmd);
-    const google::protobuf::Descriptor* type = typeName.empty() ? nullptr : findMessageType(typeName);
-    std::unique_ptr<google::protobuf::Message> message = type ? newMessage(type) : nullptr;
+    const google::protobuf::Descriptor* type = findMessageType(typeName);
+    std::unique_ptr<google::protobuf::Message> message = newMessageOf(type);
     if (!message) {
         return NamedBody();
     }
     // Read as the client reads it: a damaged body keeps the fields before the fault.
     const BodyParseResult read = parseBody(*message, plain);
-    std::string text = oneLineText(*message);
+    std::string text = messageTextLine(*message);
     std::string fields = text.empty() ? " { }" : " { " + text + " }";
     if (read.status == BodyParse::Damaged) {
         return NamedBody{typeName + " damaged at byte " + std::to_string(read.keptBytes) + ", kept" + fields, false};
@@ -191,24 +164,16 @@ int doEncode(int argc, char** argv)
         std::printf("unknown message type %s\n", typeName.c_str());
         return 1;
     }
-    std::unique_ptr<google::protobuf::Message> message = newMessage(type);
-    // Missing required fields are reported below, in the client's terms.
-    google::protobuf::TextFormat::Parser parser;
-    parser.AllowPartialMessage(true);
-    if (!parser.ParseFromString(argv[4], message.get())) {
-        std::printf("cannot read the text as %s\n", typeName.c_str());
-        return 1;
-    }
-    // The client refuses to send an incomplete request, so the tool does too.
-    if (!message->IsInitialized()) {
-        std::printf("incomplete %s: missing %s\n", typeName.c_str(), message->InitializationErrorString().c_str());
+    std::string body;
+    std::string error;
+    if (!encodeMessageText(type, argv[4], body, error)) {
+        std::printf("%s\n", error.c_str());
         return 1;
     }
     std::string listed = messageTypeForCommand(static_cast<int>(cmd));
     if (!listed.empty() && listed != typeName) {
         std::printf("note: command %ld carries %s\n", cmd, listed.c_str());
     }
-    std::string body = message->SerializeAsString();
     printFrame(static_cast<int>(cmd), body);
     std::printf("body.plain %s\n", toHex(body.data(), body.size()).c_str());
     return 0;

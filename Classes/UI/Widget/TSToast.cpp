@@ -15,6 +15,10 @@
 using namespace engine;
 using namespace engine::extension;
 
+namespace {
+TSToast::ShownListener g_shownListener;
+} // namespace
+
 TSToast* TSToast::create()
 {
     auto* toast = new TSToast();
@@ -47,6 +51,11 @@ void TSToast::onExit()
     CCNode::onExit();
 }
 
+void TSToast::setShownListener(ShownListener listener)
+{
+    g_shownListener = std::move(listener);
+}
+
 void TSToast::showToast(std::string text, float seconds, ccColor3B colour)
 {
     CScenseManager* manager = CScenseManager::getInstance();
@@ -66,6 +75,9 @@ void TSToast::showToast(std::string text, float seconds, ccColor3B colour)
     if (toast->m_pBgPanel != nullptr && toast->m_pMsg != nullptr) {
         toast->m_pBgPanel->setPreferredSize(
             CCSize(toast->m_pMsg->getContentSize().width + kPanelMargin, toast->m_pBgPanel->getContentSize().height));
+    }
+    if (g_shownListener) {
+        g_shownListener(text, seconds, colour);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "base_nodes/CCNode.h"
 #include "ccTypes.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -33,6 +34,10 @@ public:
     // layout's "openCompleted", fades it for 0.4 s and removes it. Nothing is shown when the
     // page cannot be built. The text goes to a plain label: no markup.
     static void showToast(std::string text, float seconds, engine::ccColor3B colour);
+    // Hears every toast shown (not one whose page could not be built); for a driven run, unset
+    // otherwise. Null removes it.
+    typedef std::function<void(const std::string& text, float seconds, const engine::ccColor3B& colour)> ShownListener;
+    static void setShownListener(ShownListener listener);
 
     ~TSToast() override;
 

@@ -88,6 +88,10 @@ public:
 protected:
     int __indexFromOffset(CCPoint offset, unsigned int cellsCount) override;
     CCPoint __offsetFromIndex(unsigned int index) override;
+    bool _isPlaced(unsigned int index) const override
+    {
+        return index < m_vColumnPositions.size() && index < m_vRowPositions.size();
+    }
     void _updateCellPositions() override;
     void _updateContentSize() override;
 

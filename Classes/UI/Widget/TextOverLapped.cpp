@@ -31,8 +31,22 @@ void CTextOverLapped::addText(std::string text, ccColor3B colour)
     m_lines.push_back(TEXT_OL_INFOR{std::move(text), colour});
 }
 
+namespace {
+CTextOverLapped::LineListener g_lineListener;
+} // namespace
+
+void CTextOverLapped::setLineListener(LineListener listener)
+{
+    g_lineListener = std::move(listener);
+}
+
 void CTextOverLapped::display(bool addToScene)
 {
+    if (g_lineListener) {
+        for (const TEXT_OL_INFOR& line : m_lines) {
+            g_lineListener(line);
+        }
+    }
     m_nFinished = 0;
     _createAllLabel();
     _setPosForLabel();

@@ -4,6 +4,7 @@
 #include "base_nodes/CCNode.h"
 #include "ccTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // goes first and this one takes its place at the window's centre, z-order 6, tag 40;
     // otherwise the caller adds it.
     void display(bool addToScene);
+    // Hears each line of every burst displayed, in order; for a driven run, unset otherwise.
+    typedef std::function<void(const TEXT_OL_INFOR& line)> LineListener;
+    static void setLineListener(LineListener listener);
 
     const std::vector<TEXT_OL_INFOR>& lines() const { return m_lines; }
     // Owned as children; the list holds views.

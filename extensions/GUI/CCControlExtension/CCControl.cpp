@@ -188,6 +188,13 @@ bool CCControl::isTouchInside(CCTouch* touch)
     return boundingBox().containsPoint(location);
 }
 
+bool CCControl::claimsTouchAt(const CCPoint& location)
+{
+    CCNode* parent = getParent();
+    const CCPoint local = parent != nullptr ? parent->convertToNodeSpace(location) : location;
+    return boundingBox().containsPoint(local) && isEnabled() && isVisible() && hasVisibleParents();
+}
+
 bool CCControl::hasVisibleParents()
 {
     for (CCNode* parent = getParent(); parent != nullptr; parent = parent->getParent()) {

@@ -79,6 +79,8 @@ public:
     virtual CCPoint getTouchLocation(CCTouch* touch);
     // In the bounding box, edges included.
     virtual bool isTouchInside(CCTouch* touch);
+    // Inside, enabled and shown: what a button's ccTouchBegan asks.
+    bool claimsTouchAt(const CCPoint& location) override;
 
     // False when any ancestor is hidden (the control itself is not counted).
     bool hasVisibleParents();

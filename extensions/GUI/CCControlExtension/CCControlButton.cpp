@@ -5,6 +5,7 @@
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
+#include "touch_dispatcher/CCTouch.h"
 
 namespace engine {
 namespace extension {
@@ -535,7 +536,7 @@ void CCControlButton::needsLayout()
 bool CCControlButton::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
 {
     (void)pEvent;
-    if (!isTouchInside(pTouch) || !isEnabled() || !isVisible() || !hasVisibleParents()) {
+    if (!claimsTouchAt(pTouch->getLocation())) {
         return false;
     }
     m_isPushed = true;

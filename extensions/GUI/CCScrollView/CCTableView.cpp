@@ -177,6 +177,21 @@ void CCTableView::_updateContentSize()
     }
 }
 
+unsigned int CCTableView::numberOfCells()
+{
+    return _cellCount();
+}
+
+CCRect CCTableView::cellRectAtIndex(unsigned int index)
+{
+    if (index >= _cellCount() || !_isPlaced(index)) {
+        return CCRect();
+    }
+    const CCSize size = _cellSize(index);
+    const CCPoint origin = _offsetFromIndex(index);
+    return CCRect(origin.x, origin.y, size.width, size.height);
+}
+
 CCPoint CCTableView::__offsetFromIndex(unsigned int index)
 {
     if (index >= m_vCellsPositions.size()) {

@@ -92,6 +92,10 @@ public:
     // Cells now on screen and waiting for reuse.
     unsigned int getUsedCellCount() const { return m_pCellsUsed->count(); }
     unsigned int getFreedCellCount() const { return m_pCellsFreed->count(); }
+    // The cell count (a grid's too; 0 without a data source), and where cell `index` lies in the container as
+    // the last reload placed it (an empty rectangle past the end or before a reload).
+    unsigned int numberOfCells();
+    CCRect cellRectAtIndex(unsigned int index);
 
     void scrollViewDidScroll(CCScrollView* view) override;
     void scrollViewDidZoom(CCScrollView* view) override { (void)view; }
@@ -108,6 +112,8 @@ protected:
     unsigned int _indexFromOffset(CCPoint offset, unsigned int cellsCount);
     virtual CCPoint __offsetFromIndex(unsigned int index);
     CCPoint _offsetFromIndex(unsigned int index);
+    // Whether the last reload gave cell `index` a place.
+    virtual bool _isPlaced(unsigned int index) const { return index + 1 < m_vCellsPositions.size(); }
     void _moveCellOutOfSight(CCTableViewCell* cell);
     void _setIndexForCell(unsigned int index, CCTableViewCell* cell);
     void _addCellIfNecessary(CCTableViewCell* cell);

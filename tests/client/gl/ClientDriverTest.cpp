@@ -1,6 +1,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientDriver.h"
+#include "ClientRunFixture.h"
 #include "LocalNotification.h"
 #include "PackagedTree.h"
 #include "EnteredPage.h"
@@ -50,6 +51,7 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::ClientRun;
 
 namespace {
 
@@ -155,106 +157,6 @@ public:
 
 private:
     std::vector<std::string>* m_calls;
-};
-
-class ClientRun : public testsupport::GLTest {
-protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        testsupport::dropHarnessApplication();
-        CCDirector::sharedDirector()->setOpenGLView(view);
-        SceneManagerTestAccess::reset();
-    }
-    void TearDown() override
-    {
-        SceneManagerTestAccess::reset();
-        AppController::stopListening();
-        testsupport::restoreHarnessApplication();
-        GLTest::TearDown();
-    }
-
-    // Starts the application afresh and runs the script to its end; the driver's output.
-    // `afterLaunch` runs once start-up is done, before the first frame.
-    std::string run(const std::string& script, int* status = nullptr, const ClientConfig& config = ClientConfig(),
-                    const std::function<void()>& afterLaunch = nullptr)
-    {
-        DriverOptions options;
-        options.hasScript = true;
-        options.resourceRoot = roots.res();
-        options.shotsFolder = roots.base();
-        std::string error;
-        EXPECT_TRUE(ClientDriver::parseScript(script, options.script, error)) << error;
-        char* buffer = nullptr;
-        size_t size = 0;
-        FILE* out = open_memstream(&buffer, &size);
-        {
-            AppDelegate app;
-            ClientDriver driver(&app, options, out);
-            AppController::launch(&app, config);
-            if (afterLaunch) {
-                afterLaunch();
-            }
-            double t = 0;
-            for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
-                // The timers run on the script's time.
-                testsupport::FakeClock::advance(1.0 / 60);
-                CCDirector::sharedDirector()->mainLoop();
-                t += 1.0 / 60;
-            }
-            const int code = driver.finish();
-            if (status != nullptr) {
-                *status = code;
-            }
-            AppController::stopListening();
-        }
-        // The driver hands the engine's clock back to the system: the harness takes it back.
-        testsupport::FakeClock::install();
-        std::fclose(out);
-        std::string text(buffer, size);
-        std::free(buffer);
-        return text;
-    }
-
-    static std::string value(const std::string& text, const std::string& key)
-    {
-        const size_t at = text.find("\n" + key + "=");
-        if (at == std::string::npos) {
-            return "<none>";
-        }
-        const size_t start = at + key.size() + 2;
-        return text.substr(start, text.find('\n', start) - start);
-    }
-
-    // A script that taps a message box: the answer it gives (or "<none>") and the run's status,
-    // 1 with "no_target".
-    struct AnswerCase {
-        const char* script;
-        const char* answer;
-        int status;
-    };
-    template <size_t N>
-    void runAnswerCases(const AnswerCase (&cases)[N])
-    {
-        for (const AnswerCase& c : cases) {
-            int status = -1;
-            const std::string text = "\n" + run(c.script, &status);
-            EXPECT_EQ(value(text, "box_answer"), c.answer) << c.script << text;
-            EXPECT_EQ(status, c.status) << c.script;
-            EXPECT_EQ(text.find("no_target") != std::string::npos, c.status == 1) << c.script;
-            SceneManagerTestAccess::reset();
-        }
-    }
-
-    // The client's packaged layouts, sheets and fonts under the resource root, without the
-    // launch page's layout: these tests look at the scene without it.
-    void installPackagedTree()
-    {
-        std::error_code ec;
-        ASSERT_TRUE(clienttest::linkPackagedTreeWithoutLaunch(CLIENT_PACKAGED_DIR, roots.res(), ec)) << ec.message();
-    }
-
-    testsupport::TempRoots roots;
 };
 
 } // namespace
@@ -476,16 +378,107 @@ TEST_F(ClientRun, ShotWritesAPng)
 
 TEST(ClientScript, BadScriptsAreRefused)
 {
-    const char* bad[] = {"wait",     "wait -1",   "wait x",        "jump",        "shot",          "exit 999",
-                         "dump now", "until 3 1", "until tag:x 1", "until tag:3", "tap box:maybe", "tap nodot",
-                         "tap .x",   "tap Page.", "key home",      "toast hi",    "toast hi x",    "box 8 a",
-                         "box 1",    "box x a",   "type",          "type  "};
-    for (const char* script : bad) {
+    // A form and, for a bad one, the start of the expected form its error names.
+    const struct {
+        const char* command;
+        const char* expected;
+    } cases[] = {
+        {"wait 1.5", nullptr},
+        {"wait", "expected wait S"},
+        {"wait -1", "expected wait S"},
+        {"wait x", "expected wait S"},
+        {"wait 86401", "expected wait S"},
+        {"jump", "unknown command 'jump'"},
+        {"shot", "expected shot FILE"},
+        {"exit 999", "expected exit N"},
+        {"dump now", "expected dump with nothing after it"},
+        {"until 3 1", "expected until tag:N S"},
+        {"until tag:x 1", "expected until tag:N S"},
+        {"until tag:3", "expected until tag:N S"},
+        {"key home", "expected key back"},
+        {"toast hi", "expected toast TEXT S"},
+        {"toast hi x", "expected toast TEXT S"},
+        {"box 8 a", "expected box FLAGS TEXT"},
+        {"box 1", "expected box FLAGS TEXT"},
+        {"box x a", "expected box FLAGS TEXT"},
+        {"type", "expected type TEXT"},
+        {"type  ", "expected type TEXT"},
+        // Targets: PAGE.NAME[#T...][@ROW[.NAME]], PAGE@ROW[.NAME], @X,Y and the box's buttons.
+        {"tap CMainFrame.buttonGroupCol", nullptr},
+        {"tap tag:-1.btnClose", nullptr},
+        {"tap CMainFrame.buttonGroupCol#10#-3", nullptr},
+        {"tap CMapPage.list_node@0.onEnterBattlePageClick", nullptr},
+        {"tap CMapPage@12", nullptr},
+        {"tap CMapPage.list_node#2@0", nullptr},
+        {"tap @5,5", nullptr},
+        {"tap @-1.5,960", nullptr},
+        {"tap box:ok", nullptr},
+        {"tap box:maybe", "expected tap TARGET"},
+        {"tap nodot", "expected tap TARGET"},
+        {"tap .x", "expected tap TARGET"},
+        {"tap Page.", "expected tap TARGET"},
+        {"tap Page.a.b", "expected tap TARGET"},
+        {"tap Page.a#", "expected tap TARGET"},
+        {"tap Page.a#x", "expected tap TARGET"},
+        {"tap Page.a#1.b", "expected tap TARGET"},
+        {"tap Page@", "expected tap TARGET"},
+        {"tap Page@-1", "expected tap TARGET"},
+        {"tap Page@x", "expected tap TARGET"},
+        {"tap Page@1.", "expected tap TARGET"},
+        {"tap Page@1.a.b", "expected tap TARGET"},
+        {"tap Page@1.a@2", "expected tap TARGET"},
+        {"tap Page@99999999999", "expected tap TARGET"},
+        {"tap #3", "expected tap TARGET"},
+        {"tap @5", "expected tap TARGET"},
+        {"tap @5,", "expected tap TARGET"},
+        {"tap @x,5", "expected tap TARGET"},
+        {"tap @1e9,5", "expected tap TARGET"},
+        {"tap @nan,5", "expected tap TARGET"},
+        {"drag X.y 10 -20 1", nullptr},
+        {"drag X@3.y 0 5.5 0", nullptr},
+        {"drag X.y 10 x 1", "expected drag TARGET DX DY S"},
+        {"drag X.y 10 20", "expected drag TARGET DX DY S"},
+        {"drag X.y 10 20 -1", "expected drag TARGET DX DY S"},
+        {"drag X.y 10 20 1 2", "expected drag TARGET DX DY S"},
+        {"drag @1,2 10 20 1", "expected drag TARGET DX DY S"},
+        {"drag X 10 20 1", "expected drag TARGET DX DY S"},
+        {"drag X.y 1e6 0 1", "expected drag TARGET DX DY S"},
+        {"hold X.y 0.6", nullptr},
+        {"hold X.y", "expected hold TARGET S"},
+        {"hold X.y x", "expected hold TARGET S"},
+        {"hold X.y 0.6 1", "expected hold TARGET S"},
+        {"hold X.y 86401", "expected hold TARGET S"},
+        {"open 141", nullptr},
+        {"open", "expected open ID"},
+        {"open 0", "expected open ID"},
+        {"open 10000", "expected open ID"},
+        {"open 1.5", "expected open ID"},
+        {"open x", "expected open ID"},
+        {"wall 86400", nullptr},
+        {"wall -2592000", nullptr},
+        {"wall 0.5", nullptr},
+        {"wall", "expected wall S"},
+        {"wall 2592001", "expected wall S"},
+        {"wall -2592001", "expected wall S"},
+        {"wall inf", "expected wall S"},
+        {"wall x", "expected wall S"},
+        {"registry", nullptr},
+        {"registry all", "expected registry with nothing after it"},
+        {"reach", nullptr},
+        {"reach now", "expected reach with nothing after it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
         std::vector<DriverCommand> commands;
         std::string error;
-        EXPECT_FALSE(ClientDriver::parseScript(script, commands, error)) << script;
-        EXPECT_FALSE(error.empty());
+        // Second in the script: the error names its place.
+        const bool ok = ClientDriver::parseScript(std::string("dump; ") + c.command, commands, error);
+        EXPECT_EQ(ok, c.expected == nullptr) << error;
+        if (c.expected != nullptr) {
+            EXPECT_EQ(error.rfind(std::string("command 2: ") + c.expected, 0), 0u) << error;
+        }
     }
+
     std::vector<DriverCommand> commands;
     std::string error;
     ASSERT_TRUE(ClientDriver::parseScript(" wait 1.5 ;background;; foreground; dump; shot a.png ", commands, error));
@@ -496,6 +489,39 @@ TEST(ClientScript, BadScriptsAreRefused)
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].kind, DriverCommand::kType);
     EXPECT_EQ(commands[0].text, "勇士 a");
+    // What the targets hold.
+    ASSERT_TRUE(ClientDriver::parseScript(
+        "tap CMapPage.list_node#2#-7@12.onEnter; drag tag:5@3 -4 6.5 0.25; tap @10.5,20; wall -3.5", commands, error));
+    const DriverTarget& row = commands[0].target;
+    EXPECT_EQ(row.page, "CMapPage");
+    EXPECT_EQ(row.name, "list_node");
+    EXPECT_EQ(row.tags, (std::vector<int>{2, -7}));
+    EXPECT_TRUE(row.hasRow);
+    EXPECT_EQ(row.row, 12u);
+    EXPECT_EQ(row.rowName, "onEnter");
+    EXPECT_EQ(commands[1].target.page, "tag:5");
+    EXPECT_TRUE(commands[1].target.name.empty());
+    EXPECT_EQ(commands[1].target.row, 3u);
+    EXPECT_EQ(commands[1].dx, -4.0f);
+    EXPECT_EQ(commands[1].dy, 6.5f);
+    EXPECT_EQ(commands[1].seconds, 0.25);
+    EXPECT_TRUE(commands[2].target.atPoint);
+    EXPECT_EQ(commands[2].target.point.x, 10.5f);
+    EXPECT_EQ(commands[2].target.point.y, 20.0f);
+    EXPECT_EQ(commands[3].seconds, -3.5);
+
+    // Bounds: 256 commands, 64 KiB, truncated text.
+    std::string many;
+    for (int i = 0; i < 257; ++i) {
+        many += "dump;";
+    }
+    EXPECT_FALSE(ClientDriver::parseScript(many, commands, error));
+    EXPECT_EQ(error, "command 257: more than 256 commands");
+    EXPECT_TRUE(ClientDriver::parseScript(many.substr(0, 256 * 5), commands, error)) << error;
+    EXPECT_FALSE(ClientDriver::parseScript("toast " + std::string(70000, 'a') + " 1", commands, error));
+    EXPECT_EQ(error.rfind("the script is longer than 65536 bytes", 0), 0u) << error;
+    EXPECT_FALSE(ClientDriver::parseScript("tap Page.a#1@", commands, error));
+    EXPECT_FALSE(ClientDriver::parseScript("tap " + std::string(300, 'a') + ".b", commands, error));
 }
 
 TEST_F(ClientRun, StartUpPushesTheLaunchPageAtZeroWithTagThree)

@@ -75,13 +75,15 @@ protected:
         s_virtualMicros =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
+        s_wallOffsetMicros = 0;
         m_start = s_virtualMicros;
         engine::CCTime::setClock(&virtualClock);
 
+        // No script of its own: `drive` hands it commands, and the test ends the run.
         DriverOptions options;
         options.hasScript = true;
-        std::string error;
-        ASSERT_TRUE(ClientDriver::parseScript("wait 80000", options.script, error)) << error;
+        options.endWithScript = false;
+        options.moveWallClock = [](double seconds) { s_wallOffsetMicros += std::llround(seconds * 1e6); };
         options.resourceRoot = roots.res();
         options.shotsFolder = roots.base();
         m_out = open_memstream(&m_outBuffer, &m_outSize);
@@ -161,6 +163,35 @@ protected:
         return m_driver != nullptr ? m_driver->findBoundNode(root, name) : nullptr;
     }
 
+    // Runs driver commands ("C; C") next, stepping frames until they are done and nothing is
+    // pending (60 virtual seconds at most); the lines the driver printed meanwhile. A parse
+    // error, no_target, the end of the run or the limit fails the test with them.
+    std::string drive(const std::string& commands)
+    {
+        std::vector<DriverCommand> parsed;
+        std::string error;
+        if (!ClientDriver::parseScript(commands, parsed, error)) {
+            ADD_FAILURE() << commands << ": " << error;
+            return error;
+        }
+        std::fflush(m_out);
+        const size_t mark = m_outSize;
+        m_driver->runNext(parsed);
+        const double limit = now() + 60.0;
+        bool running = m_driver->step(now());
+        while (running && !m_driver->idle() && now() < limit) {
+            frame();
+            running = m_driver->step(now());
+        }
+        std::fflush(m_out);
+        const std::string lines(m_outBuffer + mark, m_outSize - mark);
+        if (!running || !m_driver->idle() || lines.find("no_target") != std::string::npos) {
+            ADD_FAILURE() << "drive(\"" << commands << "\") " << (!running ? "ended the run" : "failed") << ":\n"
+                          << lines;
+        }
+        return lines;
+    }
+
     // The first direct child of the scene of class T.
     template <typename T>
     static T* inScene()
@@ -197,13 +228,16 @@ protected:
         return priorities;
     }
 
+    // The frames' clock, with `wall`'s offset on the time of day and the network centre's clock.
     static void virtualClock(engine::cc_timeval* tv)
     {
-        tv->tv_sec = s_virtualMicros / 1000000;
-        tv->tv_usec = static_cast<int32_t>(s_virtualMicros % 1000000);
+        const int64_t micros = s_virtualMicros + s_wallOffsetMicros;
+        tv->tv_sec = micros / 1000000;
+        tv->tv_usec = static_cast<int32_t>(micros % 1000000);
     }
 
     static inline int64_t s_virtualMicros = 0;
+    static inline int64_t s_wallOffsetMicros = 0;
     testsupport::TempRoots roots;
     std::unique_ptr<AppDelegate> m_app;
     std::unique_ptr<ClientDriver> m_driver;

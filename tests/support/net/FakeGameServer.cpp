@@ -217,11 +217,86 @@ FakeGameServer& FakeGameServer::onAccept(const ServerAction& action)
     return *this;
 }
 
+FakeGameServer& FakeGameServer::onNth(int onCommand, int nth, const ServerAction& action, bool also)
+{
+    return _addQualified(onCommand, nth, FieldCondition(), action, also);
+}
+
+FakeGameServer& FakeGameServer::onField(int onCommand, const FieldCondition& condition, const ServerAction& action,
+                                        bool also)
+{
+    return _addQualified(onCommand, 0, condition, action, also);
+}
+
+FakeGameServer& FakeGameServer::_addQualified(int onCommand, int nth, const FieldCondition& condition,
+                                              const ServerAction& action, bool also)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_qualified.push_back(QualifiedAction{onCommand, nth, condition, also, action});
+    return *this;
+}
+
+FakeGameServer& FakeGameServer::pushAfterLogin(double seconds, int commandId, const std::string& plainBody)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timedPushes.push_back(TimedPush{seconds, commandId, plainBody});
+    return *this;
+}
+
 void FakeGameServer::clearScript()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_script.clear();
     m_acceptScript.clear();
+    m_qualified.clear();
+    m_timedPushes.clear();
+}
+
+void FakeGameServer::_actionsFor(int commandId, const std::string& body, std::deque<ServerAction>& todo)
+{
+    const int nth = ++m_requestCounts[commandId];
+    std::vector<ServerAction> actions;
+    for (const QualifiedAction& q : m_qualified) {
+        if (q.commandId != commandId || (q.nth != 0 ? q.nth != nth : !q.condition.matches(body))) {
+            continue;
+        }
+        // As for plain lines: the scenario's answer once, ahead of everything.
+        if (q.also && actions.empty()) {
+            actions.push_back(makeAction(ServerAction::Scenario, commandId));
+        }
+        actions.push_back(q.action);
+    }
+    if (actions.empty()) {
+        auto it = m_script.find(commandId);
+        if (it != m_script.end()) {
+            actions = it->second;
+        } else if (m_hasScenario) {
+            actions.push_back(makeAction(ServerAction::Scenario, commandId));
+        }
+    }
+    const int lastOfChain = m_hasScenario && servedLevel(m_scenario) >= 15 ? 50001 : 20011;
+    if (commandId == lastOfChain && !m_timedPushes.empty()) {
+        actions.push_back(makeAction(ServerAction::LoginChainAnswered));
+    }
+    todo.insert(todo.end(), actions.begin(), actions.end());
+}
+
+long long FakeGameServer::_sendTimedPushes()
+{
+    if (m_connFd < 0 || m_due.empty()) {
+        return -1;
+    }
+    std::vector<std::string> batch;
+    const auto now = Clock::now();
+    while (!m_due.empty() && m_due.begin()->first <= now) {
+        _queueFrame(static_cast<uint32_t>(m_due.begin()->second.first), m_due.begin()->second.second, batch);
+        m_due.erase(m_due.begin());
+    }
+    _flushBatch(batch);
+    if (m_due.empty()) {
+        return -1;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_due.begin()->first - now).count() + 1;
 }
 
 void FakeGameServer::push(int commandId, const google::protobuf::MessageLite& message)
@@ -507,6 +582,20 @@ void FakeGameServer::_runTodo()
         case ServerAction::ResumeReading:
             m_reading = true;
             break;
+        case ServerAction::LoginChainAnswered: {
+            if (m_timersStarted) {
+                break;
+            }
+            m_timersStarted = true;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto now = Clock::now();
+            for (const TimedPush& push : m_timedPushes) {
+                const auto due =
+                    now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(push.seconds));
+                m_due.emplace(due, std::make_pair(push.commandId, push.body));
+            }
+            break;
+        }
         }
     }
     _flushBatch(batch);
@@ -527,6 +616,8 @@ void FakeGameServer::_closeConnection()
     m_shutdownAfterFlush = false;
     m_reading = true;
     m_reader = FrameReader();
+    m_timersStarted = false;
+    m_due.clear();
     m_connOpen = false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_changed.notify_all();
@@ -545,6 +636,7 @@ void FakeGameServer::_run()
         }
         _takeCommands();
         _runTodo();
+        const long long nextPush = _sendTimedPushes();
 
         // Write what is queued, as long as the socket takes it.
         while (m_connFd >= 0 && !m_out.empty()) {
@@ -594,6 +686,9 @@ void FakeGameServer::_run()
         if (!m_todo.empty()) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_todoNotBefore - Clock::now()).count();
             timeout = static_cast<int>(std::max<long long>(0, std::min<long long>(left, kPollSliceMs)));
+        }
+        if (nextPush >= 0) {
+            timeout = static_cast<int>(std::min<long long>(timeout, nextPush));
         }
         int r = ::poll(fds, count, timeout);
         if (r <= 0) {
@@ -659,14 +754,7 @@ void FakeGameServer::_run()
                 rec.arrival = now;
                 m_wire[m_connNumber] += frame.rawHeader + xorBody(frame.body);
                 m_frames.push_back(std::move(rec));
-                auto it = m_script.find(static_cast<int>(frame.commandId));
-                if (it != m_script.end()) {
-                    for (const auto& a : it->second) {
-                        m_todo.push_back(a);
-                    }
-                } else if (m_hasScenario) {
-                    m_todo.push_back(makeAction(ServerAction::Scenario, static_cast<int>(frame.commandId)));
-                }
+                _actionsFor(static_cast<int>(frame.commandId), frame.body, m_todo);
                 m_changed.notify_all();
             }
             if (got < 0) {

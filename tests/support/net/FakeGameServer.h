@@ -2,6 +2,7 @@
 #define TESTS_SUPPORT_NET_FAKEGAMESERVER_H
 
 #include "FakeFrameCodec.h"
+#include "FieldCondition.h"
 #include "LoginScenario.h"
 
 #include <atomic>
@@ -46,7 +47,21 @@ enum class ChunkMode {
 struct ServerAction {
     // Scenario: the login scenario's answer to the frame; Refuse: close the connection and the
     // listening socket.
-    enum Kind { Reply, Raw, Delay, Ignore, Close, ShutdownWrite, StopReading, ResumeReading, Scenario, Refuse };
+    // LoginChainAnswered: starts the connection's timed pushes (queued after the answer to the
+    // login chain's last request).
+    enum Kind {
+        Reply,
+        Raw,
+        Delay,
+        Ignore,
+        Close,
+        ShutdownWrite,
+        StopReading,
+        ResumeReading,
+        Scenario,
+        Refuse,
+        LoginChainAnswered
+    };
     Kind kind = Ignore;
     int commandId = 0;
     std::string bytes; // Reply: plain body; Raw: bytes as they go on the wire
@@ -78,6 +93,16 @@ public:
     // Closes the connection and stops listening: connects fail at once until reopen().
     FakeGameServer& refuse(int onCommand);
     FakeGameServer& addAction(int onCommand, const ServerAction& action);
+    // Qualified actions: for the nth request of the id (counted from 1 over the server's life),
+    // or for each request whose body holds the condition's value. Every qualified action that
+    // matches a request runs, in the order added, in place of the plain actions of its id (and
+    // of the scenario's answer, which `also` puts first).
+    FakeGameServer& onNth(int onCommand, int nth, const ServerAction& action, bool also = false);
+    FakeGameServer& onField(int onCommand, const FieldCondition& condition, const ServerAction& action,
+                            bool also = false);
+    // A frame sent `seconds` (real time) after the answer to the login chain's last request
+    // (20011, or 50001 when the served level is 15 or more), once per connection.
+    FakeGameServer& pushAfterLogin(double seconds, int commandId, const std::string& plainBody);
     // Answers the login ids that have no script of their own.
     FakeGameServer& setLoginScenario(const LoginScenario& scenario);
     // Listens again on the same port after a refusal; false when the port cannot be bound.
@@ -116,8 +141,17 @@ public:
     void setTranscript(std::function<void(const std::string&)> sink);
 
 private:
-    struct Pending {
+    struct QualifiedAction {
+        int commandId = 0;
+        int nth = 0; // 0: by condition
+        FieldCondition condition;
+        bool also = false;
         ServerAction action;
+    };
+    struct TimedPush {
+        double seconds = 0.0;
+        int commandId = 0;
+        std::string body;
     };
     void _run();
     void _wake();
@@ -128,6 +162,12 @@ private:
     void _runTodo();
     void _closeConnection();
     void _takeCommands();
+    FakeGameServer& _addQualified(int onCommand, int nth, const FieldCondition& condition, const ServerAction& action,
+                                  bool also);
+    // Under m_mutex: what a request of the id runs.
+    void _actionsFor(int commandId, const std::string& body, std::deque<ServerAction>& todo);
+    // Queues the timed pushes that are due; the milliseconds until the next one (-1: none).
+    long long _sendTimedPushes();
 
     int m_listenFd = -1;
     // A socket bound by reopen(), taken over by the server thread.
@@ -146,6 +186,9 @@ private:
     std::condition_variable m_changed;
     std::map<int, std::vector<ServerAction>> m_script;
     std::vector<ServerAction> m_acceptScript;
+    std::vector<QualifiedAction> m_qualified;
+    std::map<int, int> m_requestCounts;
+    std::vector<TimedPush> m_timedPushes;
     std::vector<ServerAction> m_commands; // from the test thread, run by the server thread
     std::vector<ReceivedFrame> m_frames;
     std::map<int, std::string> m_wire;
@@ -168,6 +211,9 @@ private:
     std::deque<ServerAction> m_todo;
     Clock::time_point m_todoNotBefore;
     uint64_t m_rng = 1;
+    // This connection's timed pushes still to send, by due time.
+    bool m_timersStarted = false;
+    std::multimap<Clock::time_point, std::pair<int, std::string>> m_due;
 };
 
 } // namespace fakenet

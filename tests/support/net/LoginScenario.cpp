@@ -1,6 +1,6 @@
 #include "LoginScenario.h"
 
-#include "pb/CommandCatalogue.h"
+#include "pb/MessageText.h"
 
 #include "Battle.pb.h"
 #include "Equip.pb.h"
@@ -126,6 +126,12 @@ bool scenarioAnswer(const LoginScenario& scenario, int commandId, int& replyId, 
     }
 }
 
+int servedLevel(const LoginScenario& scenario)
+{
+    PlayerInfo info;
+    return servedPlayer(scenario, info) ? info.level() : scenario.level;
+}
+
 bool addPlayerField(LoginScenario& scenario, const std::string& field, const std::string& value, std::string& error)
 {
     const std::string line = field + ": " + value + "\n";
@@ -140,31 +146,11 @@ bool addPlayerField(LoginScenario& scenario, const std::string& field, const std
 bool bodyAsText(int commandId, const std::string& body, std::string& text)
 {
     text.clear();
-    const std::string type = messageTypeForCommand(commandId);
-    if (type.empty()) {
+    std::unique_ptr<google::protobuf::Message> message = newMessageOf(messageTypeOfCommand(commandId));
+    if (!message || !message->ParsePartialFromString(body)) {
         return false;
     }
-    const google::protobuf::Descriptor* descriptor =
-        google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(type);
-    if (descriptor == nullptr) {
-        return false;
-    }
-    const google::protobuf::Message* prototype =
-        google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor);
-    if (prototype == nullptr) {
-        return false;
-    }
-    std::unique_ptr<google::protobuf::Message> message(prototype->New());
-    if (!message->ParsePartialFromString(body)) {
-        return false;
-    }
-    google::protobuf::TextFormat::Printer printer;
-    printer.SetSingleLineMode(true);
-    printer.SetUseUtf8StringEscaping(true);
-    printer.PrintToString(*message, &text);
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
+    text = messageTextLine(*message);
     return true;
 }
 

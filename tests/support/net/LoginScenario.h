@@ -20,6 +20,9 @@ struct LoginScenario {
 // False for any other id (or a player text that does not read, which addPlayerField refuses).
 bool scenarioAnswer(const LoginScenario& scenario, int commandId, int& replyId, std::string& body);
 
+// The level of the profile the scenario serves, `player level` lines included.
+int servedLevel(const LoginScenario& scenario);
+
 // Checks one `player FIELD VALUE` line against PlayerInfo; on success appends it to the text.
 bool addPlayerField(LoginScenario& scenario, const std::string& field, const std::string& value, std::string& error);
 

@@ -308,6 +308,10 @@ void CBattlePage::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
     }
     updateLogViewTitle();
     setVisibleIf(m_pBattleStatistics, false);
+    // The panel opens over the log: above the views made after the layout's nodes.
+    if (m_pBattleStatistics != nullptr && m_pBattleStatistics->getParent() != nullptr) {
+        m_pBattleStatistics->getParent()->reorderChild(m_pBattleStatistics, 1);
+    }
     _showChatMode(false);
 }
 

@@ -144,6 +144,11 @@ bool CCreateCharacter::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)
     return false;
 }
 
+bool CCreateCharacter::claimsTouchAt(const CCPoint& /*location*/)
+{
+    return false;
+}
+
 void CCreateCharacter::_onClickRole(CCObject* sender, CCControlEvent /*event*/)
 {
     auto* button = dynamic_cast<CCNode*>(sender);

@@ -39,6 +39,7 @@ public:
     void onEnter() override;
     void registerWithTouchDispatcher() override;
     bool ccTouchBegan(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
+    bool claimsTouchAt(const engine::CCPoint& location) override;
 
     void editBoxEditingDidBegin(engine::extension::CCEditBox* editBox) override;
     void editBoxReturn(engine::extension::CCEditBox* editBox) override;

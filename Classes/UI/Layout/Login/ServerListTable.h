@@ -36,6 +36,8 @@ public:
     void ccTouchMoved(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
     void ccTouchEnded(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
     void ccTouchCancelled(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
+    // Every touch goes on to the grid and the entries' buttons.
+    bool passesTouchesInside() override { return true; }
 
     engine::CCSize tableCellSizeForIndex(engine::extension::TableGridView* view, unsigned int x,
                                          unsigned int y) override;

@@ -1065,6 +1065,11 @@ bool CMainFrame::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)
     return false;
 }
 
+bool CMainFrame::claimsTouchAt(const CCPoint& /*location*/)
+{
+    return false;
+}
+
 void CMainFrame::registerWithTouchDispatcher()
 {
     CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);

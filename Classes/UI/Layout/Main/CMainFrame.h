@@ -91,6 +91,8 @@ public:
     void onEnter() override;
     void onExit() override;
     bool ccTouchBegan(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
+    // Claims no touch: every one passes on to the pages below in priority.
+    bool claimsTouchAt(const engine::CCPoint& location) override;
     void registerWithTouchDispatcher() override;
 
     engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::CCObject* pTarget,

@@ -139,6 +139,11 @@ bool CMainScene::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)
     return false;
 }
 
+bool CMainScene::claimsTouchAt(const CCPoint& /*location*/)
+{
+    return false;
+}
+
 void CMainScene::registerWithTouchDispatcher()
 {
     CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);

@@ -49,6 +49,8 @@ public:
     void onEnter() override;
     void onExit() override;
     bool ccTouchBegan(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
+    // Claims no touch: every one passes on to the pages below in priority.
+    bool claimsTouchAt(const engine::CCPoint& location) override;
     void registerWithTouchDispatcher() override;
     void keyBackClicked() override;
 
