@@ -802,6 +802,7 @@ TEST_F(BattlePageTest, BattleChatSpeakCountdown)
     page->getChatEditBox()->setText("大家好");
     page->onSpeakClick(nullptr, 0);
     ASSERT_EQ(page->getWorldLogs().size(), 1u);
+    EXPECT_TRUE(page->isSpeakTimerRunning());
     auto* speak = static_cast<CCControlButton*>(page->member("btn_speak"));
     std::vector<std::string> shown{page->getChatEditBox()->getText()};
     float blocked = 0;
@@ -818,6 +819,7 @@ TEST_F(BattlePageTest, BattleChatSpeakCountdown)
     // Four one-second ticks, each up to a frame late on the frame clock.
     EXPECT_NEAR(blocked, 4.0f, 5 * kFrame);
     EXPECT_TRUE(speak->isTouchEnabled());
+    EXPECT_FALSE(page->isSpeakTimerRunning());
     // Once over, the countdown is gone: what the player types next stays in the box.
     page->getChatEditBox()->setText("再说一句");
     for (int i = 0; i < 60 * 3; ++i) {

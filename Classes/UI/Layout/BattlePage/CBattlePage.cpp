@@ -32,6 +32,7 @@
 #include "Chat.pb.h"
 #include "Const.pb.h"
 
+#include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "RichControls/CCHTMLLabel.h"
@@ -1427,6 +1428,11 @@ void CBattlePage::_updateSpeakInterval(float /*dt*/)
     if (m_pBtnSpeak != nullptr) {
         m_pBtnSpeak->setTouchEnabled(true);
     }
+}
+
+bool CBattlePage::isSpeakTimerRunning() const
+{
+    return m_pScheduler->isScheduled(schedule_selector(CBattlePage::_updateSpeakInterval), this);
 }
 
 void CBattlePage::editBoxEditingDidBegin(CCEditBox* editBox)

@@ -210,6 +210,7 @@ public:
     int getChatChannel() const { return m_nChatChannel; }
     int64_t getChatPartner() const { return m_nChatPartner; }
     int getSpeakCountdown() const { return m_nSpeakCountdown; }
+    bool isSpeakTimerRunning() const;
     int getFastBattleRemaining() const { return m_nFastBattleRemaining; }
     unsigned long getHintDialogId() const { return m_lHintDialogId; }
     unsigned long getFastBattleDialogId() const { return m_lFastBattleDialogId; }

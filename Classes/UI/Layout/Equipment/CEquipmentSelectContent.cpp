@@ -55,13 +55,7 @@ void setPrioritiesBelow(CCNode* node, int depth)
 
 CEquipmentSelectContent* CEquipmentSelectContent::create()
 {
-    auto* row = new CEquipmentSelectContent();
-    if (!row->init()) {
-        delete row;
-        return nullptr;
-    }
-    row->autorelease();
-    return row;
+    return createLayoutNode<CEquipmentSelectContent>();
 }
 
 CEquipmentSelectContent::~CEquipmentSelectContent()
