@@ -137,10 +137,14 @@ TEST_F(OneOffLayout, LoadsThroughItsOwnLibraryAndHandsOutAManagerThatLastsTheFra
     }
     ASSERT_NE(glow, nullptr);
     ASSERT_NE(manager, nullptr);
+    CCNode* plain = nullptr;
     {
         CLoadLayerCCB<CCLayer> loader("ui-12345");
-        EXPECT_NE(loader.getNodeByCCB(nullptr, nullptr), nullptr);
+        plain = loader.getNodeByCCB(nullptr, nullptr);
     }
+    ASSERT_NE(plain, nullptr);
+    glow->retain();
+    plain->retain();
     EXPECT_EQ(shared->getCCNodeLoader("ui-12345"), nullptr);
     EXPECT_EQ(shared->getCCNodeLoader("ui-taozhuangtexiao"), nullptr);
     // The reader is gone; the manager is still good for the rest of the frame (the sanitizer
@@ -160,6 +164,13 @@ TEST_F(OneOffLayout, LoadsThroughItsOwnLibraryAndHandsOutAManagerThatLastsTheFra
         EXPECT_EQ(none, nullptr);
     }
     frame();
+    // Neither layout ever entered a scene: their timelines' actions go with them here. Left to
+    // the action manager, which holds each animated node while each node holds the manager, they
+    // would outlive the director as a cycle.
+    for (CCNode* layout : {glow, plain}) {
+        layout->cleanup();
+        layout->release();
+    }
 }
 
 // ---- the cell ----

@@ -11,8 +11,6 @@
 #include "DataCenter.h"
 #include "Network/NetworkCenter.h"
 
-#include "LayoutWriter.h"
-
 #include "Alliance.pb.h"
 #include "BattleTeam.pb.h"
 #include "Shop.pb.h"
@@ -75,22 +73,6 @@ const PageLayout kPages[] = {
     {"FairPage", CCB_ID_FAIR_PAGE, &standInLoader<CCB_ID_FAIR_PAGE>},
 };
 
-CCControlButton* buttonTagged(CCNode* node, int tag)
-{
-    auto* button = dynamic_cast<CCControlButton*>(node);
-    if (button != nullptr && button->getTag() == tag) {
-        return button;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        if (auto* found = buttonTagged(static_cast<CCNode*>(child), tag)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 OPShopInfoRet shopReply()
 {
     OPShopInfoRet reply;
@@ -120,12 +102,7 @@ protected:
     {
         GameSessionTest::prepareTree();
         for (const PageLayout& page : kPages) {
-            testsupport::LayoutNode root;
-            root.className = page.name;
-            testsupport::LayoutDocument doc;
-            doc.root = root;
-            roots.write(roots.res() + page.name + ".ccbi", testsupport::writeLayout(doc));
-            clienttest::useStandInLoader(page.name, page.loader());
+            standInPage(page.name, page.loader());
         }
     }
     void stopClient() override
@@ -136,17 +113,7 @@ protected:
         }
     }
 
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
+    static CMainFrame* homePage() { return clienttest::runningHomePage(); }
     static CCNode* pageSlot() { return homePage()->getMember("layerView"); }
     static CCNode* mainView() { return homePage()->getMember("mainView"); }
     static RecordingPage* shownPage(int id) { return dynamic_cast<RecordingPage*>(pageSlot()->getChildByTag(id)); }
@@ -154,7 +121,7 @@ protected:
     // Taps the home page's button of `tag`; the lines the driver printed meanwhile.
     std::string tapHomeButton(int tag)
     {
-        CCControlButton* button = buttonTagged(homePage(), tag);
+        CCControlButton* button = clienttest::buttonTagged(homePage(), tag);
         EXPECT_NE(button, nullptr) << tag;
         std::fflush(m_out);
         const size_t mark = m_outSize;

@@ -688,12 +688,12 @@ TEST_F(LoginControl, OkOnTheRetryBoxStartsTheSilentReconnectsAfresh)
     server.refuse(20009);
     enterGame(server);
     ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
-    // The server still refuses after OK: three silent reconnects again before the box is back.
+    // The server still refuses after OK: the attempt OK starts and three silent reconnects again,
+    // each lost at once, before the box is back.
     {
         std::lock_guard<std::mutex> lock(m_statusMutex);
         m_statuses.clear();
     }
-    ASSERT_TRUE(server.reopen());
     topBox()->_onClickOK(nullptr, 0);
     EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
     ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 20.0)) << sceneText();
@@ -702,7 +702,16 @@ TEST_F(LoginControl, OkOnTheRetryBoxStartsTheSilentReconnectsAfresh)
     for (size_t i = 0; i + 1 < seen.size(); ++i) {
         cycles += seen[i] == NETWORK_STATUS_RECONNECTING && seen[i + 1] == NETWORK_STATUS_LOST;
     }
-    EXPECT_EQ(cycles, 3);
+    EXPECT_EQ(cycles, 1 + 3);
+    EXPECT_EQ(server.connectionCount(), 1);
+
+    // Once the server takes connections again, OK logs in again and a reply clears the count.
+    ASSERT_TRUE(server.reopen());
+    server.clearScript();
+    topBox()->_onClickOK(nullptr, 0);
+    ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0)) << sceneText();
+    EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
+    EXPECT_TRUE(inGame());
 }
 
 TEST_F(LoginControl, AServerThatAcceptsAndDropsEndsInTheBox)
