@@ -47,6 +47,7 @@ struct Options {
     std::string script;
     int fps = 0;
     int crashAlert = 0;
+    std::string haltAt;
 };
 
 void usage(FILE* out)
@@ -65,6 +66,10 @@ void usage(FILE* out)
                  "                          handler starts the client so)\n"
                  "  --fps N                 headless frames of 1/N s (1 to 240, default 60; needs --headless)\n"
                  "  --script 'C; C; ...'    the commands below, run to the end of the script\n"
+                 "  --halt-at MARK          at this recharge checkpoint print \"halt MARK\" and block until killed\n"
+                 "                          (pay.box, pay.create_sent, pay.create_reply, pay.stored, pay.paying,\n"
+                 "                          pay.paid, pay.updated, pay.verify, pay.timeout, pay.result,\n"
+                 "                          pay.removed, pay.credited)\n"
                  "%s",
                  ClientDriver::scriptHelp());
 }
@@ -132,6 +137,12 @@ bool parseOptions(int argc, char** argv, Options& o)
                 return false;
             }
             o.fps = static_cast<int>(fps);
+        } else if (name == "--halt-at") {
+            if (!ClientDriver::isHaltMark(value)) {
+                std::fprintf(stderr, "game_client: unknown --halt-at mark %s\n", value.c_str());
+                return false;
+            }
+            o.haltAt = value;
         } else if (name == "--crash-alert") {
             char* end = nullptr;
             const long code = std::strtol(value.c_str(), &end, 10);
@@ -234,6 +245,7 @@ int main(int argc, char** argv)
     driverOptions.seconds = o.seconds;
     driverOptions.hasScript = o.hasScript;
     driverOptions.shotsFolder = o.shots;
+    driverOptions.haltAt = o.haltAt;
     if (o.fps != 0) {
         driverOptions.fps = o.fps;
     }
