@@ -222,8 +222,9 @@ public:
     std::string writable() const { return roots.base() + "run/writable/"; }
     std::vector<std::string> clientArgs(const std::string& script, const std::string& haltAt) const
     {
-        std::vector<std::string> args = {GAME_CLIENT_PATH, "--headless", "--fps", "20", "--writable", writable(),
-                                         "--shots", roots.base() + "run/shots", "--script", script};
+        std::vector<std::string> args = {GAME_CLIENT_PATH, "--headless", "--fps",   "20",
+                                         "--writable",     writable(),   "--shots", roots.base() + "run/shots",
+                                         "--script",       script};
         if (!haltAt.empty()) {
             args.push_back("--halt-at");
             args.push_back(haltAt);

@@ -133,9 +133,8 @@ protected:
     size_t payRequests() const
     {
         const auto logged = content->requests();
-        return static_cast<size_t>(std::count_if(logged.begin(), logged.end(), [](const httptest::LoggedRequest& r) {
-            return r.target == "/channel/pay";
-        }));
+        return static_cast<size_t>(std::count_if(
+            logged.begin(), logged.end(), [](const httptest::LoggedRequest& r) { return r.target == "/channel/pay"; }));
     }
 
     // Toast texts the driver reported since the case began.

@@ -22,8 +22,8 @@
 
 namespace {
 
-using CRechargeControlSpace::_PayInfo;
 using clienttest::RechargeSessionTest;
+using CRechargeControlSpace::_PayInfo;
 
 const char* const kKey = "k-abc";
 const char* const kKeyDigest = "6a9a9e002b00ae2ab5bdb1545a2ea7f8";
@@ -75,11 +75,35 @@ const FlowCase kFlowCases[] = {
     {"box cancel", 5, "cancel", {kCreated}, 2, false, 0, 0, false, {}, {}, 0, 0, 0},
     {"unknown product", 7, "", {kCreated}, 2, false, 0, 0, false, {}, {}, 0, 0, 0},
     {"create 3", 5, "ok", {createReply("result: 3")}, 2, false, 1, 0, false, {"已购买月卡无法购买该产品"}, {}, 0, 0, 0},
-    {"create 4", 5, "ok", {createReply("result: 4")}, 2, false, 1, 0, false, {"已经购买至尊卡无法购买该产品"}, {}, 0, 0,
+    {"create 4",
+     5,
+     "ok",
+     {createReply("result: 4")},
+     2,
+     false,
+     1,
+     0,
+     false,
+     {"已经购买至尊卡无法购买该产品"},
+     {},
+     0,
+     0,
      0},
     {"create 2", 5, "ok", {createReply("result: 2")}, 2, false, 1, 0, false, {"创建商品订单失败"}, {}, 0, 0, 0},
-    {"create without result", 5, "ok", {"on 170001 reply 170002 -"}, 2, false, 1, 0, false, {"创建商品订单失败"}, {},
-     0, 0, 0},
+    {"create without result",
+     5,
+     "ok",
+     {"on 170001 reply 170002 -"},
+     2,
+     false,
+     1,
+     0,
+     false,
+     {"创建商品订单失败"},
+     {},
+     0,
+     0,
+     0},
     {"row not written", 5, "ok", {kCreated}, 2, true, 1, 0, false, {"创建商品订单失败"}, {}, 0, 0, 0},
     {"verified at the third request",
      5,

@@ -54,7 +54,7 @@ public:
     static void setCheckpoint(Checkpoint checkpoint);
     // Their names, in the order a purchase passes them.
     static constexpr const char* kCheckpoints[] = {
-        "pay.box",     "pay.create_sent", "pay.create_reply", "pay.stored", "pay.paying", "pay.paid",
+        "pay.box",     "pay.create_sent", "pay.create_reply", "pay.stored", "pay.paying",  "pay.paid",
         "pay.updated", "pay.verify",      "pay.timeout",      "pay.result", "pay.removed", "pay.credited"};
 
     ~CRechargeControl() override;
