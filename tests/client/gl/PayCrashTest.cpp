@@ -253,7 +253,7 @@ public:
         for (const auto& frame : server.frames()) {
             OPPaymentResult request;
             if (frame.commandId == 170003 && frame.connection >= from && request.ParsePartialFromString(frame.body) &&
-                request.appOrderId() == appOrderId) {
+                request.apporderid() == appOrderId) {
                 ++n;
             }
         }
@@ -264,7 +264,7 @@ public:
         for (const auto& frame : server.frames()) {
             OPCreatePayment request;
             if (frame.commandId == 170001 && request.ParsePartialFromString(frame.body)) {
-                return request.appOrderId();
+                return request.apporderid();
             }
         }
         return "";

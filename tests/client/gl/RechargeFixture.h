@@ -137,7 +137,7 @@ protected:
             logged.begin(), logged.end(), [](const httptest::LoggedRequest& r) { return r.target == "/channel/pay"; }));
     }
 
-    // Toast texts the driver reported since the case began.
+    // Toast texts the driver reported since the case began, but the network centre's.
     std::vector<std::string> shownToasts()
     {
         std::fflush(m_out);
@@ -148,7 +148,11 @@ protected:
         while ((at = lines.find(marker, at)) != std::string::npos) {
             const size_t text = lines.find(" text=", at);
             const size_t end = lines.find('\n', at);
-            toasts.push_back(lines.substr(text + 6, end - text - 6));
+            const std::string shown = lines.substr(text + 6, end - text - 6);
+            // The network centre's own: a request the fake server leaves unanswered.
+            if (shown.rfind("网络异常(", 0) != 0) {
+                toasts.push_back(shown);
+            }
             at = end;
         }
         return toasts;
@@ -195,8 +199,23 @@ protected:
         return out;
     }
 
+    // Frames until `done`, bounded by wall time: the channel's answer crosses the loopback HTTP
+    // server at the machine's pace, not the virtual clock's.
+    bool runUntilAnswered(const std::function<bool()>& done, double wallSeconds = 60.0)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            frame();
+        }
+        return true;
+    }
+
     void answerBox(const std::string& button) { drive("tap box:" + button); }
 
+    std::string database() const { return roots.writable() + CPayOrderTable::kDatabase; }
     static CPlayerData* player() { return CDataCenter::getInstance()->getPlayerDataCenter(); }
 
     fakenet::FakeGameServer server{std::chrono::minutes(20)};

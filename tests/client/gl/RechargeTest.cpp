@@ -15,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,7 @@ struct FlowCase {
     std::vector<std::string> script;
     // Seconds to run after the answer.
     double seconds;
-    bool readOnlyFolder;
+    bool unwritable;
     int creates;
     int verifies;
     bool paid;
@@ -173,13 +172,22 @@ TEST_F(RechargeSessionTest, FlowScenarios)
         } else {
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(hasText(box, kBoxAsk));
-            if (c.readOnlyFolder) {
-                ::chmod(roots.writable().c_str(), 0500);
+            if (c.unwritable) {
+                // A folder in the database's place: the file cannot be opened, whoever runs this.
+                std::filesystem::rename(database(), database() + ".kept");
+                std::filesystem::create_directory(database());
             }
             answerBox(c.answer);
         }
+        if (c.paid) {
+            // From the channel's report on, at the virtual clock's pace.
+            ASSERT_TRUE(runUntilAnswered([] { return CRechargeControl::getInstance()->isVerifying(); }));
+        }
         runFor(c.seconds, 0.05);
-        ::chmod(roots.writable().c_str(), 0700);
+        if (c.unwritable) {
+            std::filesystem::remove(database());
+            std::filesystem::rename(database() + ".kept", database());
+        }
 
         EXPECT_EQ(framesOf(server, 170001), c.creates);
         EXPECT_EQ(framesOf(server, 170003), c.verifies);
@@ -188,7 +196,7 @@ TEST_F(RechargeSessionTest, FlowScenarios)
         for (const std::string& toast : c.toasts) {
             EXPECT_NE(std::find(toasts.begin(), toasts.end(), toast), toasts.end()) << toast;
         }
-        EXPECT_EQ(toasts.size(), c.toasts.size());
+        EXPECT_EQ(toasts.size(), c.toasts.size()) << testing::PrintToString(toasts);
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_EQ(CPayOrderTable::count(), c.rows);
         EXPECT_EQ(listener.bodies.size(), static_cast<size_t>(c.credits));
@@ -198,9 +206,9 @@ TEST_F(RechargeSessionTest, FlowScenarios)
         if (c.verifies > 0) {
             const OPPaymentResult first = verifyRequest(1);
             EXPECT_EQ(first.token(), kKeyDigest);
-            EXPECT_TRUE(first.has_orderId());
-            EXPECT_EQ(first.productId(), 5);
-            EXPECT_EQ(first.appOrderId(), createRequest(1).appOrderId());
+            EXPECT_TRUE(first.has_orderid());
+            EXPECT_EQ(first.productid(), 5);
+            EXPECT_EQ(first.apporderid(), createRequest(1).apporderid());
         }
         endCase();
     }
@@ -221,7 +229,9 @@ TEST_F(RechargeSessionTest, TheOrderIdIsMillisecondsThenThePlayerAndNeverRepeats
     engine::cc_timeval now{};
     engine::CCTime::getTimeOfDay(&now, nullptr);
     const long long millis = std::stoll(first.substr(0, first.size() - player.size()));
-    EXPECT_NEAR(static_cast<double>(millis), now.tv_sec * 1000.0 + now.tv_usec / 1000, 50.0);
+    // The clock's millisecond, or later when an earlier order of this process took it already.
+    EXPECT_GE(millis, now.tv_sec * 1000LL + now.tv_usec / 1000);
+    EXPECT_EQ(first.size(), player.size() + 13);
     // One virtual millisecond: the second id still differs.
     EXPECT_NE(first, second);
     EXPECT_EQ(std::stoll(second.substr(0, second.size() - player.size())), millis + 1);
@@ -229,7 +239,7 @@ TEST_F(RechargeSessionTest, TheOrderIdIsMillisecondsThenThePlayerAndNeverRepeats
     answerBox("ok");
     runFor(0.5);
     EXPECT_EQ(framesOf(server, 170001), 1);
-    EXPECT_EQ(createRequest(1).appOrderId(), second);
+    EXPECT_EQ(createRequest(1).apporderid(), second);
 }
 
 TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
@@ -262,7 +272,7 @@ TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
     ASSERT_EQ(times.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_NEAR(times[i], 15.0 * (i + 1), 0.3) << i;
-        EXPECT_EQ(verifyRequest(static_cast<int>(i) + 1).appOrderId(), ids[i]);
+        EXPECT_EQ(verifyRequest(static_cast<int>(i) + 1).apporderid(), ids[i]);
         EXPECT_EQ(verifyRequest(static_cast<int>(i) + 1).token(), CRechargeControl::tokenDigest("t" + ids[i]));
     }
     EXPECT_FALSE(control->isWaitingForUnfinished());
@@ -281,7 +291,7 @@ TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendin
     control->showCreatePay(5);
     runFor(0.2);
     answerBox("ok");
-    ASSERT_TRUE(runUntil([] { return CRechargeControl::getInstance()->isVerifying(); }, 5.0));
+    ASSERT_TRUE(runUntilAnswered([] { return CRechargeControl::getInstance()->isVerifying(); }));
     control->verifyUnfinishedPay();
     ASSERT_EQ(control->getPendingOrders().size(), 1u);
     EXPECT_EQ(control->getPendingOrders().front().appOrderId, old.appOrderId);
@@ -289,7 +299,7 @@ TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendin
     // loop of the paid one running.
     OPPaymentResultRet result;
     result.set_result(2);
-    result.set_appOrderId(old.appOrderId);
+    result.set_apporderid(old.appOrderId);
     server.push(10012, result);
     runFor(6, 0.05);
     EXPECT_TRUE(control->getPendingOrders().empty());
@@ -305,7 +315,7 @@ TEST_F(RechargeSessionTest, APushForAnOrderWithoutRowCreditsWithoutABox)
     CRechargeControl::getInstance()->registerDelegate(&second);
     OPPaymentResultRet result;
     result.set_result(1);
-    result.set_appOrderId("17000000000001");
+    result.set_apporderid("17000000000001");
     result.set_golden(999);
     server.push(10012, result);
     ASSERT_TRUE(runUntil([&] { return !second.bodies.empty(); }, 5.0));
@@ -332,7 +342,7 @@ TEST_F(RechargeSessionTest, HostileValuesAreStoredAsTheyCameAndRemoveNothing)
     runFor(0.2);
     answerBox("ok");
     // The channel refuses: nothing reports, the row waits for the server.
-    ASSERT_TRUE(runUntil([&] { return payRequests() == 1; }, 5.0));
+    ASSERT_TRUE(runUntilAnswered([&] { return payRequests() == 1; }));
     runFor(0.5);
     const std::string id = control->getAppOrderId();
     _PayInfo stored;
@@ -348,11 +358,11 @@ TEST_F(RechargeSessionTest, HostileValuesAreStoredAsTheyCameAndRemoveNothing)
     EXPECT_EQ(stored.token, key);
     ASSERT_TRUE(runUntil([&] { return framesOf(server, 170003) == 1; }, 2.0));
     EXPECT_EQ(verifyRequest(1).token(), "55beadb8ec80457cdb64c08c5121b4af");
-    EXPECT_EQ(verifyRequest(1).orderId(), channelText);
+    EXPECT_EQ(verifyRequest(1).orderid(), channelText);
 
     OPPaymentResultRet result;
     result.set_result(2);
-    result.set_appOrderId("' OR '1'='1");
+    result.set_apporderid("' OR '1'='1");
     server.push(10012, result);
     runFor(6, 0.05);
     EXPECT_EQ(CPayOrderTable::count(), 2);

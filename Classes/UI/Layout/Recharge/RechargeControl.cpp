@@ -209,8 +209,8 @@ void CRechargeControl::onClickMessageBox(unsigned long dialogId, int button)
 void CRechargeControl::sendCreatePay(int productId)
 {
     OPCreatePayment request;
-    request.set_appOrderId(m_strAppOrderId);
-    request.set_productId(productId);
+    request.set_apporderid(m_strAppOrderId);
+    request.set_productid(productId);
     CNetworkCenter::getInstance()->send(kCreateRequest, &request, true, false);
     checkpoint("pay.create_sent");
 }
@@ -336,9 +336,9 @@ std::string CRechargeControl::tokenDigest(const std::string& key)
 void CRechargeControl::sendPayResultRequest(const _PayInfo& order)
 {
     OPPaymentResult request;
-    request.set_appOrderId(order.appOrderId);
-    request.set_productId(order.productId);
-    request.set_orderId(order.channelOrderId);
+    request.set_apporderid(order.appOrderId);
+    request.set_productid(order.productId);
+    request.set_orderid(order.channelOrderId);
     request.set_token(tokenDigest(order.token));
     CNetworkCenter::getInstance()->send(kVerifyRequest, &request, false, false);
 }
@@ -353,7 +353,7 @@ void CRechargeControl::startVerifyPayListenter()
     // Scheduled afresh: a loop still running for an earlier order would keep its old phase.
     scheduler()->unscheduleSelector(schedule_selector(CRechargeControl::verifyPayUpdate), this);
     scheduler()->scheduleSelector(schedule_selector(CRechargeControl::verifyPayUpdate), this,
-                                  static_cast<float>(m_nVerifyInterval), kCCRepeatForever, 0.0f, false);
+                                  static_cast<float>(m_nVerifyInterval), kRepeatForever, 0.0f, false);
 }
 
 void CRechargeControl::_stopVerify()
@@ -395,7 +395,7 @@ void CRechargeControl::processPayResult(const std::string& body)
         return;
     }
     const int result = reply.result();
-    const std::string appOrderId = reply.has_appOrderId() ? reply.appOrderId() : std::string();
+    const std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
     checkpoint("pay.result");
     if (!isFinalResult(result)) {
         return;
@@ -416,7 +416,7 @@ void CRechargeControl::processPayResult(const std::string& body)
         }
         _credit(reply, body);
     } else if (result == 3) {
-        const PRODUCTINFOR* product = reply.has_productId() ? productOf(reply.productId()) : nullptr;
+        const PRODUCTINFOR* product = reply.has_productid() ? productOf(reply.productid()) : nullptr;
         std::string text = "充值已成功";
         if (product != nullptr) {
             text += FormatString(", %s商品已购买", product->name.c_str());
@@ -434,11 +434,11 @@ void CRechargeControl::_credit(const OPPaymentResultRet& reply, const std::strin
         if (reply.has_golden()) {
             player->setGolden(reply.golden());
         }
-        if (reply.has_vipLevel()) {
-            player->setVipLevel(reply.vipLevel());
+        if (reply.has_viplevel()) {
+            player->setVipLevel(reply.viplevel());
         }
-        if (reply.has_PayInfo()) {
-            player->setPayInfo(reply.PayInfo());
+        if (reply.has_payinfo()) {
+            player->setPayInfo(reply.payinfo());
         }
     }
     _notifyRechargeControlDelegate(body);
@@ -466,7 +466,7 @@ void CRechargeControl::verifyUnfinishedPay()
     }
     m_bUnfinishedScheduled = true;
     scheduler()->scheduleSelector(schedule_selector(CRechargeControl::updateVerifyUnfinishedPay), this,
-                                  static_cast<float>(m_nUnfinishedInterval), kCCRepeatForever, 0.0f, false);
+                                  static_cast<float>(m_nUnfinishedInterval), kRepeatForever, 0.0f, false);
 }
 
 void CRechargeControl::updateVerifyUnfinishedPay(float /*dt*/)
