@@ -432,11 +432,14 @@ TEST(PayCrash, WriterKilledAtRandomMoments)
             ::_exit(0);
         }
         ::close(pipeFds[1]);
-        // Killed after 20 to 400 ms, bounded well inside the writer's work.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 380));
+        // Killed 0 to 300 ms after its first commit, well inside the writer's work.
+        pollfd first{pipeFds[0], POLLIN, 0};
+        const bool started = ::poll(&first, 1, 20000) == 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(started) << "the writer committed nothing in 20 s";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself before its kill";
         uint32_t reported = 0;
         for (uint32_t value; ::read(pipeFds[0], &value, sizeof(value)) == sizeof(value);) {
