@@ -17,6 +17,9 @@
 
 #include "ContentServer.h"
 #include "FakeScript.h"
+#include "HttpClient.h"
+
+#include "CCScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,10 @@ protected:
         options.lifetime = std::chrono::minutes(20);
         content.reset(new httptest::ContentServer(options));
         ASSERT_TRUE(content->ok()) << content->error();
+        // The shared HTTP client of an earlier test has its dispatcher on that test's director.
+        engine::extension::CCHttpClient* http = engine::extension::CCHttpClient::getInstance();
+        engine::CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            schedule_selector(engine::extension::CCHttpClient::dispatchResponseCallbacks), http, 0, false);
         CChannelSdk::install(new CLocalChannelSdk({"127.0.0.1", content->port(), "demo"}));
         CChannelSdk::sharedInstance()->setDelegate(RootViewController::getInstance());
         enterGame(server);
