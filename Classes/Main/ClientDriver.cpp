@@ -13,7 +13,6 @@
 #include "Recharge/RechargeControl.h"
 #include "SceneManager.h"
 #include "TSToast.h"
-#include "TableGridView.h"
 #include "TextOverLapped.h"
 
 #include "Common/GameRuntimeInfor.h"
@@ -1040,7 +1039,6 @@ void ClientDriver::touchRow()
     DriverList list;
     list.view = view;
     list.table = dynamic_cast<extension::CCTableView*>(view);
-    list.grid = dynamic_cast<extension::TableGridView*>(view);
     const unsigned int row = m_rowCommand.target.row;
     extension::CCTableViewCell* cell = driverscene::isShown(view) && row < list.rows() ? list.cell(row) : nullptr;
     CCNode* node = cell;

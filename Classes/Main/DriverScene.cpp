@@ -1,7 +1,6 @@
 #include "DriverScene.h"
 
 #include "SceneManager.h"
-#include "TableGridView.h"
 
 #include "CCBReader/CCBBindingRecorder.h"
 #include "CCDirector.h"
@@ -401,17 +400,17 @@ bool DriverTarget::parse(const std::string& text, bool allowPoint, DriverTarget&
 
 unsigned int DriverList::rows() const
 {
-    return table != nullptr ? table->numberOfCells() : grid != nullptr ? grid->getNumberOfCells() : 0;
+    return table != nullptr ? table->numberOfCells() : 0;
 }
 
 CCRect DriverList::cellRect(unsigned int row) const
 {
-    return table != nullptr ? table->cellRectAtIndex(row) : grid != nullptr ? grid->cellRectAtIndex(row) : CCRect();
+    return table != nullptr ? table->cellRectAtIndex(row) : CCRect();
 }
 
 CCTableViewCell* DriverList::cell(unsigned int row) const
 {
-    return table != nullptr ? table->cellAtIndex(row) : grid != nullptr ? grid->cellAtIndex(row) : nullptr;
+    return table != nullptr ? table->cellAtIndex(row) : nullptr;
 }
 
 void DriverList::scrollToShow(unsigned int row) const
@@ -559,11 +558,6 @@ DriverList findList(CCNode* node)
 {
     DriverList list;
     if (!node->isVisible()) {
-        return list;
-    }
-    if (auto* grid = dynamic_cast<TableGridView*>(node)) {
-        list.view = grid;
-        list.grid = grid;
         return list;
     }
     if (auto* table = dynamic_cast<CCTableView*>(node)) {

@@ -14,7 +14,6 @@ class CCBBindingRecorder;
 class CCScrollView;
 class CCTableView;
 class CCTableViewCell;
-class TableGridView;
 } // namespace extension
 } // namespace engine
 
@@ -44,7 +43,6 @@ struct DriverTarget {
 struct DriverList {
     engine::extension::CCScrollView* view = nullptr;
     engine::extension::CCTableView* table = nullptr;
-    engine::extension::TableGridView* grid = nullptr;
 
     explicit operator bool() const { return view != nullptr; }
     unsigned int rows() const;

@@ -179,7 +179,7 @@ void CCTableView::_updateContentSize()
 
 unsigned int CCTableView::numberOfCells()
 {
-    return m_pDataSource != nullptr ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+    return _cellCount();
 }
 
 CCRect CCTableView::cellRectAtIndex(unsigned int index)

@@ -92,7 +92,7 @@ public:
     // Cells now on screen and waiting for reuse.
     unsigned int getUsedCellCount() const { return m_pCellsUsed->count(); }
     unsigned int getFreedCellCount() const { return m_pCellsFreed->count(); }
-    // The data source's count (0 without one), and where cell `index` lies in the container as
+    // The cell count (a grid's too; 0 without a data source), and where cell `index` lies in the container as
     // the last reload placed it (an empty rectangle past the end or before a reload).
     unsigned int numberOfCells();
     CCRect cellRectAtIndex(unsigned int index);

@@ -123,6 +123,9 @@ TEST_F(DriverInSession, EveryPageIsWithinReachInTheStatesItsTestsReach)
     for (const auto& s : states) {
         SCOPED_TRACE(s.state);
         drive(s.enter);
+        // The server answers in real time while the client runs ahead: a state is measured once
+        // its request no longer holds the loading overlay, which claims every touch meanwhile.
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
         const std::string out = drive("reach");
         const std::vector<std::string> lines = linesWith(out, "reach ");
         EXPECT_GE(lines.size(), 2u) << out;
