@@ -201,16 +201,20 @@ bool parseAction(int onCommand, const std::vector<Word>& w, size_t at, ServerAct
             why = "expected: on CMD reply ID BODY (BODY: HEX, - or text '...')";
             return false;
         }
-        const char* form = "expected: on CMD reply ID BODY [copy FROM>TO]... (";
+        const std::string form = "expected: on CMD reply ID BODY (";
         if (!parseBody(w, at + 2, static_cast<int>(number), action.bytes, next, reason)) {
             why = form + reason + ")";
             return false;
         }
         for (; next < w.size(); next += 2) {
+            if (w[next].text != "copy") {
+                why = form + "words after BODY)";
+                return false;
+            }
             FieldCopy copy;
-            if (w[next].text != "copy" || next + 1 >= w.size() ||
-                !copy.init(onCommand, static_cast<int>(number), w[next + 1].text, reason)) {
-                why = form + (reason.empty() ? std::string("words after BODY") : "copy: " + reason) + ")";
+            if (next + 1 >= w.size() || !copy.init(onCommand, static_cast<int>(number), w[next + 1].text, reason)) {
+                why = "expected: on CMD reply ID BODY copy FROM>TO (" + (reason.empty() ? "FROM>TO missing" : reason) +
+                      ")";
                 return false;
             }
             action.copies.push_back(copy);
