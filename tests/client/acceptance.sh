@@ -149,7 +149,7 @@ SCRIPT
       grep -qF "=$line" <<<"$last" || fail "no fight line: $line"
     done
     grep -qE '^shot=.*/battle\.png ok$' <<<"$out" || fail "no shot"
-    grep -qE '^run_end exit=0 .*in_game=1$' <<<"$out" || fail "run_end"
+    grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
     ;;
   *) fail "unknown case $2" ;;
 esac
