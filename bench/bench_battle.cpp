@@ -10,13 +10,12 @@
 #include "Battle/BattleObjectFactory.h"
 #include "Battle/BattleObjectManager.h"
 #include "BattleFixtures.h"
-#include "Headless.h"
+#include "support/ClientGL.h"
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
-#include "platform/linux/CCEGLView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +24,6 @@
 #include <vector>
 
 using namespace engine;
-using namespace testsupport;
 
 namespace {
 
@@ -35,25 +33,17 @@ CCScene* g_scene = nullptr;
 
 bool setUpGL()
 {
-    static bool ready = false;
-    if (ready) {
+    if (g_scene != nullptr) {
         return true;
     }
-    if (!startHeadlessGL()) {
-        std::fprintf(stderr, "bench_battle: no headless GL\n");
+    if (!benchsupport::startClientGL("bench_battle", CLIENT_RESOURCES_DIR)) {
         return false;
     }
-    new HarnessApplication();
-    CCEGLView* view = freshView(640, 960);
     CCDirector* director = CCDirector::sharedDirector();
-    director->setOpenGLView(view);
-    director->setProjection(kCCDirectorProjection2D);
-    useClientResources(CLIENT_RESOURCES_DIR);
     g_scene = CCScene::create();
     director->runWithScene(g_scene);
     director->pause();
     director->drawScene();
-    ready = true;
     return true;
 }
 

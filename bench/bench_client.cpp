@@ -26,6 +26,7 @@
 #include "Recharge/PayOrderTable.h"
 #include "Popups/CFullServiceAnnoucement.h"
 #include "SceneManager.h"
+#include "support/LaunchedClient.h"
 
 #include "Common/ResourceControl.h"
 #include "Common/Storage/SQLiteManager.h"
@@ -65,13 +66,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string freshFolder(const char* name)
+using benchclient::clearScene;
+using benchclient::freshFolder;
+
+AppDelegate* launchedApplication()
 {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    if (mkdtemp(&pattern[0]) == nullptr) {
-        return std::string();
-    }
-    return pattern + "/";
+    return benchclient::launchedApplication(GAME_CLIENT_PATH);
 }
 
 // Runs args with stdout on a pipe; the seconds until a line starting with `marker` is read (an
@@ -161,31 +161,6 @@ double cpuSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// The application in-process on the packaged tree, launched once for every benchmark that needs
-// it; null without headless GL.
-AppDelegate* launchedApplication()
-{
-    static AppDelegate* application = nullptr;
-    static bool tried = false;
-    if (tried) {
-        return application;
-    }
-    tried = true;
-    const std::string writable = freshFolder("bench_client");
-    engine::CCFileUtilsLinux::setResourceRoot(fs::path(GAME_CLIENT_PATH).parent_path().string() + "/");
-    engine::CCFileUtilsLinux::setWritableFolder(writable);
-    if (engine::EGLHeadlessContext::shared() == nullptr) {
-        return nullptr;
-    }
-    engine::CCEGLView* view = engine::CCEGLView::sharedOpenGLView();
-    view->setFrameSize(engine::CCEGLView::kDefaultWidth, engine::CCEGLView::kDefaultHeight);
-    view->makeCurrent();
-    engine::CCDirector::sharedDirector()->setOpenGLView(view);
-    application = new AppDelegate();
-    AppController::launch(application, ClientConfig());
-    return application;
-}
-
 void ParkedCpuPerWallMinute(benchmark::State& state)
 {
     AppDelegate* app = launchedApplication();
@@ -213,13 +188,6 @@ void ParkedCpuPerWallMinute(benchmark::State& state)
     }
     std::fclose(sink);
     state.counters["cpu_s_per_wall_min"] = wall > 0 ? cpu / wall * 60.0 : 0.0;
-}
-
-// A quiet scene: the launch page and whatever it opened are gone.
-void clearScene()
-{
-    CScenseManager::getInstance()->removeAllUIs();
-    engine::CCDirector::sharedDirector()->mainLoop();
 }
 
 void HelpPage20KiB(benchmark::State& state)

@@ -1,48 +1,21 @@
 #!/usr/bin/env bash
-# Builds the clang fuzz configuration and runs every fuzz target over the seeds that
-# `engine_probe fixtures`, fuzz/tables_seeds.sh and `text_probe seeds` write, FUZZ_SECONDS each (default 5). By hand, run them longer:
-#   FUZZ_SECONDS=600 bash scripts/test-fuzz.sh
-# New inputs go to build/fuzz/corpus/<name>, crashes to build/fuzz/artifacts/.
+# Runs every fuzz target for FUZZ_SECONDS (default 5) over its seeds and the kept corpus; stops
+# at the first crash, leak or time-out and prints the target's log with the reproducer's path.
+# Longer runs, one target per core: scripts/fuzz-long.sh.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-cd "$ROOT"
+source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-5}"
-TARGETS=(fuzz_pvr fuzz_tmx fuzz_tables fuzz_richtext)
+fuzz_build_and_seed
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$JOBS"
-
-# The seeds come from the probe of the sanitizer build.
-probe=build/sanitize/tools/engine_probe/engine_probe
-if [[ ! -x "$probe" ]]; then
-  cmake --preset sanitize >/dev/null
-  cmake --build --preset sanitize -j "$JOBS" --target engine_probe
-fi
-text_probe=build/sanitize/tools/text_probe/text_probe
-if [[ ! -x "$text_probe" ]]; then
-  cmake --build --preset sanitize -j "$JOBS" --target text_probe
-fi
-fixtures=build/fuzz/fixtures
-rm -rf "$fixtures"
-"$probe" fixtures --out "$fixtures" >/dev/null
-sh fuzz/tables_seeds.sh "$fixtures/seeds/tables"
-"$text_probe" seeds --out "$fixtures/seeds/richtext" >/dev/null
-mkdir -p build/fuzz/artifacts
-
-status=0
-for target in "${TARGETS[@]}"; do
-  kind="${target#fuzz_}"
-  corpus="build/fuzz/corpus/$kind"
-  mkdir -p "$corpus"
-  echo "== $target: ${FUZZ_SECONDS} s over $fixtures/seeds/$kind"
-  # Standard output is closed in the target: the engine's log lines would drown the report.
-  if ! "build/fuzz/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -close_fd_mask=1 \
-      -artifact_prefix=build/fuzz/artifacts/ "$corpus" "$fixtures/seeds/$kind" 2>"build/fuzz/$target.log"; then
-    status=1
-    cat "build/fuzz/$target.log"
-  else
-    tail -n 1 "build/fuzz/$target.log"
+for entry in "${FUZZ_TABLE[@]}"; do
+  read -r target max_len dict <<<"$entry"
+  log="build/fuzz/$target.log"
+  touch "$log.start"
+  if ! fuzz_run "$target" "$max_len" "$dict" "$FUZZ_SECONDS" "$log"; then
+    cat "$log"
+    echo "== $target failed; reproduce with: build/fuzz/fuzz/$target $(ls -t "build/fuzz/artifacts/$target"/* 2>/dev/null | head -n 1)"
+    exit 1
   fi
+  fuzz_summary "$target" "$log"
 done
-exit $status

@@ -1,5 +1,6 @@
 #include "Common/ParserResFile.h"
 
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 #include <algorithm>
@@ -78,8 +79,11 @@ bool CParserResFile::parser(const std::string& path)
 {
     clear();
     unsigned long size = 0;
-    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size);
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size, kMaxTableBytes);
     if (bytes == nullptr) {
+        if (size > kMaxTableBytes) {
+            engine::CCLog("table %s: %lu bytes, more than a table may hold", path.c_str(), size);
+        }
         return false;
     }
     // Kept as read: a copy would touch as much fresh memory again.

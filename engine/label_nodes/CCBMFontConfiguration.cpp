@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,7 +73,8 @@ float readFloat(const std::string& line, const char* key)
     const std::string value = valueOf(line, key);
     char* end = nullptr;
     const float v = std::strtof(value.c_str(), &end);
-    return end == value.c_str() ? 0.0f : v;
+    // strtof also reads "inf", "nan" and overflows: a glyph rectangle holds finite numbers only.
+    return end == value.c_str() || !std::isfinite(v) ? 0.0f : v;
 }
 
 } // namespace
@@ -144,13 +146,11 @@ std::set<unsigned int>* CCBMFontConfiguration::parseConfigFile(const char* contr
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     const std::string fullPath = files->fullPathForFilename(controlFile);
     unsigned long size = 0;
-    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
+    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size, kMaxFileBytes);
     if (data == nullptr) {
-        return nullptr;
-    }
-    if (size > kMaxFileBytes) {
-        CCLog("bitmap font %s: %lu bytes, more than a font file may hold", controlFile, size);
-        delete[] data;
+        if (size > kMaxFileBytes) {
+            CCLog("bitmap font %s: %lu bytes, more than a font file may hold", controlFile, size);
+        }
         return nullptr;
     }
     const std::string contents(reinterpret_cast<const char*>(data), size);

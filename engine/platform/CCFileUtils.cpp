@@ -22,6 +22,12 @@ bool CCFileUtils::isPlainRelativeName(const std::string& name)
     if (name.empty() || isAbsolutePath(name)) {
         return false;
     }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            return false;
+        }
+    }
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
@@ -71,7 +77,8 @@ std::string CCFileUtils::getPathForOpening(const std::string& path)
     return path;
 }
 
-unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize)
+unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize,
+                                        unsigned long maxBytes)
 {
     unsigned long ignored = 0;
     if (pSize == nullptr) {
@@ -96,6 +103,11 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
     }
     if (length < 0 || std::fseek(fp, 0, SEEK_SET) != 0) {
         std::fclose(fp);
+        return nullptr;
+    }
+    if (static_cast<unsigned long>(length) > maxBytes) {
+        std::fclose(fp);
+        *pSize = static_cast<unsigned long>(length);
         return nullptr;
     }
     unsigned char* buffer = new (std::nothrow) unsigned char[length == 0 ? 1 : static_cast<size_t>(length)];

@@ -27,9 +27,15 @@ public:
 
     virtual void purgeCachedEntries();
 
+    // No cap on what getFileData reads.
+    static constexpr unsigned long kNoSizeCap = static_cast<unsigned long>(-1);
+
     // Whole file, resolved through the search paths. Caller frees with delete[]; no terminating
-    // zero. Null with *pSize 0 on a miss; an empty file gives a non-null buffer and size 0.
-    virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize);
+    // zero. Null with *pSize 0 on a miss; an empty file gives a non-null buffer and size 0. A
+    // file larger than maxBytes is refused from its size alone, before any of it is read: null,
+    // with *pSize holding that size so the caller can say why.
+    virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize,
+                                       unsigned long maxBytes = kNoSizeCap);
     // One entry of a zip archive; the archive path is used as given, the entry matched by exact case.
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                               unsigned long* pSize);
@@ -52,7 +58,8 @@ public:
     virtual std::string getWritablePath() = 0;
     virtual bool isFileExist(const std::string& strFilePath) = 0;
     virtual bool isAbsolutePath(const std::string& strPath);
-    // Not empty, not absolute and without a ".." segment.
+    // Not empty, not absolute, without a ".." segment and without a control character (a NUL
+    // would cut the name short where the C library opens it).
     bool isPlainRelativeName(const std::string& name);
 
     virtual void setPopupNotify(bool bNotify);

@@ -95,7 +95,7 @@ CCBReader::CCBReader(CCBReader* pCCBReader)
       m_pCCNodeLoaderListener(pCCBReader->m_pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBReader->m_pCCBMemberVariableAssigner),
       m_pCCBSelectorResolver(pCCBReader->m_pCCBSelectorResolver), m_openFiles(pCCBReader->m_openFiles),
-      m_nNodeDepth(pCCBReader->m_nNodeDepth)
+      m_nNodeDepth(pCCBReader->m_nNodeDepth), m_embeddedReads(pCCBReader->m_embeddedReads)
 {
     if (m_pCCNodeLoaderLibrary != nullptr) {
         m_pCCNodeLoaderLibrary->retain();
@@ -169,7 +169,7 @@ void CCBReader::setData(CCData* pData)
     m_nCurrentBit = 0;
     m_bMalformed = false;
     // The cursor is an int.
-    if (pData != nullptr && pData->getSize() > static_cast<unsigned long>(INT_MAX)) {
+    if (pData != nullptr && pData->getSize() > kCCBMaxFileBytes) {
         fail(0, "the data is larger than a layout can be");
     }
 }
@@ -688,8 +688,11 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
     const std::string path = fileUtils->fullPathForFilename(name.c_str());
     unsigned long size = 0;
-    unsigned char* bytes = fileUtils->getFileData(path.c_str(), "rb", &size);
+    unsigned char* bytes = fileUtils->getFileData(path.c_str(), "rb", &size, kCCBMaxFileBytes);
     if (bytes == nullptr) {
+        if (size > kCCBMaxFileBytes) {
+            CCLog("CCBReader: %s of %lu bytes is larger than a layout can be", name.c_str(), size);
+        }
         return nullptr;
     }
     CCData* data = new CCData(bytes, size);
@@ -703,6 +706,7 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
 CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
 {
     setData(pData);
+    *m_embeddedReads = 0;
     if (pOwner != nullptr) {
         pOwner->retain();
     }
@@ -779,6 +783,11 @@ std::string CCBReader::embeddedLayoutPath(const std::string& name)
         CCLog("CCBReader: layout '%s' nested deeper than %d files, not read", name.c_str(), kCCBMaxFileDepth);
         return std::string();
     }
+    if (*m_embeddedReads >= kCCBMaxEmbeddedFiles) {
+        CCLog("CCBReader: layout '%s' not read: %d embedded layouts read already", name.c_str(), kCCBMaxEmbeddedFiles);
+        return std::string();
+    }
+    ++*m_embeddedReads;
     return path;
 }
 
@@ -959,6 +968,11 @@ void CCBReader::bindMember(CCNode* pNode, int memberKind, const std::string& mem
         CCBBindingRecorder::noteBinding(pNode, memberName);
     }
     if (m_bJSControlled) {
+        if (memberKind == 1 && pNode == m_pAnimationManager->getRootNode()) {
+            // The root holds its manager: a manager holding the root would keep both alive forever.
+            CCLog("CCBReader: the document root cannot be its own outlet '%s'; not recorded", memberName.c_str());
+            return;
+        }
         if (memberKind == 1) {
             m_pAnimationManager->addDocumentOutletName(memberName);
             m_pAnimationManager->addDocumentOutletNode(pNode);

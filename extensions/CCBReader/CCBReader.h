@@ -11,6 +11,9 @@
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCGeometry.h"
+
+#include <climits>
+#include <memory>
 #include "cocoa/CCObject.h"
 
 #include <set>
@@ -65,6 +68,11 @@ constexpr int kCCBVersion = 5;
 // embedded layouts at most this many files deep.
 constexpr int kCCBMaxNodeDepth = 256;
 constexpr int kCCBMaxFileDepth = 16;
+// Embedded layouts read in one top-level read: without a bound, sixteen files that each embed
+// the next a few times would be read a few to the sixteenth power times.
+constexpr int kCCBMaxEmbeddedFiles = 1024;
+// The read cursor is an int: a longer file is refused before it is read.
+constexpr unsigned long kCCBMaxFileBytes = static_cast<unsigned long>(INT_MAX);
 
 // Reads one layout file front to back with one cursor (byte, bit). Layout files also come
 // from the download folder, so every read checks the bytes left first: the first malformed
@@ -221,6 +229,8 @@ private:
     std::vector<std::string> m_openFiles;
     // Node records open in this top-level read, embedded files included.
     int m_nNodeDepth = 0;
+    // Embedded layouts read so far in this top-level read, shared with the nested readers.
+    std::shared_ptr<int> m_embeddedReads = std::make_shared<int>(0);
 };
 
 } // namespace extension

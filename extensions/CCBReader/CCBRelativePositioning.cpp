@@ -2,8 +2,16 @@
 
 #include "base_nodes/CCNode.h"
 
+#include <cmath>
+
 namespace engine {
 namespace extension {
+
+float wholePoints(float value)
+{
+    // Adding zero turns the -0 of a small negative value into 0.
+    return std::trunc(value) + 0.0f;
+}
 
 float getCCBResolutionScale()
 {
@@ -23,9 +31,8 @@ CCPoint getAbsolutePosition(const CCPoint& pt, int nType, const CCSize& containe
     case kCCBPositionTypeRelativeBottomRight:
         return CCPoint(containerSize.width - pt.x, pt.y);
     case kCCBPositionTypePercent:
-        // Whole points, truncated toward zero, as the layout editor placed them.
-        return CCPoint(static_cast<float>(static_cast<int>(containerSize.width * pt.x / 100.0f)),
-                       static_cast<float>(static_cast<int>(containerSize.height * pt.y / 100.0f)));
+        return CCPoint(wholePoints(containerSize.width * pt.x / 100.0f),
+                       wholePoints(containerSize.height * pt.y / 100.0f));
     case kCCBPositionTypeMultiplyResolution: {
         const float scale = getCCBResolutionScale();
         return CCPoint(pt.x * scale, pt.y * scale);

@@ -29,6 +29,10 @@ enum {
 float getCCBResolutionScale();
 
 // The point in the container's space; an unknown type gives (0, 0).
+// A percentage's result in whole points, truncated toward zero as the layout editor placed them.
+// Not through an int: a layout may hold a percentage far past its range.
+float wholePoints(float value);
+
 CCPoint getAbsolutePosition(const CCPoint& pt, int nType, const CCSize& containerSize, const char* pPropName);
 
 // Scales the node, first multiplying both factors by the resolution scale for type 1.

@@ -380,10 +380,8 @@ CCSize CCNodeLoader::parsePropTypeSize(CCNode* /*pNode*/, CCNode* pParent, CCBRe
     float height = pCCBReader->readFloat();
     const int type = pCCBReader->readInt(false);
     const CCSize container = pCCBReader->getAnimationManager()->getContainerSize(pParent);
-    // (int) truncates toward zero; the product is taken in single precision.
-    auto percent = [](float whole, float value) {
-        return static_cast<float>(static_cast<int>(whole * value / 100.0f));
-    };
+    // The product is taken in single precision.
+    auto percent = [](float whole, float value) { return wholePoints(whole * value / 100.0f); };
     switch (type) {
     case 0:
         break;
@@ -608,6 +606,11 @@ CCObject* callbackTarget(CCBReader* reader, int kind)
 // Script-controlled reads only record the callback; the script binds it later.
 void recordScriptCallback(CCBReader* reader, CCNode* node, int kind, const std::string& name, unsigned int events)
 {
+    if (kind == 1 && node == reader->getAnimationManager()->getRootNode()) {
+        // The root holds its manager: a manager holding the root would keep both alive forever.
+        CCLog("CCBReader: the document root cannot hold its own callback '%s'; not recorded", name.c_str());
+        return;
+    }
     if (kind == 1) {
         reader->addDocumentCallbackNode(node);
         reader->addDocumentCallbackName(name);
@@ -702,7 +705,7 @@ CCNode* CCNodeLoader::parsePropTypeCCBFile(CCNode* /*pNode*/, CCNode* pParent, C
         return nullptr;
     }
     unsigned long size = 0;
-    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size, kCCBMaxFileBytes);
     if (bytes == nullptr) {
         CCLog("CCBReader: embedded layout '%s' cannot be read", fileName.c_str());
         return nullptr;

@@ -1,13 +1,11 @@
 #include "RichControls/CCRichParser.h"
 
-#include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "support/ccUTF8.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace engine {
@@ -206,28 +204,24 @@ void RSimpleHTMLParser::textHandler(void*, const char* text, int)
 
 element_list_t* RSimpleHTMLParser::parseFile(const char* path)
 {
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    const std::string full = path != nullptr ? files->fullPathForFilename(path) : std::string();
-    std::error_code error;
-    const auto size = std::filesystem::file_size(full, error);
-    if (path == nullptr || error) {
+    unsigned long size = 0;
+    unsigned char* bytes =
+        path != nullptr ? CCFileUtils::sharedFileUtils()->getFileData(path, "rb", &size, kMaxMarkupBytes) : nullptr;
+    if (bytes == nullptr && size > kMaxMarkupBytes) {
+        CCLog("[CCRich] markup file %s of %lu bytes refused: the limit is %zu", path, size, kMaxMarkupBytes);
+        m_outcome = e_outcome_too_long;
+        return nullptr;
+    }
+    if (bytes == nullptr) {
         CCLog("[CCRich] open file failed! %s", path != nullptr ? path : "(null)");
         m_outcome = e_outcome_no_file;
         return nullptr;
     }
-    if (size > kMaxMarkupBytes) {
-        CCLog("[CCRich] markup file %s of %ju bytes refused: the limit is %zu", path, static_cast<uintmax_t>(size),
-              kMaxMarkupBytes);
-        m_outcome = e_outcome_too_long;
-        return nullptr;
-    }
-    CCString* contents = CCString::createWithContentsOfFile(full.c_str());
-    if (contents == nullptr) {
-        CCLog("[CCRich] open file failed! %s", path);
-        m_outcome = e_outcome_no_file;
-        return nullptr;
-    }
-    return parseString(contents->getCString());
+    // The markup ends at the first zero byte, as a C string would.
+    std::string text(reinterpret_cast<const char*>(bytes), size);
+    delete[] bytes;
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return parseString(text.c_str());
 }
 
 } // namespace extension

@@ -88,8 +88,9 @@ void usage(FILE* to)
                      "  button    a 100 x 40 push button at (320, 480) under scripted touches, then --frames N (10)\n"
                      "            --tap  --press  --drag-out  --release  --png FILE\n"
                      "  timeline  a timeline built in code, chained to itself, run --frames N (195) of 1/60 s\n"
-                     "  layout FILE  reads a compiled layout with the probe classes: tree, members, selectors,\n"
-                     "            onNodeLoaded order, then --frames N (0) of its auto-play timeline\n"
+                     "  layout FILE  reads a compiled layout with the probe classes (a root class named after the\n"
+                     "            file reads as a probe layer): tree, members, selectors, onNodeLoaded order,\n"
+                     "            then --frames N (0) of its auto-play timeline\n"
                      "  page ID   builds page ID through the page factory\n"
                      "  scroll    a 200 x 200 scroll view over 400 x 600 content; --drag DX,DY (repeatable) moves\n"
                      "            the finger from where it is; prints touch_moved and the offset before the release\n"
@@ -427,6 +428,8 @@ int sceneLayout(const Options& o)
 
     CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
     registerProbeLoaders(library);
+    // A page's layout roots in a class named after the file: it reads as a probe layer.
+    registerProbeLayerAs(library, file.stem().string());
     probeEvents().clear();
     auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
     CCNode* root = reader->readNodeGraphFromFile(file.filename().string().c_str(), nullptr);

@@ -2,6 +2,9 @@
 // library of its own above the page libraries; the factory and the pages only declare it.
 #include "CCBGlobalDefine.h"
 
+#include "Activities/CActivitiesPage.h"
+#include "Activities/CActivityContent.h"
+#include "Activities/CMessageBoardPopUp.h"
 #include "Battle/BattleCritsNum.h"
 #include "Battle/BattleDodgeNum.h"
 #include "Battle/BattleHealNum.h"
@@ -19,6 +22,8 @@
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
+#include "Equipment/CEquipmentSelectContent.h"
+#include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
 #include "Frame/MessageBox.h"
 #include "Launch/LaunchFrame.h"
@@ -119,16 +124,25 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CMapPage>::loader();
     case CCB_ID_MAP_CONTENT:
         return CLayerTemplateLoader<CMapContent>::loader();
+    // The equipment pages' icon cell and equipment row.
+    case CCB_ID_ITEM_VIEW:
+        return CLayerTemplateLoader<CItemView>::loader();
+    case CCB_ID_EQUIPMENT_SELECT_CONTENT:
+        return CLayerTemplateLoader<CEquipmentSelectContent>::loader();
+    // The activities menu and its rows; the message board.
+    case CCB_ID_ACTIVITIES_PAGE:
+        return CLayerTemplateLoader<CActivitiesPage>::loader();
+    case CCB_ID_ACTIVITIES_CONTENT:
+        return CLayerTemplateLoader<CActivityContent>::loader();
+    case CCB_ID_MESSAGE_BOARD_POP_UP:
+        return CLayerTemplateLoader<CMessageBoardPopUp>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
     case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer
     case CCB_ID_RECHARGE_CONTENT:                             // CRechargeContent, layer
-    case CCB_ID_MESSAGE_BOARD_POP_UP:                         // CMessageBoardPopUp, layer
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
-    case CCB_ID_ACTIVITIES_PAGE:                              // CActivitiesPage, layer
-    case CCB_ID_ACTIVITIES_CONTENT:                           // CActivityContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:            // CActivityPayInLimitTimeContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:    // CActivityLevelUpInLimitTimeContent, layer
@@ -210,9 +224,7 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_ITEM_VIEW:                                    // CItemView, layer
     case CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP:          // CEquipmentCameoIncrustationPopUp, layer
-    case CCB_ID_EQUIPMENT_SELECT_CONTENT:                     // CEquipmentSelectContent, layer
     case CCB_ID_EQUIPMENT_SELECT_POP_UP:                      // CEquipmentSelectPopUp, layer
     case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:                     // CEquipmentEnhancePopUp, layer
     case CCB_ID_EQUIP_REFINE_POP_UP:                          // CEquipRefinePopUp, layer

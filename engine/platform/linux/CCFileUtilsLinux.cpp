@@ -5,6 +5,7 @@
 
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
+#include "platform/CCCommon.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,7 +224,10 @@ T* readPlist(CCFileUtils* files, const std::string& filename, T* (*reader)(const
 {
     std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename.c_str());
     unsigned long size = 0;
-    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
+    unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size, kMaxPlistBytes);
+    if (data == nullptr && size > kMaxPlistBytes) {
+        CCLog("property list %s: %lu bytes, more than a property list may hold", filename.c_str(), size);
+    }
     T* result = data != nullptr ? reader(data, size) : nullptr;
     delete[] data;
     return result;

@@ -165,9 +165,25 @@ const XMLElement* plistRoot(XMLDocument& doc, const unsigned char* data, size_t 
     return plist->FirstChildElement();
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, CCObject* value);
+// A printer whose text keeps carriage returns: a reader turns a raw CR into a line feed, so
+// each one is written as a character reference.
+class PlistPrinter : public tinyxml2::XMLPrinter {
+public:
+    void pushText(const std::string& text)
+    {
+        size_t start = 0;
+        for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', start)) {
+            PushText(text.substr(start, cr - start).c_str());
+            Write("&#13;");
+            start = cr + 1;
+        }
+        PushText(text.substr(start).c_str());
+    }
+};
 
-void writeDictionary(tinyxml2::XMLPrinter& printer, CCDictionary* dict)
+void writeValue(PlistPrinter& printer, CCObject* value);
+
+void writeDictionary(PlistPrinter& printer, CCDictionary* dict)
 {
     // Keys are unique in a property list: a repeated key (every integer key is "") keeps
     // its first place and its last value.
@@ -196,14 +212,14 @@ void writeDictionary(tinyxml2::XMLPrinter& printer, CCDictionary* dict)
     printer.OpenElement("dict");
     for (auto& entry : entries) {
         printer.OpenElement("key");
-        printer.PushText(entry.first.c_str());
+        printer.pushText(entry.first);
         printer.CloseElement();
         writeValue(printer, entry.second);
     }
     printer.CloseElement();
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, CCObject* value)
+void writeValue(PlistPrinter& printer, CCObject* value)
 {
     if (CCDictionary* dict = dynamic_cast<CCDictionary*>(value)) {
         writeDictionary(printer, dict);
@@ -221,7 +237,7 @@ void writeValue(tinyxml2::XMLPrinter& printer, CCObject* value)
         printer.CloseElement();
     } else if (CCString* string = dynamic_cast<CCString*>(value)) {
         printer.OpenElement("string");
-        printer.PushText(string->getCString());
+        printer.pushText(string->getCString());
         printer.CloseElement();
     }
 }
@@ -262,7 +278,7 @@ CCArray* ccPlistReadArray(const unsigned char* data, size_t size)
 
 std::string ccPlistWriteDictionary(CCDictionary* dict)
 {
-    tinyxml2::XMLPrinter printer;
+    PlistPrinter printer;
     printer.PushHeader(false, true);
     printer.PushUnknown("DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");

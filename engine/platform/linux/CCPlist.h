@@ -9,6 +9,9 @@ namespace engine {
 class CCArray;
 class CCDictionary;
 
+// Property lists are downloads: a longer file is refused before it is read.
+constexpr unsigned long kMaxPlistBytes = 16ul * 1024 * 1024;
+
 // XML property lists. Numbers and booleans read as CCString text (integers as decimal digits,
 // reals as the shortest text that reads back the same, true as 1, false as 0); date and data
 // values are left out. The results are new objects owned by the caller.

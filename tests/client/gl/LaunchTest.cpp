@@ -942,8 +942,8 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     EXPECT_TRUE(pay.codes.empty());
     EXPECT_TRUE(control->isPolling());
 
-    // Two successes before one poll: one delivery, from the 0.1 s poll. The poll's timer counts
-    // whole frames, so the answer may wait one frame past 0.1 s of the virtual clock.
+    // Two successes before one poll: one delivery, from the 0.1 s poll, within 0.1 s of the
+    // virtual clock (which steps in whole microseconds: a few of them over).
     ASSERT_TRUE(testsupport::FakeClock::installed());
     const double paidAt = testsupport::FakeClock::now();
     RootViewController::getInstance()->qxPayResultCallBack(0);
@@ -952,7 +952,7 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     EXPECT_EQ(pay.codes, (std::vector<int>{0}));
     ASSERT_EQ(pay.times.size(), 1u);
     EXPECT_GT(pay.times[0] - paidAt, 0.0);
-    EXPECT_LE(pay.times[0] - paidAt, 0.1 + 1.0 / 60 + 1e-6);
+    EXPECT_LE(pay.times[0] - paidAt, 0.1 + 1e-4);
     EXPECT_FALSE(control->isPolling());
 
     // A delegate that withdrew hears nothing; the poll ends all the same.

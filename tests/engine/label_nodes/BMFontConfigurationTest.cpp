@@ -6,11 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace engine;
 
 namespace {
+
+// Bytes this process has read through read() and its kin so far ("rchar" of /proc/self/io).
+unsigned long long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
 
 class BMFontConfigurationTest : public testsupport::EngineTest {
 protected:
@@ -120,6 +135,26 @@ TEST_F(BMFontConfigurationTest, LinesMissingKeysKeepZerosAndStillCount)
     }
 }
 
+// Found by fuzz_fnt: strtof reads "info" as infinity, so a damaged line gave a glyph an
+// infinite or not-a-number rectangle.
+TEST_F(BMFontConfigurationTest, GlyphRectanglesHoldOnlyFiniteNumbers)
+{
+    roots.write("n.fnt", "char id=66 x=20 y=info face width=nan height=1e999 xadvance=3\n"
+                         "char id=67 x=-inf y=INFINITY width=-nan(0x1) height=2.5\n");
+    CCBMFontConfiguration* conf = CCBMFontConfiguration::create("n.fnt");
+    ASSERT_NE(conf, nullptr);
+    const CCRect& b = conf->m_pFontDefDictionary.at(66).rect;
+    EXPECT_EQ(b.origin.x, 20.0f);
+    EXPECT_EQ(b.origin.y, 0.0f);
+    EXPECT_EQ(b.size.width, 0.0f);
+    EXPECT_EQ(b.size.height, 0.0f);
+    const CCRect& c = conf->m_pFontDefDictionary.at(67).rect;
+    EXPECT_EQ(c.origin.x, 0.0f);
+    EXPECT_EQ(c.origin.y, 0.0f);
+    EXPECT_EQ(c.size.width, 0.0f);
+    EXPECT_EQ(c.size.height, 2.5f);
+}
+
 TEST_F(BMFontConfigurationTest, PageNamesMayNotLeaveTheFontsFolderAndTheLastPageWins)
 {
     struct Case {
@@ -154,6 +189,12 @@ TEST_F(BMFontConfigurationTest, FilesThatCannotBeReadOrAreTooLargeGiveNothing)
     EXPECT_EQ(CCBMFontConfiguration::create(nullptr), nullptr);
     roots.write("huge.fnt", std::string(CCBMFontConfiguration::kMaxFileBytes + 1, ' '));
     EXPECT_EQ(CCBMFontConfiguration::create("huge.fnt"), nullptr);
+
+    // A 9 MiB font is refused from its size: far less than the file is read.
+    roots.write("nine.fnt", std::string(kFont) + std::string(9u << 20, '\n'));
+    const unsigned long long before = bytesReadSoFar();
+    EXPECT_EQ(CCBMFontConfiguration::create("nine.fnt"), nullptr);
+    EXPECT_LT(bytesReadSoFar() - before, 1u << 20);
 }
 
 TEST_F(BMFontConfigurationTest, TheCacheKeysByTheNameAsPassed)

@@ -280,6 +280,48 @@ TEST_F(FileUtilsTest, GetFileData)
     setenv("HOME", savedHome.c_str(), 1);
 }
 
+TEST_F(FileUtilsTest, ASizeCapRefusesLargerFilesAndNamesTheirSize)
+{
+    roots.write("ten.bin", "0123456789");
+    unsigned long size = 0;
+    unsigned char* data = fu->getFileData("ten.bin", "rb", &size, 10);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), "0123456789");
+    delete[] data;
+
+    EXPECT_EQ(fu->getFileData("ten.bin", "rb", &size, 9), nullptr);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(fu->getFileData("missing.bin", "rb", &size, 9), nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST_F(FileUtilsTest, PlainRelativeNames)
+{
+    const struct {
+        std::string name;
+        bool plain;
+    } cases[] = {
+        {"a.png", true},
+        {"ui/图片.png", true},
+        {"a..b/c", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"../a.png", false},
+        {"ui/../../a.png", false},
+        {"ui/..", false},
+        {std::string("a.png\0.txt", 10), false},
+        {std::string("\0", 1), false},
+        {"a\nb.png", false},
+        {"a\tb.png", false},
+        {"a\rb.png", false},
+        {"a\x1b[2Jb.png", false},
+        {"a\x7f.png", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fu->isPlainRelativeName(c.name), c.plain) << testing::PrintToString(c.name);
+    }
+}
+
 TEST_F(FileUtilsTest, GetFileDataFromZip)
 {
     std::string stored(3000, 's');

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -189,6 +190,25 @@ TEST_F(PlistTest, RoundTrip)
     back = fu->createCCDictionaryWithContentsOfFile(path);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->count(), 0u);
+    back->release();
+}
+
+// Found by fuzz_plist: a carriage return came back as a line feed, since readers normalise line
+// ends in text.
+TEST_F(PlistTest, CarriageReturnsSurviveAWriteAndARead)
+{
+    const std::vector<std::string> texts = {"a\rb", "\r", "\r\n", "x\r\r\ny\r", "\n\t\r中"};
+    CCDictionary* dict = CCDictionary::create();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        dict->setObject(CCString::create(texts[i]), "k" + std::to_string(i) + texts[i]);
+    }
+    const std::string written = ccPlistWriteDictionary(dict);
+    CCDictionary* back = ccPlistReadDictionary(reinterpret_cast<const unsigned char*>(written.data()), written.size());
+    ASSERT_NE(back, nullptr);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(text(back->objectForKey("k" + std::to_string(i) + texts[i])), texts[i]) << i;
+    }
+    EXPECT_EQ(ccPlistWriteDictionary(back), written);
     back->release();
 }
 

@@ -194,4 +194,11 @@ void registerProbeLoaders(CCNodeLoaderLibrary* library)
     library->registerCCNodeLoader("ProbeNode", ProbeLoader<ProbeNode, CCNodeLoader>::loader());
 }
 
+void registerProbeLayerAs(CCNodeLoaderLibrary* library, const std::string& className)
+{
+    if (!className.empty() && library->getCCNodeLoader(className.c_str()) == nullptr) {
+        library->registerCCNodeLoader(className.c_str(), ProbeLoader<ProbeLayer, CCLayerLoader>::loader());
+    }
+}
+
 } // namespace testsupport

@@ -114,6 +114,9 @@ protected:
 
 // Registers "ProbeLayer" and "ProbeNode" in the library.
 void registerProbeLoaders(engine::extension::CCNodeLoaderLibrary* library);
+// Registers a probe layer under `className` too, unless the library knows that class: a page's
+// layout names its root class after itself.
+void registerProbeLayerAs(engine::extension::CCNodeLoaderLibrary* library, const std::string& className);
 
 } // namespace testsupport
 

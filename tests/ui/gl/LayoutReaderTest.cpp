@@ -8,6 +8,7 @@
 #include "CCBReader/CCLayerLoader.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "cocoa/CCString.h"
 #include "platform/CCFileUtils.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -311,6 +313,85 @@ TEST_F(LayoutReaderTest, CyclesAndUnreadableEmbeddedLayoutsKeepAnEmptyPlaceholde
         EXPECT_EQ(n->getChildrenCount(), 0u);
         EXPECT_EQ(static_cast<CCBFile*>(n)->getCCBFileNode(), nullptr);
         EXPECT_FALSE(log.empty());
+    }
+}
+
+// Found by fuzz_layout: percentages past the int range were converted through an int.
+TEST_F(LayoutReaderTest, PercentagesPastTheIntRangeStayFloats)
+{
+    put("huge.ccbi", file(node("CCNode", {position(1e26, -1e26, 4), size(1e30, 2e24, 1)})));
+    CCNode* child = read("huge");
+    ASSERT_NE(child, nullptr);
+    EXPECT_FLOAT_EQ(child->getPosition().x, 640 * 1e26f / 100);
+    EXPECT_FLOAT_EQ(child->getPosition().y, 960 * -1e26f / 100);
+    EXPECT_FLOAT_EQ(child->getContentSize().width, 640 * 1e30f / 100);
+    EXPECT_FLOAT_EQ(child->getContentSize().height, 960 * 2e24f / 100);
+}
+
+// Found by fuzz_layout: a script-controlled layout whose root was its own document outlet or
+// held its own document callback kept the root and its manager alive, each holding the other.
+TEST_F(LayoutReaderTest, AScriptControlledRootIsNotItsOwnDocumentOutletOrCallback)
+{
+    const auto block = [](const char* name) {
+        return layoutProperty("Block", "block", {LayoutScalar::s(name), LayoutScalar::u(1)});
+    };
+    const auto control = [](const char* name) {
+        return layoutProperty("BlockCCControl", "ccControl",
+                              {LayoutScalar::s(name), LayoutScalar::u(1), LayoutScalar::u(32)});
+    };
+    LayoutDocument doc;
+    doc.scriptControlled = true;
+    doc.root = node("CCLayer", {block("onRootTap"), control("onRootPress")},
+                    {node("CCNode", {block("onChildTap")}, {}, 1, "m_pChild")}, 1, "m_pRoot");
+    put("script.ccbi", writeLayout(doc));
+    CCPoolManager::sharedPoolManager()->push();
+    testing::internal::CaptureStdout();
+    CCNode* root = read("script");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(root, nullptr);
+    auto* manager = dynamic_cast<CCBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->getDocumentOutletNodes()->count(), 1u);
+    EXPECT_EQ(manager->getDocumentOutletNodes()->objectAtIndex(0), childAt(root, 0));
+    EXPECT_NE(log.find("cannot be its own outlet 'm_pRoot'"), std::string::npos);
+    ASSERT_EQ(manager->getDocumentCallbackNodes()->count(), 1u);
+    EXPECT_EQ(manager->getDocumentCallbackNodes()->objectAtIndex(0), childAt(root, 0));
+    EXPECT_STREQ(static_cast<CCString*>(manager->getDocumentCallbackNames()->objectAtIndex(0))->getCString(),
+                 "onChildTap");
+    EXPECT_NE(log.find("cannot hold its own callback 'onRootTap'"), std::string::npos);
+    EXPECT_NE(log.find("cannot hold its own callback 'onRootPress'"), std::string::npos);
+    // Only the pool holds the root: draining it frees the root and its manager.
+    EXPECT_EQ(root->retainCount(), 1u);
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+// Ten files, each embedding the next four times, would be 4^10 reads without a bound on the count.
+TEST_F(LayoutReaderTest, EmbeddedLayoutsOfOneReadAreCounted)
+{
+    const int kLevels = 10;
+    for (int level = 0; level < kLevels; ++level) {
+        std::vector<LayoutNode> children;
+        for (int copy = 0; level + 1 < kLevels && copy < 4; ++copy) {
+            const std::string next = "fan" + std::to_string(level + 1) + ".ccbi";
+            children.push_back(node("CCBFile", {layoutProperty("CCBFile", "ccbFile", {LayoutScalar::s(next)})}));
+        }
+        put("fan" + std::to_string(level) + ".ccbi", file(node("CCNode", {}, children)));
+    }
+    // Counts the embedded layout roots below a node: each holds its own manager.
+    std::function<int(CCNode*)> embedded = [&](CCNode* n) {
+        int count = dynamic_cast<CCBAnimationManager*>(n->getUserObject()) != nullptr;
+        for (unsigned i = 0; n->getChildren() != nullptr && i < n->getChildrenCount(); ++i) {
+            count += embedded(childAt(n, i));
+        }
+        return count;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        testing::internal::CaptureStdout();
+        CCNode* root = read("fan0");
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(embedded(root), kCCBMaxEmbeddedFiles + 1);
+        EXPECT_NE(log.find("embedded layouts read already"), std::string::npos);
     }
 }
 

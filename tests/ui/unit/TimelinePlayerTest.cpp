@@ -647,6 +647,14 @@ TEST_F(TimelineTest, RelativePositionAndScaleByType)
     // Percentages are truncated to whole points.
     const CCPoint percent = getAbsolutePosition(CCPoint(33.3f, 33.3f), 4, CCSize(100, 100), "position");
     EXPECT_EQ(percent.x, 33.0f);
+    // Found by fuzz_layout: a percentage past the int range was converted through an int.
+    const CCPoint huge = getAbsolutePosition(CCPoint(1.7e26f, -3e30f), 4, CCSize(640, 960), "position");
+    EXPECT_FLOAT_EQ(huge.x, 640 * 1.7e26f / 100);
+    EXPECT_FLOAT_EQ(huge.y, 960 * -3e30f / 100);
+    const CCPoint small = getAbsolutePosition(CCPoint(-0.05f, 99.99f), 4, CCSize(10, 10), "position");
+    EXPECT_EQ(small.x, 0.0f);
+    EXPECT_FALSE(std::signbit(small.x));
+    EXPECT_EQ(small.y, 9.0f);
 
     CCNode* node = CCNode::create();
     setRelativeScale(node, 2, 3, 1, "scale");

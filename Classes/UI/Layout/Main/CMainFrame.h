@@ -1,6 +1,8 @@
 #ifndef CLASSES_UI_LAYOUT_MAIN_CMAINFRAME_H
 #define CLASSES_UI_LAYOUT_MAIN_CMAINFRAME_H
 
+#include "Activities/ActivityCommon.h"
+
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"
 
@@ -26,15 +28,8 @@ class CCControlButton;
 } // namespace extension
 } // namespace engine
 
-// The kind of an activity panel that closed.
-typedef int ACTIVITY_TYPE;
-
-// Listeners the activity panels call when they close or a festival starts or ends.
-class CActivityDelegate {
-public:
-    virtual ~CActivityDelegate() = default;
-    virtual void closeActivity(ACTIVITY_TYPE type) = 0;
-};
+// Listeners of the panels the main frame opens from its own buttons: they close, or a festival
+// starts or ends.
 class CActivityFestivalDelegate {
 public:
     virtual ~CActivityFestivalDelegate() = default;

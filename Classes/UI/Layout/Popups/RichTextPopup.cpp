@@ -8,6 +8,7 @@
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "RichControls/CCHTMLLabel.h"
+#include "RichControls/CCRichParser.h"
 #include "platform/CCFileUtils.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
@@ -20,7 +21,9 @@ using namespace engine::extension;
 bool readMarkupFile(const std::string& path, std::string& text)
 {
     unsigned long size = 0;
-    unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size);
+    // A longer file would be refused by the rich label anyway: it is not read whole.
+    unsigned char* data =
+        CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size, RSimpleHTMLParser::kMaxMarkupBytes);
     if (data == nullptr) {
         return false;
     }

@@ -19,17 +19,23 @@ class CLoadLayerCCB {
 public:
     explicit CLoadLayerCCB(std::string name) : m_name(std::move(name)) {}
 
-    // The root node, autoreleased and without parent, or null when the file can't be read. The
-    // root holds the animation manager handed out through `manager`.
+    // The root node of "<name>.ccbi", autoreleased and without parent, or null when the file
+    // can't be read. The manager handed out through `manager` (null with no root) is also held
+    // by the frame's pool: it outlives the reader to the end of the frame whatever becomes of
+    // the root.
     engine::CCNode* getNodeByCCB(engine::extension::CCBAnimationManager** manager, engine::CCObject* owner)
     {
         using namespace engine::extension;
         CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
         library->registerCCNodeLoader(m_name.c_str(), CLayerTemplateLoader<T>::loader());
         auto* reader = new CCBReader(library, nullptr, nullptr, nullptr);
-        engine::CCNode* node = reader->readNodeGraphFromFile(m_name.c_str(), owner);
+        engine::CCNode* node = reader->readNodeGraphFromFile((m_name + ".ccbi").c_str(), owner);
         if (manager != nullptr) {
             *manager = node != nullptr ? reader->getAnimationManager() : nullptr;
+            if (*manager != nullptr) {
+                (*manager)->retain();
+                (*manager)->autorelease();
+            }
         }
         reader->release();
         return node;

@@ -1,0 +1,59 @@
+#ifndef CLASSES_UI_LAYOUT_ACTIVITIES_ACTIVITYCOMMON_H
+#define CLASSES_UI_LAYOUT_ACTIVITIES_ACTIVITYCOMMON_H
+
+#include "Common/ResCommonFunc.h"
+
+#include <vector>
+
+// The client's own numbers of the activity panels: the activities list stores them in its rows
+// and the panels hand them to their opener when they close. They are not the protocol's
+// activity types that requests carry.
+enum ACTIVITY_TYPE {
+    ACTIVITY_TYPE_PAY_IN_LIMIT_TIME = 0, // limited-time rebate, page 18
+    ACTIVITY_TYPE_PAY_AWARD = 1,         // cumulative recharge, page 21
+    ACTIVITY_TYPE_GROWN_PLAN = 2,        // growth plan, page 23
+    ACTIVITY_TYPE_VIP_PACKAGE = 3,       // VIP packages, page 32
+    ACTIVITY_TYPE_VIP = 4,               // VIP welfare, page 25
+    ACTIVITY_TYPE_FESTIVAL = 5,          // festival, page 27
+    ACTIVITY_TYPE_MONTH_CARD = 6,        // month card, page 29
+    ACTIVITY_TYPE_SIGN_CONTINOUSLY = 7,  // seven-day sign-in, page 30: opened by the main frame only
+    ACTIVITY_TYPE_TURNTABLE = 8,         // lucky wheel, page 34
+    ACTIVITY_TYPE_EXTREME_CARD = 9,      // supreme card, page 36
+};
+
+// The opener of activity panels: told when the panel it opened closes. Neither opener reads the
+// type today.
+class CActivityDelegate {
+public:
+    virtual ~CActivityDelegate() = default;
+    virtual void closeActivity(ACTIVITY_TYPE type) { (void)type; }
+};
+
+// Mixed into every activity panel beside its layer: whom the panel tells that it closed. The
+// listener is not owned; the opener stays in the tree below the panel for the panel's life.
+class CActivityBase {
+public:
+    virtual ~CActivityBase() = default;
+
+    void setDelegate(CActivityDelegate* delegate) { m_pDelegate = delegate; }
+    CActivityDelegate* getDelegate() const { return m_pDelegate; }
+
+protected:
+    // Every closing path calls this with the panel's own type, then leaves its parent. Without
+    // a listener nothing is called.
+    void _notifyCloseActivity(ACTIVITY_TYPE type);
+
+private:
+    CActivityDelegate* m_pDelegate = nullptr;
+};
+
+// The rewards of a claimed activity step (by the table's activity type and the step's id) as a
+// burst of floating lines; nothing when the tables hold no such step.
+void showActivityAward(int activityType, int recordId);
+// The same for a claimed festival step (by festival id and the step's id).
+void showFestivalAward(int festivalItemId, int recordId);
+// One line per reward, in list order, replacing any burst on screen; an empty list shows an
+// empty burst. Lines the client cannot name (an unknown record, kind or attribute) stay empty.
+void showActivityAward(const std::vector<REWARD_INFOR>& rewards);
+
+#endif
