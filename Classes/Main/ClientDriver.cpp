@@ -46,6 +46,7 @@
 #include <cxxabi.h>
 #include <png.h>
 
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
 #include <algorithm>
@@ -61,6 +62,20 @@
 using namespace engine;
 
 namespace {
+
+// A request as the driver prints it: a payment's token is a credential and stays off the output.
+std::string sentMessageLine(const google::protobuf::Message& message)
+{
+    const google::protobuf::FieldDescriptor* token = message.GetDescriptor()->FindFieldByName("token");
+    if (token == nullptr || token->type() != google::protobuf::FieldDescriptor::TYPE_STRING ||
+        !message.GetReflection()->HasField(message, token)) {
+        return messageTextLine(message);
+    }
+    std::unique_ptr<google::protobuf::Message> shown(message.New());
+    shown->CopyFrom(message);
+    shown->GetReflection()->SetString(shown.get(), token, "(hidden)");
+    return messageTextLine(*shown);
+}
 
 // The virtual clock behind CCTime while a driver runs headless; `wall` moves the time of day
 // by the offset, which the frame clock and its pacing never see.
@@ -570,7 +585,7 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
     CNetworkCenter::getInstance()->setSendListener(
         [this](int commandId, const google::protobuf::Message& message, bool overlay, bool resend) {
             std::fprintf(m_out, "send cmd=%d overlay=%d resend=%d text {%s}\n", commandId, overlay ? 1 : 0,
-                         resend ? 1 : 0, messageTextLine(message).c_str());
+                         resend ? 1 : 0, sentMessageLine(message).c_str());
             std::fflush(m_out);
         });
 }

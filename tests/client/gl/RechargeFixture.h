@@ -165,11 +165,17 @@ protected:
         return toasts;
     }
 
+    // What the driver printed since the case began.
+    std::string outputSinceCase()
+    {
+        std::fflush(m_out);
+        return std::string(m_outBuffer + m_outMark, m_outSize - m_outMark);
+    }
+
     // Requests of the id the driver saw go out since the case began.
     int sentCount(int id)
     {
-        std::fflush(m_out);
-        const std::string lines(m_outBuffer + m_outMark, m_outSize - m_outMark);
+        const std::string lines = outputSinceCase();
         const std::string marker = "send cmd=" + std::to_string(id) + " ";
         int n = 0;
         for (size_t at = lines.find(marker); at != std::string::npos; at = lines.find(marker, at + 1)) {

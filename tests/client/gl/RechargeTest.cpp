@@ -209,6 +209,11 @@ TEST_F(RechargeSessionTest, FlowScenarios)
             EXPECT_TRUE(first.has_orderid());
             EXPECT_EQ(first.productid(), 5);
             EXPECT_EQ(first.apporderid(), createRequest(1).apporderid());
+            // The driver prints each request it sends, but never the order's credential.
+            const std::string printed = outputSinceCase();
+            EXPECT_NE(printed.find("send cmd=170003 "), std::string::npos);
+            EXPECT_EQ(printed.find(kKeyDigest), std::string::npos);
+            EXPECT_EQ(printed.find(kKey), std::string::npos);
         }
         endCase();
     }

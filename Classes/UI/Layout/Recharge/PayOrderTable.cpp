@@ -3,8 +3,10 @@
 #include "Common/Storage/SQLiteManager.h"
 
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 using namespace CRechargeControlSpace;
 
@@ -15,41 +17,74 @@ const char* const kSelectAllSql = "SELECT * FROM pay_order";
 const char* const kSelectOneSql = "SELECT * FROM pay_order WHERE apporderid=?";
 const char* const kDeleteSql = "DELETE FROM pay_order WHERE apporderid= ?";
 
-// "user.db" open for the pay statements, with the table in place when `create`; full sync while
-// open (the launch page's connections run with NORMAL, which may lose the last commits of a
-// power cut: an order must not), restored before the file closes.
-class PayDatabase {
+// The pay orders' own connection to "user.db", beside the shared one the launch page opens and
+// closes: opening, closing (with its WAL checkpoint) and parsing per statement cost more than a
+// frame. Full sync on this connection only; the launch page's stays NORMAL. It is opened again
+// when the writable folder moves or the file at its path is no longer the one it holds, so an
+// order is never written into a file that was replaced or removed.
+class PayConnection {
 public:
-    explicit PayDatabase(bool create)
+    static PayConnection& shared()
     {
-        m_db = SQLiteManager::getInstance();
-        if (!m_db->openDB(CPayOrderTable::kDatabase)) {
-            return;
-        }
-        m_open = true;
-        m_db->exec("PRAGMA synchronous=FULL", {});
-        m_hasTable = m_db->isTableExist("pay_order");
-        if (!m_hasTable && create) {
-            m_hasTable = m_db->exec(CPayOrderTable::kCreateSql) == 0;
-        }
+        // Never destroyed: the engine objects its manager is made of may be gone at exit, and
+        // what was committed is in the file whether it closes or not.
+        static PayConnection* connection = new PayConnection();
+        return *connection;
     }
-    ~PayDatabase()
-    {
-        if (m_open) {
-            m_db->exec("PRAGMA synchronous=NORMAL", {});
-            m_db->closeDB();
-        }
-    }
-    PayDatabase(const PayDatabase&) = delete;
-    PayDatabase& operator=(const PayDatabase&) = delete;
 
-    bool open() const { return m_open; }
-    bool hasTable() const { return m_hasTable; }
-    SQLiteManager* operator->() const { return m_db; }
+    // The connection, open on the current file with the table in place when `create`; null when
+    // the file cannot be opened. `missing` says the file opened but has no table.
+    SQLiteManager* get(bool create, bool& missing)
+    {
+        missing = false;
+        const std::string path = engine::CCFileUtils::sharedFileUtils()->getWritablePath() + CPayOrderTable::kDatabase;
+        if (m_db.isOpen() && (path != m_path || !sameFile(path))) {
+            close();
+        }
+        if (!m_db.isOpen()) {
+            if (!m_db.openDB(CPayOrderTable::kDatabase)) {
+                return nullptr;
+            }
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) {
+                close();
+                return nullptr;
+            }
+            m_path = path;
+            m_device = st.st_dev;
+            m_inode = st.st_ino;
+            m_db.exec("PRAGMA synchronous=FULL", {});
+            m_hasTable = m_db.isTableExist("pay_order");
+        }
+        if (!m_hasTable && create) {
+            m_hasTable = m_db.exec(CPayOrderTable::kCreateSql) == 0;
+        }
+        missing = !m_hasTable;
+        return &m_db;
+    }
+
+    // After a failed statement: the next call starts from a fresh open and a fresh look at the
+    // table.
+    void failed() { close(); }
+
+    void close()
+    {
+        m_db.closeDB();
+        m_path.clear();
+        m_hasTable = false;
+    }
 
 private:
-    SQLiteManager* m_db = nullptr;
-    bool m_open = false;
+    bool sameFile(const std::string& path) const
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
+    }
+
+    SQLiteManager m_db;
+    std::string m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     bool m_hasTable = false;
 };
 
@@ -70,40 +105,49 @@ bool readRow(const std::vector<std::optional<std::string>>& row, _PayInfo& order
 
 bool CPayOrderTable::save(const _PayInfo& order)
 {
-    PayDatabase db(true);
-    if (!db.hasTable()) {
+    bool missing = false;
+    SQLiteManager* db = PayConnection::shared().get(true, missing);
+    if (db == nullptr || missing) {
         engine::CCLog("recharge: order %s not stored: no pay_order table", order.appOrderId.c_str());
         return false;
     }
     const int rc = db->exec(kInsertSql, {order.appOrderId, order.productId, order.channelOrderId, order.token});
     if (rc != 0) {
         engine::CCLog("recharge: order %s not stored (%d)", order.appOrderId.c_str(), rc);
+        PayConnection::shared().failed();
     }
     return rc == 0;
 }
 
 bool CPayOrderTable::find(const std::string& appOrderId, _PayInfo& order)
 {
-    PayDatabase db(false);
-    if (!db.hasTable()) {
+    bool missing = false;
+    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    if (db == nullptr || missing) {
         return false;
     }
     const SQLiteRows rows = db->query(kSelectOneSql, {appOrderId});
-    return rows.code == 0 && !rows.rows.empty() && readRow(rows.rows.front(), order);
+    if (rows.code != 0) {
+        PayConnection::shared().failed();
+        return false;
+    }
+    return !rows.rows.empty() && readRow(rows.rows.front(), order);
 }
 
 bool CPayOrderTable::remove(const std::string& appOrderId)
 {
-    PayDatabase db(false);
-    if (!db.open()) {
+    bool missing = false;
+    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    if (db == nullptr) {
         return false;
     }
-    if (!db.hasTable()) {
+    if (missing) {
         return true;
     }
     const int rc = db->exec(kDeleteSql, {appOrderId});
     if (rc != 0) {
         engine::CCLog("recharge: order %s not removed (%d)", appOrderId.c_str(), rc);
+        PayConnection::shared().failed();
     }
     return rc == 0;
 }
@@ -111,12 +155,14 @@ bool CPayOrderTable::remove(const std::string& appOrderId)
 std::vector<_PayInfo> CPayOrderTable::loadAll()
 {
     std::vector<_PayInfo> orders;
-    PayDatabase db(false);
-    if (!db.hasTable()) {
+    bool missing = false;
+    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    if (db == nullptr || missing) {
         return orders;
     }
     const SQLiteRows rows = db->query(kSelectAllSql);
     if (rows.code != 0) {
+        PayConnection::shared().failed();
         return orders;
     }
     for (const auto& row : rows.rows) {
@@ -130,9 +176,15 @@ std::vector<_PayInfo> CPayOrderTable::loadAll()
 
 int CPayOrderTable::count()
 {
-    PayDatabase db(false);
-    if (!db.open()) {
+    bool missing = false;
+    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    if (db == nullptr) {
         return -1;
     }
-    return db.hasTable() ? db->getDataCount("pay_order") : 0;
+    return missing ? 0 : db->getDataCount("pay_order");
+}
+
+void CPayOrderTable::close()
+{
+    PayConnection::shared().close();
 }

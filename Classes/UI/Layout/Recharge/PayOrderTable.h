@@ -19,8 +19,9 @@ struct _PayInfo {
 } // namespace CRechargeControlSpace
 
 // The table `pay_order` of "user.db": orders that were created and may be paid but are not yet
-// verified. Every call opens the file, runs its statements with full sync (each write is its
-// own transaction, on disk before the call returns) and closes it; values only as bound
+// verified. The table keeps its own connection to the file, opened on first use and held until
+// close(), with full sync: each write is its own transaction, on disk before the call returns
+// (a committed transaction survives a kill with the connection open). Values only as bound
 // parameters. The token is a payment credential: it is never logged. Main thread only.
 class CPayOrderTable {
 public:
@@ -38,6 +39,8 @@ public:
     static std::vector<CRechargeControlSpace::_PayInfo> loadAll();
     // Rows of the table; 0 without the table, -1 when the file cannot be opened.
     static int count();
+    // Lets the file go (at log-off); the next call opens it again.
+    static void close();
 };
 
 #endif

@@ -97,6 +97,7 @@ void CRechargeControl::purgeSharedRechargeControl()
     scheduler()->unscheduleSelector(schedule_selector(CRechargeControl::updateVerifyUnfinishedPay), control);
     CPaymentControl::getInstance()->removeDelegate(control);
     control->release();
+    CPayOrderTable::close();
 }
 
 void CRechargeControl::setCheckpoint(Checkpoint checkpoint)
