@@ -11,8 +11,9 @@
 //     presented and finished untimed before the next, as at 60 fps; counters draws_per_frame
 //     and layouts (re-layouts of the moving text, expected 0).
 //   PayOrderRoundTrip: one recharge order stored, updated with its channel order id and removed
-//     in "user.db" on the disk of the build tree (WAL journal, the pay statements in full sync),
-//     ms, the median of 200 (counter p95_ms). Target: under one frame, 16.7 ms.
+//     in "user.db" on the disk of the build tree, starting from the rollback journal the launch
+//     page leaves the file in (the pay statements in full sync), ms, the median of 200 (counter
+//     p95_ms). Target: under one frame, 16.7 ms.
 //   MapPage999Rows: the world map (page 114) built for a player who reached map 1999, so that
 //     its list has 999 rows, and put into the scene, ms (counter cells_built: map cells made,
 //     the measuring one included). Target: under 8 ms, no more cells than fit in the list's
@@ -338,7 +339,8 @@ void PayOrderRoundTrip(benchmark::State& state)
     engine::CCFileUtilsLinux::setWritableFolder(folder.string() + "/");
     SQLiteManager* db = SQLiteManager::getInstance();
     if (db->openDB(CPayOrderTable::kDatabase)) {
-        db->query("PRAGMA journal_mode=WAL");
+        // As the launch page leaves the file; the pay table chooses its own journal.
+        db->query("PRAGMA journal_mode=DELETE");
         db->closeDB();
     }
     CRechargeControlSpace::_PayInfo order;

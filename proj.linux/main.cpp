@@ -11,6 +11,7 @@
 
 #include "CCDirector.h"
 #include "platform/CCApplication.h"
+#include "platform/linux/CCAtomicFile.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/linux/EGLHeadlessContext.h"
@@ -265,8 +266,8 @@ int main(int argc, char** argv)
     CCFileUtilsLinux::setResourceRoot(resources);
     driverOptions.resourceRoot = resources;
     if (!o.writable.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(o.writable, ignored);
+        // Owner only, as the engine makes its default folder: it holds the payment orders.
+        ccMakeFolders(std::filesystem::absolute(o.writable).string());
         CCFileUtilsLinux::setWritableFolder(asFolder(std::filesystem::absolute(o.writable).string()));
     }
     const std::string writable = CCFileUtils::sharedFileUtils()->getWritablePath();

@@ -18,12 +18,17 @@ const char* const kSelectOneSql = "SELECT * FROM pay_order WHERE apporderid=?";
 const char* const kDeleteSql = "DELETE FROM pay_order WHERE apporderid= ?";
 
 // The pay orders' own connection to "user.db", beside the shared one the launch page opens and
-// closes: opening, closing (with its WAL checkpoint) and parsing per statement cost more than a
-// frame. Full sync on this connection only; the launch page's stays NORMAL. It is opened again
-// when the writable folder moves or the file at its path is no longer the one it holds, so an
-// order is never written into a file that was replaced or removed.
+// closes: opening, closing (with its checkpoint) and parsing per statement cost more than a
+// frame. Full sync on this connection only; the launch page's stays NORMAL. Before its first
+// write it puts the file in WAL mode (the launch page leaves it in the rollback journal, whose
+// every commit syncs the journal, the file and the folder): a commit is then one append and one
+// sync of the log. It is opened again when the writable folder moves or the file at its path is
+// no longer the one it holds, so an order is never written into a file that was replaced or
+// removed.
 class PayConnection {
 public:
+    enum class Use { Read, Write, Create };
+
     static PayConnection& shared()
     {
         // Never destroyed: the engine objects its manager is made of may be gone at exit, and
@@ -32,9 +37,10 @@ public:
         return *connection;
     }
 
-    // The connection, open on the current file with the table in place when `create`; null when
-    // the file cannot be opened. `missing` says the file opened but has no table.
-    SQLiteManager* get(bool create, bool& missing)
+    // The connection, open on the current file, ready for writes unless `use` is Read, with the
+    // table in place when Create; null when the file cannot be opened. `missing` says the file
+    // opened but has no table.
+    SQLiteManager* get(Use use, bool& missing)
     {
         missing = false;
         const std::string path = engine::CCFileUtils::sharedFileUtils()->getWritablePath() + CPayOrderTable::kDatabase;
@@ -56,7 +62,13 @@ public:
             m_db.exec("PRAGMA synchronous=FULL", {});
             m_hasTable = m_db.isTableExist("pay_order");
         }
-        if (!m_hasTable && create) {
+        if (use != Use::Read && !m_readyForWrites) {
+            // May be refused (another connection in the file, an old library): the writes then
+            // go through the rollback journal, slower but as safe.
+            m_db.query("PRAGMA journal_mode=WAL");
+            m_readyForWrites = true;
+        }
+        if (!m_hasTable && use == Use::Create) {
             m_hasTable = m_db.exec(CPayOrderTable::kCreateSql) == 0;
         }
         missing = !m_hasTable;
@@ -72,6 +84,7 @@ public:
         m_db.closeDB();
         m_path.clear();
         m_hasTable = false;
+        m_readyForWrites = false;
     }
 
 private:
@@ -86,6 +99,7 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     bool m_hasTable = false;
+    bool m_readyForWrites = false;
 };
 
 // Columns by position: app order id, product id (decimal text), channel order id, token.
@@ -106,7 +120,7 @@ bool readRow(const std::vector<std::optional<std::string>>& row, _PayInfo& order
 bool CPayOrderTable::save(const _PayInfo& order)
 {
     bool missing = false;
-    SQLiteManager* db = PayConnection::shared().get(true, missing);
+    SQLiteManager* db = PayConnection::shared().get(PayConnection::Use::Create, missing);
     if (db == nullptr || missing) {
         engine::CCLog("recharge: order %s not stored: no pay_order table", order.appOrderId.c_str());
         return false;
@@ -122,7 +136,7 @@ bool CPayOrderTable::save(const _PayInfo& order)
 bool CPayOrderTable::find(const std::string& appOrderId, _PayInfo& order)
 {
     bool missing = false;
-    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    SQLiteManager* db = PayConnection::shared().get(PayConnection::Use::Read, missing);
     if (db == nullptr || missing) {
         return false;
     }
@@ -137,7 +151,7 @@ bool CPayOrderTable::find(const std::string& appOrderId, _PayInfo& order)
 bool CPayOrderTable::remove(const std::string& appOrderId)
 {
     bool missing = false;
-    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    SQLiteManager* db = PayConnection::shared().get(PayConnection::Use::Write, missing);
     if (db == nullptr) {
         return false;
     }
@@ -156,7 +170,7 @@ std::vector<_PayInfo> CPayOrderTable::loadAll()
 {
     std::vector<_PayInfo> orders;
     bool missing = false;
-    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    SQLiteManager* db = PayConnection::shared().get(PayConnection::Use::Read, missing);
     if (db == nullptr || missing) {
         return orders;
     }
@@ -177,7 +191,7 @@ std::vector<_PayInfo> CPayOrderTable::loadAll()
 int CPayOrderTable::count()
 {
     bool missing = false;
-    SQLiteManager* db = PayConnection::shared().get(false, missing);
+    SQLiteManager* db = PayConnection::shared().get(PayConnection::Use::Read, missing);
     if (db == nullptr) {
         return -1;
     }
