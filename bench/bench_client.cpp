@@ -10,6 +10,10 @@
 //     tick moving the label, then the marquee drawn), µs. Target: under 50 µs. Each frame is
 //     presented and finished untimed before the next, as at 60 fps; counters draws_per_frame
 //     and layouts (re-layouts of the moving text, expected 0).
+//   PayOrderRoundTrip: one recharge order stored, updated with its channel order id and removed
+//     in "user.db" on the disk of the build tree, starting from the rollback journal the launch
+//     page leaves the file in (the pay statements in full sync), ms, the median of 200 (counter
+//     p95_ms). Target: under one frame, 16.7 ms.
 //   MapPage999Rows: the world map (page 114) built for a player who reached map 1999, so that
 //     its list has 999 rows, and put into the scene, ms (counter cells_built: map cells made,
 //     the measuring one included). Target: under 8 ms, no more cells than fit in the list's
@@ -20,11 +24,13 @@
 #include "ClientDriver.h"
 #include "CommonNetworkCenter.h"
 #include "Map/MapPage.h"
+#include "Recharge/PayOrderTable.h"
 #include "Popups/CFullServiceAnnoucement.h"
 #include "SceneManager.h"
 #include "support/LaunchedClient.h"
 
 #include "Common/ResourceControl.h"
+#include "Common/Storage/SQLiteManager.h"
 #include "DataCenter.h"
 
 #include "CommonProto.pb.h"
@@ -47,6 +53,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -323,8 +330,50 @@ void GenResources(benchmark::State& state)
     }
 }
 
+void PayOrderRoundTrip(benchmark::State& state)
+{
+    const std::string before = engine::CCFileUtils::sharedFileUtils()->getWritablePath();
+    // The build tree, not /tmp: a memory file system would hide the syncs.
+    const fs::path folder = fs::current_path() / ("bench-pay-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    engine::CCFileUtilsLinux::setWritableFolder(folder.string() + "/");
+    SQLiteManager* db = SQLiteManager::getInstance();
+    if (db->openDB(CPayOrderTable::kDatabase)) {
+        // As the launch page leaves the file; the pay table chooses its own journal.
+        db->query("PRAGMA journal_mode=DELETE");
+        db->closeDB();
+    }
+    CRechargeControlSpace::_PayInfo order;
+    order.productId = 5;
+    order.token = "k-abc";
+    for (auto _ : state) {
+        std::vector<double> ms;
+        for (int i = 0; i < 200; ++i) {
+            order.appOrderId = "171800000012310001" + std::to_string(i);
+            order.channelOrderId.clear();
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = CPayOrderTable::save(order);
+            order.channelOrderId = "channel-" + std::to_string(i);
+            ok = CPayOrderTable::save(order) && ok;
+            ok = CPayOrderTable::remove(order.appOrderId) && ok;
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (!ok) {
+                state.SkipWithError("a pay_order statement failed");
+                break;
+            }
+        }
+        std::sort(ms.begin(), ms.end());
+        state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
+        state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    }
+    engine::CCFileUtilsLinux::setWritableFolder(before);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 } // namespace
 
+BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(StartToFirstFrame, copy_font, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(StartToFirstFrame, font_kept, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,7 @@
 #include "Launch/LaunchFrame.h"
 #include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
+#include "Recharge/RechargeControl.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 #include "TextOverLapped.h"
@@ -45,6 +46,7 @@
 #include <cxxabi.h>
 #include <png.h>
 
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
 #include <algorithm>
@@ -60,6 +62,20 @@
 using namespace engine;
 
 namespace {
+
+// A request as the driver prints it: a payment's token is a credential and stays off the output.
+std::string sentMessageLine(const google::protobuf::Message& message)
+{
+    const google::protobuf::FieldDescriptor* token = message.GetDescriptor()->FindFieldByName("token");
+    if (token == nullptr || token->type() != google::protobuf::FieldDescriptor::TYPE_STRING ||
+        !message.GetReflection()->HasField(message, token)) {
+        return messageTextLine(message);
+    }
+    std::unique_ptr<google::protobuf::Message> shown(message.New());
+    shown->CopyFrom(message);
+    shown->GetReflection()->SetString(shown.get(), token, "(hidden)");
+    return messageTextLine(*shown);
+}
 
 // The virtual clock behind CCTime while a driver runs headless; `wall` moves the time of day
 // by the offset, which the frame clock and its pacing never see.
@@ -329,6 +345,17 @@ bool parseCommand(const std::string& command, DriverCommand& c, std::string& why
                (std::strtol(c.words[1].c_str(), &end, 10), *end == '\0') &&
                (std::strtoll(c.words[2].c_str(), &end, 10), *end == '\0');
     }
+    if (name == "recharge") {
+        double product = 0;
+        c.kind = DriverCommand::kRecharge;
+        why = "expected recharge PRODUCT (a store product id from 0 to 2147483647)";
+        if (!parseNumber(argument, 0, 2147483647.0, product) || product != std::floor(product) ||
+            argument.find('.') != std::string::npos) {
+            return false;
+        }
+        c.number = static_cast<int>(product);
+        return true;
+    }
     if (name == "key") {
         c.kind = DriverCommand::kKeyBack;
         why = "expected key back";
@@ -464,6 +491,16 @@ CCNode* slotPage(CMainFrame* home)
 
 } // namespace
 
+bool ClientDriver::isHaltMark(const std::string& mark)
+{
+    for (const char* known : CRechargeControl::kCheckpoints) {
+        if (mark == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const char* ClientDriver::scriptHelp()
 {
     return "script commands, ';' between them (at most 256, 64 KiB in all):\n"
@@ -471,7 +508,7 @@ const char* ClientDriver::scriptHelp()
            "  registry | shot FILE | exit N | login | key back | toast TEXT S | box FLAGS TEXT |\n"
            "  type TEXT | pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | open ID | wall S |\n"
            "  tap TARGET | tap @X,Y | tap box:ok|cancel|ignore|close | drag TARGET DX DY S |\n"
-           "  hold TARGET S\n"
+           "  hold TARGET S | recharge PRODUCT\n"
            "  TARGET: PAGE.NAME[#T...][@ROW[.NAME]] or PAGE@ROW[.NAME]; PAGE a page class or\n"
            "  tag:N, NAME a member or selector name, #T the first direct child tagged T, @ROW a\n"
            "  row of the first visible table or grid there (scrolled into view first)\n";
@@ -532,10 +569,23 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
                      driverscene::oneLine(line.text).c_str());
         std::fflush(m_out);
     });
+    if (!m_options.haltAt.empty()) {
+        CRechargeControl::setCheckpoint([this](const char* mark) {
+            if (m_options.haltAt != mark) {
+                return;
+            }
+            std::fprintf(m_out, "halt %s\n", mark);
+            std::fflush(m_out);
+            // Stands for a crash at this step: nothing after it may run, the test kills the process.
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::hours(1));
+            }
+        });
+    }
     CNetworkCenter::getInstance()->setSendListener(
         [this](int commandId, const google::protobuf::Message& message, bool overlay, bool resend) {
             std::fprintf(m_out, "send cmd=%d overlay=%d resend=%d text {%s}\n", commandId, overlay ? 1 : 0,
-                         resend ? 1 : 0, messageTextLine(message).c_str());
+                         resend ? 1 : 0, sentMessageLine(message).c_str());
             std::fflush(m_out);
         });
 }
@@ -543,6 +593,7 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
 ClientDriver::~ClientDriver()
 {
     LaunchFrame::setHandOverListener(nullptr);
+    CRechargeControl::setCheckpoint(nullptr);
     TSToast::setShownListener(nullptr);
     CTextOverLapped::setLineListener(nullptr);
     CNetworkCenter::getInstance()->setSendListener(nullptr);
@@ -697,8 +748,9 @@ int ClientDriver::finish()
             db->closeDB();
         }
         const int inGame = CGameRuntimeInfor::getInstance()->isInGame() ? 1 : 0;
-        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d in_game=%d\n", m_status, version.c_str(), recorded,
-                     inGame);
+        const int payRows = std::max(0, CPayOrderTable::count());
+        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d in_game=%d pay_rows=%d\n", m_status,
+                     version.c_str(), recorded, inGame, payRows);
         std::fflush(m_out);
     }
     return m_status;
@@ -821,6 +873,9 @@ void ClientDriver::run(const DriverCommand& command)
     }
     case DriverCommand::kType:
         type(command.text);
+        break;
+    case DriverCommand::kRecharge:
+        CRechargeControl::getInstance()->showCreatePay(command.number);
         break;
     }
     std::fflush(m_out);

@@ -119,6 +119,12 @@ public:
     void setSendListener(SendListener listener) { m_sendListener = std::move(listener); }
     // Reply ids with a receiver.
     size_t getDelegateCount() const { return m_delegates.size(); }
+    // The receiver of the id, or null.
+    CNetworkDataDelegate* getDataDelegate(int commandId) const
+    {
+        auto it = m_delegates.find(commandId);
+        return it != m_delegates.end() ? it->second : nullptr;
+    }
     // Debug builds stop on a request with required fields unset unless this is cleared.
     static void setAssertOnIncompleteRequest(bool on);
 

@@ -29,6 +29,9 @@ case "$2" in
     again=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "second status"
     grep -qx "$id" <<<"$again" || fail "second id"
     grep -qx 'font_copy=kept' <<<"$again" || fail "font kept"
+    # A writable folder the client makes itself is the owner's only: it holds payment orders.
+    "$C" --headless --writable "$W/made/here" --seconds 1 --script dump >/dev/null 2>&1 || fail "made folder status"
+    [[ "$(stat -c %a "$W/made/here")" == 700 ]] || fail "made folder mode $(stat -c %a "$W/made/here")"
     ;;
   lifecycle)
     out=$("$C" --headless --writable "$W" --script 'background; foreground' 2>/dev/null) || fail "status"
@@ -165,7 +168,7 @@ SCRIPT
       grep -qF "=$line" <<<"$last" || fail "no fight line: $line"
     done
     grep -qE '^shot=.*/battle\.png ok$' <<<"$out" || fail "no shot"
-    grep -qE '^run_end exit=0 .*in_game=1$' <<<"$out" || fail "run_end"
+    grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
     ;;
   *) fail "unknown case $2" ;;
 esac

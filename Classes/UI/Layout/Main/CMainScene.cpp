@@ -7,6 +7,7 @@
 #include "LayoutMember.h"
 #include "Login/LoginNetworkControl.h"
 #include "Main/MapPageView.h"
+#include "Recharge/RechargeControl.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 
@@ -111,6 +112,8 @@ void CMainScene::onEnter()
     setTouchEnabled(true);
     setKeypadEnabled(true);
     AccountControl::getInstance()->setDelegate(this);
+    // Orders paid in an earlier run (or left by a crash) go to the server again.
+    CRechargeControl::getInstance()->verifyUnfinishedPay();
 
     const int step = CRookieGuide::getGuidStep(CRookieGuide::kFightGuide);
     if (step == 0) {
