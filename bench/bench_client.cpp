@@ -19,7 +19,8 @@
 //     shop drawn and finished, ms; counters median_ms and p95_ms over the 50 openings. Target:
 //     under 100 ms.
 //   ShopGridReload30: the item shop given an offer of 30 entries (the grid reloaded, the cells
-//     on screen built), ms. Target: under 8 ms.
+//     on screen built, the cells it dropped freed as the frame's end frees them), ms. Target:
+//     under 8 ms.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
@@ -32,6 +33,7 @@
 #include "SceneManager.h"
 #include "Shop/CFairPage.h"
 #include "Shop/CFairPage3.h"
+#include "cocoa/CCAutoreleasePool.h"
 #include "support/LaunchedClient.h"
 
 #include "Common/ResourceControl.h"
@@ -456,6 +458,8 @@ void ShopGridReload30(benchmark::State& state)
     const OPShopInfoRet thirty = shopInfo(30);
     for (auto _ : state) {
         items->dataInfo(thirty);
+        // The cells the reload dropped go at the end of the frame: part of its cost.
+        engine::CCPoolManager::sharedPoolManager()->pop();
     }
     state.counters["rows"] = items->numberOfCellsYInGridView(items->getGridView());
     clearScene();
