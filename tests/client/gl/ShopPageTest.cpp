@@ -7,6 +7,7 @@
 #include "DriverScene.h"
 #include "pb/MessageText.h"
 
+#include "Equipment/CEquipmentShow.h"
 #include "Main/CMainFrame.h"
 #include "Popups/Help.h"
 #include "SceneManager.h"
@@ -18,6 +19,8 @@
 
 #include "Common/CommonFunc.h"
 #include "Common/NotificaitonCenter.h"
+#include "Common/ResEquipment.h"
+#include "Common/ResItem.h"
 #include "Common/ResourceControl.h"
 #include "DataCenter.h"
 
@@ -188,6 +191,14 @@ protected:
         ASSERT_FALSE(ec) << ec.message();
         std::ofstream items(tables + "/ItemConfig.txt", std::ios::app);
         items << "6001\t无色石\t一块无色的石头\titem_5001.png\t2\t0\t0\t0\t0\t\t\t0\t\t0\t0\t0\t0\t0\t\n";
+    }
+
+    void afterLaunch() override
+    {
+        GameSessionTest::afterLaunch();
+        // The tables load once per process: an earlier test may have read them without the row.
+        ASSERT_TRUE(CResourceControl::getInstance()->getResItem()->initRes());
+        ASSERT_NE(CResourceControl::getInstance()->getResItem()->getItem(6001), nullptr);
     }
 
     void stopClient() override
@@ -872,8 +883,9 @@ TEST_F(FairItem, CellsShowTheirEntry)
     host->removeFromParentAndCleanup(true);
 }
 
-// Icon taps through the dispatcher: a prop opens its detail view filled for its id; an unknown
-// kind does nothing; the buy button tells the delegate only when there is one.
+// Icon taps through the dispatcher: a prop opens its detail view filled for its id, a piece of
+// equipment the equipment card with its base id and artifact flag; an unknown kind does
+// nothing; the buy button tells the delegate only when there is one.
 TEST_F(FairItem, IconTapsOpenTheirView)
 {
     FakeGameServer server;
@@ -901,6 +913,32 @@ TEST_F(FairItem, IconTapsOpenTheirView)
     EXPECT_EQ(detail->getItemIcon()->getId(), 9001);
     EXPECT_TRUE(bodiesOf(server, 70003).empty());
     detail->removeFromParentAndCleanup(true);
+
+    // Equipment opens the read-only card with its base id and artifact flag: s1 is an artifact,
+    // s4 a suit piece.
+    const struct {
+        unsigned int index;
+        int baseId;
+        bool artifact;
+    } pieces[] = {{0, 1, true}, {3, 5, false}};
+    for (const auto& p : pieces) {
+        SCOPED_TRACE(p.index);
+        CFairContentItem* cell = shop->itemCellAt(p.index);
+        ASSERT_NE(cell, nullptr);
+        tapAt(centreOf(cell->getIcon()->getBorder()));
+        frame();
+        CEquipmentShow* card = inScene<CEquipmentShow>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getBaseId(), p.baseId);
+        EXPECT_EQ(card->getEquipIsGod(), p.artifact);
+        const EQUIPMENT* row = CResourceControl::getInstance()->getResEquipment()->getEquitment(p.baseId);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(card->getChoices().size(), row->godlyAttr.size());
+        EXPECT_EQ(card->getZOrder(), ZORDER_INSCENSE_POPUP);
+        EXPECT_EQ(card->getTag(), SCENSE_NODE_TAG_NONE);
+        EXPECT_EQ(inScene<CShopViewInDetail>(), nullptr);
+        card->removeFromParentAndCleanup(true);
+    }
 
     // An unknown kind reacts to nothing.
     ShopItemInfo odd = chips->getItemInfo();

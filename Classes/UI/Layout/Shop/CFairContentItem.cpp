@@ -1,6 +1,7 @@
 #include "Shop/CFairContentItem.h"
 
 #include "CCBFactory.h"
+#include "Equipment/CEquipmentShow.h"
 #include "LayoutMember.h"
 #include "SceneManager.h"
 #include "Shop/CShopViewInDetail.h"
@@ -194,9 +195,17 @@ void CFairContentItem::onClickItemViewCallBack(CItemView* view)
     }
 }
 
-void CFairContentItem::_showEquipment(CItemView* /*view*/)
+void CFairContentItem::_showEquipment(CItemView* view)
 {
-    // The read-only equipment card (page 134) is built here once it exists.
+    // The base id travels as the pointer's value.
+    auto* card = dynamic_cast<CEquipmentShow*>(CCCBFactory::getInstance()->createCCB(
+        CCB_ID_EQUIPMENT_SHOW, reinterpret_cast<void*>(static_cast<intptr_t>(view->getBaseId())), nullptr));
+    if (card == nullptr) {
+        return;
+    }
+    std::vector<REWARD_INFOR_D>& godly = view->getEquipIsGod();
+    card->setEquipShowIsGod(!godly.empty(), godly);
+    CScenseManager::getInstance()->pushUI(card, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
 }
 
 // ---- layout ----
