@@ -3,6 +3,7 @@
 // the main frame's own buttons, rows and panels touched through the real dispatcher, the panels
 // stood in for by recording layers read from layouts written here.
 #include "GameSession.h"
+#include "HomeFrame.h"
 
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivitiesPage.h"
@@ -132,22 +133,6 @@ void setActivityBadges(bool on)
     badges->setMonthCardVisible(on);
 }
 
-CCControlButton* buttonTagged(CCNode* node, int tag)
-{
-    auto* button = dynamic_cast<CCControlButton*>(node);
-    if (button != nullptr && button->getTag() == tag) {
-        return button;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        if (auto* found = buttonTagged(static_cast<CCNode*>(child), tag)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 bool shows(CActivityContent* row, const char* frame)
 {
     CCSpriteFrame* wanted = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame);
@@ -181,17 +166,7 @@ protected:
         setActivityBadges(false);
     }
 
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
+    static CMainFrame* homePage() { return clienttest::homePage(); }
     static CCNode* pageSlot() { return homePage()->getMember("layerView"); }
     static CCNode* mainView() { return homePage()->getMember("mainView"); }
 
@@ -199,7 +174,7 @@ protected:
     template <typename T>
     T* openFromHome(int tag)
     {
-        CCControlButton* button = buttonTagged(homePage(), tag);
+        CCControlButton* button = clienttest::buttonTagged(homePage(), tag);
         EXPECT_NE(button, nullptr) << tag;
         if (button == nullptr) {
             return nullptr;

@@ -5,6 +5,7 @@
 #include "Battle/BattleControl.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
+#include "HomeFrame.h"
 #include "Main/BattleIntent.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
@@ -191,6 +192,10 @@ protected:
 
     void TearDown() override
     {
+        if (m_lastToast != nullptr) {
+            m_lastToast->release();
+            m_lastToast = nullptr;
+        }
         CLoginNetworkControl::getInstance()->logOff();
         CNetworkCenter* centre = CNetworkCenter::getInstance();
         centre->setConnectionStatusObserver(nullptr);
@@ -338,12 +343,20 @@ protected:
     void watchToast()
     {
         CCNode* toast = CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TOAST);
-        if (toast != nullptr && toast != m_lastToast) {
+        if (toast == m_lastToast) {
+            return;
+        }
+        if (toast != nullptr) {
             std::vector<std::string> texts;
             ClientDriver::collectTexts(toast, texts);
             for (const auto& t : texts) {
                 m_toasts.push_back(t);
             }
+            // Held: a later toast made at the freed address would otherwise pass unseen.
+            toast->retain();
+        }
+        if (m_lastToast != nullptr) {
+            m_lastToast->release();
         }
         m_lastToast = toast;
     }
@@ -378,7 +391,7 @@ protected:
     int64_t m_start = 0;
     std::mutex m_statusMutex;
     std::vector<NETWORK_STATUS> m_statuses;
-    CCNode* m_lastToast = nullptr;
+    CCNode* m_lastToast = nullptr; // retained
     std::vector<std::string> m_toasts;
 };
 
@@ -1425,17 +1438,7 @@ protected:
         CUserDefaultManager::getInstance()->setValue(USER_KEY_BUTTON_GROUP, true);
     }
     static CMainScene* mainScene() { return CMainScene::running(); }
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = mainScene();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
+    static CMainFrame* homePage() { return clienttest::homePage(); }
     static CMainBottomBanner* banner()
     {
         CMainScene* scene = mainScene();

@@ -3,6 +3,7 @@
 // the shop opened by the main frame's own button with the server's reply, taps through the real
 // dispatcher, requests read back from the server byte for byte.
 #include "GameSession.h"
+#include "HomeFrame.h"
 
 #include "DriverScene.h"
 #include "pb/MessageText.h"
@@ -99,6 +100,17 @@ std::string shopInfoText(const std::vector<Offer>& offers, int refresh, int luck
                         refresh, luck);
 }
 
+// The shop information of the offers, as the server's text reads.
+OPShopInfoRet shopInfo(const std::vector<Offer>& offers, int refresh, int luck)
+{
+    std::string body, error;
+    EXPECT_TRUE(encodeMessageText(OPShopInfoRet::descriptor(), shopInfoText(offers, refresh, luck), body, error))
+        << error;
+    OPShopInfoRet info;
+    info.ParseFromString(body);
+    return info;
+}
+
 // The seven offers of the run's script: an artifact at 8, chips by five, gems, a suit piece, a
 // plain piece, and a discount of 7.
 const std::vector<Offer> kSeven = {
@@ -116,22 +128,6 @@ std::vector<Offer> firstOffers(size_t n)
         offers.push_back(o);
     }
     return offers;
-}
-
-CCControlButton* buttonTagged(CCNode* node, int tag)
-{
-    auto* button = dynamic_cast<CCControlButton*>(node);
-    if (button != nullptr && button->getTag() == tag) {
-        return button;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        if (auto* found = buttonTagged(static_cast<CCNode*>(child), tag)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 std::string hex(const std::string& bytes)
@@ -190,6 +186,8 @@ protected:
         fs::copy(std::string(CLIENT_PACKAGED_DIR) + "/configuration", tables, fs::copy_options::recursive, ec);
         ASSERT_FALSE(ec) << ec.message();
         std::ofstream items(tables + "/ItemConfig.txt", std::ios::app);
+        // A downloaded table may name a picture outside the search folders: refused.
+        items << "6002\t碎石\t一块碎石\t../../configuration/item_5001.png\t2\t0\t0\t0\t0\t\t\t0\t\t0\t0\t0\t0\t0\t2\n";
         items << "6001\t无色石\t一块无色的石头\titem_5001.png\t2\t0\t0\t0\t0\t\t\t0\t\t0\t0\t0\t0\t0\t\n";
     }
 
@@ -219,17 +217,7 @@ protected:
         serve(server, "on 70001 reply 70002 text '" + shopInfoText(offers, refresh, luck) + "'\n");
     }
 
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* home = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return home;
-            }
-        }
-        return nullptr;
-    }
+    static CMainFrame* homePage() { return clienttest::homePage(); }
     static CCNode* pageSlot() { return homePage()->getMember("layerView"); }
     static CCNode* mainView() { return homePage()->getMember("mainView"); }
     static CFairPage* shownShop() { return dynamic_cast<CFairPage*>(pageSlot()->getChildByTag(CCB_ID_FAIR_PAGE)); }
@@ -242,7 +230,7 @@ protected:
     // Taps the home page's shop button and waits for the frame in the page slot.
     CFairPage* openShop()
     {
-        CCControlButton* button = buttonTagged(homePage(), 4);
+        CCControlButton* button = clienttest::buttonTagged(homePage(), 4);
         EXPECT_NE(button, nullptr);
         if (button == nullptr) {
             return nullptr;
@@ -579,15 +567,8 @@ TEST_F(Shop, GridRowsFollowTheOffer)
     } cases[] = {{7, 3, 7}, {4, 2, 4}, {0, 0, 0}, {3, 1, 3}, {30, 10, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offers);
-        OPShopInfoRet info;
-        std::string error;
-        std::string body;
-        ASSERT_TRUE(
-            encodeMessageText(OPShopInfoRet::descriptor(), shopInfoText(firstOffers(c.offers), 20, 11), body, error))
-            << error;
-        info.ParseFromString(body);
         shop->getLuckyLabel()->setString("");
-        shop->dataInfo(info);
+        shop->dataInfo(shopInfo(firstOffers(c.offers), 20, 11));
         EXPECT_EQ(shop->getGridView(), grid); // one grid, reloaded
         EXPECT_EQ(textOf(shop->getLuckyLabel()), "幸运值: 11%");
         EXPECT_EQ(shop->numberOfCellsYInGridView(grid), c.rows);
@@ -596,11 +577,7 @@ TEST_F(Shop, GridRowsFollowTheOffer)
     }
 
     // Four offers: the second row holds one cell, centred in its place, and two empty places.
-    OPShopInfoRet four;
-    std::string body, error;
-    ASSERT_TRUE(encodeMessageText(OPShopInfoRet::descriptor(), shopInfoText(firstOffers(4), 20, 11), body, error));
-    four.ParseFromString(body);
-    shop->dataInfo(four);
+    shop->dataInfo(shopInfo(firstOffers(4), 20, 11));
     frame();
     CFairContentItem* item = shop->itemCellAt(3);
     ASSERT_NE(item, nullptr);
@@ -721,10 +698,7 @@ TEST_F(Shop, RepliesAreUsedWhateverTheirParse)
     FakeGameServer server;
     serveShop(server, kSeven, 20, 35);
     OPShopBuyItemRet partial;
-    std::string body, error;
-    ASSERT_TRUE(encodeMessageText(OPShopInfoRet::descriptor(), shopInfoText(firstOffers(2), 0, 0), body, error));
-    OPShopInfoRet two;
-    two.ParseFromString(body);
+    const OPShopInfoRet two = shopInfo(firstOffers(2), 0, 0);
     *partial.mutable_shopitems() = two.shopitems();
     server.replyBody(70003, 70004, partial.SerializePartialAsString());
     // Refresh: an offer of one, then a truncated field.
@@ -863,6 +837,25 @@ TEST_F(FairItem, CellsShowTheirEntry)
             EXPECT_EQ(hueAt(edge), c.border);
         }
     }
+    // A picture name that climbs out of the search folders gives no picture and one log line.
+    {
+        auto* cell = dynamic_cast<CFairContentItem*>(CCCBFactory::getInstance()->createCCB(CCB_ID_FAIR_CONTENT_ITEM));
+        ASSERT_NE(cell, nullptr);
+        ShopItemInfo info;
+        info.set_id("climb");
+        info.set_itemid(6002);
+        info.set_itemtype(30000);
+        testing::internal::CaptureStderr();
+        cell->setData(info);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(cell->getIcon(), nullptr);
+        EXPECT_FALSE(cell->getIcon()->getFrame()->isVisible());
+        EXPECT_NE(log.find("icon name \"../../configuration/item_5001.png\" refused"), std::string::npos) << log;
+        EXPECT_EQ(
+            textOf(dynamic_cast<CCLabelTTF*>(cell->getChildByTag(CFairContentItem::kNameRowTag)->getChildByTag(1))),
+            "碎石");
+    }
+
     // A discount of 0 or less leaves the badge as it was.
     auto* cell = dynamic_cast<CFairContentItem*>(CCCBFactory::getInstance()->createCCB(CCB_ID_FAIR_CONTENT_ITEM));
     ASSERT_NE(cell, nullptr);
