@@ -18,15 +18,27 @@
 //     its list has 999 rows, and put into the scene, ms (counter cells_built: map cells made,
 //     the measuring one included). Target: under 8 ms, no more cells than fit in the list's
 //     view plus one.
+//   ShopOpen: the home page's shop button tapped (its handler, as the frame's button calls it),
+//     the shop information of 9 offers answered in-process, and the first complete frame of the
+//     shop drawn and finished, ms; counters median_ms and p95_ms over the 50 openings. Target:
+//     under 100 ms.
+//   ShopGridReload30: the item shop given an offer of 30 entries (the grid reloaded, the cells
+//     on screen built, the cells it dropped freed as the frame's end frees them), ms. Target:
+//     under 8 ms.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
 #include "CommonNetworkCenter.h"
+#include "Main/CMainFrame.h"
+#include "Main/CMainScene.h"
 #include "Map/MapPage.h"
 #include "Recharge/PayOrderTable.h"
 #include "Popups/CFullServiceAnnoucement.h"
 #include "SceneManager.h"
+#include "Shop/CFairPage.h"
+#include "Shop/CFairPage3.h"
+#include "cocoa/CCAutoreleasePool.h"
 #include "support/LaunchedClient.h"
 
 #include "Common/ResourceControl.h"
@@ -34,9 +46,11 @@
 #include "DataCenter.h"
 
 #include "CommonProto.pb.h"
+#include "Shop.pb.h"
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "RichControls/CCRichNode.h"
 #include "platform/CCGL.h"
@@ -313,6 +327,150 @@ void MapPage999Rows(benchmark::State& state)
     state.counters["cells_built"] = cells;
 }
 
+// An offer of `n` entries over the sample tables: equipment and props in turn.
+OPShopInfoRet shopInfo(int n)
+{
+    static const int kItems[][2] = {{1, 40000},  {9001, 30000}, {5001, 30000}, {5, 40000},   {9004, 30000},
+                                    {30, 40000}, {5003, 30000}, {12, 40000},   {9002, 30000}};
+    OPShopInfoRet info;
+    for (int i = 0; i < n; ++i) {
+        ShopItemInfo* item = info.add_shopitems();
+        item->set_id("b" + std::to_string(i));
+        item->set_itemid(kItems[i % 9][0]);
+        item->set_itemtype(kItems[i % 9][1]);
+        item->set_itemcount(1 + i % 3);
+        item->set_buytype(1 + i % 2);
+        item->set_buyprice(100 + i);
+        item->set_buydiscont(i % 4 == 0 ? 8 : 0);
+        item->set_level(i % 2 == 0 ? 30 : 0);
+    }
+    info.set_refreshgolen(20);
+    info.set_silver(0);
+    info.set_silverbuygolden(0);
+    info.set_canbuynums(0);
+    info.set_luckvalue(35);
+    ShopLotteryInfo* lottery = info.mutable_shoplotteryinfo();
+    lottery->set_lotterysilver(0);
+    lottery->set_lotterygold(0);
+    lottery->set_lotterygoldten(0);
+    lottery->set_lotterycoupon(0);
+    lottery->set_freedate(0);
+    ShopCouponInfo* coupon = info.mutable_shopcouponinfo();
+    coupon->set_coupongold(0);
+    coupon->set_lotterycoupon(0);
+    coupon->set_couponfreedate(0);
+    coupon->set_couponcount(0);
+    return info;
+}
+
+// The home page of a main scene pushed for the shop benchmarks, or null.
+CMainFrame* shopHome()
+{
+    clearScene();
+    CResourceControl::getInstance()->loadResource();
+    auto* scene = dynamic_cast<CMainScene*>(
+        CScenseManager::getInstance()->pushUI(CCB_ID_MAIN_SCENE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE));
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    engine::CCDirector::sharedDirector()->mainLoop();
+    engine::CCArray* children = scene->getFrameRoot()->getChildren();
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* home = dynamic_cast<CMainFrame*>(children->objectAtIndex(i))) {
+            return home;
+        }
+    }
+    return nullptr;
+}
+
+engine::extension::CCControlButton* shopButton(engine::CCNode* node)
+{
+    auto* button = dynamic_cast<engine::extension::CCControlButton*>(node);
+    if (button != nullptr && button->getTag() == 4) {
+        return button;
+    }
+    engine::CCArray* children = node->getChildren();
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* found = shopButton(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void ShopOpen(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CMainFrame* home = shopHome();
+    engine::extension::CCControlButton* button = home != nullptr ? shopButton(home) : nullptr;
+    engine::CCNode* slot = home != nullptr ? home->getMember("layerView") : nullptr;
+    if (button == nullptr || slot == nullptr) {
+        state.SkipWithError("no home page with its shop button");
+        return;
+    }
+    std::string body;
+    shopInfo(9).SerializeToString(&body);
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        button->sendActionsForControlEvents(engine::extension::CCControlEventTouchUpInside);
+        home->doWithNetworkData(70002, body);
+        director->mainLoop();
+        engine::glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e3);
+        auto* shop = dynamic_cast<CFairPage*>(slot->getChildByTag(CCB_ID_FAIR_PAGE));
+        if (shop == nullptr || shop->getItemShop() == nullptr || shop->getItemShop()->getShopItems().size() != 9) {
+            state.SkipWithError("no shop of 9 offers");
+            break;
+        }
+        shop->_onClickClose(nullptr, 0);
+        director->mainLoop();
+    }
+    if (!samples.empty()) {
+        std::sort(samples.begin(), samples.end());
+        state.counters["median_ms"] = samples[samples.size() / 2];
+        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    }
+    clearScene();
+}
+
+void ShopGridReload30(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CMainFrame* home = shopHome();
+    if (home == nullptr) {
+        state.SkipWithError("no home page");
+        return;
+    }
+    const OPShopInfoRet first = shopInfo(9);
+    auto* shop = dynamic_cast<CFairPage*>(home->importLayer(
+        reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_FAIR_PAGE)), const_cast<OPShopInfoRet*>(&first)));
+    CFairPage3* items = shop != nullptr ? shop->getItemShop() : nullptr;
+    if (items == nullptr || items->getGridView() == nullptr) {
+        state.SkipWithError("no item shop");
+        return;
+    }
+    engine::CCDirector::sharedDirector()->mainLoop();
+    const OPShopInfoRet thirty = shopInfo(30);
+    for (auto _ : state) {
+        items->dataInfo(thirty);
+        // The cells the reload dropped go at the end of the frame: part of its cost.
+        engine::CCPoolManager::sharedPoolManager()->pop();
+    }
+    state.counters["rows"] = items->numberOfCellsYInGridView(items->getGridView());
+    clearScene();
+}
+
 void GenResources(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -381,6 +539,8 @@ BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(HelpPage20KiB)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(MarqueeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapPage999Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ShopOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(ShopGridReload30)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

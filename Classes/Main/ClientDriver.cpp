@@ -911,6 +911,17 @@ void ClientDriver::trackPages()
             children.push_back(static_cast<CCNode*>(item));
         }
     }
+    // Pages loaded into the home page's slot are pages to the player as well.
+    CMainScene* main = CMainScene::running();
+    CMainFrame* home = main != nullptr ? homePage(main) : nullptr;
+    CCNode* slot = home != nullptr ? home->getMember("layerView") : nullptr;
+    if (slot != nullptr && slot->getChildren() != nullptr) {
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(slot->getChildren(), item)
+        {
+            children.push_back(static_cast<CCNode*>(item));
+        }
+    }
     // Gone pages are forgotten before new ones are matched, so a new node at a freed address is
     // a page of its own.
     std::vector<SeenPage> kept;

@@ -170,6 +170,35 @@ SCRIPT
     grep -qE '^shot=.*/battle\.png ok$' <<<"$out" || fail "no shot"
     grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
     ;;
+  shop)
+    # Logs in (the home fixture), opens the shop by the home page's tag-4 button against
+    # tests/fixtures/net/shop.script, buys the whole offer and closes the shop.
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    build="$(cd "$(dirname "$C")/.." && pwd)"
+    L="$(cat "$root/tests/fixtures/client/home.cmds")"
+    script="$L; tap CMainFrame.buttonGroupRow#4; wait 1; dump; shot shop.png; tap CFairPage3.onBuyAll; wait 1; dump"
+    script="$script; tap CFairPage.onClickClose; wait 1; dump"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+      --game-script "$root/tests/fixtures/net/shop.script" --script "$script" 2>/dev/null) || fail "status $?"
+    grep -q 'no_target' <<<"$out" && fail "a tap found no target"
+    D=$(sed -n 's/^run_dir=//p' <<<"$out")
+    grep -q 'recv #1 cmd 70001 .*text {version: 0}' "$D/game_server.log" || fail "no 70001"
+    grep -q 'recv #1 cmd 70003 .*text {type: 2 id: "0"}' "$D/game_server.log" || fail "no 70003"
+    grep -q '^page=CFairPage tag=91 ' <<<"$out" || fail "no page line"
+    dump() { awk -v want="$1" '/^top_page=/ { n++ } n == want' <<<"$out"; }
+    first=$(dump 1)
+    grep -q '^node name=silver .*text=3000000000$' <<<"$first" || fail "coins"
+    grep -q '^node name=txtLucky .*text=幸运值: 35%$' <<<"$first" || fail "luck 35"
+    grep -q '^node name=count .*text=x5$' <<<"$first" || fail "count"
+    [[ $(grep -c '^node name=price ' <<<"$first") -eq 7 ]] || fail "prices"
+    grep -qE '^shot=.*/shop\.png ok$' <<<"$out" || fail "no shot"
+    [[ $(stat -c %s "$D/shots/shop.png") -gt 20000 ]] || fail "shop.png looks empty"
+    grep -q '^floating colour=0,255,0 text=获得 普通碎片\*5$' <<<"$out" || fail "no bought line"
+    grep -q '^node name=txtLucky .*text=幸运值: 40%$' <<<"$(dump 2)" || fail "luck 40"
+    grep -q 'name=txtLucky' <<<"$(dump 3)" && fail "shop still open"
+    grep -q '^node name=mainView class=CCNode visible=1$' <<<"$(dump 3)" || fail "main view hidden"
+    grep -qE '^run_end exit=0 .*in_game=1$' <<<"$out" || fail "run_end"
+    ;;
   *) fail "unknown case $2" ;;
 esac
 echo ok

@@ -23,6 +23,7 @@
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
 #include "Equipment/CEquipmentSelectContent.h"
+#include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
 #include "Frame/MessageBox.h"
@@ -37,6 +38,10 @@
 #include "Map/MapContent.h"
 #include "Map/MapPage.h"
 #include "Replay/BattleReplay.h"
+#include "Shop/CFairContentItem.h"
+#include "Shop/CFairPage.h"
+#include "Shop/CFairPage3.h"
+#include "Shop/CShopViewInDetail.h"
 #include "TSToast.h"
 
 // The common popups.
@@ -129,6 +134,8 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CItemView>::loader();
     case CCB_ID_EQUIPMENT_SELECT_CONTENT:
         return CLayerTemplateLoader<CEquipmentSelectContent>::loader();
+    case CCB_ID_EQUIPMENT_SHOW:
+        return CLayerTemplateLoader<CEquipmentShow>::loader();
     // The activities menu and its rows; the message board.
     case CCB_ID_ACTIVITIES_PAGE:
         return CLayerTemplateLoader<CActivitiesPage>::loader();
@@ -136,6 +143,15 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityContent>::loader();
     case CCB_ID_MESSAGE_BOARD_POP_UP:
         return CLayerTemplateLoader<CMessageBoardPopUp>::loader();
+    // The shop frame, the item shop, its cell and the item detail view.
+    case CCB_ID_FAIR_PAGE:
+        return CLayerTemplateLoader<CFairPage>::loader();
+    case CCB_ID_FAIR_PAGE3:
+        return CLayerTemplateLoader<CFairPage3>::loader();
+    case CCB_ID_FAIR_CONTENT_ITEM:
+        return CLayerTemplateLoader<CFairContentItem>::loader();
+    case CCB_ID_SHOP_VIEW_IN_DETAIL:
+        return CLayerTemplateLoader<CShopViewInDetail>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -212,13 +228,9 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_CONTENT:                     // COccupationSkillContent, layer
     case CCB_ID_SKILL_CONTENT:                                // CSkillContent, layer
     case CCB_ID_OCCUPATION_CONTENT:                           // COccupationContent, layer
-    case CCB_ID_FAIR_PAGE:                                    // CFairPage, layer
     case CCB_ID_FAIR_PAGE2:                                   // CFairPage2, layer
-    case CCB_ID_FAIR_PAGE3:                                   // CFairPage3, layer
-    case CCB_ID_FAIR_CONTENT_ITEM:                            // CFairContentItem, layer
     case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
     case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
-    case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
@@ -235,7 +247,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
     case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
     case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
-    case CCB_ID_EQUIPMENT_SHOW:                               // CEquipmentShow, layer
     case CCB_ID_GEM_INLAY:                                    // CGemInlay, layer
     case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer

@@ -180,6 +180,10 @@ protected:
 
     void TearDown() override
     {
+        if (m_lastToast != nullptr) {
+            m_lastToast->release();
+            m_lastToast = nullptr;
+        }
         CLoginNetworkControl::getInstance()->logOff();
         CNetworkCenter* centre = CNetworkCenter::getInstance();
         centre->setConnectionStatusObserver(nullptr);
@@ -327,12 +331,20 @@ protected:
     void watchToast()
     {
         CCNode* toast = CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TOAST);
-        if (toast != nullptr && toast != m_lastToast) {
+        if (toast == m_lastToast) {
+            return;
+        }
+        if (toast != nullptr) {
             std::vector<std::string> texts;
             ClientDriver::collectTexts(toast, texts);
             for (const auto& t : texts) {
                 m_toasts.push_back(t);
             }
+            // Held: a later toast made at the freed address would otherwise pass unseen.
+            toast->retain();
+        }
+        if (m_lastToast != nullptr) {
+            m_lastToast->release();
         }
         m_lastToast = toast;
     }
@@ -367,7 +379,7 @@ protected:
     int64_t m_start = 0;
     std::mutex m_statusMutex;
     std::vector<NETWORK_STATUS> m_statuses;
-    CCNode* m_lastToast = nullptr;
+    CCNode* m_lastToast = nullptr; // retained
     std::vector<std::string> m_toasts;
 };
 
