@@ -922,6 +922,18 @@ void ClientDriver::trackPages()
             children.push_back(static_cast<CCNode*>(item));
         }
     }
+    // The main frame's top-level page (equipment, map, ...) shows inside the main scene.
+    CCNode* frameRoot = main != nullptr ? main->getFrameRoot() : nullptr;
+    if (frameRoot != nullptr && frameRoot->getChildren() != nullptr) {
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(frameRoot->getChildren(), item)
+        {
+            auto* child = static_cast<CCNode*>(item);
+            if (child->isVisible()) {
+                children.push_back(child);
+            }
+        }
+    }
     // Gone pages are forgotten before new ones are matched, so a new node at a freed address is
     // a page of its own.
     std::vector<SeenPage> kept;

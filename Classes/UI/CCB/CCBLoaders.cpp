@@ -22,7 +22,10 @@
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
+#include "Equipment/CEquipmentCameoIncrustationPopUp.h"
+#include "Equipment/CEquipmentPage.h"
 #include "Equipment/CEquipmentSelectContent.h"
+#include "Equipment/CEquipmentSelectPopUp.h"
 #include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
@@ -136,6 +139,12 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CEquipmentSelectContent>::loader();
     case CCB_ID_EQUIPMENT_SHOW:
         return CLayerTemplateLoader<CEquipmentShow>::loader();
+    case CCB_ID_EQUIPMENT_SELECT_POP_UP:
+        return CLayerTemplateLoader<CEquipmentSelectPopUp>::loader();
+    case CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP:
+        return CLayerTemplateLoader<CEquipmentCameoIncrustationPopUp>::loader();
+    case CCB_ID_EQUIPMENT_PAGE:
+        return CLayerTemplateLoader<CEquipmentPage>::loader();
     // The activities menu and its rows; the message board.
     case CCB_ID_ACTIVITIES_PAGE:
         return CLayerTemplateLoader<CActivitiesPage>::loader();
@@ -153,7 +162,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_SHOP_VIEW_IN_DETAIL:
         return CLayerTemplateLoader<CShopViewInDetail>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
     case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer
     case CCB_ID_RECHARGE_CONTENT:                             // CRechargeContent, layer
@@ -236,8 +244,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP:          // CEquipmentCameoIncrustationPopUp, layer
-    case CCB_ID_EQUIPMENT_SELECT_POP_UP:                      // CEquipmentSelectPopUp, layer
     case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:                     // CEquipmentEnhancePopUp, layer
     case CCB_ID_EQUIP_REFINE_POP_UP:                          // CEquipRefinePopUp, layer
     case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:               // CBackpackBatchSellOutPopUp, layer
