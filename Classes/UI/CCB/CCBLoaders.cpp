@@ -25,6 +25,11 @@
 #include "Equipment/CEquipmentSelectContent.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
+#include "Gifts/CCDKeyPopUp.h"
+#include "Gifts/CGiftContent.h"
+#include "Gifts/CGiftPopUp.h"
+#include "Gifts/CHonorExchangeContent.h"
+#include "Gifts/CHonorExchangePopup.h"
 #include "Frame/MessageBox.h"
 #include "Launch/LaunchFrame.h"
 #include "Login/CreateCharacter.h"
@@ -136,6 +141,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityContent>::loader();
     case CCB_ID_MESSAGE_BOARD_POP_UP:
         return CLayerTemplateLoader<CMessageBoardPopUp>::loader();
+    // Gifts and exchanges.
+    case CCB_ID_HONOR_EXCHANGE_POPUP:
+        return CLayerTemplateLoader<CHonorExchangePopup>::loader();
+    case CCB_ID_HONOR_EXCHANGE_CONTENT:
+        return CLayerTemplateLoader<CHonorExchangeContent>::loader();
+    case CCB_ID_GIFT_POP_UP:
+        return CLayerTemplateLoader<CGiftPopUp>::loader();
+    case CCB_ID_GIFT_CONTENT:
+        return CLayerTemplateLoader<CGiftContent>::loader();
+    case CCB_ID_CD_KEY_POP_UP:
+        return CLayerTemplateLoader<CCDKeyPopUp>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
@@ -168,11 +184,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
     case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
     case CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP:                  // CArenaViewEquipmentPopUp, layer
-    case CCB_ID_HONOR_EXCHANGE_POPUP:                         // CHonorExchangePopup, layer
-    case CCB_ID_HONOR_EXCHANGE_CONTENT:                       // CHonorExchangeContent, layer
-    case CCB_ID_GIFT_POP_UP:                                  // CGiftPopUp, layer
-    case CCB_ID_GIFT_CONTENT:                                 // CGiftContent, layer
-    case CCB_ID_CD_KEY_POP_UP:                                // CCDKeyPopUp, layer
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
