@@ -23,6 +23,7 @@
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
 #include "Equipment/CEquipmentSelectContent.h"
+#include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
 #include "Gifts/CCDKeyPopUp.h"
@@ -134,6 +135,8 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CItemView>::loader();
     case CCB_ID_EQUIPMENT_SELECT_CONTENT:
         return CLayerTemplateLoader<CEquipmentSelectContent>::loader();
+    case CCB_ID_EQUIPMENT_SHOW:
+        return CLayerTemplateLoader<CEquipmentShow>::loader();
     // The activities menu and its rows; the message board.
     case CCB_ID_ACTIVITIES_PAGE:
         return CLayerTemplateLoader<CActivitiesPage>::loader();
@@ -246,7 +249,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
     case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
     case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
-    case CCB_ID_EQUIPMENT_SHOW:                               // CEquipmentShow, layer
     case CCB_ID_GEM_INLAY:                                    // CGemInlay, layer
     case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer

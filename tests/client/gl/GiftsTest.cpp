@@ -7,6 +7,7 @@
 
 #include "DriverLines.h"
 
+#include "Equipment/CEquipmentShow.h"
 #include "Gifts/CCDKeyPopUp.h"
 #include "Gifts/CGiftContent.h"
 #include "Gifts/CGiftPopUp.h"
@@ -33,6 +34,8 @@
 #include "FakeScript.h"
 #include "NotifyRecorder.h"
 #include "Pixels.h"
+
+#include "platform/CCFileUtils.h"
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
@@ -202,12 +205,33 @@ protected:
         }
         GiftPopUpTestAccess::reset();
     }
+    // The registry loads once a process: the three tables written here are read again, and
+    // the packaged ones again at the end, for the tests after these.
+    void afterLaunch() override
+    {
+        GameSessionTest::afterLaunch();
+        reloadTables();
+    }
     void stopClient() override
     {
+        const std::string packaged = std::string(CLIENT_PACKAGED_DIR) + "/configuration/";
+        for (const char* name : kChangedTables) {
+            roots.write(roots.res() + "configuration/" + name, readFile(packaged + name));
+        }
+        reloadTables();
         GameSessionTest::stopClient();
         GiftPopUpTestAccess::reset();
         badges()->clearGiftID();
     }
+    static void reloadTables()
+    {
+        engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+        CResourceControl* tables = CResourceControl::getInstance();
+        EXPECT_TRUE(tables->getResTask()->initRes());
+        EXPECT_TRUE(tables->getResMap()->initRes());
+        EXPECT_TRUE(tables->getResEquipment()->initRes());
+    }
+    static constexpr const char* kChangedTables[] = {"TaskConfig.txt", "MapConfig.txt", "EquipConfig.txt"};
 
     // Enters the game with the script lines added to the fake server.
     void enterWith(FakeGameServer& server, const std::string& script)
@@ -947,4 +971,39 @@ TEST_F(HonorExchangeTest, EnterGameAtANewLevelRebuildsTheList)
     EXPECT_TRUE(popup->getNoEquipTip()->isVisible());
     EXPECT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 0u);
     popup->removeFromParentAndCleanup(true);
+}
+
+// A tap on a row's icon opens the read-only card of that piece over the exchange, an artifact
+// with its attribute list, a plain piece without; the exchange stays below it.
+TEST_F(HonorExchangeTest, AnIconTapOpensTheEquipmentCard)
+{
+    FakeGameServer server;
+    enterGame(server);
+    player()->setLevel(30);
+    CHonorExchangePopup* popup = openHonor();
+    ASSERT_NE(popup, nullptr);
+    frame();
+    struct Case {
+        unsigned int row;
+        int baseId;
+        bool artifact;
+    };
+    const Case cases[] = {{0, 42, true}, {1, 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baseId);
+        CHonorExchangeContent* row = popup->rowAt(c.row);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->getIcon(), nullptr);
+        tapAt(centreOf(row->getIcon()->getBorder()));
+        frame();
+        CEquipmentShow* card = inScene<CEquipmentShow>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getBaseId(), c.baseId);
+        EXPECT_EQ(card->getEquipIsGod(), c.artifact);
+        EXPECT_EQ(card->getChoices().empty(), !c.artifact);
+        EXPECT_EQ(card->getZOrder(), ZORDER_INSCENSE_POPUP);
+        EXPECT_EQ(inScene<CHonorExchangePopup>(), popup);
+        card->removeFromParentAndCleanup(true);
+        frame();
+    }
 }

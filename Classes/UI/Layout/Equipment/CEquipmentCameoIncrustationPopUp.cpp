@@ -29,14 +29,6 @@ const char* const kYellow = "#EDFB1E";
 const char* const kWhite = "#FFFFFF";
 const char* const kRed = "#ff0000";
 
-void appendRow(std::string& html, int height, const char* face, const std::string& colour, const std::string& text)
-{
-    html += FormatString("<tr><td align=\"left\" height=\"%d\" width=\"100%%\"><font face=\"%s\" color=\"%s\">", height,
-                         face, colour.c_str());
-    html += text;
-    html += "</font></td></tr>";
-}
-
 // The last main attribute decides the text; the damage pair shows under the label of whichever
 // of its two came last.
 std::string mainText(const EquipInfo& piece, const ChineseTextView& texts)
@@ -77,6 +69,14 @@ const ITEM_INFOR* socketGem(const GemInfo& socket)
 
 } // namespace
 
+void appendSheetRow(std::string& html, int height, const char* face, const std::string& colour, const std::string& text)
+{
+    html += FormatString("<tr><td align=\"left\" height=\"%d\" width=\"100%%\"><font face=\"%s\" color=\"%s\">", height,
+                         face, colour.c_str());
+    html += text;
+    html += "</font></td></tr>";
+}
+
 std::string equipmentSheetHtml(const EquipInfo& piece, long long viewedPlayerId, std::map<int, EquipInfo>& viewedWorn)
 {
     CDataCenter* data = CDataCenter::getInstance();
@@ -85,22 +85,22 @@ std::string equipmentSheetHtml(const EquipInfo& piece, long long viewedPlayerId,
     const std::string quality = ColorToHtmlString(GetEquipmentColor(row != nullptr ? row->quality : 0));
 
     std::string html = "<table width=\"100%\">";
-    appendRow(html, 30, "Font_28", kYellow, FormatString("装备评分 %d", piece.score()));
-    appendRow(html, 50, "Font_28", kWhite, mainText(piece, texts));
+    appendSheetRow(html, 30, "Font_28", kYellow, FormatString("装备评分 %d", piece.score()));
+    appendSheetRow(html, 50, "Font_28", kWhite, mainText(piece, texts));
     for (const EquipAttr& attr : piece.attrinfos()) {
         if (attr.attrgrade() == 2) {
-            appendRow(html, 45, "Font_28", quality,
-                      FormatString("%s +%d", texts.equipAttribute(attr.attrdata().attrid()).c_str(),
-                                   attr.attrdata().attrvalue()));
+            appendSheetRow(html, 45, "Font_28", quality,
+                           FormatString("%s +%d", texts.equipAttribute(attr.attrdata().attrid()).c_str(),
+                                        attr.attrdata().attrvalue()));
         }
     }
     if (piece.godlyattrid() > 0) {
-        appendRow(html, 45, "Font_28", kRed, FormatString("%d星神器", piece.starlevel()));
+        appendSheetRow(html, 45, "Font_28", kRed, FormatString("%d星神器", piece.starlevel()));
         const int bonus = CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece.godlyattrid(),
                                                                                                 piece.starlevel());
-        appendRow(html, 45, "Font_28", kRed,
-                  FormatString("%s +%0.1f%%", texts.equipAttribute(piece.godlyattrid()).c_str(),
-                               static_cast<float>(bonus) / 100.0));
+        appendSheetRow(html, 45, "Font_28", kRed,
+                       FormatString("%s +%0.1f%%", texts.equipAttribute(piece.godlyattrid()).c_str(),
+                                    static_cast<float>(bonus) / 100.0));
     }
     EquipAttrView suits;
     if (viewedPlayerId != data->getPlayerDataCenter()->getPlayerId()) {
@@ -114,9 +114,9 @@ std::string equipmentSheetHtml(const EquipInfo& piece, long long viewedPlayerId,
         }
         GEM_INFO_VIEW view;
         data->getPropsDataCenter()->gemInfoView(view, gem->id, i + 1);
-        appendRow(html, 45, "Font_24", kYellow,
-                  FormatString("%d级%s宝石  %s +%d", view.level, texts.gemType(gem->childType).c_str(),
-                               view.attrName.c_str(), view.value));
+        appendSheetRow(html, 45, "Font_24", kYellow,
+                       FormatString("%d级%s宝石  %s +%d", view.level, texts.gemType(gem->childType).c_str(),
+                                    view.attrName.c_str(), view.value));
     }
     html += "</table>";
     return html;

@@ -18,6 +18,11 @@ class CCScrollView;
 // after every change of its piece. Table texts enter the markup as they are (markup by design);
 // nothing player-written does. Main thread only.
 
+// One line of a sheet: a row of one left-aligned cell `height` high holding `text` in that font
+// face and colour.
+void appendSheetRow(std::string& html, int height, const char* face, const std::string& colour,
+                    const std::string& text);
+
 // The markup of `piece`. `viewedPlayerId` is whose piece it is: for anyone but the player
 // logged in, the suit rows count `viewedWorn` (that player's worn pieces by slot) instead of the
 // player's own.

@@ -1,7 +1,9 @@
 #include "Gifts/CHonorExchangeContent.h"
 
 #include "CCBFactory.h"
+#include "Equipment/CEquipmentShow.h"
 #include "LayoutMember.h"
+#include "SceneManager.h"
 #include "TSToast.h"
 
 #include "Common/CommonFunc.h"
@@ -11,6 +13,9 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCFileUtils.h"
+
+#include <cstdint>
+#include <vector>
 
 using namespace engine;
 using namespace engine::extension;
@@ -119,9 +124,20 @@ void CHonorExchangeContent::onSuitExchange(CCObject* /*sender*/, unsigned int /*
     }
 }
 
-void CHonorExchangeContent::onClickItemViewCallBack(CItemView* /*cell*/)
+void CHonorExchangeContent::onClickItemViewCallBack(CItemView* cell)
 {
-    // The read-only equipment card arrives with the equipment page.
+    if (cell == nullptr) {
+        return;
+    }
+    // The base id travels as the pointer value itself.
+    auto* card = dynamic_cast<CEquipmentShow*>(CCCBFactory::getInstance()->createCCB(
+        CCB_ID_EQUIPMENT_SHOW, reinterpret_cast<void*>(static_cast<intptr_t>(cell->getBaseId())), nullptr));
+    if (card == nullptr) {
+        return;
+    }
+    std::vector<REWARD_INFOR_D>& attributes = cell->getEquipIsGod();
+    card->setEquipShowIsGod(!attributes.empty(), attributes);
+    CScenseManager::getInstance()->pushUI(card, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
 }
 
 // ---- layout ----
