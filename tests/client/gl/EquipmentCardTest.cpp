@@ -102,17 +102,26 @@ TEST_F(EquipmentCard, SheetsOfBaseRows)
         bool whole;
     };
     const Case cases[] = {
-        {"weapon 101/102: the max id's label, min to max, white", 40, false, {},
+        {"weapon 101/102: the max id's label, min to max, white",
+         40,
+         false,
+         {},
          "<table width=\"100%\">" + row(50, "Font_28", white, "攻击力: 120 - 180") +
              row(50, "Font_26", orange, "(橙色装备,拥有4个副属性)") + ranges(orange, false) + spacer + spacer +
              "</table>",
          true},
-        {"armour 107/107: the min value", 41, false, {},
+        {"armour 107/107: the min value",
+         41,
+         false,
+         {},
          "<table width=\"100%\">" + row(50, "Font_28", white, "护甲 +80") +
              row(50, "Font_26", qualityColour(4), "(紫色装备,随机3个副属性)") + ranges(qualityColour(4), false) +
              spacer + spacer + "</table>",
          true},
-        {"white: random 0, still four ranges", 30, false, {},
+        {"white: random 0, still four ranges",
+         30,
+         false,
+         {},
          "<table width=\"100%\">" + row(50, "Font_28", white, "智力 +40") +
              row(50, "Font_26", qualityColour(1), "(白色装备,随机0个副属性)") + ranges(qualityColour(1), false) +
              spacer + spacer + "</table>",

@@ -125,9 +125,9 @@ std::string equipmentCardHtml(const EQUIPMENT& row, bool isGod, const std::vecto
             const int attrId = godly->getGodlyAttrId(pair.id, 1);
             const int value = godly->getGodlyInfoByGodlyid(attrId, 1);
             appendSheetRow(html, 45, "Font_28", kRed, "1星神器");
-            appendSheetRow(html, 45, "Font_28", kRed,
-                           FormatString(" %s +%0.1f%%", texts.equipAttribute(attrId).c_str(),
-                                        static_cast<float>(value) / 100.0));
+            appendSheetRow(
+                html, 45, "Font_28", kRed,
+                FormatString(" %s +%0.1f%%", texts.equipAttribute(attrId).c_str(), static_cast<float>(value) / 100.0));
         }
     }
     EquipAttrView suits;
