@@ -25,10 +25,17 @@
 //   ShopGridReload30: the item shop given an offer of 30 entries (the grid reloaded, the cells
 //     on screen built, the cells it dropped freed as the frame's end frees them), ms. Target:
 //     under 8 ms.
+//   GiftPopUp50Tasks: the gift popup (page 45) pushed and given a list of 50 tasks of three
+//     rewards each, up to its first full frame (rows built, their rich labels laid out and
+//     drawn), ms; counter median_ms. Target: under 100 ms median.
+//   GiftPopUpScroll: that list scrolled 6 points a frame, one frame's CPU (scroll step, rows
+//     refilled, frame drawn and finished) per iteration, ms; counters p50_ms and p95_ms. Target:
+//     p95 under 16.7 ms. Both reported, not gated.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
+#include "Gifts/CGiftPopUp.h"
 #include "CommonNetworkCenter.h"
 #include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
@@ -47,10 +54,12 @@
 
 #include "CommonProto.pb.h"
 #include "Shop.pb.h"
+#include "Task.pb.h"
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCScrollView/CCTableView.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "RichControls/CCRichNode.h"
 #include "platform/CCGL.h"
@@ -471,6 +480,128 @@ void ShopGridReload30(benchmark::State& state)
     clearScene();
 }
 
+// Fifty gift tasks of three rewards each in the update folder's task table, and the list
+// reply that names them all (half of them finished).
+bool writeFiftyGiftTasks(std::string& reply)
+{
+    std::string table = "id\ttype\tlimit\trewardInfo\n";
+    OPTaskListRet list;
+    for (int id = 1; id <= 50; ++id) {
+        table += std::to_string(id) + "\t" + std::to_string(1001 + id % 5) + "\t" + std::to_string(id) +
+                 "\t10001_1001_" + std::to_string(100 * id) + "|10001_1002_" + std::to_string(1000 * id) +
+                 "|30000_9002_" + std::to_string(id) + "\n";
+        TaskInfo* task = list.add_taskinfos();
+        task->set_taskid(id);
+        task->set_status(id % 2);
+    }
+    const std::string path =
+        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/TaskConfig.txt";
+    fs::create_directories(fs::path(path).parent_path());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fwrite(table.data(), 1, table.size(), file);
+    std::fclose(file);
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    CResourceControl::getInstance()->loadResource();
+    CResourceControl::getInstance()->getResTask()->initRes();
+    list.SerializeToString(&reply);
+    return CResourceControl::getInstance()->getResTask()->getTask(50) != nullptr;
+}
+
+// The gift popup on the scene with its fifty rows, as the list reply leaves it; null without one.
+CGiftPopUp* openGiftPopUp(const std::string& reply)
+{
+    auto* popup = dynamic_cast<CGiftPopUp*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_GIFT_POP_UP, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+    if (popup == nullptr) {
+        return nullptr;
+    }
+    popup->doWithNetworkData(CGiftPopUp::kListReply, reply);
+    return popup;
+}
+
+void drawFrame()
+{
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    director->mainLoop();
+    engine::glFinish();
+}
+
+void GiftPopUp50Tasks(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    std::string reply;
+    if (!writeFiftyGiftTasks(reply)) {
+        state.SkipWithError("cannot write the task table");
+        return;
+    }
+    std::vector<double> opens;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CGiftPopUp* popup = openGiftPopUp(reply);
+        if (popup == nullptr || popup->rowAt(0) == nullptr) {
+            state.SkipWithError("no gift popup with rows");
+            break;
+        }
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        opens.push_back(seconds * 1000.0);
+        CScenseManager::getInstance()->removeUI(popup);
+        drawFrame();
+    }
+    if (!opens.empty()) {
+        std::sort(opens.begin(), opens.end());
+        state.counters["median_ms"] = opens[opens.size() / 2];
+    }
+}
+
+void GiftPopUpScroll(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    std::string reply;
+    CGiftPopUp* popup = writeFiftyGiftTasks(reply) ? openGiftPopUp(reply) : nullptr;
+    engine::extension::CCTableView* table = popup != nullptr ? popup->getTable() : nullptr;
+    if (table == nullptr) {
+        state.SkipWithError("no gift popup with a list");
+        return;
+    }
+    drawFrame();
+    const float top = table->minContainerOffset().y;
+    float offset = top;
+    float step = 6.0f;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        offset += step;
+        if (offset > 0.0f || offset < top) {
+            step = -step;
+            offset += 2 * step;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        table->setContentOffset(engine::CCPoint(0, offset), false);
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds * 1000.0);
+    }
+    if (!frames.empty()) {
+        std::sort(frames.begin(), frames.end());
+        state.counters["p50_ms"] = frames[frames.size() / 2];
+        state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    }
+    CScenseManager::getInstance()->removeUI(popup);
+}
+
 void GenResources(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -538,6 +669,8 @@ BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 // Last: it makes this process's application, which stays.
 BENCHMARK(HelpPage20KiB)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(MarqueeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GiftPopUp50Tasks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(GiftPopUpScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(MapPage999Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ShopOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ShopGridReload30)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -509,6 +509,7 @@ const char* ClientDriver::scriptHelp()
            "  type TEXT | pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | open ID | wall S |\n"
            "  tap TARGET | tap @X,Y | tap box:ok|cancel|ignore|close | drag TARGET DX DY S |\n"
            "  hold TARGET S | recharge PRODUCT\n"
+           "  TEXT of type: to the ';' with its blanks (trimmed at the script's end)\n"
            "  TARGET: PAGE.NAME[#T...][@ROW[.NAME]] or PAGE@ROW[.NAME]; PAGE a page class or\n"
            "  tag:N, NAME a member or selector name, #T the first direct child tagged T, @ROW a\n"
            "  row of the first visible table or grid there (scrolled into view first)\n";
@@ -538,6 +539,12 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
         if (!parseCommand(command, c, why)) {
             error = position + why;
             return false;
+        }
+        if (c.kind == DriverCommand::kType && !parts.eof()) {
+            // Text closed by ';' keeps its trailing blanks: they may belong to what is typed (a
+            // key "AbC-123 "). At the script's end they are trimmed with the line's end.
+            const size_t text = command.find_first_not_of(" \t", command.find_first_of(" \t"));
+            c.text = part.substr(part.find(command) + text);
         }
         commands.push_back(c);
     }

@@ -29,6 +29,11 @@
 #include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
+#include "Gifts/CCDKeyPopUp.h"
+#include "Gifts/CGiftContent.h"
+#include "Gifts/CGiftPopUp.h"
+#include "Gifts/CHonorExchangeContent.h"
+#include "Gifts/CHonorExchangePopup.h"
 #include "Frame/MessageBox.h"
 #include "Launch/LaunchFrame.h"
 #include "Login/CreateCharacter.h"
@@ -161,6 +166,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CFairContentItem>::loader();
     case CCB_ID_SHOP_VIEW_IN_DETAIL:
         return CLayerTemplateLoader<CShopViewInDetail>::loader();
+    // Gifts and exchanges.
+    case CCB_ID_HONOR_EXCHANGE_POPUP:
+        return CLayerTemplateLoader<CHonorExchangePopup>::loader();
+    case CCB_ID_HONOR_EXCHANGE_CONTENT:
+        return CLayerTemplateLoader<CHonorExchangeContent>::loader();
+    case CCB_ID_GIFT_POP_UP:
+        return CLayerTemplateLoader<CGiftPopUp>::loader();
+    case CCB_ID_GIFT_CONTENT:
+        return CLayerTemplateLoader<CGiftContent>::loader();
+    case CCB_ID_CD_KEY_POP_UP:
+        return CLayerTemplateLoader<CCDKeyPopUp>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
     case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer
@@ -192,11 +208,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
     case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
     case CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP:                  // CArenaViewEquipmentPopUp, layer
-    case CCB_ID_HONOR_EXCHANGE_POPUP:                         // CHonorExchangePopup, layer
-    case CCB_ID_HONOR_EXCHANGE_CONTENT:                       // CHonorExchangeContent, layer
-    case CCB_ID_GIFT_POP_UP:                                  // CGiftPopUp, layer
-    case CCB_ID_GIFT_CONTENT:                                 // CGiftContent, layer
-    case CCB_ID_CD_KEY_POP_UP:                                // CCDKeyPopUp, layer
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
