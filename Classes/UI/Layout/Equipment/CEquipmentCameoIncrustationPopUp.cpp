@@ -300,7 +300,7 @@ void CEquipmentCameoIncrustationPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kDetailReplies);
+    withdrawPageReplies(kDetailReplies, this);
     withdrawPageEvents(kDetailEvents, this);
     _forgetChooser();
 }

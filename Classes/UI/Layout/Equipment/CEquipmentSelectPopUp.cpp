@@ -75,7 +75,7 @@ void CEquipmentSelectPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
 }
 
 void CEquipmentSelectPopUp::registerWithTouchDispatcher()

@@ -56,7 +56,7 @@ void CCDKeyPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
 }
 
 void CCDKeyPopUp::registerWithTouchDispatcher()

@@ -92,7 +92,7 @@ void CGiftPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
 }
 
 void CGiftPopUp::registerWithTouchDispatcher()

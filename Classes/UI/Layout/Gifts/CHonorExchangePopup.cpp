@@ -76,7 +76,7 @@ void CHonorExchangePopup::onExit()
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageEvents(kEvents, this);
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
 }
 
 void CHonorExchangePopup::registerWithTouchDispatcher()

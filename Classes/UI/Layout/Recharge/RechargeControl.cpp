@@ -119,9 +119,7 @@ CRechargeControl::~CRechargeControl()
     // Only while still ours: a successor may have taken the ids.
     CNetworkCenter* network = CNetworkCenter::getInstance();
     for (int reply : kReplies) {
-        if (network->getDataDelegate(reply) == static_cast<CNetworkDataDelegate*>(this)) {
-            network->unregisterDataDelegate(reply);
-        }
+        network->unregisterDataDelegate(reply, this);
     }
 }
 

@@ -56,7 +56,7 @@ void CFairPage3::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
 }
 
 void CFairPage3::registerWithTouchDispatcher()
