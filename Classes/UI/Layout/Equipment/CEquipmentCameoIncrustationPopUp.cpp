@@ -4,6 +4,7 @@
 #include "EquipAttrView.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Dialog.h"
+#include "Equipment/EquipmentPopupTouch.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -223,21 +224,6 @@ void setButtonShown(CCNode* group, int tag, bool shown)
     }
 }
 
-void setPrioritiesBelow(CCNode* node, int depth, int priority)
-{
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        auto* each = static_cast<CCNode*>(child);
-        if (auto* button = dynamic_cast<CCControlButton*>(each)) {
-            button->setTouchPriority(priority);
-        }
-        if (depth > 1) {
-            setPrioritiesBelow(each, depth - 1, priority);
-        }
-    }
-}
-
 } // namespace
 
 CEquipmentCameoIncrustationPopUp* CEquipmentCameoIncrustationPopUp::create()
@@ -323,11 +309,7 @@ void CEquipmentCameoIncrustationPopUp::registerWithTouchDispatcher()
 
 bool CEquipmentCameoIncrustationPopUp::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 {
-    if (m_pBackGround == nullptr || m_pBackGround->getParent() == nullptr) {
-        return true;
-    }
-    const CCPoint at = m_pBackGround->getParent()->convertTouchToNodeSpace(pTouch);
-    if (!m_pBackGround->boundingBox().containsPoint(at)) {
+    if (touchBeginsOutside(m_pBackGround, pTouch)) {
         _close();
     }
     return true;
@@ -335,11 +317,7 @@ bool CEquipmentCameoIncrustationPopUp::ccTouchBegan(CCTouch* pTouch, CCEvent* /*
 
 void CEquipmentCameoIncrustationPopUp::_close()
 {
-    // A button, the dispatcher, the network centre or the chooser may still be in a call of the
-    // popup.
-    retain();
-    removeFromParentAndCleanup(true);
-    autorelease();
+    leaveScene(this);
 }
 
 void CEquipmentCameoIncrustationPopUp::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
@@ -661,5 +639,5 @@ bool CEquipmentCameoIncrustationPopUp::onAssignCCBCustomProperty(CCObject* /*pTa
 
 void CEquipmentCameoIncrustationPopUp::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
 {
-    setPrioritiesBelow(this, 2, kButtonPriority);
+    setButtonPrioritiesBelow(this, 2, kButtonPriority);
 }

@@ -1,6 +1,7 @@
 #include "Equipment/CEquipmentSelectContent.h"
 
 #include "Equipment/CItemView.h"
+#include "Equipment/EquipmentPopupTouch.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -35,21 +36,6 @@ constexpr float kFadeInSeconds = 1.3f;
 constexpr float kShownSeconds = 1.0f;
 constexpr float kFadeOutSeconds = 1.5f;
 constexpr float kHiddenSeconds = 0.6f;
-
-void setPrioritiesBelow(CCNode* node, int depth)
-{
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        auto* each = static_cast<CCNode*>(child);
-        if (auto* button = dynamic_cast<CCControlButton*>(each)) {
-            button->setTouchPriority(CEquipmentSelectContent::kButtonPriority);
-        }
-        if (depth > 1) {
-            setPrioritiesBelow(each, depth - 1);
-        }
-    }
-}
 
 } // namespace
 
@@ -418,7 +404,7 @@ bool CEquipmentSelectContent::onAssignCCBMemberVariable(CCObject* pTarget, const
 void CEquipmentSelectContent::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
 {
     // Served before the chooser's table (-236) and its popup (-235).
-    setPrioritiesBelow(this, 2);
+    setButtonPrioritiesBelow(this, 2, kButtonPriority);
     for (int tag = kFirstSecondaryLabel; tag <= kLabelCount; ++tag) {
         if (CCLabelTTF* label = panelLabel(tag)) {
             m_layoutPlaces[tag] = label->getPosition();

@@ -1,5 +1,6 @@
 #include "Equipment/CEquipmentSelectPopUp.h"
 
+#include "Equipment/EquipmentPopupTouch.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 
@@ -85,11 +86,7 @@ void CEquipmentSelectPopUp::registerWithTouchDispatcher()
 
 bool CEquipmentSelectPopUp::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 {
-    if (m_pBackGround == nullptr || m_pBackGround->getParent() == nullptr) {
-        return true;
-    }
-    const CCPoint at = m_pBackGround->getParent()->convertTouchToNodeSpace(pTouch);
-    if (!m_pBackGround->boundingBox().containsPoint(at)) {
+    if (touchBeginsOutside(m_pBackGround, pTouch)) {
         _close();
     }
     return true;
@@ -97,10 +94,7 @@ bool CEquipmentSelectPopUp::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 
 void CEquipmentSelectPopUp::_close()
 {
-    // A button, the dispatcher or the network centre may still be in a call of the popup.
-    retain();
-    removeFromParentAndCleanup(true);
-    autorelease();
+    leaveScene(this);
 }
 
 void CEquipmentSelectPopUp::onClose(CCObject* /*sender*/, unsigned int /*event*/)

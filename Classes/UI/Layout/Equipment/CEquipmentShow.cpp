@@ -2,6 +2,7 @@
 
 #include "EquipAttrView.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
+#include "Equipment/EquipmentPopupTouch.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -195,11 +196,7 @@ void CEquipmentShow::registerWithTouchDispatcher()
 
 bool CEquipmentShow::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 {
-    if (m_pBackGround == nullptr || m_pBackGround->getParent() == nullptr) {
-        return true;
-    }
-    const CCPoint at = m_pBackGround->getParent()->convertTouchToNodeSpace(pTouch);
-    if (!m_pBackGround->boundingBox().containsPoint(at)) {
+    if (touchBeginsOutside(m_pBackGround, pTouch)) {
         _close();
     }
     return true;
@@ -207,10 +204,7 @@ bool CEquipmentShow::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 
 void CEquipmentShow::_close()
 {
-    // The dispatcher or the button may still be in a call of the card when it leaves.
-    retain();
-    removeFromParentAndCleanup(true);
-    autorelease();
+    leaveScene(this);
 }
 
 void CEquipmentShow::onClose(CCObject* /*sender*/, unsigned int /*event*/)
@@ -352,19 +346,5 @@ bool CEquipmentShow::onAssignCCBCustomProperty(CCObject* /*pTarget*/, const char
 void CEquipmentShow::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
 {
     // Children and grandchildren: the close button may sit inside the panel.
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(getChildren(), child)
-    {
-        auto* node = static_cast<CCNode*>(child);
-        if (auto* button = dynamic_cast<CCControlButton*>(node)) {
-            button->setTouchPriority(kButtonPriority);
-        }
-        CCObject* grandchild = nullptr;
-        CCARRAY_FOREACH(node->getChildren(), grandchild)
-        {
-            if (auto* button = dynamic_cast<CCControlButton*>(grandchild)) {
-                button->setTouchPriority(kButtonPriority);
-            }
-        }
-    }
+    setButtonPrioritiesBelow(this, 2, kButtonPriority);
 }
