@@ -153,8 +153,8 @@ TEST_F(HomeReplies, GuildAndTeamWarRepliesOpenTheirPages)
     guild->set_peoplecount(12);
     guild->set_maxcount(30);
     // The first guild request is answered as for a player in no guild, the second as in one.
-    server.onNth(120025, 1, ServerAction{ServerAction::Reply, 120026, AllianceShowRet().SerializeAsString(), 0});
-    server.onNth(120025, 2, ServerAction{ServerAction::Reply, 120026, inGuild.SerializeAsString(), 0});
+    server.onNth(120025, 1, ServerAction{ServerAction::Reply, 120026, AllianceShowRet().SerializeAsString(), 0, {}});
+    server.onNth(120025, 2, ServerAction{ServerAction::Reply, 120026, inGuild.SerializeAsString(), 0, {}});
     OPTeamInfoRet team;
     team.set_status(true);
     team.set_time(600);
@@ -204,7 +204,7 @@ TEST_F(HomeReplies, TheShopRequestHoldsTheOverlayAndIsSentAgainAfterAReconnect)
 {
     FakeGameServer server;
     // The first shop request loses the connection before any answer; the client logs in again.
-    server.onNth(70001, 1, ServerAction{ServerAction::Close, 0, std::string(), 0});
+    server.onNth(70001, 1, ServerAction{ServerAction::Close, 0, std::string(), 0, {}});
     server.reply(70001, 70002, shopReply());
     enterGame(server);
     ASSERT_NE(homePage(), nullptr);
