@@ -470,6 +470,30 @@ TEST_F(Shop, TheItemShopShowsFirstAndTabsSwitch)
     loose->_onClickBetTag(nullptr, 0);
 }
 
+// With the frame as packaged (the item shop alone under its content node) a tab button of a
+// tab the frame lacks leaves the item shop shown, with its buttons still there to tap.
+TEST_F(Shop, ATabTheFrameLacksKeepsTheShownOne)
+{
+    FakeGameServer server;
+    serveShop(server, kSeven);
+    enterGame(server);
+    CFairPage* fair = openShop();
+    ASSERT_NE(fair, nullptr);
+    CFairPage3* shop = fair->getItemShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(fair->getContent()->getChildByTag(CFairPage::kCoinShopTag), nullptr);
+    ASSERT_EQ(fair->getContent()->getChildByTag(CFairPage::kDrawTag), nullptr);
+    for (const char* button : {"onbuyTag", "onBetTag"}) {
+        SCOPED_TRACE(button);
+        tapAt(centreOf(namedNode(fair, button)));
+        EXPECT_TRUE(shop->isVisible());
+    }
+    const std::string reach = drive("reach");
+    const size_t at = reach.find("reach name=onBuyAll at=");
+    ASSERT_NE(at, std::string::npos) << reach;
+    EXPECT_EQ(reach.substr(reach.find('\n', at) - 3, 3), " ok") << reach;
+}
+
 // Help pushes page 141 at z-order 5, no tag, topic 4; close sends event 39 while the frame is
 // still in the slot, then the frame is gone and the main view is back.
 TEST_F(Shop, HelpAndClose)

@@ -274,7 +274,9 @@ void CFairPage3::_showTab(int shown)
 {
     CCNode* frame = getParent() != nullptr ? getParent()->getParent() : nullptr;
     CCNode* content = frame != nullptr ? frame->getChildByTag(kContentTag) : nullptr;
-    if (content == nullptr) {
+    // Without the asked tab nothing changes: hiding the shown one would leave the frame with no
+    // tab and no tab button to come back by.
+    if (content == nullptr || content->getChildByTag(shown) == nullptr) {
         return;
     }
     for (int tag : {kItemShopTag, kCoinShopTag, kDrawTag}) {
