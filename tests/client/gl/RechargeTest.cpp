@@ -297,6 +297,11 @@ TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendin
     runFor(0.2);
     answerBox("ok");
     ASSERT_TRUE(runUntilAnswered([] { return CRechargeControl::getInstance()->isVerifying(); }));
+    // The order is created under the loading overlay; its verification goes without one. A
+    // re-login resends neither.
+    const std::string printed = outputSinceCase();
+    EXPECT_NE(printed.find("send cmd=170001 overlay=1 resend=0 "), std::string::npos);
+    EXPECT_NE(printed.find("send cmd=170003 overlay=0 resend=0 "), std::string::npos);
     control->verifyUnfinishedPay();
     ASSERT_EQ(control->getPendingOrders().size(), 1u);
     EXPECT_EQ(control->getPendingOrders().front().appOrderId, old.appOrderId);

@@ -136,9 +136,9 @@ bool isWhole(const google::protobuf::FieldDescriptor* field)
 
 } // namespace
 
-bool FieldCopy::init(int requestId, int replyId, const std::string& spec, std::string& error)
+bool FieldCopy::init(int requestId, int replyId, const std::string& pair, std::string& error)
 {
-    const size_t arrow = spec.find('>');
+    const size_t arrow = pair.find('>');
     if (arrow == std::string::npos) {
         error = "expected copy FROM>TO";
         return false;
@@ -149,8 +149,8 @@ bool FieldCopy::init(int requestId, int replyId, const std::string& spec, std::s
         error = "command " + std::to_string(m_request == nullptr ? requestId : replyId) + " has no message type";
         return false;
     }
-    const std::string from = spec.substr(0, arrow);
-    const std::string to = spec.substr(arrow + 1);
+    const std::string from = pair.substr(0, arrow);
+    const std::string to = pair.substr(arrow + 1);
     m_from = m_request->FindFieldByName(from);
     m_to = m_reply->FindFieldByName(to);
     using FD = google::protobuf::FieldDescriptor;

@@ -45,7 +45,7 @@ class FieldCopy {
 public:
     // False with a reason when either id has no type, a name is no scalar field of it, or the
     // two fields differ in kind (whole numbers of any width count as one kind).
-    bool init(int requestId, int replyId, const std::string& spec, std::string& error);
+    bool init(int requestId, int replyId, const std::string& pair, std::string& error);
     // The reply body with the request's field; the body unchanged when the request does not
     // read or does not hold the field.
     std::string apply(const std::string& requestBody, const std::string& replyBody) const;
