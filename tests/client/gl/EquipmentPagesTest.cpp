@@ -604,6 +604,29 @@ TEST_F(EquipDetail, ThePieceGoneWhileOpen)
     EXPECT_EQ(framesOf(server, 60009) + framesOf(server, 60005), 0);
 }
 
+// A question still open when the popup leaves (the next entry into the game found the piece
+// gone) leaves with it: its answer would reach a popup that no longer exists.
+TEST_F(EquipDetail, ItsMessageBoxesLeaveWithIt)
+{
+    enter();
+    EquipInfo gemmed = pieceOf(2, 41, kBag);
+    addSockets(gemmed, {5001});
+    for (long long id : {1LL, 2LL}) {
+        SCOPED_TRACE(id == 1 ? "orange question" : "gem refusal");
+        storePieces({pieceOf(1, 40, kBag), gemmed});
+        CEquipmentCameoIncrustationPopUp* popup = openDetail(id);
+        ASSERT_NE(popup, nullptr);
+        popup->onSell(nullptr, 0);
+        ASSERT_NE(inScene<CMessageBox>(), nullptr);
+        store()->clear();
+        CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
+        runFor(0.1);
+        EXPECT_EQ(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+        EXPECT_EQ(inScene<CMessageBox>(), nullptr);
+    }
+    EXPECT_TRUE(detailListener.sold.empty());
+}
+
 // ---- the page ----
 
 namespace {

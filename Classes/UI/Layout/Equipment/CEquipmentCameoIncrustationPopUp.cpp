@@ -241,6 +241,7 @@ CEquipmentCameoIncrustationPopUp* CEquipmentCameoIncrustationPopUp::create()
 CEquipmentCameoIncrustationPopUp::~CEquipmentCameoIncrustationPopUp()
 {
     _forgetChooser();
+    _closeBoxes();
     releaseLayoutMember(m_pBackGround);
     releaseLayoutMember(m_layerView);
     releaseLayoutMember(m_ScrollView);
@@ -289,6 +290,35 @@ void CEquipmentCameoIncrustationPopUp::onExit()
     withdrawPageReplies(kDetailReplies, this);
     withdrawPageEvents(kDetailEvents, this);
     _forgetChooser();
+    _closeBoxes();
+}
+
+void CEquipmentCameoIncrustationPopUp::_keepBox(CMessageBox* box)
+{
+    // Boxes already answered are gone from the scene: let them go.
+    std::vector<CMessageBox*> open;
+    for (CMessageBox* kept : m_boxes) {
+        if (kept->getParent() != nullptr) {
+            open.push_back(kept);
+        } else {
+            kept->release();
+        }
+    }
+    m_boxes.swap(open);
+    box->retain();
+    m_boxes.push_back(box);
+}
+
+void CEquipmentCameoIncrustationPopUp::_closeBoxes()
+{
+    // A box still open would answer this popup after it is gone. A box inside its own answer
+    // holds itself until the answer returns.
+    std::vector<CMessageBox*> boxes;
+    boxes.swap(m_boxes);
+    for (CMessageBox* box : boxes) {
+        box->removeFromParentAndCleanup(true);
+        box->release();
+    }
 }
 
 void CEquipmentCameoIncrustationPopUp::_forgetChooser()
@@ -456,6 +486,7 @@ void CEquipmentCameoIncrustationPopUp::onSell(CCObject* /*sender*/, unsigned int
             kOrangeSellText, CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
         if (box != nullptr) {
             m_sellDialogId = CDialog::getDialogId();
+            _keepBox(box);
             box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
         }
         return;
@@ -488,6 +519,7 @@ bool CEquipmentCameoIncrustationPopUp::_isHasGemToSend(const EquipInfo& shown)
     CMessageBox* box = CMessageBox::createMessageBox(kGemSellText, CMessageBox::BUTTON_OK, this, false);
     if (box != nullptr) {
         m_gemDialogId = CDialog::getDialogId();
+        _keepBox(box);
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     }
     return true;

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class CCLabelTTF;
@@ -178,6 +179,8 @@ private:
     void _sendSell();
     void _close();
     void _forgetChooser();
+    void _keepBox(CMessageBox* box);
+    void _closeBoxes();
 
     CEquipmentCameoIncrustationPopUp_Callback* m_pCallback = nullptr;
     long long m_equipId = 0;
@@ -192,6 +195,9 @@ private:
     // The chooser this popup opened, retained so that its report can be cut off when the
     // popup leaves first.
     CEquipmentSelectPopUp* m_pChooser = nullptr;
+    // The message boxes this popup opened, retained: a box answers its delegate by a raw
+    // pointer, so the boxes leave with the popup.
+    std::vector<CMessageBox*> m_boxes;
 
     // Layout members, each retained.
     engine::extension::CCScale9Sprite* m_pBackGround = nullptr;
