@@ -181,17 +181,6 @@ protected:
         setActivityBadges(false);
     }
 
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
     static CCNode* pageSlot() { return homePage()->getMember("layerView"); }
     static CCNode* mainView() { return homePage()->getMember("mainView"); }
 

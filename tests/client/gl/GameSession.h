@@ -12,6 +12,7 @@
 
 #include "CRookieGuide.h"
 #include "Login/LoginNetworkControl.h"
+#include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
 #include "SceneManager.h"
 
@@ -296,6 +297,19 @@ protected:
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
         runFor(0.2);
+    }
+
+    // The home page in the main scene's frame root, or null.
+    static CMainFrame* homePage()
+    {
+        CMainScene* scene = CMainScene::running();
+        engine::CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
+                return frame;
+            }
+        }
+        return nullptr;
     }
 
     static int framesOf(fakenet::FakeGameServer& server, int id)

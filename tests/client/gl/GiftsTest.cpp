@@ -241,17 +241,6 @@ protected:
         enterGame(server);
     }
 
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
     bool overlayGone()
     {
         return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
