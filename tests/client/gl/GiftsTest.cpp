@@ -959,6 +959,19 @@ TEST_F(HonorExchangeTest, EnterGameAtANewLevelRebuildsTheList)
     frame();
     EXPECT_TRUE(popup->getNoEquipTip()->isVisible());
     EXPECT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 0u);
+
+    // Entering again (the scene left and came back) at a level with pieces: the list, not the tip.
+    CCNode* parent = popup->getParent();
+    ASSERT_NE(parent, nullptr);
+    popup->retain();
+    popup->removeFromParentAndCleanup(false);
+    player()->setLevel(40);
+    parent->addChild(popup, ZORDER_INSCENSE_POPUP);
+    popup->release();
+    frame();
+    EXPECT_FALSE(popup->getNoEquipTip()->isVisible());
+    ASSERT_NE(popup->rowAt(7), nullptr);
+    EXPECT_EQ(popup->rowAt(7)->getEquipId(), 11);
     popup->removeFromParentAndCleanup(true);
 }
 

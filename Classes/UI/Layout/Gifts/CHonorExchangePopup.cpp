@@ -63,12 +63,7 @@ void CHonorExchangePopup::onEnter()
     registerPageEvents(kEvents, this);
     registerPageReplies(kReplies, this);
     _myHonorValueView();
-    _fillSuitList();
-    if (!m_suitList.empty()) {
-        _createTableView();
-    } else {
-        setVisibleIf(m_noEquipTip, true);
-    }
+    _showSuitList();
 }
 
 void CHonorExchangePopup::onExit()
@@ -102,9 +97,23 @@ void CHonorExchangePopup::_myHonorValueView()
     }
 }
 
-void CHonorExchangePopup::_fillSuitList()
+void CHonorExchangePopup::_showSuitList()
 {
     m_suitList = EquipListUtil().getSuitList(player()->getLevel());
+    if (!m_suitList.empty()) {
+        setVisibleIf(m_noEquipTip, false);
+        if (m_pTableView == nullptr) {
+            _createTableView();
+        } else {
+            m_pTableView->reloadData();
+        }
+    } else {
+        setVisibleIf(m_noEquipTip, true);
+        if (m_pTableView != nullptr) {
+            // Rows of the old level must not stay under the tip.
+            m_pTableView->reloadData();
+        }
+    }
 }
 
 // ---- buttons ----
@@ -179,21 +188,7 @@ void CHonorExchangePopup::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
     if (type != NOTIFY_ENTER_GAME) {
         return;
     }
-    _fillSuitList();
-    if (!m_suitList.empty()) {
-        setVisibleIf(m_noEquipTip, false);
-        if (m_pTableView == nullptr) {
-            _createTableView();
-        } else {
-            m_pTableView->reloadData();
-        }
-    } else {
-        setVisibleIf(m_noEquipTip, true);
-        if (m_pTableView != nullptr) {
-            // Rows of the old level must not stay under the tip.
-            m_pTableView->reloadData();
-        }
-    }
+    _showSuitList();
     _myHonorValueView();
 }
 
