@@ -28,9 +28,10 @@
 //   GiftPopUp50Tasks: the gift popup (page 45) pushed and given a list of 50 tasks of three
 //     rewards each, up to its first full frame (rows built, their rich labels laid out and
 //     drawn), ms; counter median_ms. Target: under 100 ms median.
-//   GiftPopUpScroll: that list scrolled 6 points a frame, one frame's CPU (scroll step, rows
-//     refilled, frame drawn and finished) per iteration, ms; counters p50_ms and p95_ms. Target:
-//     p95 under 16.7 ms. Both reported, not gated.
+//   GiftPopUpScroll: that list scrolled 6 points a frame (scroll step, rows refilled, frame
+//     drawn and finished) per iteration, ms; counters cpu_p50_ms and cpu_p95_ms (the main
+//     thread's CPU per frame) and wall_p95_ms. Target: CPU p95 under 16.7 ms. Both reported,
+//     not gated.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
@@ -74,6 +75,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -522,6 +524,13 @@ CGiftPopUp* openGiftPopUp(const std::string& reply)
     return popup;
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void drawFrame()
 {
     engine::CCDirector* director = engine::CCDirector::sharedDirector();
@@ -580,7 +589,8 @@ void GiftPopUpScroll(benchmark::State& state)
     const float top = table->minContainerOffset().y;
     float offset = top;
     float step = 6.0f;
-    std::vector<double> frames;
+    std::vector<double> cpu;
+    std::vector<double> wall;
     for (auto _ : state) {
         offset += step;
         if (offset > 0.0f || offset < top) {
@@ -588,16 +598,24 @@ void GiftPopUpScroll(benchmark::State& state)
             offset += 2 * step;
         }
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
         table->setContentOffset(engine::CCPoint(0, offset), false);
-        drawFrame();
+        engine::CCDirector::sharedDirector()->mainLoop();
+        // The main thread's share: the software rasteriser's own threads finish the frame below.
+        cpu.push_back((threadCpuSeconds() - cpuStart) * 1000.0);
+        engine::glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        frames.push_back(seconds * 1000.0);
+        wall.push_back(seconds * 1000.0);
     }
-    if (!frames.empty()) {
-        std::sort(frames.begin(), frames.end());
-        state.counters["p50_ms"] = frames[frames.size() / 2];
-        state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    const auto percentile = [](std::vector<double>& v, int p) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
+    };
+    if (!cpu.empty()) {
+        state.counters["cpu_p50_ms"] = percentile(cpu, 50);
+        state.counters["cpu_p95_ms"] = percentile(cpu, 95);
+        state.counters["wall_p95_ms"] = percentile(wall, 95);
     }
     CScenseManager::getInstance()->removeUI(popup);
 }

@@ -341,6 +341,19 @@ protected:
         runFor(0.2);
     }
 
+    // The home page in the main scene's frame root, or null.
+    static CMainFrame* homePage()
+    {
+        CMainScene* scene = CMainScene::running();
+        engine::CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
+                return frame;
+            }
+        }
+        return nullptr;
+    }
+
     static int framesOf(fakenet::FakeGameServer& server, int id)
     {
         int n = 0;

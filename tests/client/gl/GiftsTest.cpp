@@ -241,17 +241,6 @@ protected:
         enterGame(server);
     }
 
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
     bool overlayGone()
     {
         return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
@@ -970,6 +959,19 @@ TEST_F(HonorExchangeTest, EnterGameAtANewLevelRebuildsTheList)
     frame();
     EXPECT_TRUE(popup->getNoEquipTip()->isVisible());
     EXPECT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 0u);
+
+    // Entering again (the scene left and came back) at a level with pieces: the list, not the tip.
+    CCNode* parent = popup->getParent();
+    ASSERT_NE(parent, nullptr);
+    popup->retain();
+    popup->removeFromParentAndCleanup(false);
+    player()->setLevel(40);
+    parent->addChild(popup, ZORDER_INSCENSE_POPUP);
+    popup->release();
+    frame();
+    EXPECT_FALSE(popup->getNoEquipTip()->isVisible());
+    ASSERT_NE(popup->rowAt(7), nullptr);
+    EXPECT_EQ(popup->rowAt(7)->getEquipId(), 11);
     popup->removeFromParentAndCleanup(true);
 }
 

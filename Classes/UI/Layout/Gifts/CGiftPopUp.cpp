@@ -102,11 +102,7 @@ void CGiftPopUp::registerWithTouchDispatcher()
 
 bool CGiftPopUp::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 {
-    if (m_pBackGround == nullptr || m_pBackGround->getParent() == nullptr) {
-        return true;
-    }
-    const CCPoint at = m_pBackGround->getParent()->convertTouchToNodeSpace(pTouch);
-    if (!m_pBackGround->boundingBox().containsPoint(at)) {
+    if (touchOutsidePanel(pTouch, m_pBackGround)) {
         // The dispatcher is still in this call when the popup leaves.
         retain();
         removeFromParentAndCleanup(true);

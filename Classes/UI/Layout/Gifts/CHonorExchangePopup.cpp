@@ -63,12 +63,7 @@ void CHonorExchangePopup::onEnter()
     registerPageEvents(kEvents, this);
     registerPageReplies(kReplies, this);
     _myHonorValueView();
-    _fillSuitList();
-    if (!m_suitList.empty()) {
-        _createTableView();
-    } else {
-        setVisibleIf(m_noEquipTip, true);
-    }
+    _showSuitList();
 }
 
 void CHonorExchangePopup::onExit()
@@ -86,11 +81,7 @@ void CHonorExchangePopup::registerWithTouchDispatcher()
 
 bool CHonorExchangePopup::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 {
-    if (m_pBackGround == nullptr || m_pBackGround->getParent() == nullptr) {
-        return true;
-    }
-    const CCPoint at = m_pBackGround->getParent()->convertTouchToNodeSpace(pTouch);
-    if (!m_pBackGround->boundingBox().containsPoint(at)) {
+    if (touchOutsidePanel(pTouch, m_pBackGround)) {
         // The dispatcher is still in this call when the popup leaves.
         retain();
         removeFromParentAndCleanup(true);
@@ -106,9 +97,23 @@ void CHonorExchangePopup::_myHonorValueView()
     }
 }
 
-void CHonorExchangePopup::_fillSuitList()
+void CHonorExchangePopup::_showSuitList()
 {
     m_suitList = EquipListUtil().getSuitList(player()->getLevel());
+    if (!m_suitList.empty()) {
+        setVisibleIf(m_noEquipTip, false);
+        if (m_pTableView == nullptr) {
+            _createTableView();
+        } else {
+            m_pTableView->reloadData();
+        }
+    } else {
+        setVisibleIf(m_noEquipTip, true);
+        if (m_pTableView != nullptr) {
+            // Rows of the old level must not stay under the tip.
+            m_pTableView->reloadData();
+        }
+    }
 }
 
 // ---- buttons ----
@@ -183,21 +188,7 @@ void CHonorExchangePopup::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
     if (type != NOTIFY_ENTER_GAME) {
         return;
     }
-    _fillSuitList();
-    if (!m_suitList.empty()) {
-        setVisibleIf(m_noEquipTip, false);
-        if (m_pTableView == nullptr) {
-            _createTableView();
-        } else {
-            m_pTableView->reloadData();
-        }
-    } else {
-        setVisibleIf(m_noEquipTip, true);
-        if (m_pTableView != nullptr) {
-            // Rows of the old level must not stay under the tip.
-            m_pTableView->reloadData();
-        }
-    }
+    _showSuitList();
     _myHonorValueView();
 }
 

@@ -93,7 +93,9 @@ private:
     CHonorExchangePopup() = default;
 
     void _myHonorValueView();
-    void _fillSuitList();
+    // The suit pieces of the player's level: the list, or the tip when none fits. Entering again
+    // (the scene came back) reads the level afresh, as event 2 does.
+    void _showSuitList();
     void _createTableView();
 
     engine::extension::CCScale9Sprite* m_pBackGround = nullptr; // retained
