@@ -342,17 +342,7 @@ protected:
     }
 
     // The home page in the main scene's frame root, or null.
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        engine::CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
+    static CMainFrame* homePage() { return runningHomePage(); }
 
     static int framesOf(fakenet::FakeGameServer& server, int id)
     {
