@@ -141,7 +141,7 @@ SCRIPT
     status=$?
     [[ $status -eq 5 ]] || fail "status $status: $(tail -3 "$W/err")"
     grep -qx 'found tag:20' <<<"$out" || fail "no main scene"
-    grep -qE '^run_end exit=5 .*in_game=1$' <<<"$out" || fail "run_end"
+    grep -qE '^run_end exit=5 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
     grep -q '^child\[' <<<"$out" && fail "a command ran after the exit"
     grep -qx 'shutdown status=5 network=stopped http=stopped director=ended' <<<"$out" || fail "shutdown: $(tail -2 <<<"$out")"
     grep -qE 'ERROR: (Address|Undefined|Leak)Sanitizer|runtime error' "$W/err" && fail "sanitizer: $(grep -m3 -E 'Sanitizer|runtime error' "$W/err")"
@@ -197,7 +197,7 @@ SCRIPT
     grep -q '^node name=txtLucky .*text=幸运值: 40%$' <<<"$(dump 2)" || fail "luck 40"
     grep -q 'name=txtLucky' <<<"$(dump 3)" && fail "shop still open"
     grep -q '^node name=mainView class=CCNode visible=1$' <<<"$(dump 3)" || fail "main view hidden"
-    grep -qE '^run_end exit=0 .*in_game=1$' <<<"$out" || fail "run_end"
+    grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
     ;;
   *) fail "unknown case $2" ;;
 esac
