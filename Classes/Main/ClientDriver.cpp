@@ -756,6 +756,9 @@ int ClientDriver::finish()
         }
         const int inGame = CGameRuntimeInfor::getInstance()->isInGame() ? 1 : 0;
         const int payRows = std::max(0, CPayOrderTable::count());
+        // Not left open: a second connection keeps a page still leaving from putting the file
+        // back in its rollback journal. The next pay statement opens it again.
+        CPayOrderTable::close();
         std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d in_game=%d pay_rows=%d\n", m_status,
                      version.c_str(), recorded, inGame, payRows);
         std::fflush(m_out);
