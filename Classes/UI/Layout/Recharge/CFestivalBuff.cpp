@@ -97,8 +97,7 @@ SEL_MenuHandler CFestivalBuff::onResolveCCBCCMenuItemSelector(CCObject* /*pTarge
     return nullptr;
 }
 
-SEL_CCControlHandler CFestivalBuff::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
-                                                                  const char* /*pSelectorName*/)
+SEL_CCControlHandler CFestivalBuff::onResolveCCBCCControlSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

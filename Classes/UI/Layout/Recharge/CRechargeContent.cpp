@@ -88,8 +88,7 @@ void CRechargeContent::onBuy(CCObject* /*sender*/, unsigned int /*event*/)
 
 // ---- layout ----
 
-SEL_MenuHandler CRechargeContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                 const char* /*pSelectorName*/)
+SEL_MenuHandler CRechargeContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

@@ -537,8 +537,7 @@ bool CRechargePopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pM
 
 void CRechargePopUp::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
 {
-    for (CCControlButton* button :
-         {m_pCloseBtn, m_pRechargeBtn, m_pVIPBtn, m_pChoosePreVipBtn, m_pChooseNextVipBtn}) {
+    for (CCControlButton* button : {m_pCloseBtn, m_pRechargeBtn, m_pVIPBtn, m_pChoosePreVipBtn, m_pChooseNextVipBtn}) {
         if (button != nullptr) {
             button->setTouchPriority(kControlPriority);
         }

@@ -137,23 +137,23 @@ private:
     void _showVipPage(int index);
     void _disarmSwipe(float dt);
 
-    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;     // retained
-    engine::extension::CCControlButton* m_pCloseBtn = nullptr;      // retained
-    engine::extension::CCControlButton* m_pRechargeBtn = nullptr;   // retained
-    engine::extension::CCControlButton* m_pVIPBtn = nullptr;        // retained
+    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;        // retained
+    engine::extension::CCControlButton* m_pCloseBtn = nullptr;         // retained
+    engine::extension::CCControlButton* m_pRechargeBtn = nullptr;      // retained
+    engine::extension::CCControlButton* m_pVIPBtn = nullptr;           // retained
     engine::extension::CCControlButton* m_pChoosePreVipBtn = nullptr;  // retained
     engine::extension::CCControlButton* m_pChooseNextVipBtn = nullptr; // retained
-    engine::CCLabelTTF* m_pTitle = nullptr;                         // retained
-    engine::CCLabelTTF* m_pNext_level_gold = nullptr;               // retained
-    engine::CCLabelTTF* m_pVip_level_title = nullptr;               // retained
-    engine::CCLabelBMFont* m_pCurLevel = nullptr;                   // retained
-    engine::CCLabelBMFont* m_pNextLevel = nullptr;                  // retained
-    engine::extension::CCScrollView* m_pScrollVipContent = nullptr; // retained
-    engine::CCNode* m_pccbPosTableList = nullptr;                   // retained
-    engine::CCNode* m_pccbChargeChildViewRoot = nullptr;            // retained
-    engine::CCNode* m_pccbVIPChildViewRoot = nullptr;               // retained
-    engine::extension::CCScale9Sprite* m_pMoneybar = nullptr;       // retained
-    engine::CCNode* m_pProgressbarRoot = nullptr;                   // retained
+    engine::CCLabelTTF* m_pTitle = nullptr;                            // retained
+    engine::CCLabelTTF* m_pNext_level_gold = nullptr;                  // retained
+    engine::CCLabelTTF* m_pVip_level_title = nullptr;                  // retained
+    engine::CCLabelBMFont* m_pCurLevel = nullptr;                      // retained
+    engine::CCLabelBMFont* m_pNextLevel = nullptr;                     // retained
+    engine::extension::CCScrollView* m_pScrollVipContent = nullptr;    // retained
+    engine::CCNode* m_pccbPosTableList = nullptr;                      // retained
+    engine::CCNode* m_pccbChargeChildViewRoot = nullptr;               // retained
+    engine::CCNode* m_pccbVIPChildViewRoot = nullptr;                  // retained
+    engine::extension::CCScale9Sprite* m_pMoneybar = nullptr;          // retained
+    engine::CCNode* m_pProgressbarRoot = nullptr;                      // retained
 
     // Children of the layout's nodes, made once.
     engine::extension::CCHTMLLabel* m_pNextLevelLabel = nullptr;
