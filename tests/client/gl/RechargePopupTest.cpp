@@ -31,6 +31,7 @@
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
+#include "touch_dispatcher/CCTouch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,13 +77,13 @@ std::string readFile(const std::string& path)
 }
 
 // One colour run of a rich label as laid out: its characters in UTF-8 and their colour.
-struct Run {
+struct ColourRun {
     std::string text;
     unsigned colour;
-    bool operator==(const Run& o) const { return text == o.text && colour == o.colour; }
+    bool operator==(const ColourRun& o) const { return text == o.text && colour == o.colour; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Run& run)
+std::ostream& operator<<(std::ostream& out, const ColourRun& run)
 {
     return out << "(" << run.text << ", " << std::hex << run.colour << std::dec << ")";
 }
@@ -106,7 +107,7 @@ void appendUtf8(std::string& out, unsigned code)
     }
 }
 
-void collectRuns(IRichElement* element, std::vector<Run>& runs)
+void collectRuns(IRichElement* element, std::vector<ColourRun>& runs)
 {
     if (auto* glyph = dynamic_cast<REleGlyph*>(element)) {
         const unsigned colour = glyph->getColor();
@@ -124,9 +125,9 @@ void collectRuns(IRichElement* element, std::vector<Run>& runs)
 }
 
 // The label's text as coloured runs, read from its laid-out element tree.
-std::vector<Run> runsOf(CCHTMLLabel* label)
+std::vector<ColourRun> runsOf(CCHTMLLabel* label)
 {
-    std::vector<Run> runs;
+    std::vector<ColourRun> runs;
     if (label != nullptr && label->getRichNode() != nullptr) {
         for (IRichElement* root : label->getRichNode()->getRootElements()) {
             collectRuns(root, runs);
@@ -135,7 +136,7 @@ std::vector<Run> runsOf(CCHTMLLabel* label)
     return runs;
 }
 
-std::string textOf(CCNode* node)
+std::string labelText(CCNode* node)
 {
     auto* label = dynamic_cast<CCLabelProtocol*>(node);
     return label != nullptr && label->getString() != nullptr ? label->getString() : "<none>";
@@ -308,13 +309,13 @@ TEST_F(RechargePopupTest, RechargePopupViewsByDataAndTheMainFrameButton)
     drive("tap CMainFrame.buttonGroupCol#12; wait 1");
     CRechargePopUp* popup = inScene<CRechargePopUp>();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(textOf(popup->getTitle()), "充值");
+    EXPECT_EQ(labelText(popup->getTitle()), "充值");
     EXPECT_FALSE(popup->getRechargeButton()->isVisible());
     EXPECT_TRUE(popup->getVipButton()->isVisible());
     EXPECT_TRUE(popup->getChargeViewRoot()->isVisible());
     EXPECT_FALSE(popup->getVipViewRoot()->isVisible());
-    EXPECT_EQ(textOf(popup->getCurLevel()), "2");
-    EXPECT_EQ(textOf(popup->getNextLevel()), "3");
+    EXPECT_EQ(labelText(popup->getCurLevel()), "2");
+    EXPECT_EQ(labelText(popup->getNextLevel()), "3");
     // Modal: its own handler under its controls, swallowing.
     EXPECT_EQ(handlerOf(popup), std::make_pair(CRechargePopUp::kTouchPriority, true));
     EXPECT_EQ(popup->getGrid()->getTouchPriority(), CRechargePopUp::kControlPriority);
@@ -325,19 +326,19 @@ TEST_F(RechargePopupTest, RechargePopupViewsByDataAndTheMainFrameButton)
     popup->onVipRight(nullptr, 0);
     popup->onChooseNextVIP(nullptr, 0);
     popup->onChooseNextVIP(nullptr, 0);
-    EXPECT_EQ(textOf(popup->getVipPageTitle()), "VIP2等级特权");
+    EXPECT_EQ(labelText(popup->getVipPageTitle()), "VIP2等级特权");
     popup->onCharge(nullptr, 0);
     popup->onVipRight(nullptr, 0);
     EXPECT_EQ(popup->getVipPageIndex(), 0);
-    EXPECT_EQ(textOf(popup->getVipPageTitle()), "VIP0等级特权");
-    EXPECT_EQ(textOf(popup->getTitle()), "VIP");
+    EXPECT_EQ(labelText(popup->getVipPageTitle()), "VIP0等级特权");
+    EXPECT_EQ(labelText(popup->getTitle()), "VIP");
     EXPECT_TRUE(popup->getRechargeButton()->isVisible());
     EXPECT_FALSE(popup->getVipButton()->isVisible());
     EXPECT_FALSE(popup->getChargeViewRoot()->isVisible());
     EXPECT_TRUE(popup->getVipViewRoot()->isVisible());
     // Another value changes nothing.
     popup->importData(reinterpret_cast<void*>(intptr_t{5}));
-    EXPECT_EQ(textOf(popup->getTitle()), "VIP");
+    EXPECT_EQ(labelText(popup->getTitle()), "VIP");
     EXPECT_TRUE(popup->getVipViewRoot()->isVisible());
     // Closing by the close button's real tap.
     drive("tap CRechargePopUp.onClose");
@@ -345,7 +346,7 @@ TEST_F(RechargePopupTest, RechargePopupViewsByDataAndTheMainFrameButton)
 
     CRechargePopUp* vip = open(RECHARGE_TAB_VIEW_VIP);
     ASSERT_NE(vip, nullptr);
-    EXPECT_EQ(textOf(vip->getTitle()), "VIP");
+    EXPECT_EQ(labelText(vip->getTitle()), "VIP");
     EXPECT_TRUE(vip->getVipViewRoot()->isVisible());
     EXPECT_FALSE(vip->getChargeViewRoot()->isVisible());
 }
@@ -392,8 +393,8 @@ TEST_F(RechargePopupTest, RechargePopupGridByVipLevel)
             ++filled;
             const Cell& want = products[i];
             EXPECT_EQ(cell->getProductId(), want.productId);
-            EXPECT_EQ(textOf(cell->getNameLabel()), want.title);
-            EXPECT_EQ(textOf(cell->getPriceLabel()), want.price);
+            EXPECT_EQ(labelText(cell->getNameLabel()), want.title);
+            EXPECT_EQ(labelText(cell->getPriceLabel()), want.price);
             const bool bought =
                 std::find(c.firstBought.begin(), c.firstBought.end(), want.productId) != c.firstBought.end();
             const bool mark = want.productId != 1 && want.productId != 8 && !bought;
@@ -440,7 +441,7 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
     const struct {
         int level;
         int upAmount;
-        std::vector<Run> text;
+        std::vector<ColourRun> text;
         bool rootShown;
         float barWidth; // 0: hidden
     } cases[] = {
@@ -462,8 +463,8 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(runsOf(popup->getNextLevelLabel()), c.text);
         EXPECT_EQ(popup->getProgressbarRoot()->isVisible(), c.rootShown);
-        EXPECT_EQ(textOf(popup->getCurLevel()), std::to_string(c.level));
-        EXPECT_EQ(textOf(popup->getNextLevel()), std::to_string(c.level + 1));
+        EXPECT_EQ(labelText(popup->getCurLevel()), std::to_string(c.level));
+        EXPECT_EQ(labelText(popup->getNextLevel()), std::to_string(c.level + 1));
         CCScale9Sprite* bar = popup->getMoneybar();
         EXPECT_EQ(bar->isVisible(), c.barWidth > 0.0f);
         if (c.barWidth > 0.0f) {
@@ -519,14 +520,14 @@ TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
     for (int i = 0; i < 3; ++i) {
         popup->onChooseNextVIP(nullptr, 0);
     }
-    EXPECT_EQ(textOf(popup->getVipPageTitle()), "VIP3等级特权");
+    EXPECT_EQ(labelText(popup->getVipPageTitle()), "VIP3等级特权");
     // Level 3: fast 6, boss 8, coins 13, coupons 5, inspires 1, auto yes, sweep no, growth no,
     // backpack 15; 0 + 10 + 20 diamonds below it.
-    const std::vector<Run> want = {
+    const std::vector<ColourRun> want = {
         {"累计充值", kWhite},
         {"30钻石", kGreen},
-        {"即可以享受该特权", kWhite},
-        {"每天可以购买快速战斗 ", kWhite},
+        // The first row's words follow the closing words in the same colour: one run.
+        {"即可以享受该特权每天可以购买快速战斗 ", kWhite},
         {"6", kGreen},
         {"每天可以购买挑战BOSS次数 ", kWhite},
         {"8", kGreen},
@@ -553,7 +554,7 @@ TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
         << markup;
     // Placed at the scroll view's top-left in the VIP root.
     EXPECT_EQ(popup->getPrivilegeLabel()->getParent(), popup->getVipViewRoot());
-    EXPECT_EQ(popup->getPrivilegeLabel()->getAnchorPoint(), CCPoint(0, 1));
+    EXPECT_TRUE(popup->getPrivilegeLabel()->getAnchorPoint().equals(CCPoint(0, 1)));
 }
 
 // ---- paging ----
@@ -579,7 +580,7 @@ TEST_F(RechargePopupTest, RechargePopupPagingWraps)
             popup->onChoosePreVIP(nullptr, 0);
         }
         EXPECT_EQ(popup->getVipPageIndex(), c.to);
-        EXPECT_EQ(textOf(popup->getVipPageTitle()), "VIP" + std::to_string(c.to) + "等级特权");
+        EXPECT_EQ(labelText(popup->getVipPageTitle()), "VIP" + std::to_string(c.to) + "等级特权");
         ASSERT_FALSE(runsOf(popup->getPrivilegeLabel()).empty());
     }
     // The arrows by real taps.
@@ -591,37 +592,52 @@ TEST_F(RechargePopupTest, RechargePopupSwipePages)
 {
     CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_VIP);
     ASSERT_NE(popup, nullptr);
-    const CCPoint at = centreOf(popup->getTitle());
+    const auto toPage = [&](int index) {
+        while (popup->getVipPageIndex() != index) {
+            popup->onChooseNextVIP(nullptr, 0);
+        }
+    };
+    // The popup's own handler, given points a quarter point off the boundary: the engine's
+    // projection moves a touch's location by a small fraction. 39.75 points cut toward zero is
+    // 39, short of the 40 needed; the window is the scheduler's 0.5 s.
     const struct {
         float dx;
         double seconds;
         int change;
-    } cases[] = {{-40, 0.3, +1}, {40, 0.3, -1}, {-39, 0.3, 0}, {39, 0.3, 0}, {-40, 0.6, 0}, {-100, 0.2, +1}};
+    } cases[] = {{-40.25f, 0.3, +1}, {40.25f, 0.3, -1},  {-39.75f, 0.3, 0}, {39.75f, 0.3, 0},
+                 {-40.25f, 0.6, 0},  {-100.0f, 0.2, +1}, {250.0f, 0.45, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + " in " + std::to_string(c.seconds));
-        while (popup->getVipPageIndex() != 5) {
-            popup->onChooseNextVIP(nullptr, 0);
-        }
-        swipe(at, c.dx, c.seconds);
+        toPage(5);
+        CCTouch one;
+        one.setTouchInfo(0, 300.0f, 500.0f);
+        EXPECT_TRUE(popup->ccTouchBegan(&one, nullptr));
+        runFor(c.seconds);
+        one.setTouchInfo(0, 300.0f + c.dx, 500.0f);
+        popup->ccTouchEnded(&one, nullptr);
         EXPECT_EQ(popup->getVipPageIndex(), 5 + c.change);
         EXPECT_FALSE(popup->isSwipeArmed());
-        runFor(0.6);
     }
+
+    // Through the dispatcher on the title, which lies outside the buttons and the scroll view.
+    const CCPoint at = centreOf(popup->getTitle());
+    toPage(5);
+    swipe(at, -100, 0.2);
+    EXPECT_EQ(popup->getVipPageIndex(), 6);
+    swipe(at, 100, 0.7);
+    EXPECT_EQ(popup->getVipPageIndex(), 6);
     // A second finger while the first is armed is claimed and pages nothing; the first still does.
-    while (popup->getVipPageIndex() != 5) {
-        popup->onChooseNextVIP(nullptr, 0);
-    }
     touch(0, at);
     frame();
     finger(1, 0, CCPoint(at.x + 200, at.y));
     frame();
     finger(1, 2, CCPoint(at.x - 200, at.y));
     frame();
-    EXPECT_EQ(popup->getVipPageIndex(), 5);
-    EXPECT_TRUE(popup->isSwipeArmed());
-    touch(2, CCPoint(at.x - 50, at.y));
-    frame();
     EXPECT_EQ(popup->getVipPageIndex(), 6);
+    EXPECT_TRUE(popup->isSwipeArmed());
+    touch(2, CCPoint(at.x - 60, at.y));
+    frame();
+    EXPECT_EQ(popup->getVipPageIndex(), 7);
 }
 
 // ---- credited payments ----
@@ -635,7 +651,7 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_CHARGE);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(control->getDelegateCount(), listeners + 1);
-    const std::vector<Run> before = runsOf(popup->getNextLevelLabel());
+    const std::vector<ColourRun> before = runsOf(popup->getNextLevelLabel());
     ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(before[1].text, "60钻石");
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
@@ -653,7 +669,7 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     // Result 1: grid, text and bar again.
     control->processPayResult(paymentResult(1, 6, 300));
     frame();
-    const std::vector<Run> after = runsOf(popup->getNextLevelLabel());
+    const std::vector<ColourRun> after = runsOf(popup->getNextLevelLabel());
     ASSERT_EQ(after.size(), 4u);
     EXPECT_EQ(after[1].text, "30钻石");
     EXPECT_TRUE(popup->getMoneybar()->isVisible());
