@@ -489,28 +489,28 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelColoursReadBack)
     const CCPoint low = label->convertToWorldSpace(CCPoint(0, 0));
     const CCPoint high = label->convertToWorldSpace(CCPoint(size.width, size.height));
     ASSERT_GT(high.x - low.x, 100.0f);
-    // Columns of orange (#FFA500) and of white pixels, left to right.
-    int firstWhite = -1;
-    int firstOrange = -1;
+    // Each column of the label as the colour it shows, left to right: 'o' orange (#FFA500),
+    // 'w' white, '.' neither; then runs of one colour, gaps between glyphs dropped.
+    std::string columns;
     int orange = 0;
-    int white = 0;
     for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
+        char shown = '.';
         for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y) {
             const testsupport::RGBA p = testsupport::readPixel(x, y);
             if (p.near({255, 165, 0, 255}, 40)) {
+                shown = 'o';
                 ++orange;
-                firstOrange = firstOrange < 0 ? x : firstOrange;
-            } else if (p.r > 215 && p.g > 215 && p.b > 215) {
-                ++white;
-                firstWhite = firstWhite < 0 ? x : firstWhite;
+            } else if (shown == '.' && p.r > 215 && p.g > 215 && p.b > 215) {
+                shown = 'w';
             }
+        }
+        if (shown != '.' && (columns.empty() || columns.back() != shown)) {
+            columns += shown;
         }
     }
     EXPECT_GT(orange, 40);
-    EXPECT_GT(white, 40);
-    // "再充值" in white comes before the orange diamonds.
-    EXPECT_GE(firstWhite, 0);
-    EXPECT_LT(firstWhite, firstOrange);
+    // "再充值" white, "5钻石" orange, "即可成为" white, "VIP3" orange.
+    EXPECT_EQ(columns, "wowo");
 }
 
 TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
