@@ -696,7 +696,10 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
 
 // ---- the festival panel ----
 
-TEST_F(RechargePopupTest, FestivalPanelByFestivalList)
+// The same session and tables, named for the panel.
+class FestivalPanel : public RechargePopupTest {};
+
+TEST_F(FestivalPanel, ByFestivalList)
 {
     const std::initializer_list<const char*> titles = {"buff_1.png", "buff_2.png", "buff_3.png", "festival_title.png"};
     const std::initializer_list<const char*> icons = {"img_843.png", "img_844.png", "img_845.png", "festival_icon.png"};
@@ -733,7 +736,7 @@ TEST_F(RechargePopupTest, FestivalPanelByFestivalList)
     }
 }
 
-TEST_F(RechargePopupTest, FestivalPanelBuiltAndFilledByTheMainFrame)
+TEST_F(FestivalPanel, BuiltAndFilledByTheMainFrame)
 {
     CMainFrame* home = homePage();
     ASSERT_NE(home, nullptr);
