@@ -417,6 +417,17 @@ engine::extension::CCControlButton* shopButton(engine::CCNode* node)
     return nullptr;
 }
 
+// Counters median_ms and p95_ms of the samples (ms), when there are any.
+void reportMedianAndP95(benchmark::State& state, std::vector<double> samples)
+{
+    if (samples.empty()) {
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+}
+
 void ShopOpen(benchmark::State& state)
 {
     if (launchedApplication() == nullptr) {
@@ -451,11 +462,7 @@ void ShopOpen(benchmark::State& state)
         shop->_onClickClose(nullptr, 0);
         director->mainLoop();
     }
-    if (!samples.empty()) {
-        std::sort(samples.begin(), samples.end());
-        state.counters["median_ms"] = samples[samples.size() / 2];
-        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-    }
+    reportMedianAndP95(state, samples);
     clearScene();
 }
 
@@ -489,6 +496,24 @@ void ShopGridReload30(benchmark::State& state)
     clearScene();
 }
 
+// Writes a rule table into the update folder, which the registry reads before the packaged
+// one, with the tables loaded; the caller reads its table again.
+bool writeUpdateTable(const char* name, const std::string& text)
+{
+    const std::string path =
+        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/" + name;
+    fs::create_directories(fs::path(path).parent_path());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    CResourceControl::getInstance()->loadResource();
+    return true;
+}
+
 // Fifty gift tasks of three rewards each in the update folder's task table, and the list
 // reply that names them all (half of them finished).
 bool writeFiftyGiftTasks(std::string& reply)
@@ -503,17 +528,9 @@ bool writeFiftyGiftTasks(std::string& reply)
         task->set_taskid(id);
         task->set_status(id % 2);
     }
-    const std::string path =
-        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/TaskConfig.txt";
-    fs::create_directories(fs::path(path).parent_path());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    if (!writeUpdateTable("TaskConfig.txt", table)) {
         return false;
     }
-    std::fwrite(table.data(), 1, table.size(), file);
-    std::fclose(file);
-    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
-    CResourceControl::getInstance()->loadResource();
     CResourceControl::getInstance()->getResTask()->initRes();
     list.SerializeToString(&reply);
     return CResourceControl::getInstance()->getResTask()->getTask(50) != nullptr;
@@ -695,17 +712,9 @@ bool writeSevenProducts()
                  std::to_string(60 * (i + 1)) + "\t商品" + std::to_string(i + 1) + "\ticon_" +
                  std::to_string(i % 3 + 1) + "\n";
     }
-    const std::string path =
-        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/PayProductConfig.txt";
-    fs::create_directories(fs::path(path).parent_path());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    if (!writeUpdateTable("PayProductConfig.txt", table)) {
         return false;
     }
-    std::fwrite(table.data(), 1, table.size(), file);
-    std::fclose(file);
-    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
-    CResourceControl::getInstance()->loadResource();
     CResourceControl::getInstance()->getResProduct()->initRes();
     return CResourceControl::getInstance()->getResProduct()->getProductCount() == 7;
 }
@@ -743,11 +752,7 @@ void RechargePopUpOpen(benchmark::State& state)
         CScenseManager::getInstance()->removeUI(popup);
         drawFrame();
     }
-    if (!opens.empty()) {
-        std::sort(opens.begin(), opens.end());
-        state.counters["median_ms"] = opens[opens.size() / 2];
-        state.counters["p95_ms"] = opens[std::min(opens.size() - 1, opens.size() * 95 / 100)];
-    }
+    reportMedianAndP95(state, opens);
     clearScene();
 }
 
