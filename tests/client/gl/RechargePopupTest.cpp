@@ -23,6 +23,7 @@
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCScrollView/CCScrollView.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "RichControls/CCRichElement.h"
 #include "RichControls/CCRichNode.h"
@@ -483,6 +484,14 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelColoursReadBack)
     ASSERT_NE(popup, nullptr);
     CCHTMLLabel* label = popup->getNextLevelLabel();
     ASSERT_NE(label, nullptr);
+    // In the placeholder's place: its parent, position, anchor, text-box width and font size.
+    auto* holder = dynamic_cast<CCLabelTTF*>(namedNode(popup, "next_level_gold"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(label->getParent(), holder->getParent());
+    EXPECT_TRUE(label->getPosition().equals(holder->getPosition()));
+    EXPECT_TRUE(label->getAnchorPoint().equals(holder->getAnchorPoint()));
+    EXPECT_EQ(label->getPreferredSize().w, static_cast<short>(holder->getDimensions().width));
+    EXPECT_EQ(label->getPreferredSize().h, static_cast<short>(holder->getFontSize()));
     frame();
     drawFrame();
     const CCSize size = label->getContentSize();
@@ -552,9 +561,17 @@ TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
         markup.find("</p><p><br></br><br></br><font face = \"Font_24\" color = \"#FFFFFF\">每天可以购买快速战斗 "),
         std::string::npos)
         << markup;
-    // Placed at the scroll view's top-left in the VIP root.
-    EXPECT_EQ(popup->getPrivilegeLabel()->getParent(), popup->getVipViewRoot());
-    EXPECT_TRUE(popup->getPrivilegeLabel()->getAnchorPoint().equals(CCPoint(0, 1)));
+    // Placed at the scroll view's top-left in the VIP root, as wide as its view, 24 high.
+    CCHTMLLabel* label = popup->getPrivilegeLabel();
+    EXPECT_EQ(label->getParent(), popup->getVipViewRoot());
+    EXPECT_TRUE(label->getAnchorPoint().equals(CCPoint(0, 1)));
+    auto* scroll = dynamic_cast<CCScrollView*>(namedNode(popup, "scroll_vip_content"));
+    ASSERT_NE(scroll, nullptr);
+    const CCSize view = scroll->getViewSize();
+    EXPECT_TRUE(label->getPosition().equals(CCPoint(scroll->getPositionX(), scroll->getPositionY() + view.height)))
+        << label->getPositionX() << "," << label->getPositionY();
+    EXPECT_EQ(label->getPreferredSize().w, static_cast<short>(view.width));
+    EXPECT_EQ(label->getPreferredSize().h, 24);
 }
 
 // ---- paging ----
