@@ -962,7 +962,8 @@ void CMainFrame::_festivalBuffView()
         return;
     }
     const std::vector<int>* festivals = player()->getFestivalList();
-    const bool any = std::any_of(festivals->begin(), festivals->end(), [](int id) { return id < 10000; });
+    const bool any =
+        std::any_of(festivals->begin(), festivals->end(), [](int id) { return id < CFestivalBuff::kFirstEventId; });
     m_pFestivalBuff->removeAllChildren();
     CCNode* panel = any ? CCCBFactory::getInstance()->createCCB(CCB_ID_UI_BUTTEN, nullptr, nullptr) : nullptr;
     if (auto* buff = dynamic_cast<CFestivalBuff*>(panel)) {
