@@ -32,6 +32,12 @@
 //     drawn and finished) per iteration, ms; counters cpu_p50_ms and cpu_p95_ms (the main
 //     thread's CPU per frame) and wall_p95_ms. Target: CPU p95 under 16.7 ms. Both reported,
 //     not gated.
+//   RechargePopUpOpen: the recharge popup (page 10) pushed on the recharge view for a VIP 7 player
+//     with seven products, up to its first complete frame (layout, the seven cells, both rich
+//     labels laid out and drawn, finished), ms; counters median_ms and p95_ms over 50 openings.
+//     Target: under 100 ms.
+//   RechargeVipPageChange: one VIP page change in the open popup (the next arrow: title and
+//     privilege text), ms. Target: under 8 ms.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
@@ -41,6 +47,7 @@
 #include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
 #include "Map/MapPage.h"
+#include "Recharge/CRechargePopUp.h"
 #include "Recharge/PayOrderTable.h"
 #include "Popups/CFullServiceAnnoucement.h"
 #include "SceneManager.h"
@@ -410,6 +417,17 @@ engine::extension::CCControlButton* shopButton(engine::CCNode* node)
     return nullptr;
 }
 
+// Counters median_ms and p95_ms of the samples (ms), when there are any.
+void reportMedianAndP95(benchmark::State& state, std::vector<double> samples)
+{
+    if (samples.empty()) {
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+}
+
 void ShopOpen(benchmark::State& state)
 {
     if (launchedApplication() == nullptr) {
@@ -444,11 +462,7 @@ void ShopOpen(benchmark::State& state)
         shop->_onClickClose(nullptr, 0);
         director->mainLoop();
     }
-    if (!samples.empty()) {
-        std::sort(samples.begin(), samples.end());
-        state.counters["median_ms"] = samples[samples.size() / 2];
-        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-    }
+    reportMedianAndP95(state, samples);
     clearScene();
 }
 
@@ -482,6 +496,24 @@ void ShopGridReload30(benchmark::State& state)
     clearScene();
 }
 
+// Writes a rule table into the update folder, which the registry reads before the packaged
+// one, with the tables loaded; the caller reads its table again.
+bool writeUpdateTable(const char* name, const std::string& text)
+{
+    const std::string path =
+        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/" + name;
+    fs::create_directories(fs::path(path).parent_path());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    CResourceControl::getInstance()->loadResource();
+    return true;
+}
+
 // Fifty gift tasks of three rewards each in the update folder's task table, and the list
 // reply that names them all (half of them finished).
 bool writeFiftyGiftTasks(std::string& reply)
@@ -496,17 +528,9 @@ bool writeFiftyGiftTasks(std::string& reply)
         task->set_taskid(id);
         task->set_status(id % 2);
     }
-    const std::string path =
-        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/TaskConfig.txt";
-    fs::create_directories(fs::path(path).parent_path());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    if (!writeUpdateTable("TaskConfig.txt", table)) {
         return false;
     }
-    std::fwrite(table.data(), 1, table.size(), file);
-    std::fclose(file);
-    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
-    CResourceControl::getInstance()->loadResource();
     CResourceControl::getInstance()->getResTask()->initRes();
     list.SerializeToString(&reply);
     return CResourceControl::getInstance()->getResTask()->getTask(50) != nullptr;
@@ -678,6 +702,80 @@ void PayOrderRoundTrip(benchmark::State& state)
     fs::remove_all(folder, ignored);
 }
 
+// Seven products in the update folder's product table, read again.
+bool writeSevenProducts()
+{
+    std::string table = "id\tproductId\tpayAmount\tgold\tname\ticonid\n";
+    const int ids[] = {1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 7; ++i) {
+        table += std::to_string(i + 1) + "\t" + std::to_string(ids[i]) + "\t" + std::to_string(600 * (i + 1)) + "\t" +
+                 std::to_string(60 * (i + 1)) + "\t商品" + std::to_string(i + 1) + "\ticon_" +
+                 std::to_string(i % 3 + 1) + "\n";
+    }
+    if (!writeUpdateTable("PayProductConfig.txt", table)) {
+        return false;
+    }
+    CResourceControl::getInstance()->getResProduct()->initRes();
+    return CResourceControl::getInstance()->getResProduct()->getProductCount() == 7;
+}
+
+CRechargePopUp* openRechargePopUp(intptr_t view)
+{
+    return dynamic_cast<CRechargePopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_RECHARGE_POP_UP, reinterpret_cast<void*>(view)));
+}
+
+void RechargePopUpOpen(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    if (!writeSevenProducts()) {
+        state.SkipWithError("cannot write the product table");
+        return;
+    }
+    CDataCenter::getInstance()->getPlayerDataCenter()->setVipLevel(7);
+    std::vector<double> opens;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CRechargePopUp* popup = openRechargePopUp(RECHARGE_TAB_VIEW_CHARGE);
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (popup == nullptr || popup->cellAt(6) == nullptr) {
+            state.SkipWithError("no recharge popup with seven products");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        opens.push_back(seconds * 1000.0);
+        CScenseManager::getInstance()->removeUI(popup);
+        drawFrame();
+    }
+    reportMedianAndP95(state, opens);
+    clearScene();
+}
+
+void RechargeVipPageChange(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    CRechargePopUp* popup = openRechargePopUp(RECHARGE_TAB_VIEW_VIP);
+    if (popup == nullptr) {
+        state.SkipWithError("no recharge popup");
+        return;
+    }
+    drawFrame();
+    for (auto _ : state) {
+        popup->onChooseNextVIP(nullptr, 0);
+    }
+    state.counters["pages"] = popup->getVipPageCount();
+    clearScene();
+}
+
 } // namespace
 
 BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -693,5 +791,7 @@ BENCHMARK(MapPage999Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ShopOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ShopGridReload30)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(RechargePopUpOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(RechargeVipPageChange)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 BENCHMARK_MAIN();

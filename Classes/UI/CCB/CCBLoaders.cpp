@@ -45,6 +45,9 @@
 #include "Main/CMainScene.h"
 #include "Map/MapContent.h"
 #include "Map/MapPage.h"
+#include "Recharge/CFestivalBuff.h"
+#include "Recharge/CRechargeContent.h"
+#include "Recharge/CRechargePopUp.h"
 #include "Replay/BattleReplay.h"
 #include "Shop/CFairContentItem.h"
 #include "Shop/CFairPage.h"
@@ -177,10 +180,15 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CGiftContent>::loader();
     case CCB_ID_CD_KEY_POP_UP:
         return CLayerTemplateLoader<CCDKeyPopUp>::loader();
+    // The recharge and VIP popup, its product cell, and the home page's festival bonus panel.
+    case CCB_ID_RECHARGE_POP_UP:
+        return CLayerTemplateLoader<CRechargePopUp>::loader();
+    case CCB_ID_RECHARGE_CONTENT:
+        return CLayerTemplateLoader<CRechargeContent>::loader();
+    case CCB_ID_UI_BUTTEN:
+        return CLayerTemplateLoader<CFestivalBuff>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
-    case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer
-    case CCB_ID_RECHARGE_CONTENT:                             // CRechargeContent, layer
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
@@ -268,7 +276,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
     case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
-    case CCB_ID_UI_BUTTEN:                                    // CFestivalBuff, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
     case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer

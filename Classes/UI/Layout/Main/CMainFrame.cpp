@@ -6,6 +6,7 @@
 #include "Main/BattleIntent.h"
 #include "Main/CMainScene.h"
 #include "PageSubscriptions.h"
+#include "Recharge/CFestivalBuff.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 #include "TextOverLapped.h"
@@ -961,11 +962,14 @@ void CMainFrame::_festivalBuffView()
         return;
     }
     const std::vector<int>* festivals = player()->getFestivalList();
-    const bool any = std::any_of(festivals->begin(), festivals->end(), [](int id) { return id < 10000; });
+    const bool any =
+        std::any_of(festivals->begin(), festivals->end(), [](int id) { return id < CFestivalBuff::kFirstEventId; });
     m_pFestivalBuff->removeAllChildren();
     CCNode* panel = any ? CCCBFactory::getInstance()->createCCB(CCB_ID_UI_BUTTEN, nullptr, nullptr) : nullptr;
+    if (auto* buff = dynamic_cast<CFestivalBuff*>(panel)) {
+        buff->setContent();
+    }
     if (panel != nullptr) {
-        // The buff panel's own content arrives with that page.
         m_pFestivalBuff->addChild(panel);
         m_pFestivalBuff->setVisible(true);
     } else {
