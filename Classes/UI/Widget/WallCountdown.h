@@ -17,7 +17,8 @@ public:
     void setSeconds(int64_t seconds);
     // Starts from `milliseconds` left now, kept to the millisecond.
     void setMilliseconds(int64_t milliseconds);
-    // Whole seconds left, rounded up: 0 only once the end is reached.
+    // Whole seconds left, rounded up: 0 only once the end is reached, so that a one-second tick
+    // started with the countdown shows N - 1, N - 2, ... as a count of ticks would.
     int64_t remainingSeconds();
     bool isOver() { return remainingSeconds() == 0; }
 

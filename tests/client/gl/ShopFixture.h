@@ -44,7 +44,6 @@ using engine::extension::CCControlButton;
 using engine::extension::TableGridView;
 using fakenet::FakeGameServer;
 
-
 inline CPlayerData* player()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();

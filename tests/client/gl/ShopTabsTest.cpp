@@ -4,6 +4,8 @@
 // on the frames' virtual clock with the driver's background and wall commands.
 #include "ShopFixture.h"
 
+#include "DriverLines.h"
+
 #include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "LayoutMember.h"
@@ -44,9 +46,10 @@ constexpr int kListLevel = 60;
 
 std::string equipRow(int id, int part, int level, int quality, const char* godly, int suit)
 {
-    return FormatString("%d\t%d\t测试装备%d\teq_1.png\t1\t1\t%d\t%d\t101\t10\t5\t2\t300\t1_50\t1_40\t2_10|3_20\t%s\t50\t%d"
-                        "\t3\t1\t2\t3\t4\t5\t6\t7\t8\t0\r\n",
-                        id, part, id, level, quality, godly, suit);
+    return FormatString(
+        "%d\t%d\t测试装备%d\teq_1.png\t1\t1\t%d\t%d\t101\t10\t5\t2\t300\t1_50\t1_40\t2_10|3_20\t%s\t50\t%d"
+        "\t3\t1\t2\t3\t4\t5\t6\t7\t8\t0\r\n",
+        id, part, id, level, quality, godly, suit);
 }
 
 const ShopShares kShares = {"silver: 10000 silverBuyGolden: 10 canBuyNums: 1",
@@ -90,10 +93,9 @@ protected:
         out << equipRow(201, 1, L, 5, "3_1", 0) << equipRow(206, 2, L + 2, 5, "3_1", 0)
             << equipRow(204, 3, L + 5, 4, "3_1|5_2", 0) << equipRow(205, 4, L + 6, 5, "3_1", 0)
             << equipRow(202, 1, L + 10, 5, "3_1", 0) << equipRow(203, 1, L + 11, 5, "3_1", 0)
-            << equipRow(211, 1, L, 4, "", 8) << equipRow(212, 2, L + 1, 4, "", 8)
-            << equipRow(213, 3, L + 10, 4, "", 7) << equipRow(214, 5, L + 1, 4, "", 7)
-            << equipRow(215, 6, L + 10, 4, "", 8) << equipRow(216, 1, L + 1, 4, "", 7)
-            << equipRow(217, 4, L + 5, 4, "", 8);
+            << equipRow(211, 1, L, 4, "", 8) << equipRow(212, 2, L + 1, 4, "", 8) << equipRow(213, 3, L + 10, 4, "", 7)
+            << equipRow(214, 5, L + 1, 4, "", 7) << equipRow(215, 6, L + 10, 4, "", 8)
+            << equipRow(216, 1, L + 1, 4, "", 7) << equipRow(217, 4, L + 5, 4, "", 8);
     }
     void afterLaunch() override
     {
@@ -311,22 +313,26 @@ TEST_F(CouponDraw, CountdownFollowsTheWallClock)
     EXPECT_EQ(textOf(draw->getBetPrizeLabel()), "5奖券/次");
     EXPECT_EQ(textOf(draw->getBuyCountLabel()), "购买次数: 1/2");
 
+    // The time text at its next tick ("-" while none came within `seconds`).
+    auto nextTick = [&](double seconds) {
+        draw->getFreeTimeLabel()->setString("-");
+        runUntil([&] { return textOf(draw->getFreeTimeLabel()) != "-"; }, seconds);
+        return textOf(draw->getFreeTimeLabel());
+    };
     const struct {
         const char* name;
         int64_t freeDate;
         const char* atOnce;      // the time text right after the refresh ("-": left as it was)
         const char* priceAtOnce; // the diamond price text right after the refresh
-        double wait;             // seconds run before the second look
-        bool background;         // the wait is spent in the background with the wall clock moved
+        double wait;             // seconds run before the look (0: until the first tick)
         const char* after;
         bool ticking;
     } cases[] = {
-        {"under a second", 999, "00:00:00", "免费购买一次", 1.1, false, "00:00:00", false},
-        {"an hour and a bit, first tick", 3661500, "-", "50钻石", 1.05, false, "01:01:00", true},
-        {"an hour and a bit, to the end", 3661500, "-", "50钻石", 3662, false, "00:00:00", false},
-        {"hours not capped", 360001000, "-", "50钻石", 1.05, false, "100:00:00", true},
-        {"ten minutes in the background", 3661500, "-", "50钻石", 600, true, "00:51:00", true},
-        {"already past", -5000, "00:00:00", "免费购买一次", 1.1, false, "00:00:00", false},
+        {"under a second", 999, "00:00:00", "免费购买一次", 1.1, "00:00:00", false},
+        {"an hour and a bit, first tick", 3661500, "-", "50钻石", 0, "01:01:00", true},
+        {"an hour and a bit, to the end", 3661500, "-", "50钻石", 3662, "00:00:00", false},
+        {"hours not capped", 360001000, "-", "50钻石", 0, "100:00:00", true},
+        {"already past", -5000, "00:00:00", "免费购买一次", 1.1, "00:00:00", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,24 +340,30 @@ TEST_F(CouponDraw, CountdownFollowsTheWallClock)
         draw->dataInfo(couponInfo(c.freeDate));
         EXPECT_EQ(textOf(draw->getFreeTimeLabel()), c.atOnce);
         EXPECT_EQ(textOf(draw->getBetGoldenLabel()), c.priceAtOnce);
-        if (c.background) {
-            drive("background; wall " + std::to_string(static_cast<int>(c.wait)) + "; foreground");
-            runFor(1.05);
+        if (c.wait == 0) {
+            EXPECT_EQ(nextTick(1.5), c.after);
         } else {
             // Long waits in long frames: the tick reads the time of day, not its own count.
-            runFor(c.wait, c.wait > 10 ? 0.5 : 1.0 / 60.0);
+            runFor(c.wait, c.wait > 10 ? 5.0 : 1.0 / 60.0);
+            EXPECT_EQ(textOf(draw->getFreeTimeLabel()), c.after);
         }
-        EXPECT_EQ(textOf(draw->getFreeTimeLabel()), c.after);
         EXPECT_EQ(draw->isTicking(), c.ticking);
         EXPECT_EQ(textOf(draw->getBetGoldenLabel()), c.ticking ? "50钻石" : "免费购买一次");
     }
-    // A new draw state restarts the countdown from its own value.
+
+    // Ten minutes in the background, the wall clock moved: they count on the next tick.
     draw->dataInfo(couponInfo(3661500));
-    runFor(5.05);
-    EXPECT_EQ(textOf(draw->getFreeTimeLabel()), "01:00:56");
+    drive("background; wall 600; foreground");
+    const std::string back = nextTick(1.5);
+    EXPECT_EQ(back, "00:51:00");
+    EXPECT_EQ(draw->getCountdown(), 3060);
+    EXPECT_TRUE(draw->isTicking());
+
+    // A new draw state restarts the countdown from its own value: N - 1 at the first tick, N - 2
+    // at the next.
     draw->dataInfo(couponInfo(7200000));
-    runFor(1.05);
-    EXPECT_EQ(textOf(draw->getFreeTimeLabel()), "01:59:59");
+    EXPECT_EQ(nextTick(1.5), "01:59:59");
+    EXPECT_EQ(nextTick(1.5), "01:59:58");
 }
 
 // Countdown, draws bought, VIP row and diamonds → free draw at once, toast, or a box whose OK
@@ -418,8 +430,9 @@ TEST_F(CouponDraw, DiamondButtonChecksInOrder)
         }
         if (expected.size() > before.size()) {
             ASSERT_TRUE(waitForBodies(server, CFairPage4::kDrawRequest, expected.size()));
-            EXPECT_NE(printed().find(FormatString("send cmd=70015 overlay=1 resend=0 text {type: %d}", expected.back())),
-                      std::string::npos);
+            EXPECT_NE(
+                printed().find(FormatString("send cmd=70015 overlay=1 resend=0 text {type: %d}", expected.back())),
+                std::string::npos);
         } else {
             runFor(0.3);
         }
@@ -450,13 +463,17 @@ TEST_F(CouponDraw, CouponButtonAndAnswers)
     CMessageBox* box = shownBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(textOf(box->getContentLabel()), "您需要花费5奖券执行兑换，确定继续么？");
-    const unsigned long prizeId = draw->getPrizeDialogId();
+    unsigned long prizeId = draw->getPrizeDialogId();
     EXPECT_EQ(prizeId, box->getBoxDialogId());
     drive("tap box:cancel");
     runFor(0.3);
     EXPECT_TRUE(drawsSent(server).empty());
     tapNamed(draw, "onClickBetPrize");
     ASSERT_NE(shownBox(), nullptr);
+    // Each box keeps its own id: the first box's answer now sends nothing.
+    EXPECT_NE(draw->getPrizeDialogId(), prizeId);
+    draw->onClickMessageBox(prizeId, CMessageBox::BUTTON_OK);
+    prizeId = draw->getPrizeDialogId();
     drive("tap box:ok");
     ASSERT_TRUE(waitForBodies(server, CFairPage4::kDrawRequest, 1));
     EXPECT_EQ(drawsSent(server), std::vector<int>{CFairPage4::kCouponLottery});
@@ -501,9 +518,9 @@ TEST_F(CouponDraw, RepliesShowWhatWasWon)
 
     const struct {
         const char* name;
-        int baseId;   // 0: no piece
+        int baseId; // 0: no piece
         int godly;
-        int chip;     // 0: no chips
+        int chip;         // 0: no chips
         const char* line; // null: no line
         ccColor3B colour;
     } cases[] = {
@@ -641,7 +658,8 @@ TEST_F(DrawList, ListsFollowTheLevel)
             EXPECT_EQ(icon->getEquipIsGod().size(), row->godlyAttr.size());
             EXPECT_EQ(icon->getBorder()->getTouchPriority(), CDrawList::kIconPriority);
             EXPECT_FLOAT_EQ(icon->getPositionX(), list->getCellSize().width / 2);
-            EXPECT_FLOAT_EQ(icon->getPositionY(), 70.0f + icon->getFullSizeOffsetPos().y);
+            EXPECT_FLOAT_EQ(icon->getPositionY(),
+                            70.0f + icon->getFullSizeOffsetPos().y - icon->getFullSize().height / 2);
         }
 
         tapAt(centreOf(list->getSuitButton()));
@@ -662,9 +680,17 @@ TEST_F(DrawList, ListsFollowTheLevel)
         }
         if (!c.suit.empty()) {
             const std::string reach = drive("reach");
-            for (const char* name : {"onClickClose", "artButton", "onGotoChange", "onGotoBuild"}) {
+            for (const char* name : {"onClickClose at", "onDrawClick|artButton at", "onGotoChange|btn_gotoChange at",
+                                     "onGotoBuild|btn_gotoBuild at"}) {
                 EXPECT_NE(reach.find(std::string("reach name=") + name), std::string::npos) << name << reach;
             }
+            // The suit tab's icons can be tapped; the hidden artifact grid's are not listed.
+            int icons = 0;
+            for (const std::string& line : clienttest::linesWith(reach, "reach name=onClickListener|border")) {
+                EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
+                ++icons;
+            }
+            EXPECT_EQ(icons, static_cast<int>(c.suit.size()));
         }
         tapAt(centreOf(list->getArtButton()));
         EXPECT_TRUE(art->isVisible());

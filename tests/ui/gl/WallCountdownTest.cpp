@@ -64,7 +64,10 @@ TEST_F(WallCountdownTest, RemainingFollowsTheWallClock)
         {"milliseconds keep their fraction", true, 1500, {{0, 2}, {0.5, 1}, {0.999, 1}, {0.001, 0}}},
         {"under a second of milliseconds", true, 999, {{0, 1}, {0.999, 0}}},
         {"negative milliseconds", true, -5000, {{0, 0}}},
-        {"a time past any clock is bounded", false, INT64_MAX, {{0, CWallCountdown::kMaxSeconds}, {1, CWallCountdown::kMaxSeconds - 1}}},
+        {"a time past any clock is bounded",
+         false,
+         INT64_MAX,
+         {{0, CWallCountdown::kMaxSeconds}, {1, CWallCountdown::kMaxSeconds - 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,4 +103,6 @@ TEST_F(WallCountdownTest, SettingAgainRestarts)
     EXPECT_EQ(countdown.remainingSeconds(), 30);
     testsupport::FakeClock::advance(29);
     EXPECT_EQ(countdown.remainingSeconds(), 1);
+    testsupport::FakeClock::advance(1);
+    EXPECT_TRUE(countdown.isOver());
 }

@@ -50,15 +50,18 @@ void CDrawList::onEnter()
     const CResEquipment* equipment = CResourceControl::getInstance()->getResEquipment();
     m_artList = equipment->getArtEquipView(level);
     m_suitList = equipment->getSuitView(level);
-    if (m_pArtGrid != nullptr) {
-        m_pArtGrid->reloadData();
-        m_pSuitGrid->reloadData();
+    if (m_pArtGrid != nullptr || m_pSuitGrid != nullptr) {
+        for (TableGridView* grid : {m_pArtGrid, m_pSuitGrid}) {
+            if (grid != nullptr) {
+                grid->reloadData();
+            }
+        }
     } else if (m_pccbPosTable != nullptr) {
         if (CItemView* sample = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW))) {
             m_cellSize = CCSize(m_pccbPosTable->getContentSize().width / kColumns, sample->getFullSize().height);
         }
-        m_pArtGrid = _createGrid();
-        m_pSuitGrid = _createGrid();
+        _createGrid(m_pArtGrid);
+        _createGrid(m_pSuitGrid);
     }
     _updateTabHostBtnState(m_pccbArtButton);
 }
@@ -87,19 +90,20 @@ bool CDrawList::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
 
 // ---- grids ----
 
-TableGridView* CDrawList::_createGrid()
+void CDrawList::_createGrid(TableGridView*& slot)
 {
     TableGridView* grid = TableGridView::create(this, m_pccbPosTable->getContentSize());
     if (grid == nullptr) {
-        return nullptr;
+        return;
     }
+    // Known as this list's grid before it asks for its cells.
+    slot = grid;
     grid->setDirection(kCCScrollViewDirectionVertical);
     grid->setVerticalFillOrder(kCCTableViewFillTopDown);
     grid->setDelegate(this);
     grid->setTouchPriority(kGridPriority);
     grid->reloadData();
     m_pccbPosTable->addChild(grid);
-    return grid;
 }
 
 const std::vector<int>* CDrawList::_listOf(TableGridView* view) const
@@ -188,8 +192,8 @@ void CDrawList::_initGridCell(CCTableViewCell* cell, int baseId, bool suitGrid)
     }
     icon->setName(FormatString("Lv.%d", record->level).c_str());
     if (suitGrid) {
-        if (const SUITATTRINFO* suit = CResourceControl::getInstance()->getResSuitAttr()->getSuitAttrInforById(
-                record->isSuit)) {
+        if (const SUITATTRINFO* suit =
+                CResourceControl::getInstance()->getResSuitAttr()->getSuitAttrInforById(record->isSuit)) {
             icon->setSuitName(suit->equipmentName.c_str());
         }
     }
@@ -197,7 +201,10 @@ void CDrawList::_initGridCell(CCTableViewCell* cell, int baseId, bool suitGrid)
     icon->setStrengthLevel(0);
     icon->setType(kEquipmentKind);
     icon->setTouchPriority(kIconPriority);
-    icon->setPosition(CCPoint(m_cellSize.width / 2, m_cellSize.height / 2 + icon->getFullSizeOffsetPos().y));
+    // Centred on the cell, shifted by where the frame sits above the middle of the icon's full
+    // area (the offset is measured from the area's corner).
+    const float frameRise = icon->getFullSizeOffsetPos().y - icon->getFullSize().height / 2;
+    icon->setPosition(CCPoint(m_cellSize.width / 2, m_cellSize.height / 2 + frameRise));
     icon->setDelegate(this);
 }
 

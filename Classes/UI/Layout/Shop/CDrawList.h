@@ -106,17 +106,17 @@ private:
     template <typename T>
     friend T* createLayoutNode();
 
-    engine::extension::TableGridView* _createGrid();
+    void _createGrid(engine::extension::TableGridView*& slot);
     void _updateTabHostBtnState(engine::extension::CCControlButton* pressed);
     // The list a grid shows; null for a view that is neither grid.
     const std::vector<int>* _listOf(engine::extension::TableGridView* view) const;
     void _initGridCell(engine::extension::CCTableViewCell* cell, int baseId, bool suitGrid);
 
-    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;    // retained
-    engine::CCNode* m_pccbPosTable = nullptr;                      // retained
-    engine::extension::CCControlButton* m_pccbArtButton = nullptr; // retained
+    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;     // retained
+    engine::CCNode* m_pccbPosTable = nullptr;                       // retained
+    engine::extension::CCControlButton* m_pccbArtButton = nullptr;  // retained
     engine::extension::CCControlButton* m_pccbSuitButton = nullptr; // retained
-    engine::CCLabelTTF* m_noEquipTip = nullptr;                      // retained
+    engine::CCLabelTTF* m_noEquipTip = nullptr;                     // retained
     engine::extension::CCControlButton* m_pccbGotoChange = nullptr; // retained
     engine::extension::CCControlButton* m_pccbGotoBuild = nullptr;  // retained
 

@@ -123,7 +123,9 @@ void CFairPage4::_showPrizeInfor()
     m_countdown.setSeconds(seconds);
     if (seconds != 0) {
         setVisibleIf(m_pfreeTime, true);
-        // Scheduling again only resets the interval.
+        // The tick starts over with the new end, so that its first text is N - 1 whenever the
+        // draw state arrives.
+        unschedule(schedule_selector(CFairPage4::_freeTimeSchedule));
         schedule(schedule_selector(CFairPage4::_freeTimeSchedule), kTickSeconds);
         setLabel(m_pccbBetGolden, FormatString("%d钻石", m_couponInfo.coupongold()));
     } else {
@@ -160,8 +162,8 @@ void CFairPage4::_freeTimeSchedule(float /*dt*/)
 
 bool CFairPage4::isTicking() const
 {
-    return CCDirector::sharedDirector()->getScheduler()->isScheduled(
-        schedule_selector(CFairPage4::_freeTimeSchedule), this);
+    return CCDirector::sharedDirector()->getScheduler()->isScheduled(schedule_selector(CFairPage4::_freeTimeSchedule),
+                                                                     this);
 }
 
 // ---- draws ----
