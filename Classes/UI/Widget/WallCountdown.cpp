@@ -28,7 +28,9 @@ void CWallCountdown::_start(int64_t micros)
 
 int64_t CWallCountdown::remainingSeconds()
 {
-    const int64_t left = m_endMicros - _now();
+    // Read first: a clock set back moves the end.
+    const int64_t now = _now();
+    const int64_t left = m_endMicros - now;
     return left <= 0 ? 0 : (left + kMicrosPerSecond - 1) / kMicrosPerSecond;
 }
 
