@@ -658,8 +658,7 @@ TEST_F(DrawList, ListsFollowTheLevel)
             EXPECT_EQ(icon->getEquipIsGod().size(), row->godlyAttr.size());
             EXPECT_EQ(icon->getBorder()->getTouchPriority(), CDrawList::kIconPriority);
             EXPECT_FLOAT_EQ(icon->getPositionX(), list->getCellSize().width / 2);
-            EXPECT_FLOAT_EQ(icon->getPositionY(),
-                            70.0f + icon->getFullSizeOffsetPos().y - icon->getFullSize().height / 2);
+            EXPECT_FLOAT_EQ(icon->getPositionY(), 70.0f);
         }
 
         tapAt(centreOf(list->getSuitButton()));

@@ -201,10 +201,9 @@ void CDrawList::_initGridCell(CCTableViewCell* cell, int baseId, bool suitGrid)
     icon->setStrengthLevel(0);
     icon->setType(kEquipmentKind);
     icon->setTouchPriority(kIconPriority);
-    // Centred on the cell, shifted by where the frame sits above the middle of the icon's full
-    // area (the offset is measured from the area's corner).
-    const float frameRise = icon->getFullSizeOffsetPos().y - icon->getFullSize().height / 2;
-    icon->setPosition(CCPoint(m_cellSize.width / 2, m_cellSize.height / 2 + frameRise));
+    // The icon's full area fills the cell (the cell is its full height): centred, nothing of it
+    // is clipped by the grid.
+    icon->setPosition(CCPoint(m_cellSize.width / 2, m_cellSize.height / 2));
     icon->setDelegate(this);
 }
 
