@@ -397,11 +397,12 @@ TEST_F(CouponDraw, DiamondButtonChecksInOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The last case's reply in first: it replaces the draw state.
+        ASSERT_TRUE(overlayGone());
         player()->setVipLevel(c.vip);
         player()->setGolden(c.diamonds);
         draw->dataInfo(couponInfo(c.freeDate, c.count));
         dropToast();
-        ASSERT_TRUE(overlayGone());
         const std::vector<int> before = drawsSent(server);
         tapNamed(draw, "onClickBetGold");
         std::vector<int> expected = before;
