@@ -25,6 +25,11 @@
 //   ShopGridReload30: the item shop given an offer of 30 entries (the grid reloaded, the cells
 //     on screen built, the cells it dropped freed as the frame's end frees them), ms. Target:
 //     under 8 ms.
+//   DrawListOpen80: the draw's prize list (page 96) pushed for a player of level 50 over an
+//     equipment table of 40 artifacts and 40 suit pieces in his window, to its first complete
+//     frame drawn and finished, ms; counter median_ms over 50 openings. Target: under 100 ms.
+//   CouponCountdownTick: one tick of the coupon draw's free-draw countdown (the time read, the
+//     text formatted and set), µs. Target: under 0.1 ms.
 //   GiftPopUp50Tasks: the gift popup (page 45) pushed and given a list of 50 tasks of three
 //     rewards each, up to its first full frame (rows built, their rich labels laid out and
 //     drawn), ms; counter median_ms. Target: under 100 ms median.
@@ -52,10 +57,14 @@
 #include "Popups/CFullServiceAnnoucement.h"
 #include "SceneManager.h"
 #include "Shop/CFairPage.h"
+#include "CCBFactory.h"
+#include "Shop/CDrawList.h"
 #include "Shop/CFairPage3.h"
+#include "Shop/CFairPage4.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "support/LaunchedClient.h"
 
+#include "Common/ResEquipment.h"
 #include "Common/ResourceControl.h"
 #include "Common/Storage/SQLiteManager.h"
 #include "DataCenter.h"
@@ -70,6 +79,7 @@
 #include "GUI/CCScrollView/CCTableView.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "RichControls/CCRichNode.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "platform/CCGL.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/CCFileUtils.h"
@@ -776,6 +786,103 @@ void RechargeVipPageChange(benchmark::State& state)
     clearScene();
 }
 
+// An equipment table of 40 artifacts (levels 50 to 59) and 40 suit pieces of suits 7 and 8
+// (levels 51 to 60, no weapons) in the update folder; false when it does not load.
+bool writeEightyPrizes()
+{
+    std::string table = "id\tpart\tname\ticon\tjob\ttype\tlevel\tquality\tsellPrice\tsmeltGain\tstrengthAdd\t"
+                        "forgeSmeltNeed\twashCoinCost\tmaxMainAttr\tminMainAttr\tattrValue\tgodlyAttr\tpunchCost\t"
+                        "isSuit\thonorValue\tgainCommonChip\tgainHigherChip\tgainSuitChip\tgainSuperChip\t"
+                        "makeNeedCommon\tmakeNeedHigher\tmakeNeedSuper\tmakeNeedSuit\tsuitSameName\n";
+    const int parts[] = {1, 2, 3, 4, 7, 8, 9, 10};
+    for (int i = 0; i < 80; ++i) {
+        const bool artifact = i < 40;
+        const int level = artifact ? 50 + i % 10 : 51 + i % 10;
+        table += std::to_string(1000 + i) + "\t" + std::to_string(artifact ? 1 : parts[i % 8]) + "\t奖品" +
+                 std::to_string(i) + "\teq_1.png\t1\t1\t" + std::to_string(level) + "\t" + std::to_string(1 + i % 5) +
+                 "\t101\t10\t5\t2\t300\t1_50\t1_40\t2_10\t" + (artifact ? "3_1|5_2" : "") + "\t50\t" +
+                 (artifact ? "0" : (i % 2 == 0 ? "7" : "8")) + "\t3\t1\t2\t3\t4\t5\t6\t7\t8\t0\n";
+    }
+    if (!writeUpdateTable("EquipConfig.txt", table)) {
+        return false;
+    }
+    CResEquipment* equipment = CResourceControl::getInstance()->getResEquipment();
+    return equipment->initRes() && equipment->getArtEquipView(50).size() == 40 &&
+           equipment->getSuitView(50).size() == 40;
+}
+
+// The packaged equipment table back, for what runs after.
+void dropEightyPrizes(const std::string& path)
+{
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    CResourceControl::getInstance()->getResEquipment()->initRes();
+}
+
+void DrawListOpen80(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    const std::string path =
+        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/EquipConfig.txt";
+    if (!writeEightyPrizes()) {
+        dropEightyPrizes(path);
+        state.SkipWithError("the equipment table of 80 prizes did not load");
+        return;
+    }
+    CDataCenter::getInstance()->getPlayerDataCenter()->setLevel(50);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* list = dynamic_cast<CDrawList*>(CScenseManager::getInstance()->pushUI(
+            CCB_ID_DRAW_LIST, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, reinterpret_cast<void*>(intptr_t(1))));
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e3);
+        if (list == nullptr || list->getArtList().size() != 40 || list->getSuitList().size() != 40) {
+            state.SkipWithError("no prize list of 40 and 40");
+            break;
+        }
+        list->removeFromParentAndCleanup(true);
+        engine::CCPoolManager::sharedPoolManager()->pop();
+    }
+    reportMedianAndP95(state, samples);
+    dropEightyPrizes(path);
+    clearScene();
+}
+
+void CouponCountdownTick(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    auto* draw = dynamic_cast<CFairPage4*>(CCCBFactory::getInstance()->createCCB(CCB_ID_FAIR_PAGE4));
+    if (draw == nullptr) {
+        state.SkipWithError("no coupon draw page");
+        return;
+    }
+    draw->retain();
+    ShopCouponInfo info;
+    info.set_coupongold(50);
+    info.set_lotterycoupon(5);
+    info.set_couponfreedate(360001000);
+    info.set_couponcount(1);
+    draw->dataInfo(info);
+    for (auto _ : state) {
+        draw->_freeTimeSchedule(1.0f);
+    }
+    // "100:00:00" or so: hours past 99 in full.
+    state.counters["text_ok"] =
+        draw->getFreeTimeLabel() != nullptr && std::string(draw->getFreeTimeLabel()->getString()).size() == 9;
+    draw->release();
+}
+
 } // namespace
 
 BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -791,6 +898,8 @@ BENCHMARK(MapPage999Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ShopOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ShopGridReload30)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(DrawListOpen80)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(CouponCountdownTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RechargePopUpOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(RechargeVipPageChange)->Unit(benchmark::kMillisecond)->Iterations(200);
 

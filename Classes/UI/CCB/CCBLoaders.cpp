@@ -49,9 +49,12 @@
 #include "Recharge/CRechargeContent.h"
 #include "Recharge/CRechargePopUp.h"
 #include "Replay/BattleReplay.h"
+#include "Shop/CDrawList.h"
 #include "Shop/CFairContentItem.h"
 #include "Shop/CFairPage.h"
+#include "Shop/CFairPage2.h"
 #include "Shop/CFairPage3.h"
+#include "Shop/CFairPage4.h"
 #include "Shop/CShopViewInDetail.h"
 #include "TSToast.h"
 
@@ -169,6 +172,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CFairContentItem>::loader();
     case CCB_ID_SHOP_VIEW_IN_DETAIL:
         return CLayerTemplateLoader<CShopViewInDetail>::loader();
+    // The coin purchase, the coupon draw and its prize list.
+    case CCB_ID_FAIR_PAGE2:
+        return CLayerTemplateLoader<CFairPage2>::loader();
+    case CCB_ID_FAIR_PAGE4:
+        return CLayerTemplateLoader<CFairPage4>::loader();
+    case CCB_ID_DRAW_LIST:
+        return CLayerTemplateLoader<CDrawList>::loader();
     // Gifts and exchanges.
     case CCB_ID_HONOR_EXCHANGE_POPUP:
         return CLayerTemplateLoader<CHonorExchangePopup>::loader();
@@ -255,9 +265,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_CONTENT:                     // COccupationSkillContent, layer
     case CCB_ID_SKILL_CONTENT:                                // CSkillContent, layer
     case CCB_ID_OCCUPATION_CONTENT:                           // COccupationContent, layer
-    case CCB_ID_FAIR_PAGE2:                                   // CFairPage2, layer
-    case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
-    case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer

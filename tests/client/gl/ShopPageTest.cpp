@@ -2,7 +2,7 @@
 // detail view, through the running application logged in to the in-process fake game server:
 // the shop opened by the main frame's own button with the server's reply, taps through the real
 // dispatcher, requests read back from the server byte for byte.
-#include "GameSession.h"
+#include "ShopFixture.h"
 
 #include "DriverScene.h"
 #include "pb/MessageText.h"
@@ -13,7 +13,9 @@
 #include "SceneManager.h"
 #include "Shop/CFairContentItem.h"
 #include "Shop/CFairPage.h"
+#include "Shop/CFairPage2.h"
 #include "Shop/CFairPage3.h"
+#include "Shop/CFairPage4.h"
 #include "Shop/CShopViewInDetail.h"
 #include "TextOverLapped.h"
 
@@ -40,6 +42,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,255 +53,25 @@ using engine::extension::CCScale9Sprite;
 using engine::extension::TableGridView;
 using fakenet::FakeGameServer;
 
+using namespace shoptest;
+
 namespace {
 
-CPlayerData* player()
-{
-    return CDataCenter::getInstance()->getPlayerDataCenter();
-}
-
-// One entry of an offer; level < 0 leaves the optional field out.
-struct Offer {
-    std::string id;
-    int itemId;
-    int type;
-    int count;
-    int buyType;
-    int price;
-    int discount;
-    int level;
-};
-
-std::string entryText(const char* field, const Offer& o)
-{
-    std::string text = FormatString("%s { id: \"%s\" itemId: %d itemType: %d itemCount: %d buyType: %d buyPrice: %d "
-                                    "buyDiscont: %d",
-                                    field, o.id.c_str(), o.itemId, o.type, o.count, o.buyType, o.price, o.discount);
-    if (o.level >= 0) {
-        text += FormatString(" level: %d", o.level);
-    }
-    return text + " } ";
-}
-
-std::string entriesText(const char* field, const std::vector<Offer>& offers)
-{
-    std::string text;
-    for (const Offer& o : offers) {
-        text += entryText(field, o);
-    }
-    return text;
-}
-
-std::string shopInfoText(const std::vector<Offer>& offers, int refresh, int luck)
-{
-    return entriesText("shopItems", offers) +
-           FormatString("refreshGolen: %d silver: 0 silverBuyGolden: 0 canBuyNums: 0 luckValue: %d "
-                        "shopLotteryInfo { lotterySilver: 0 lotteryGold: 0 lotteryGoldTen: 0 lotteryCoupon: 0 "
-                        "freeDate: 0 } shopCouponInfo { couponGold: 0 lotteryCoupon: 0 couponFreeDate: 0 "
-                        "couponCount: 0 }",
-                        refresh, luck);
-}
-
-// The shop information of the offers, as the server's text reads.
-OPShopInfoRet shopInfo(const std::vector<Offer>& offers, int refresh, int luck)
-{
-    std::string body, error;
-    EXPECT_TRUE(encodeMessageText(OPShopInfoRet::descriptor(), shopInfoText(offers, refresh, luck), body, error))
-        << error;
-    OPShopInfoRet info;
-    info.ParseFromString(body);
-    return info;
-}
-
-// The seven offers of the run's script: an artifact at 8, chips by five, gems, a suit piece, a
-// plain piece, and a discount of 7.
-const std::vector<Offer> kSeven = {
-    {"s1", 1, 40000, 1, 1, 300, 8, 30},   {"s2", 9001, 30000, 5, 2, 1000, 0, -1}, {"s3", 5001, 30000, 1, 1, 50, 5, -1},
-    {"s4", 5, 40000, 1, 2, 20000, 0, 35}, {"s5", 9004, 30000, 2, 1, 120, 1, -1},  {"s6", 30, 40000, 1, 2, 800, 0, 1},
-    {"s7", 5003, 30000, 3, 1, 90, 7, -1},
-};
-
-std::vector<Offer> firstOffers(size_t n)
-{
-    std::vector<Offer> offers;
-    for (size_t i = 0; i < n; ++i) {
-        Offer o = kSeven[i % kSeven.size()];
-        o.id = "o" + std::to_string(i);
-        offers.push_back(o);
-    }
-    return offers;
-}
-
-std::string hex(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += FormatString("%s%02x", out.empty() ? "" : " ", c);
-    }
-    return out;
-}
-
-// A flat colour told by its channels' order, for pictures drawn with a soft gradient.
-enum class Hue { Red, Orange, Violet, White, Other };
-
-Hue hueAt(const CCPoint& at)
-{
-    const testsupport::RGBA p = testsupport::readPixel(static_cast<int>(at.x), static_cast<int>(at.y));
-    const int r = p.r, g = p.g, b = p.b;
-    if (r > 150 && g > 150 && b > 150 && std::abs(r - g) < 20 && std::abs(g - b) < 20) {
-        return Hue::White;
-    }
-    if (r > 120 && g < 60 && b < 60) {
-        return Hue::Red;
-    }
-    if (r > 120 && g > 50 && g < r - 40 && b < 60) {
-        return Hue::Orange;
-    }
-    if (b > 120 && r > 60 && g < 60) {
-        return Hue::Violet;
-    }
-    return Hue::Other;
-}
-
-void drawFrame()
-{
-    CCDirector* director = CCDirector::sharedDirector();
-    director->pause();
-    director->drawScene();
-    director->resume();
-}
-
-// Logged in on the home page; the server answers the shop information with `offers`.
-class ShopTest : public clienttest::GameSessionTest {
+class Shop : public ShopTest {
 protected:
-    void prepareTree() override
+    // The frame's packaged layout, changed by `edit`, in place of the packaged one.
+    void writeFrameLayout(const std::function<void(std::string&)>& edit)
     {
-        GameSessionTest::prepareTree();
-        if (HasFatalFailure()) {
-            return;
-        }
-        // A prop of quality 0 (the column left empty): its icon takes the white border.
-        namespace fs = std::filesystem;
-        const std::string tables = roots.res() + "configuration";
-        std::error_code ec;
-        fs::remove(tables, ec);
-        fs::copy(std::string(CLIENT_PACKAGED_DIR) + "/configuration", tables, fs::copy_options::recursive, ec);
-        ASSERT_FALSE(ec) << ec.message();
-        std::ofstream items(tables + "/ItemConfig.txt", std::ios::app);
-        // A downloaded table may name a picture outside the search folders: refused.
-        items << "6002\t碎石\t一块碎石\t../../configuration/item_5001.png\t2\t0\t0\t0\t0\t\t\t0\t\t0\t0\t0\t0\t0\t2\n";
-        items << "6001\t无色石\t一块无色的石头\titem_5001.png\t2\t0\t0\t0\t0\t\t\t0\t\t0\t0\t0\t0\t0\t\n";
-    }
-
-    void afterLaunch() override
-    {
-        GameSessionTest::afterLaunch();
-        // The tables load once per process: an earlier test may have read them without the row.
-        ASSERT_TRUE(CResourceControl::getInstance()->getResItem()->initRes());
-        ASSERT_NE(CResourceControl::getInstance()->getResItem()->getItem(6001), nullptr);
-    }
-
-    void stopClient() override
-    {
-        if (CCNode* lines = sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED)) {
-            lines->removeFromParentAndCleanup(true);
-        }
-        GameSessionTest::stopClient();
-    }
-
-    void serve(FakeGameServer& server, const std::string& script)
-    {
-        std::string error;
-        ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
-    }
-    void serveShop(FakeGameServer& server, const std::vector<Offer>& offers, int refresh = 20, int luck = 35)
-    {
-        serve(server, "on 70001 reply 70002 text '" + shopInfoText(offers, refresh, luck) + "'\n");
-    }
-
-    static CMainFrame* homePage() { return clienttest::runningHomePage(); }
-    static CCNode* pageSlot() { return homePage()->getMember("layerView"); }
-    static CCNode* mainView() { return homePage()->getMember("mainView"); }
-    static CFairPage* shownShop() { return dynamic_cast<CFairPage*>(pageSlot()->getChildByTag(CCB_ID_FAIR_PAGE)); }
-
-    // Waits until no loading overlay takes the touches.
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0);
-    }
-    // Taps the home page's shop button and waits for the frame in the page slot.
-    CFairPage* openShop()
-    {
-        CCControlButton* button = clienttest::buttonTagged(homePage(), 4);
-        EXPECT_NE(button, nullptr);
-        if (button == nullptr) {
-            return nullptr;
-        }
-        // The login chain's last overlay takes every touch until its reply.
-        EXPECT_TRUE(overlayGone());
-        tapAt(centreOf(button));
-        const bool shown = runUntil([] { return shownShop() != nullptr; }, 5.0);
-        EXPECT_TRUE(shown) << printed();
-        runFor(0.1);
-        return shownShop();
-    }
-    CFairPage3* openItemShop()
-    {
-        CFairPage* fair = openShop();
-        return fair != nullptr ? fair->getItemShop() : nullptr;
-    }
-
-    // Everything the driver printed so far (send, floating and page lines).
-    std::string printed()
-    {
-        std::fflush(m_out);
-        return std::string(m_outBuffer, m_outSize);
-    }
-    // The bodies the server got for `id`, in order.
-    static std::vector<std::string> bodiesOf(FakeGameServer& server, int id)
-    {
-        std::vector<std::string> bodies;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == id) {
-                bodies.push_back(f.body);
-            }
-        }
-        return bodies;
-    }
-    bool waitForBodies(FakeGameServer& server, int id, size_t n)
-    {
-        return runUntil([&] { return bodiesOf(server, id).size() >= n; }, 5.0);
-    }
-    static CTextOverLapped* shownLines()
-    {
-        return dynamic_cast<CTextOverLapped*>(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED));
-    }
-    static void dropLines()
-    {
-        if (CCNode* lines = sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED)) {
-            lines->removeFromParentAndCleanup(true);
-        }
-    }
-    static CMessageBox* shownBox() { return inScene<CMessageBox>(); }
-    // The grid's places that hold an item cell, scrolling the grid over every row.
-    int filledPlaces(CFairPage3* shop)
-    {
-        TableGridView* grid = shop->getGridView();
-        int filled = 0;
-        const unsigned int places = grid->getNumberOfCells();
-        for (unsigned int i = 0; i < places; ++i) {
-            DriverList list;
-            list.view = grid;
-            list.table = grid;
-            list.scrollToShow(i);
-            frame();
-            filled += shop->itemCellAt(i) != nullptr;
-        }
-        return filled;
+        std::ifstream in(std::string(CLIENT_LAYOUT_SOURCES) + "/FairPage.ccb.xml");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string xml = text.str();
+        edit(xml);
+        const std::string path = roots.res() + "ccbResources/resources/ui/FairPage.ccbi";
+        std::filesystem::remove(path);
+        roots.write(path, testsupport::writeLayout(testsupport::parseLayoutXml(xml)));
     }
 };
-
-class Shop : public ShopTest {};
 class FairItem : public ShopTest {};
 class ShopDetail : public ShopTest {};
 
@@ -401,28 +174,17 @@ TEST_F(Shop, EventsRefreshTheirOwnLabels)
     player()->setGolden(7);
 }
 
-// The item shop is the tab shown first even when the layout shows another; the tab buttons
-// switch visibility only; null data leaves the tabs empty and the currencies filled.
+// The item shop is the tab shown first even when the layout shows another; each tab page's tab
+// buttons, tapped, switch visibility only (the draw's own tab button and the item shop's do
+// nothing); null data leaves the tabs empty and the currencies filled.
 TEST_F(Shop, TheItemShopShowsFirstAndTabsSwitch)
 {
-    // The frame's layout with the two later tabs as plain visible nodes and the item shop hidden.
-    std::ifstream in(std::string(CLIENT_LAYOUT_SOURCES) + "/FairPage.ccb.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string xml = text.str();
-    const std::string embedded = "<property type=\"Integer\" name=\"tag\" value=\"1\"/>\n"
-                                 "<property type=\"CCBFile\" name=\"ccbFile\" file=\"FairPage3.ccbi\"/>\n</node>\n";
-    const size_t at = xml.find(embedded);
-    ASSERT_NE(at, std::string::npos);
-    const std::string tab = "<node class=\"CCNode\" member=\"0\">\n<property type=\"Integer\" name=\"tag\" "
-                            "value=\"%d\"/>\n</node>\n";
-    xml.insert(at + embedded.size(), FormatString(tab.c_str(), 2) + FormatString(tab.c_str(), 3));
-    xml.replace(xml.find("value=\"1\"/>\n<property type=\"CCBFile\""), 12,
-                "value=\"1\"/>\n<property type=\"Check\" "
-                "name=\"visible\" value=\"false\"/>\n");
-    const std::string path = roots.res() + "ccbResources/resources/ui/FairPage.ccbi";
-    std::filesystem::remove(path);
-    roots.write(path, testsupport::writeLayout(testsupport::parseLayoutXml(xml)));
+    // The frame's layout with the item shop hidden and the two later tabs shown.
+    writeFrameLayout([](std::string& xml) {
+        const size_t at = xml.find("value=\"1\"/>\n<property type=\"CCBFile\"");
+        ASSERT_NE(at, std::string::npos);
+        xml.replace(at, 12, "value=\"1\"/>\n<property type=\"Check\" name=\"visible\" value=\"false\"/>\n");
+    });
 
     FakeGameServer server;
     serveShop(server, kSeven);
@@ -439,13 +201,30 @@ TEST_F(Shop, TheItemShopShowsFirstAndTabsSwitch)
     auto shown = [&] { return std::vector<bool>{tabs[0]->isVisible(), tabs[1]->isVisible(), tabs[2]->isVisible()}; };
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
 
+    EXPECT_EQ(tabs[1], static_cast<CCNode*>(fair->getCoinShop()));
+    EXPECT_EQ(tabs[2], static_cast<CCNode*>(fair->getDraw()));
+
     const int before = static_cast<int>(server.frames().size());
-    tapAt(centreOf(namedNode(fair, "onbuyTag")));
-    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
-    fair->getItemShop()->_onClickBetTag(nullptr, 0);
-    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
-    fair->getItemShop()->_onChapmanTag(nullptr, 0);
-    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+    // The tab shown, its button tapped, and the tabs shown after.
+    const struct {
+        int page;
+        const char* button;
+        std::vector<bool> after;
+    } taps[] = {
+        {0, "onChapmanTag", {true, false, false}}, {0, "onbuyTag", {false, true, false}},
+        {1, "onBetTag", {false, false, true}},     {2, "onBetTag", {false, false, true}},
+        {2, "onbuyTag", {false, true, false}},     {1, "onChapmanTag", {true, false, false}},
+        {0, "onBetTag", {false, false, true}},     {2, "onChapmanTag", {true, false, false}},
+    };
+    for (const auto& t : taps) {
+        SCOPED_TRACE(std::to_string(t.page) + t.button);
+        CCNode* button = namedNode(tabs[t.page], t.button);
+        ASSERT_NE(button, nullptr);
+        tapAt(centreOf(button));
+        EXPECT_EQ(shown(), t.after);
+    }
+    // The coin purchase has no button of its own tab.
+    EXPECT_EQ(namedNode(tabs[1], "onbuyTag"), nullptr);
     runFor(0.2);
     EXPECT_EQ(static_cast<int>(server.frames().size()), before);
     EXPECT_EQ(fair->getItemShop()->getShopItems().size(), 7);
@@ -470,10 +249,19 @@ TEST_F(Shop, TheItemShopShowsFirstAndTabsSwitch)
     loose->_onClickBetTag(nullptr, 0);
 }
 
-// With the frame as packaged (the item shop alone under its content node) a tab button of a
-// tab the frame lacks leaves the item shop shown, with its buttons still there to tap.
+// With a frame that holds the item shop alone under its content node, a tab button of a tab the
+// frame lacks leaves the item shop shown, with its buttons still there to tap.
 TEST_F(Shop, ATabTheFrameLacksKeepsTheShownOne)
 {
+    writeFrameLayout([](std::string& xml) {
+        for (const char* tab : {"FairPage2.ccbi", "FairPage4.ccbi"}) {
+            const size_t file = xml.find(tab);
+            ASSERT_NE(file, std::string::npos);
+            const size_t from = xml.rfind("<node class=\"CCBFile\"", file);
+            const size_t to = xml.find("</node>\n", file) + 8;
+            xml.erase(from, to - from);
+        }
+    });
     FakeGameServer server;
     serveShop(server, kSeven);
     enterGame(server);

@@ -3,7 +3,9 @@
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
+#include "Shop/CFairPage2.h"
 #include "Shop/CFairPage3.h"
+#include "Shop/CFairPage4.h"
 
 #include "Common/CommonFunc.h"
 #include "DataCenter.h"
@@ -114,9 +116,24 @@ void CFairPage::doWithNetworkData(int commandId, const std::string& body)
 
 void CFairPage::_dispatchShopInfo(const OPShopInfoRet& info)
 {
-    // The coin purchase (tag 2) and the coupon draw (tag 3) take their shares here as their
-    // pages arrive; a tab the layout lacks is skipped.
+    // A tab the layout lacks is skipped.
     _chapmanLayer(info);
+    if (CFairPage2* coins = getCoinShop()) {
+        coins->dataInfo(info);
+    }
+    if (CFairPage4* draw = getDraw()) {
+        draw->dataInfo(info.shopcouponinfo());
+    }
+}
+
+CFairPage2* CFairPage::getCoinShop() const
+{
+    return m_pccbContent != nullptr ? dynamic_cast<CFairPage2*>(m_pccbContent->getChildByTag(kCoinShopTag)) : nullptr;
+}
+
+CFairPage4* CFairPage::getDraw() const
+{
+    return m_pccbContent != nullptr ? dynamic_cast<CFairPage4*>(m_pccbContent->getChildByTag(kDrawTag)) : nullptr;
 }
 
 CFairPage3* CFairPage::getItemShop() const

@@ -19,14 +19,16 @@ class CCLabelTTF;
 } // namespace engine
 
 class OPShopInfoRet;
+class CFairPage2;
 class CFairPage3;
+class CFairPage4;
 
 // The shop frame, page 91 ("FairPage"), loaded into the main frame's page slot with the parsed
-// shop information (70002) as its data: the tabs of its content node (the item shop tagged 1;
-// the coin purchase and the coupon draw, tags 2 and 3, arrive with their pages) take their
-// share of that reply while the page is built, before anything enters; above them the coins,
-// diamonds and VIP level, read from the player store and kept current from the bus; help and
-// close. The frame keeps no copy of the reply. Main thread only.
+// shop information (70002) as its data: the tabs of its content node (the item shop tagged 1,
+// the coin purchase 2, the coupon draw 3) take their share of that reply while the page is
+// built, before anything enters; above them the coins, diamonds and VIP level, read from the
+// player store and kept current from the bus; help and close. The frame keeps no copy of the
+// reply. Main thread only.
 class CFairPage : public engine::CCLayer,
                   public engine::extension::CCBSelectorResolver,
                   public engine::extension::CCBMemberVariableAssigner,
@@ -78,6 +80,9 @@ public:
     engine::CCLabelBMFont* getVipLabel() const { return m_pVipLevel; }
     // The item shop tab, or null when the layout lacks it.
     CFairPage3* getItemShop() const;
+    // The coin purchase and the coupon draw tabs, or null when the layout lacks them.
+    CFairPage2* getCoinShop() const;
+    CFairPage4* getDraw() const;
 
 private:
     CFairPage() = default;

@@ -1,4 +1,5 @@
 #include "Shop/CFairPage3.h"
+#include "Shop/FairTabs.h"
 
 #include "CCBFactory.h"
 #include "LayoutMember.h"
@@ -270,30 +271,16 @@ void CFairPage3::_showBuyInfor(const google::protobuf::RepeatedPtrField<ShopItem
 
 // ---- tabs ----
 
-void CFairPage3::_showTab(int shown)
-{
-    CCNode* frame = getParent() != nullptr ? getParent()->getParent() : nullptr;
-    CCNode* content = frame != nullptr ? frame->getChildByTag(kContentTag) : nullptr;
-    // Without the asked tab nothing changes: hiding the shown one would leave the frame with no
-    // tab and no tab button to come back by.
-    if (content == nullptr || content->getChildByTag(shown) == nullptr) {
-        return;
-    }
-    for (int tag : {kItemShopTag, kCoinShopTag, kDrawTag}) {
-        setVisibleIf(content->getChildByTag(tag), tag == shown);
-    }
-}
-
 void CFairPage3::_onChapmanTag(CCObject* /*sender*/, unsigned int /*event*/) {}
 
 void CFairPage3::_onClickBuyMoney(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    _showTab(kCoinShopTag);
+    fairtabs::showTab(this, kCoinShopTag);
 }
 
 void CFairPage3::_onClickBetTag(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    _showTab(kDrawTag);
+    fairtabs::showTab(this, kDrawTag);
 }
 
 // ---- layout ----

@@ -120,8 +120,6 @@ private:
     void _createTableGridView();
     void _initGridCell(engine::extension::CCTableViewCell* cell, const ShopItemInfo& item);
     void _showBuyInfor(const google::protobuf::RepeatedPtrField<ShopItemInfo>& bought);
-    // Shows the frame's tab `shown` and hides the other two; a tab the frame lacks changes nothing.
-    void _showTab(int shown);
 
     engine::extension::TableGridView* m_pGridView = nullptr; // a child of the list mark's parent
     engine::CCSize m_cellSize;
