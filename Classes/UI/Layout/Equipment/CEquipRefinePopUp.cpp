@@ -298,8 +298,7 @@ void CEquipRefinePopUp::doWithNetworkData(int commandId, const std::string& body
 
 // ---- layout ----
 
-SEL_MenuHandler CEquipRefinePopUp::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                  const char* /*pSelectorName*/)
+SEL_MenuHandler CEquipRefinePopUp::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

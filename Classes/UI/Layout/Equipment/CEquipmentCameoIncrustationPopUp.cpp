@@ -651,8 +651,8 @@ void CEquipmentCameoIncrustationPopUp::onStrengById(long long equipId, int maxVa
 {
     const EquipInfo* shown = piece();
     if (shown != nullptr) {
-        if (auto* cell = dynamic_cast<CItemView*>(
-                m_equipViewNode != nullptr ? m_equipViewNode->getChildByTag(kIconTag) : nullptr)) {
+        if (auto* cell = dynamic_cast<CItemView*>(m_equipViewNode != nullptr ? m_equipViewNode->getChildByTag(kIconTag)
+                                                                             : nullptr)) {
             cell->setStrengthLevel(shown->strength());
         }
         _textViewHtml(*shown);

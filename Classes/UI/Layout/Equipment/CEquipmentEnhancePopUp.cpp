@@ -379,8 +379,7 @@ SEL_MenuHandler CEquipmentEnhancePopUp::onResolveCCBCCMenuItemSelector(CCObject*
     return nullptr;
 }
 
-SEL_CCControlHandler CEquipmentEnhancePopUp::onResolveCCBCCControlSelector(CCObject* pTarget,
-                                                                           const char* pSelectorName)
+SEL_CCControlHandler CEquipmentEnhancePopUp::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
 {
     if (pTarget != this) {
         return nullptr;

@@ -224,7 +224,8 @@ void CGemInlay::_initComponent()
 void CGemInlay::_holeView(int pos, int64_t gemItemId)
 {
     CCNode* socket = getSocket(pos);
-    auto* button = socket != nullptr ? dynamic_cast<CCControlButton*>(socket->getChildByTag(kSocketButtonTag)) : nullptr;
+    auto* button =
+        socket != nullptr ? dynamic_cast<CCControlButton*>(socket->getChildByTag(kSocketButtonTag)) : nullptr;
     if (button == nullptr) {
         return;
     }
@@ -351,7 +352,8 @@ void CGemInlay::onChoose(CCObject* sender, unsigned int /*event*/)
     }
     const EQUIPMENT* row = forgeRow(forgePiece(m_equipId));
     if (m_chosenSocket == kFirstSocket) {
-        _openPrompt(FormatString("开孔将消耗 金币 x %d", row != nullptr ? row->punchCost : 0), CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, true);
+        _openPrompt(FormatString("开孔将消耗 金币 x %d", row != nullptr ? row->punchCost : 0),
+                    CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, true);
         return;
     }
     if (m_socketMap.count(m_chosenSocket - 1) == 0) {

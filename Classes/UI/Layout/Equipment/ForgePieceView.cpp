@@ -79,8 +79,7 @@ std::string forgeArtifactRows(const EquipInfo& piece)
         return html;
     }
     const ChineseTextView& texts = *CDataCenter::getInstance()->getChineseCenter();
-    appendSheetRow(html, kArtifactRowHeight, "Font_24", kArtifactColour,
-                   FormatString("%d星神器", piece.starlevel()));
+    appendSheetRow(html, kArtifactRowHeight, "Font_24", kArtifactColour, FormatString("%d星神器", piece.starlevel()));
     const int bonus =
         CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece.godlyattrid(), piece.starlevel());
     appendSheetRow(html, kArtifactRowHeight, "Font_24", kArtifactColour,
