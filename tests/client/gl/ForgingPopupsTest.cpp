@@ -2,6 +2,7 @@
 // in-process fake game server: costs and gates read from the labels, the requests as sent over
 // loopback TCP, the replies applied to the stores, the callbacks up to the detail popup and the
 // equipment page, taps through the real touch dispatcher.
+#include "DriverLines.h"
 #include "DriverScene.h"
 #include "EquipmentFixtures.h"
 #include "GameSession.h"
@@ -16,6 +17,7 @@
 #include "Frame/MessageBox.h"
 #include "TSToast.h"
 
+#include "Common/CommonFunc.h"
 #include "DataCenter.h"
 
 #include "CommonProto.pb.h"
@@ -174,7 +176,7 @@ bool red(CCLabelTTF* label)
 
 bool pulsing(CCNode* node)
 {
-    return node != nullptr && node->isVisible() && node->numberOfRunningActions() > 0;
+    return node != nullptr && node->isVisible() && node->getActionByTag(CEquipmentEnhancePopUp::kPulseTag) != nullptr;
 }
 
 } // namespace
@@ -232,6 +234,12 @@ TEST_F(Strengthen, CostsAndGatesAsATable)
         EXPECT_EQ(red(popup->getEssenceLabel()), c.essenceRed);
         EXPECT_EQ(popup->getButton()->isEnabled(), c.enabled);
         EXPECT_EQ(pulsing(popup->getHighestMark()), c.cap);
+        if (c.cap) {
+            runFor(0.15);
+            EXPECT_GT(popup->getHighestMark()->getScale(), 1.05f);
+            runFor(0.3);
+            EXPECT_LT(popup->getHighestMark()->getScale(), 1.15f);
+        }
         EXPECT_EQ(textOf(popup->getGainLabel()), "主属性 +2.5%");
         popup->removeFromParent();
         frame();
@@ -395,7 +403,8 @@ TEST_F(Wash, RowsWithTheGemShareAsATable)
         auto* popup = open<CEquipRefinePopUp>(CCB_ID_EQUIP_REFINE_POP_UP, 1);
         ASSERT_NE(popup, nullptr);
         const std::string& markup = popup->getListMarkup();
-        EXPECT_NE(markup.find(std::string("<font face=\"Font_24\" color=\"#ff8000\">") + c.row + "</font>"),
+        EXPECT_NE(markup.find("<font face=\"Font_24\" color=\"" + ColorToHtmlString(GetEquipmentColor(5)) + "\">" +
+                              c.row + "</font>"),
                   std::string::npos)
             << markup;
         EXPECT_NE(markup.find(std::string("<font face=\"Font_22\" color=\"#FFFF00\">") + c.note + "</font>"),
@@ -615,12 +624,31 @@ TEST_F(GemInlay, SocketsPromptsAndGates)
     EXPECT_EQ(textOf(inScene<CMessageBox>()->getContentLabel()), "开孔将消耗 金锤子 x 1 (拥有0个)");
     drive("tap box:ok");
     ASSERT_TRUE(server.waitForFrame(60015, std::chrono::seconds(3), nullptr, 2));
+    server.pushBody(60016, "");
     waitOverlayGone();
-    setProps({});
+    EXPECT_EQ(popup->getSocketMap().size(), 4u);
+    // Every socket open now: the prompts give way to the chooser.
     popup->onChoose(socketButton(popup, 4), 0);
+    EXPECT_NE(inScene<CGemFilter>(), nullptr);
+    EXPECT_EQ(inScene<CMessageBox>(), nullptr);
+    inScene<CGemFilter>()->removeFromParent();
+    frame();
+    EXPECT_EQ(framesOf(server, 60015), 2);
+}
+
+TEST_F(GemInlay, NoHammerNoRequest)
+{
+    enter();
+    storePieces({socketed({0, -1, -1, -1})});
+    setProps({stack(31, 3002, 2)}); // a silver hammer is not a copper one
+    auto* popup = open<CGemInlay>(CCB_ID_GEM_INLAY, 1);
+    ASSERT_NE(popup, nullptr);
+    popup->onChoose(socketButton(popup, 2), 0);
+    EXPECT_EQ(textOf(inScene<CMessageBox>()->getContentLabel()), "开孔将消耗 铜锤子 x 1 (拥有0个)");
     drive("tap box:ok; wait 0.2");
     EXPECT_EQ(lastToast(), "道具不足");
-    EXPECT_EQ(framesOf(server, 60015), 2);
+    runFor(0.2);
+    EXPECT_EQ(framesOf(server, 60015), 0);
 }
 
 TEST_F(GemInlay, TheFirstSocketCostsCoins)
@@ -636,6 +664,9 @@ TEST_F(GemInlay, TheFirstSocketCostsCoins)
         SCOPED_TRACE(c.coins);
         setCoins(c.coins);
         auto* popup = open<CGemInlay>(CCB_ID_GEM_INLAY, 1);
+        // Cancel sends nothing.
+        popup->onChoose(socketButton(popup, 1), 0);
+        drive("tap box:cancel; wait 0.2");
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->getSocketMap().empty());
         popup->onChoose(socketButton(popup, 1), 0);
@@ -647,13 +678,12 @@ TEST_F(GemInlay, TheFirstSocketCostsCoins)
         sent += c.sends;
         if (c.sends) {
             ASSERT_TRUE(server.waitForFrame(60015, std::chrono::seconds(3)));
+            server.pushBody(60016, "");
             waitOverlayGone();
+            EXPECT_EQ(popup->getSocketMap(), (std::map<int, int64_t>{{1, 0}}));
         } else {
             EXPECT_EQ(lastToast(), "金币不足");
         }
-        // Cancel sends nothing either.
-        popup->onChoose(socketButton(popup, 1), 0);
-        drive("tap box:cancel; wait 0.2");
         EXPECT_EQ(framesOf(server, 60015), sent);
         popup->removeFromParent();
         frame();
@@ -819,7 +849,7 @@ TEST_F(GemFilter, RowsOfFiveInListOrder)
             CItemView* firstCell = chooser->gemCellAt(0, 0);
             ASSERT_NE(firstCell, nullptr);
             EXPECT_EQ(firstCell->getId(), order[0]);
-            EXPECT_EQ(firstCell->getTouchPriority(), CGemFilter::kGridPriority);
+            EXPECT_EQ(firstCell->getBorder()->getTouchPriority(), CGemFilter::kGridPriority);
             ASSERT_NE(chooser->gemCellAt(0, 2), nullptr);
             EXPECT_EQ(chooser->gemCellAt(0, 2)->getId(), order[10]);
             EXPECT_EQ(chooser->gemCellAt(1, 2), nullptr); // the last row holds one gem
@@ -845,7 +875,7 @@ TEST_F(GemFilter, APickReportsThePropsIdAndCloses)
     CItemView* cell = chooser->gemCellAt(0, 0);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(textOf(cell->getNameLabel()), "3级绿宝石");
-    EXPECT_EQ(textOf(cell->getCountLabel()), "2");
+    EXPECT_EQ(textOf(cell->getCountLabel()), "x2");
     drive("tap CGemFilter@0.border; wait 0.2");
     EXPECT_EQ(listener.picks, std::vector<long long>{77});
     EXPECT_EQ(inScene<CGemFilter>(), nullptr);
@@ -891,8 +921,8 @@ TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
     addSockets(weapon, {0, 0, -1, -1});
     server.reply(60001, 60002, servedPieces({weapon}));
     enter();
-    setCoins(100000);
-    setProps({stack(kEssenceStack, kEssenceId, 100), stack(41, 5001, 1)});
+    setCoins(1000000);
+    setProps({stack(kEssenceStack, kEssenceId, 1000), stack(41, 5001, 1)});
     drive("tap CMainBottomBanner.btnEquip; wait 1.2; tap CEquipmentPage.layerView#3#5#3; wait 0.5");
     auto* page = dynamic_cast<CEquipmentPage*>(driverscene::findPage("CEquipmentPage"));
     auto* detail = inScene<CEquipmentCameoIncrustationPopUp>();

@@ -242,10 +242,14 @@ void CEquipmentEnhancePopUp::_showCap()
         return;
     }
     // Once: a second reply or refresh at the cap keeps the one pulse going.
-    m_strengthHightest->stopAllActions();
+    if (CCAction* running = m_strengthHightest->getActionByTag(kPulseTag)) {
+        m_strengthHightest->stopAction(running);
+    }
     m_strengthHightest->setScale(1.0f);
-    m_strengthHightest->runAction(CCRepeatForever::create(CCSequence::create(
-        CCScaleTo::create(kPulseSeconds, kPulseScale), CCScaleTo::create(kPulseSeconds, 1.0f), nullptr)));
+    CCAction* pulse = CCRepeatForever::create(CCSequence::create(CCScaleTo::create(kPulseSeconds, kPulseScale),
+                                                                 CCScaleTo::create(kPulseSeconds, 1.0f), nullptr));
+    pulse->setTag(kPulseTag);
+    m_strengthHightest->runAction(pulse);
     m_strengthHightest->setVisible(true);
 }
 

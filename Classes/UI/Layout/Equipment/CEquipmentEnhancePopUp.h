@@ -52,6 +52,8 @@ public:
     static constexpr int kHelpTopic = 13;
     static constexpr int kMaxStrength = 17;
     static constexpr int kEssenceType = 6;
+    // The highest-level mark's pulse.
+    static constexpr int kPulseTag = 17;
     // Children by tag: the icon holder (the cell goes in as kCellTag) and the information panel
     // (name 1, score 2, attribute list container 10).
     static constexpr int kIconHolderTag = 4;

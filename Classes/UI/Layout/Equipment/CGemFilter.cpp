@@ -183,8 +183,9 @@ void CGemFilter::_initGemGridCell(CCTableViewCell* cell, unsigned int x, unsigne
     view->setItemCount(props->count());
     view->setType(kItemKindProp);
     view->setTouchPriority(kGridPriority);
-    view->setPosition(
-        CCPoint(m_cellSize.width / 2, view->getFullSizeOffsetPos().y + m_cellSize.height / 2 - kIconDrop));
+    // The cell is placed by its centre; the frame's offset counts from the full area's centre.
+    const float frameOffset = view->getFullSizeOffsetPos().y - view->getFullSize().height / 2;
+    view->setPosition(CCPoint(m_cellSize.width / 2, frameOffset + m_cellSize.height / 2 - kIconDrop));
     view->setDelegate(this);
     view->setTouchEventOwner(m_pGrid);
 }
