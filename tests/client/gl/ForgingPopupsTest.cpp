@@ -37,6 +37,7 @@ using namespace engine::extension;
 using clienttest::addAttr;
 using clienttest::addSockets;
 using clienttest::pieceOf;
+using clienttest::servedPieces;
 using clienttest::storePieces;
 using fakenet::FakeGameServer;
 
@@ -896,21 +897,6 @@ TEST_F(GemFilter, APickReportsThePropsIdAndCloses)
 }
 
 // ---- from the equipment page through the detail popup ----
-
-namespace {
-
-OPEquipInfoRet servedPieces(std::initializer_list<EquipInfo> pieces)
-{
-    OPEquipInfoRet reply;
-    OPEquipInfoSync* sync = reply.mutable_opequipinfosync();
-    sync->set_version(1);
-    for (const EquipInfo& piece : pieces) {
-        *sync->add_equipinfos() = piece;
-    }
-    return reply;
-}
-
-} // namespace
 
 TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
 {

@@ -5,6 +5,7 @@
 #include "Equipment/CItemView.h"
 #include "Frame/Dialog.h"
 #include "Equipment/EquipmentPopupTouch.h"
+#include "Equipment/ForgePieceView.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -432,23 +433,10 @@ void CEquipmentCameoIncrustationPopUp::_equipView(const EquipInfo& shown, const 
         return;
     }
     m_equipViewNode->removeChildByTag(kIconTag);
-    auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW));
+    CItemView* cell = forgePieceCell(shown, row);
     if (cell == nullptr) {
         return;
     }
-    cell->setFrame(row.icon.c_str());
-    cell->setBorder(row.quality);
-    if (shown.godlyattrid() != 0) {
-        cell->setGodlyAction();
-    }
-    if (row.isSuit != 0) {
-        cell->setSuitAction(row.isSuit);
-    } else {
-        cell->setSuitActionStop();
-    }
-    cell->setName(FormatString("Lv.%d", row.level).c_str());
-    cell->setStrengthLevel(shown.strength());
-    cell->setGemStone(shown.geminfos());
     cell->setDelegate(this);
     cell->setTouchPriority(kButtonPriority);
     cell->setTag(kIconTag);
