@@ -9,8 +9,13 @@
 //     50 ms. `layout_ms` and `layout_share`: the layout read (the factory's build) alone.
 //   DetailPopupOpen: the detail popup (122) opened on that artifact, pushed and drawn once, ms.
 //     Target: under 50 ms; the same layout counters.
+//   EnhancePopupOpen: the strengthening popup (125) opened on that artifact, pushed and drawn
+//     once, ms. Target: under 8 ms.
+//   WashReplyApplied: one wash reply (60014, four attributes) applied by the open washing popup
+//     (126) and the frame drawn, ms. Target: under 8 ms.
 #include "support/LaunchedClient.h"
 
+#include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CItemView.h"
 
@@ -228,11 +233,73 @@ void DetailPopupOpen(benchmark::State& state)
     times.report(state);
 }
 
+void storeArtifact()
+{
+    google::protobuf::RepeatedPtrField<EquipInfo> pieces;
+    *pieces.Add() = artifact();
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
+}
+
+void EnhancePopupOpen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    storeArtifact();
+    long long equipId = 1;
+    for (auto _ : state) {
+        engine::CCNode* popup =
+            CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_ENHANCE_POP_UP, &equipId, nullptr);
+        if (popup == nullptr) {
+            state.SkipWithError("no strengthening popup");
+            break;
+        }
+        CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.PauseTiming();
+        popup->removeFromParentAndCleanup(true);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.ResumeTiming();
+    }
+}
+
+void WashReplyApplied(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    storeArtifact();
+    long long equipId = 1;
+    auto* popup = dynamic_cast<CEquipRefinePopUp*>(
+        CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIP_REFINE_POP_UP, &equipId, nullptr));
+    if (popup == nullptr) {
+        state.SkipWithError("no washing popup");
+        return;
+    }
+    CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+    engine::CCDirector::sharedDirector()->mainLoop();
+    WashEquipRet reply;
+    for (int id = 1; id <= 4; ++id) {
+        Attr* attr = reply.add_attrdata();
+        attr->set_attrid(id);
+        attr->set_attrvalue(10 * id);
+    }
+    const std::string body = reply.SerializeAsString();
+    for (auto _ : state) {
+        popup->doWithNetworkData(CEquipRefinePopUp::kWashReply, body);
+        engine::CCDirector::sharedDirector()->mainLoop();
+    }
+    popup->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
 } // namespace
 
 BENCHMARK(ItemViewFull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetailSheet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EquipmentPageOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(DetailPopupOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnhancePopupOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(WashReplyApplied)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

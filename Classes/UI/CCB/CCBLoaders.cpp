@@ -22,11 +22,15 @@
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
+#include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
+#include "Equipment/CEquipmentEnhancePopUp.h"
 #include "Equipment/CEquipmentPage.h"
 #include "Equipment/CEquipmentSelectContent.h"
 #include "Equipment/CEquipmentSelectPopUp.h"
 #include "Equipment/CEquipmentShow.h"
+#include "Equipment/CGemFilter.h"
+#include "Equipment/CGemInlay.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
 #include "Gifts/CCDKeyPopUp.h"
@@ -156,6 +160,15 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CEquipmentCameoIncrustationPopUp>::loader();
     case CCB_ID_EQUIPMENT_PAGE:
         return CLayerTemplateLoader<CEquipmentPage>::loader();
+    // The forging popups over the detail popup and the gem chooser.
+    case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:
+        return CLayerTemplateLoader<CEquipmentEnhancePopUp>::loader();
+    case CCB_ID_EQUIP_REFINE_POP_UP:
+        return CLayerTemplateLoader<CEquipRefinePopUp>::loader();
+    case CCB_ID_GEM_INLAY:
+        return CLayerTemplateLoader<CGemInlay>::loader();
+    case CCB_ID_GEM_FILTER:
+        return CLayerTemplateLoader<CGemFilter>::loader();
     // The activities menu and its rows; the message board.
     case CCB_ID_ACTIVITIES_PAGE:
         return CLayerTemplateLoader<CActivitiesPage>::loader();
@@ -270,8 +283,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:                     // CEquipmentEnhancePopUp, layer
-    case CCB_ID_EQUIP_REFINE_POP_UP:                          // CEquipRefinePopUp, layer
     case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:               // CBackpackBatchSellOutPopUp, layer
     case CCB_ID_BACKPACK_EQUIP_FILTER_POP_UP:                 // CBackpackEquipFilterPopUp, layer
     case CCB_ID_EQUIPMENTNONE:                                // CEquipmentnone, layer
@@ -279,8 +290,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
     case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
     case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
-    case CCB_ID_GEM_INLAY:                                    // CGemInlay, layer
-    case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
     case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer

@@ -55,4 +55,16 @@ inline void storePieces(std::initializer_list<EquipInfo> pieces)
     CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(all);
 }
 
+// The 60002 reply that serves these pieces.
+inline OPEquipInfoRet servedPieces(std::initializer_list<EquipInfo> pieces)
+{
+    OPEquipInfoRet reply;
+    OPEquipInfoSync* sync = reply.mutable_opequipinfosync();
+    sync->set_version(1);
+    for (const EquipInfo& piece : pieces) {
+        *sync->add_equipinfos() = piece;
+    }
+    return reply;
+}
+
 } // namespace clienttest

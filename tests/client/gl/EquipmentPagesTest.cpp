@@ -8,6 +8,7 @@
 #include "NotifyRecorder.h"
 
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
+#include "Equipment/CEquipmentEnhancePopUp.h"
 #include "Equipment/CEquipmentPage.h"
 #include "Equipment/CEquipmentSelectPopUp.h"
 #include "Frame/MessageBox.h"
@@ -35,6 +36,7 @@ using namespace engine::extension;
 using clienttest::addAttr;
 using clienttest::addSockets;
 using clienttest::pieceOf;
+using clienttest::servedPieces;
 using clienttest::storePieces;
 using fakenet::FakeGameServer;
 
@@ -393,8 +395,11 @@ TEST_F(EquipDetail, ContentTouchesAndReach)
     const std::string dump = drive("shot detail.png; dump");
     EXPECT_NE(dump.find("装备评分 456"), std::string::npos) << dump;
     expectAllInReach();
-    // The forging buttons do nothing yet.
+    // Strengthen opens its popup over this one; an outside touch closes only that.
     tapAt(centreOf(button(popup, 1)));
+    EXPECT_NE(inScene<CEquipmentEnhancePopUp>(), nullptr);
+    tapAt(CCPoint(6, 6));
+    EXPECT_EQ(inScene<CEquipmentEnhancePopUp>(), nullptr);
     EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     // A tap on the panel stays; outside closes.
     tapAt(centreOf(popup->getBackground()));
@@ -628,21 +633,6 @@ TEST_F(EquipDetail, ItsMessageBoxesLeaveWithIt)
 }
 
 // ---- the page ----
-
-namespace {
-
-OPEquipInfoRet servedPieces(std::initializer_list<EquipInfo> pieces)
-{
-    OPEquipInfoRet reply;
-    OPEquipInfoSync* sync = reply.mutable_opequipinfosync();
-    sync->set_version(1);
-    for (const EquipInfo& piece : pieces) {
-        *sync->add_equipinfos() = piece;
-    }
-    return reply;
-}
-
-} // namespace
 
 TEST_F(EquipmentPage, FromTheBannerWithServedPieces)
 {

@@ -5,6 +5,7 @@
 #include "Equipment/CItemView.h"
 #include "Frame/Dialog.h"
 #include "Equipment/EquipmentPopupTouch.h"
+#include "Equipment/ForgePieceView.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -241,6 +242,7 @@ CEquipmentCameoIncrustationPopUp* CEquipmentCameoIncrustationPopUp::create()
 CEquipmentCameoIncrustationPopUp::~CEquipmentCameoIncrustationPopUp()
 {
     _forgetChooser();
+    _forgetForges();
     _closeBoxes();
     releaseLayoutMember(m_pBackGround);
     releaseLayoutMember(m_layerView);
@@ -290,6 +292,7 @@ void CEquipmentCameoIncrustationPopUp::onExit()
     withdrawPageReplies(kDetailReplies, this);
     withdrawPageEvents(kDetailEvents, this);
     _forgetChooser();
+    _forgetForges();
     _closeBoxes();
 }
 
@@ -430,23 +433,10 @@ void CEquipmentCameoIncrustationPopUp::_equipView(const EquipInfo& shown, const 
         return;
     }
     m_equipViewNode->removeChildByTag(kIconTag);
-    auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW));
+    CItemView* cell = forgePieceCell(shown, row);
     if (cell == nullptr) {
         return;
     }
-    cell->setFrame(row.icon.c_str());
-    cell->setBorder(row.quality);
-    if (shown.godlyattrid() != 0) {
-        cell->setGodlyAction();
-    }
-    if (row.isSuit != 0) {
-        cell->setSuitAction(row.isSuit);
-    } else {
-        cell->setSuitActionStop();
-    }
-    cell->setName(FormatString("Lv.%d", row.level).c_str());
-    cell->setStrengthLevel(shown.strength());
-    cell->setGemStone(shown.geminfos());
     cell->setDelegate(this);
     cell->setTouchPriority(kButtonPriority);
     cell->setTag(kIconTag);
@@ -571,11 +561,125 @@ void CEquipmentCameoIncrustationPopUp::onChange(CCObject* /*sender*/, unsigned i
     m_pChooser = chooser;
 }
 
-void CEquipmentCameoIncrustationPopUp::onStrenge(CCObject* /*sender*/, unsigned int /*event*/) {}
+namespace {
 
-void CEquipmentCameoIncrustationPopUp::onXiLian(CCObject* /*sender*/, unsigned int /*event*/) {}
+// Keeps `popup` (retained) in `kept` in place of the one kept before, whose reports are cut off.
+template <typename T>
+void keepForge(T*& kept, T* popup)
+{
+    if (kept != nullptr) {
+        kept->setCallback(nullptr);
+        kept->release();
+    }
+    kept = popup;
+    if (popup != nullptr) {
+        popup->retain();
+    }
+}
 
-void CEquipmentCameoIncrustationPopUp::ondiamond(CCObject* /*sender*/, unsigned int /*event*/) {}
+} // namespace
+
+void CEquipmentCameoIncrustationPopUp::_forgetForges()
+{
+    // A washing popup still open would have told the listener "closed" on leaving.
+    if (m_pRefine != nullptr && m_pRefine->getParent() != nullptr && m_pCallback != nullptr) {
+        m_pCallback->onTextView(false);
+    }
+    keepForge<CEquipmentEnhancePopUp>(m_pEnhance, nullptr);
+    keepForge<CEquipRefinePopUp>(m_pRefine, nullptr);
+    keepForge<CGemInlay>(m_pGemInlay, nullptr);
+}
+
+void CEquipmentCameoIncrustationPopUp::onStrenge(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    if (!m_bViewMine || piece() == nullptr) {
+        return;
+    }
+    auto* popup = dynamic_cast<CEquipmentEnhancePopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_ENHANCE_POP_UP, &m_equipId, nullptr));
+    if (popup != nullptr) {
+        popup->setCallback(this);
+        keepForge(m_pEnhance, popup);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onXiLian(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    if (!m_bViewMine || piece() == nullptr) {
+        return;
+    }
+    auto* popup = dynamic_cast<CEquipRefinePopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIP_REFINE_POP_UP, &m_equipId, nullptr));
+    if (popup != nullptr) {
+        popup->setCallback(this);
+        keepForge(m_pRefine, popup);
+    }
+    if (m_pCallback != nullptr) {
+        m_pCallback->onTextView(true);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::ondiamond(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    if (!m_bViewMine || piece() == nullptr) {
+        return;
+    }
+    long long equipId = m_equipId;
+    auto* popup =
+        dynamic_cast<CGemInlay*>(CScenseManager::getInstance()->pushUIById(CCB_ID_GEM_INLAY, &equipId, nullptr));
+    if (popup != nullptr) {
+        popup->setCallback(this);
+        keepForge(m_pGemInlay, popup);
+    }
+}
+
+// ---- what the forging popups report ----
+
+void CEquipmentCameoIncrustationPopUp::onStrengById(long long equipId, int maxValue, int minValue)
+{
+    const EquipInfo* shown = piece();
+    if (shown != nullptr) {
+        if (auto* cell = dynamic_cast<CItemView*>(m_equipViewNode != nullptr ? m_equipViewNode->getChildByTag(kIconTag)
+                                                                             : nullptr)) {
+            cell->setStrengthLevel(shown->strength());
+        }
+        _textViewHtml(*shown);
+    }
+    if (m_pCallback != nullptr) {
+        m_pCallback->onStrengById(equipId, maxValue, minValue);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onRefineById(long long equipId, std::map<int, int>& attrs)
+{
+    if (const EquipInfo* shown = piece()) {
+        _textViewHtml(*shown);
+    }
+    if (m_pCallback != nullptr) {
+        m_pCallback->onRefineById(equipId, attrs);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onTextView()
+{
+    if (m_pCallback != nullptr) {
+        m_pCallback->onTextView(false);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onGemInlayValue(int pos, int gemItemId)
+{
+    if (auto* cell =
+            dynamic_cast<CItemView*>(m_equipViewNode != nullptr ? m_equipViewNode->getChildByTag(kIconTag) : nullptr)) {
+        cell->setGemByPos(pos, gemItemId);
+    }
+    if (const EquipInfo* shown = piece()) {
+        _textViewHtml(*shown);
+    }
+    if (m_pCallback != nullptr) {
+        m_pCallback->onGemInfo(m_equipId, pos, gemItemId);
+    }
+}
 
 void CEquipmentCameoIncrustationPopUp::onArtifactSwallow(CCObject* /*sender*/, unsigned int /*event*/) {}
 

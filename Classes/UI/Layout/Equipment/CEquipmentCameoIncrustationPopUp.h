@@ -2,7 +2,10 @@
 #define CLASSES_UI_LAYOUT_EQUIPMENT_CEQUIPMENTCAMEOINCRUSTATIONPOPUP_H
 
 #include "CCBFactory.h"
+#include "Equipment/CEquipRefinePopUp.h"
+#include "Equipment/CEquipmentEnhancePopUp.h"
 #include "Equipment/CEquipmentSelectPopUp.h"
+#include "Equipment/CGemInlay.h"
 #include "Equipment/CItemView.h"
 #include "Frame/MessageBox.h"
 
@@ -83,7 +86,10 @@ class CEquipmentCameoIncrustationPopUp : public engine::CCLayer,
                                          public CNetworkDataDelegate,
                                          public CEquipmentSelectPopUp_Callback,
                                          public CMessageBoxDelegate,
-                                         public CNotificationDelegate {
+                                         public CNotificationDelegate,
+                                         public CEquipRefinePopUp_Callback,
+                                         public CEquipmentEnhancePopUp_Callback,
+                                         public CGemInlay_Callback {
 public:
     static constexpr int kUnwearRequest = 60009;
     static constexpr int kUnwearReply = 60010;
@@ -130,7 +136,8 @@ public:
     void onSell(engine::CCObject* sender, unsigned int event);
     void onUnsnatch(engine::CCObject* sender, unsigned int event);
     void onChange(engine::CCObject* sender, unsigned int event);
-    // The forging actions: their popups are still to come; the buttons do nothing meanwhile.
+    // The forging actions: strengthen, wash and gems open their popups over this one with the
+    // piece's id; devour and inheritance are still to come and do nothing meanwhile.
     void onStrenge(engine::CCObject* sender, unsigned int event);
     void onXiLian(engine::CCObject* sender, unsigned int event);
     void ondiamond(engine::CCObject* sender, unsigned int event);
@@ -142,6 +149,12 @@ public:
     void doWithNetworkData(int commandId, const std::string& body) override;
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
     void onCloseLayer(bool wear, long long equipId) override;
+    // What the forging popups report: the piece is read again, its cell and sheet redrawn, and
+    // the change passed on to the listener.
+    void onStrengById(long long equipId, int maxValue, int minValue) override;
+    void onRefineById(long long equipId, std::map<int, int>& attrs) override;
+    void onTextView() override;
+    void onGemInlayValue(int pos, int gemItemId) override;
 
     engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::CCObject* pTarget,
                                                            const char* pSelectorName) override;
@@ -179,6 +192,7 @@ private:
     void _sendSell();
     void _close();
     void _forgetChooser();
+    void _forgetForges();
     void _keepBox(CMessageBox* box);
     void _closeBoxes();
 
@@ -195,6 +209,11 @@ private:
     // The chooser this popup opened, retained so that its report can be cut off when the
     // popup leaves first.
     CEquipmentSelectPopUp* m_pChooser = nullptr;
+    // The forging popups this popup opened, retained likewise: they report to it by a raw
+    // pointer and may outlive it (a re-login that finds the piece gone closes this one only).
+    CEquipmentEnhancePopUp* m_pEnhance = nullptr;
+    CEquipRefinePopUp* m_pRefine = nullptr;
+    CGemInlay* m_pGemInlay = nullptr;
     // The message boxes this popup opened, retained: a box answers its delegate by a raw
     // pointer, so the boxes leave with the popup.
     std::vector<CMessageBox*> m_boxes;

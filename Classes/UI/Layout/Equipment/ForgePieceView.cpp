@@ -1,0 +1,130 @@
+#include "Equipment/ForgePieceView.h"
+
+#include "CCBFactory.h"
+#include "Equipment/CEquipmentCameoIncrustationPopUp.h"
+#include "Equipment/CItemView.h"
+#include "LayoutMember.h"
+
+#include "Common/CommonFunc.h"
+#include "Common/ResourceControl.h"
+#include "DataCenter.h"
+
+#include "RichControls/CCHTMLLabel.h"
+
+using namespace engine;
+using namespace engine::extension;
+
+namespace {
+
+constexpr int kPrimaryGrade = 1;
+constexpr int kMinDamage = 101;
+constexpr int kMaxDamage = 102;
+constexpr int kListLabelTag = 1;
+constexpr int kArtifactRowHeight = 31;
+const char* const kArtifactColour = "#ff0000";
+
+} // namespace
+
+const EquipInfo* forgePiece(long long equipId)
+{
+    return CDataCenter::getInstance()->getEquipDataCenter()->getByID(equipId);
+}
+
+const EQUIPMENT* forgeRow(const EquipInfo* piece)
+{
+    return piece != nullptr ? CResourceControl::getInstance()->getResEquipment()->getEquitment(piece->baseid())
+                            : nullptr;
+}
+
+CItemView* forgePieceCell(const EquipInfo& piece, const EQUIPMENT& row)
+{
+    auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW));
+    if (cell == nullptr) {
+        return nullptr;
+    }
+    cell->setFrame(row.icon.c_str());
+    cell->setBorder(row.quality);
+    if (piece.godlyattrid() != 0) {
+        cell->setGodlyAction();
+    }
+    if (row.isSuit != 0) {
+        cell->setSuitAction(row.isSuit);
+    } else {
+        cell->setSuitActionStop();
+    }
+    cell->setName(FormatString("Lv.%d", row.level).c_str());
+    cell->setStrengthLevel(piece.strength());
+    cell->setGemStone(piece.geminfos());
+    return cell;
+}
+
+void placeForgeCell(CCNode* holder, CItemView* cell, int tag)
+{
+    if (holder == nullptr || cell == nullptr) {
+        return;
+    }
+    holder->removeChildByTag(tag);
+    cell->setTag(tag);
+    const CCSize area = holder->getContentSize();
+    cell->setPosition(CCPoint(area.width / 2, area.height / 2));
+    setVisibleIf(holder->getChildByTag(1), false);
+    setVisibleIf(holder->getChildByTag(2), false);
+    holder->addChild(cell);
+}
+
+std::string forgeArtifactRows(const EquipInfo& piece)
+{
+    std::string html;
+    if (piece.godlyattrid() < 1) {
+        return html;
+    }
+    const ChineseTextView& texts = *CDataCenter::getInstance()->getChineseCenter();
+    appendSheetRow(html, kArtifactRowHeight, "Font_24", kArtifactColour, FormatString("%d星神器", piece.starlevel()));
+    const int bonus =
+        CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece.godlyattrid(), piece.starlevel());
+    appendSheetRow(html, kArtifactRowHeight, "Font_24", kArtifactColour,
+                   FormatString("%s +%0.1f%%", texts.equipAttribute(piece.godlyattrid()).c_str(),
+                                static_cast<float>(bonus) / 100.0));
+    return html;
+}
+
+std::string forgeMainAttrText(const EquipInfo& piece, int minValue, int maxValue, bool useGiven)
+{
+    const ChineseTextView& texts = *CDataCenter::getInstance()->getChineseCenter();
+    std::string text;
+    int shownMin = 0;
+    int shownMax = 0;
+    for (const EquipAttr& attr : piece.attrinfos()) {
+        if (attr.attrgrade() != kPrimaryGrade) {
+            continue;
+        }
+        const int id = attr.attrdata().attrid();
+        const int stored = attr.attrdata().attrvalue();
+        const std::string label = texts.equipAttribute(id);
+        if (id == kMinDamage) {
+            shownMin = useGiven ? minValue : stored;
+            text = FormatString("%s: %d - %d", label.c_str(), shownMin, shownMax);
+        } else if (id == kMaxDamage) {
+            shownMax = useGiven ? maxValue : stored;
+            text = FormatString("%s: %d - %d", label.c_str(), shownMin, shownMax);
+        } else {
+            text = FormatString("%s +%d", label.c_str(), useGiven ? maxValue : stored);
+        }
+    }
+    return text;
+}
+
+void showForgeAttrList(CCNode* container, const std::string& markup)
+{
+    if (container == nullptr) {
+        return;
+    }
+    container->removeChildByTag(kListLabelTag);
+    CCHTMLLabel* label = CCHTMLLabel::createWithString(markup.c_str(), CCSize(320.0f, 25.0f), "default");
+    if (label == nullptr) {
+        return;
+    }
+    label->setAnchorPoint(CCPoint(0.0f, 1.0f));
+    label->setTag(kListLabelTag);
+    container->addChild(label);
+}
