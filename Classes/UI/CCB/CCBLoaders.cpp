@@ -21,6 +21,11 @@
 #include "BattlePage/BattleSetUpPopUp.h"
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
+#include "Backpack/CBackpackBatchSellOutPopUp.h"
+#include "Backpack/CBackpackEquipFilterPopUp.h"
+#include "Backpack/CBackpackPage.h"
+#include "Backpack/CGemUpGrade.h"
+#include "Backpack/GoodsInfoPopUp.h"
 #include "CGamePrompt.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CEquipmentPage.h"
@@ -150,6 +155,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CEquipmentCameoIncrustationPopUp>::loader();
     case CCB_ID_EQUIPMENT_PAGE:
         return CLayerTemplateLoader<CEquipmentPage>::loader();
+    // The backpack, its batch sale and filter, the goods information popup and the gem upgrade.
+    case CCB_ID_BACK_PACK_PAGE:
+        return CLayerTemplateLoader<CBackpackPage>::loader();
+    case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:
+        return CLayerTemplateLoader<CBackpackBatchSellOutPopUp>::loader();
+    case CCB_ID_BACKPACK_EQUIP_FILTER_POP_UP:
+        return CLayerTemplateLoader<CBackpackEquipFilterPopUp>::loader();
+    case CCB_ID_GEM_UP_GRADE:
+        return CLayerTemplateLoader<CGemUpGrade>::loader();
+    case CCB_ID_GOODS_INFO_POP_UP:
+        return CLayerTemplateLoader<CGoodsInfoPopUp>::loader();
     // The activities menu and its rows; the message board.
     case CCB_ID_ACTIVITIES_PAGE:
         return CLayerTemplateLoader<CActivitiesPage>::loader();
@@ -178,7 +194,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_CD_KEY_POP_UP:
         return CLayerTemplateLoader<CCDKeyPopUp>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
     case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer
     case CCB_ID_RECHARGE_CONTENT:                             // CRechargeContent, layer
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
@@ -257,8 +272,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
     case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:                     // CEquipmentEnhancePopUp, layer
     case CCB_ID_EQUIP_REFINE_POP_UP:                          // CEquipRefinePopUp, layer
-    case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:               // CBackpackBatchSellOutPopUp, layer
-    case CCB_ID_BACKPACK_EQUIP_FILTER_POP_UP:                 // CBackpackEquipFilterPopUp, layer
     case CCB_ID_EQUIPMENTNONE:                                // CEquipmentnone, layer
     case CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP:                   // CEquipmentGobbleUpPopUp, layer
     case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
@@ -266,8 +279,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
     case CCB_ID_GEM_INLAY:                                    // CGemInlay, layer
     case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
-    case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
-    case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
     case CCB_ID_UI_BUTTEN:                                    // CFestivalBuff, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
