@@ -264,7 +264,7 @@ void CBackpackPage::updateEquipGridViewTitle()
 
 // ---- grids ----
 
-TableGridView* CBackpackPage::_createGrid()
+void CBackpackPage::_createGrid(TableGridView*& slot)
 {
     const CCSize viewSize = m_pItemViewArea->getContentSize();
     if (auto* probe = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr))) {
@@ -272,13 +272,14 @@ TableGridView* CBackpackPage::_createGrid()
     }
     TableGridView* grid = TableGridView::create(this, viewSize);
     if (grid == nullptr) {
-        return nullptr;
+        return;
     }
+    // The data source tells the grids apart by pointer: the member is set before the grid asks.
+    slot = grid;
     grid->setVerticalFillOrder(kCCTableViewFillTopDown);
     grid->setDelegate(this);
     grid->reloadData();
     m_pItemViewArea->addChild(grid);
-    return grid;
 }
 
 void CBackpackPage::_createEquipGridView()
@@ -288,7 +289,7 @@ void CBackpackPage::_createEquipGridView()
     }
     m_nFilterEquipCount = getFilterEquipCount();
     updateEquipCount();
-    m_pEquipGridView = _createGrid();
+    _createGrid(m_pEquipGridView);
     if (m_pEquipGridView != nullptr) {
         ++m_nEquipReloads;
     }
@@ -300,7 +301,7 @@ void CBackpackPage::_createItemGridView()
         return;
     }
     updateItemCount();
-    m_pItemGridView = _createGrid();
+    _createGrid(m_pItemGridView);
     if (m_pItemGridView != nullptr) {
         // The page opens on the equipment tab.
         m_pItemGridView->setVisible(false);
@@ -351,6 +352,16 @@ CCTableViewCell* CBackpackPage::tableCellAtIndex(TableGridView* view, unsigned i
     return cell;
 }
 
+void CBackpackPage::_placeIcon(CItemView* icon) const
+{
+    // The cell's full area fills the grid cell: the icon cell is placed by its centre, which is
+    // its full area's centre.
+    const CCSize full = icon->getFullSize();
+    const CCPoint anchor = icon->getAnchorPointInPoints();
+    icon->setPosition(CCPoint(m_cellSize.width / 2 + anchor.x - full.width / 2,
+                              m_cellSize.height / 2 + anchor.y - full.height / 2));
+}
+
 CItemView* CBackpackPage::_cellIcon(CCTableViewCell* cell)
 {
     if (cell->getChildrenCount() > 0) {
@@ -398,9 +409,10 @@ void CBackpackPage::_initEquipGridCell(CCTableViewCell* cell, int x, int y)
     icon->setType(kEquipType);
     icon->setStrengthLevel(piece->strength());
     icon->setGemStone(piece->geminfos());
-    icon->setPosition(CCPoint(m_cellSize.width / 2, m_cellSize.height / 2 + icon->getFullSizeOffsetPos().y));
+    _placeIcon(icon);
     icon->setDelegate(this);
     icon->setTouchEventOwner(m_pEquipGridView);
+    icon->setTouchPriority(kIconTouchPriority);
 }
 
 void CBackpackPage::_initItemGridCell(CCTableViewCell* cell, int x, int y)
@@ -436,9 +448,10 @@ void CBackpackPage::_initItemGridCell(CCTableViewCell* cell, int x, int y)
     icon->setCountView(true);
     icon->setItemCount(info->count());
     icon->setType(kItemType);
-    icon->setPosition(CCPoint(m_cellSize.width / 2, m_cellSize.height / 2 + icon->getFullSizeOffsetPos().y));
+    _placeIcon(icon);
     icon->setDelegate(this);
     icon->setTouchEventOwner(m_pItemGridView);
+    icon->setTouchPriority(kIconTouchPriority);
 }
 
 CItemView* CBackpackPage::equipIconAt(unsigned int x, unsigned int y) const
@@ -498,9 +511,21 @@ void CBackpackPage::_addChildPopup(CCNode* popup)
     }
 }
 
+bool CBackpackPage::_inGridWindow(CItemView* view) const
+{
+    auto* grid = dynamic_cast<TableGridView*>(view->getType() == kEquipType ? m_pEquipGridView : m_pItemGridView);
+    CCNode* border = view->getBorder();
+    if (grid == nullptr || border == nullptr || border->getParent() == nullptr) {
+        return false;
+    }
+    const CCPoint centre = border->getParent()->convertToWorldSpace(border->getPosition());
+    return grid->getViewRect().containsPoint(centre);
+}
+
 void CBackpackPage::onClickItemViewCallBack(CItemView* view)
 {
-    if (view == nullptr) {
+    // A row scrolled out of the grid's window is not shown: its icon takes no tap.
+    if (view == nullptr || !_inGridWindow(view)) {
         return;
     }
     if (view->getType() == kEquipType) {

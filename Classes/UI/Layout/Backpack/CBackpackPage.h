@@ -63,6 +63,9 @@ public:
     static constexpr int kTouchPriority = -1;
     static constexpr int kColumns = 5;
     static constexpr int kCellIconTag = 100;
+    // After the page's buttons (controls take 1): an icon scrolled out of its grid's window may
+    // lie under them.
+    static constexpr int kIconTouchPriority = 2;
     static constexpr int kExpandStep = 10;
     static constexpr int kBaseBagSize = 50;
     static constexpr int kArtifactKey = 6;
@@ -158,11 +161,13 @@ private:
     void _categorizeEquip();
     void _createEquipGridView();
     void _createItemGridView();
-    engine::extension::TableGridView* _createGrid();
+    void _createGrid(engine::extension::TableGridView*& slot);
     void _initEquipGridCell(engine::extension::CCTableViewCell* cell, int x, int y);
     void _initItemGridCell(engine::extension::CCTableViewCell* cell, int x, int y);
     // The cell's icon, built on first use.
     CItemView* _cellIcon(engine::extension::CCTableViewCell* cell);
+    void _placeIcon(CItemView* icon) const;
+    bool _inGridWindow(CItemView* view) const;
     long long _filteredEquipId(int index) const;
     void _reloadEquipGrid();
     void _sellEquip();

@@ -142,11 +142,17 @@ void CGemUpGrade::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
 
 // ---- view ----
 
+const PropsInfo* CGemUpGrade::_entry() const
+{
+    return props()->getByID(m_propsId);
+}
+
 bool CGemUpGrade::_readGem()
 {
-    m_props = props()->getByID(m_gemId);
-    m_item = m_props != nullptr ? itemRow(m_props->propsid()) : nullptr;
-    m_gem = m_item != nullptr ? gemRow(m_props->propsid()) : nullptr;
+    m_propsId = m_gemId;
+    const PropsInfo* entry = _entry();
+    m_item = entry != nullptr ? itemRow(entry->propsid()) : nullptr;
+    m_gem = m_item != nullptr ? gemRow(entry->propsid()) : nullptr;
     return m_item != nullptr;
 }
 
@@ -244,7 +250,8 @@ CCProgressTimer* CGemUpGrade::getBar()
 
 void CGemUpGrade::_gemLuck()
 {
-    const int lucky = m_props != nullptr ? m_props->lucky() : 0;
+    const PropsInfo* entry = _entry();
+    const int lucky = entry != nullptr ? entry->lucky() : 0;
     if (m_gemLuckly != nullptr) {
         m_gemLuckly->setString(FormatString("%d/%d", lucky, m_gem->luckyValue).c_str());
     }
@@ -291,8 +298,9 @@ void CGemUpGrade::_gemSpend(int level, GEM_SPEND& spend)
     const GEMSTONE* row = gemRow(levelGemId(m_gem->id, level));
     const int64_t coin = row != nullptr ? row->goldExpend : 0;
     int need = m_gem->luckyValue;
-    if (level == m_gem->level && m_props != nullptr) {
-        need -= m_props->lucky();
+    const PropsInfo* entry = _entry();
+    if (level == m_gem->level && entry != nullptr) {
+        need -= entry->lucky();
     }
     spend.gems += need;
     spend.coins += coin * need;
@@ -419,7 +427,7 @@ void CGemUpGrade::doWithNetworkData(int commandId, const std::string& body)
         for (int i = 0; i < entries; ++i) {
             props()->updateByID(reply.propsinfo(i).id(), reply.propsinfo(i));
             if (i == 0) {
-                m_props = props()->getByID(reply.propsinfo(0).id());
+                m_propsId = reply.propsinfo(0).id();
             }
         }
     } else if (entries == 3) {
@@ -433,7 +441,7 @@ void CGemUpGrade::doWithNetworkData(int commandId, const std::string& body)
         _gemIcon();
         _gemName();
     }
-    if (m_gem == nullptr || m_props == nullptr) {
+    if (m_gem == nullptr || _entry() == nullptr) {
         return;
     }
     if (m_gem->level >= kQuickLevelLimit && m_btn_quickUp != nullptr) {

@@ -127,9 +127,12 @@ private:
     // Gems of the consumed kind the player may spend: the shown gem itself does not count.
     int _haveGems() const;
     void _close();
+    const PropsInfo* _entry() const;
 
     long long m_gemId = 0;
-    const PropsInfo* m_props = nullptr;
+    // The id the props entry is read by, at each use: the store may be rebuilt while the popup
+    // is open.
+    long long m_propsId = 0;
     const ITEM_INFOR* m_item = nullptr;
     const GEMSTONE* m_gem = nullptr;
     unsigned long m_upgradeDialogId = 0;
