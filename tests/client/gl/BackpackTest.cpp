@@ -114,8 +114,8 @@ bool shown(CCNode* node)
 [[maybe_unused]] std::vector<std::string> floatingLines()
 {
     std::vector<std::string> lines;
-    auto* burst = dynamic_cast<CTextOverLapped*>(
-        CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED));
+    auto* burst =
+        dynamic_cast<CTextOverLapped*>(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED));
     if (burst == nullptr) {
         return lines;
     }
@@ -319,8 +319,10 @@ TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)
         int pocket;
         const char* remaining;
     };
-    const ExpandCase expands[] = {{2, 50, "VIP2, 还可以扩充10次"}, {0, 50, "VIP0, 还可以扩充0次"},
-                                  {0, 60, "VIP0, 还可以扩充-1次"}, {40, 75, "VIP40, 还可以扩充-2次"}};
+    const ExpandCase expands[] = {{2, 50, "VIP2, 还可以扩充10次"},
+                                  {0, 50, "VIP0, 还可以扩充0次"},
+                                  {0, 60, "VIP0, 还可以扩充-1次"},
+                                  {40, 75, "VIP40, 还可以扩充-2次"}};
     BuyPocketRet granted;
     granted.set_result(1);
     BuyPocketRet refused;
@@ -335,7 +337,8 @@ TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)
         ASSERT_NE(box, nullptr) << tapped;
         EXPECT_EQ(textOf(box->getTitleLabel()), "购买背包");
         EXPECT_EQ(textOf(box->getContentLabel()),
-                  std::string("购买一次可以增加10个背包空间,需要花费100钻石,是否扩充背包？(您当前是") + c.remaining + ")");
+                  std::string("购买一次可以增加10个背包空间,需要花费100钻石,是否扩充背包？(您当前是") + c.remaining +
+                      ")");
         EXPECT_EQ(page->getExpandDialogId(), box->getBoxDialogId());
         drive("tap box:cancel; wait 0.1");
         EXPECT_EQ(framesOf(server, 60033), sent);
@@ -451,8 +454,7 @@ TEST_F(BackpackPage, SalesSendGemFreePiecesAndTheBagFollowsThePush)
     waitOverlayGone();
     runFor(0.1);
     sold = requests<SellEquip>(60019);
-    EXPECT_EQ(std::vector<long long>(sold[1].equipids().begin(), sold[1].equipids().end()),
-              std::vector<long long>{34});
+    EXPECT_EQ(std::vector<long long>(sold[1].equipids().begin(), sold[1].equipids().end()), std::vector<long long>{34});
     EXPECT_EQ(floatingLines(), std::vector<std::string>{"成功卖出 141金币@00ff00"});
     // The reply changes no store.
     EXPECT_NE(equipStore()->getByID(34), nullptr);
@@ -554,7 +556,7 @@ TEST_F(EquipFilter, TitlesWithCountsStoredPairsAndNoOutsideClose)
         return popup;
     };
     CBackpackEquipFilterPopUp* popup = open();
-    const char* const parts[] = {"头盔*1", "戒指*2", "腰带*3", "胸甲*4", "主手武器*5",
+    const char* const parts[] = {"头盔*1",     "戒指*2", "腰带*3", "胸甲*4", "主手武器*5",
                                  "副手武器*6", "护腿*7", "鞋子*8", "手套*9", "项链*10"};
     for (int part = 1; part <= 10; ++part) {
         EXPECT_EQ(titleOf(popup->partButton(part)), parts[part - 1]);
@@ -612,10 +614,7 @@ protected:
         frame();
         return popup;
     }
-    static std::string buttonState(CCControlButton* button)
-    {
-        return shown(button) ? titleOf(button) : "-";
-    }
+    static std::string buttonState(CCControlButton* button) { return shown(button) ? titleOf(button) : "-"; }
 };
 
 std::string useReply(std::initializer_list<PropsInfo> props, int addExp = 0, int result = 1)
@@ -644,13 +643,20 @@ TEST_F(GoodsInfo, ButtonsByKindAndShowOperate)
         const char* right;
     };
     const Case cases[] = {
-        {0, 6000, "-", "取消", "-"},          {1, 9001, "-", "取消", "-"},
-        {2, 5001, "-", "升级", "-"},          {3, 7001, "-", "取消", "-"},
-        {4, 6004, "-", "取消", "-"},          {5, 6005, "-", "取消", "-"},
-        {6, 6006, "-", "取消", "-"},          {7, 6007, "-", "取消", "-"},
-        {8, 6008, "打开全部", "-", "打开一个"}, {9, 8001, "兑换十个", "-", "兑换一个"},
-        {10, 6010, "-", "取消", "-"},         {11, 6011, "-", "取消", "-"},
-        {12, 6012, "-", "使用", "-"},         {13, 6013, "-", "-", "-"},
+        {0, 6000, "-", "取消", "-"},
+        {1, 9001, "-", "取消", "-"},
+        {2, 5001, "-", "升级", "-"},
+        {3, 7001, "-", "取消", "-"},
+        {4, 6004, "-", "取消", "-"},
+        {5, 6005, "-", "取消", "-"},
+        {6, 6006, "-", "取消", "-"},
+        {7, 6007, "-", "取消", "-"},
+        {8, 6008, "打开全部", "-", "打开一个"},
+        {9, 8001, "兑换十个", "-", "兑换一个"},
+        {10, 6010, "-", "取消", "-"},
+        {11, 6011, "-", "取消", "-"},
+        {12, 6012, "-", "使用", "-"},
+        {13, 6013, "-", "-", "-"},
     };
     for (const Case& c : cases) {
         for (bool operate : {true, false}) {
@@ -668,8 +674,8 @@ TEST_F(GoodsInfo, ButtonsByKindAndShowOperate)
     }
     // The icon: a gem's name is its level and name; a row without quality has the white frame.
     CGoodsInfoPopUp* popup = open(200121, 77, 1);
-    auto* icon = dynamic_cast<CItemView*>(popup->getChildByTag(CGoodsInfoPopUp::kIconHolderTag)
-                                              ->getChildByTag(CGoodsInfoPopUp::kIconTag));
+    auto* icon = dynamic_cast<CItemView*>(
+        popup->getChildByTag(CGoodsInfoPopUp::kIconHolderTag)->getChildByTag(CGoodsInfoPopUp::kIconTag));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(textOf(icon->getNameLabel()), "2级红宝石");
     EXPECT_EQ(handlerOf(popup), std::make_pair(CGoodsInfoPopUp::kTouchPriority, true));
@@ -696,10 +702,12 @@ TEST_F(GoodsInfo, UsesSendTheirCountsAndRepliesFloatWhatWasGained)
     server.onNth(40003, 2, ServerAction{ServerAction::Reply, 40004, useReply({}), 0, {}});
     server.onNth(40003, 3, ServerAction{ServerAction::Reply, 40004, useReply({}, 250), 0, {}});
     server.onNth(40003, 4,
-                 ServerAction{ServerAction::Reply, 40004,
+                 ServerAction{ServerAction::Reply,
+                              40004,
                               useReply({propOf(900, 200111, 2), propOf(901, 9001, 5), propOf(900, 200111, 3),
                                         propOf(902, 424242, 1)}),
-                              0, {}});
+                              0,
+                              {}});
     server.onNth(40003, 5, ServerAction{ServerAction::Reply, 40004, useReply({propOf(903, 9002, 1)}, 0, 0), 0, {}});
     server.onNth(40003, 6, ServerAction{ServerAction::Reply, 40004, useReply({propOf(904, 424242, 1)}), 0, {}});
     enter();
@@ -826,23 +834,65 @@ TEST_F(GemUpgrade, LevelsPricesLuckAndTheTop)
     };
     const Case cases[] = {
         // Level 1, three owned: the gem itself does not count.
-        {1, 1000, {propOf(1, 200111, 3, 2)}, "1级红宝石",
-         "1级红宝石 x1 (可消耗1级红宝石 2个)\n金币 100 (当前拥有1000)", true, true, "2/5", 40.0f},
+        {1,
+         1000,
+         {propOf(1, 200111, 3, 2)},
+         "1级红宝石",
+         "1级红宝石 x1 (可消耗1级红宝石 2个)\n金币 100 (当前拥有1000)",
+         true,
+         true,
+         "2/5",
+         40.0f},
         // One owned: nothing to consume.
-        {1, 1000, {propOf(1, 200111, 1, 0)}, "1级红宝石",
-         "1级红宝石 x1 (可消耗1级红宝石 0个)\n金币 100 (当前拥有1000)", false, true, "0/5", 0.0f},
+        {1,
+         1000,
+         {propOf(1, 200111, 1, 0)},
+         "1级红宝石",
+         "1级红宝石 x1 (可消耗1级红宝石 0个)\n金币 100 (当前拥有1000)",
+         false,
+         true,
+         "0/5",
+         0.0f},
         // Coins exactly the price: payable; one short, or none at all: not.
-        {2, 200, {propOf(2, 200121, 2, 5)}, "2级红宝石",
-         "2级红宝石 x1 (可消耗2级红宝石 1个)\n金币 200 (当前拥有200)", true, true, "5/10", 50.0f},
-        {2, 199, {propOf(2, 200121, 2, 5)}, "2级红宝石",
-         "2级红宝石 x1 (可消耗2级红宝石 1个)\n金币 200 (当前拥有199)", false, true, "5/10", 50.0f},
-        {3, 0, {propOf(3, 200131, 5, 20)}, "3级红宝石",
-         "3级红宝石 x1 (可消耗3级红宝石 4个)\n金币 300 (当前拥有0)", false, true, "20/20", 100.0f},
+        {2,
+         200,
+         {propOf(2, 200121, 2, 5)},
+         "2级红宝石",
+         "2级红宝石 x1 (可消耗2级红宝石 1个)\n金币 200 (当前拥有200)",
+         true,
+         true,
+         "5/10",
+         50.0f},
+        {2,
+         199,
+         {propOf(2, 200121, 2, 5)},
+         "2级红宝石",
+         "2级红宝石 x1 (可消耗2级红宝石 1个)\n金币 200 (当前拥有199)",
+         false,
+         true,
+         "5/10",
+         50.0f},
+        {3,
+         0,
+         {propOf(3, 200131, 5, 20)},
+         "3级红宝石",
+         "3级红宝石 x1 (可消耗3级红宝石 4个)\n金币 300 (当前拥有0)",
+         false,
+         true,
+         "20/20",
+         100.0f},
         // The top: its text, no upgrade, no quick upgrade, and a bar of 0 for a full mark of 0.
         {4, 1000, {propOf(4, 200141, 1, 3)}, "4级红宝石", CGemUpGrade::kTopText, false, false, "3/0", 0.0f},
         // A row whose consumed gem is no item, and an id of four digits: no quick price.
-        {5, 1000, {propOf(5, 5001, 1, 1)}, "1级红宝石", "0级宝石 x1 (可消耗0级宝石 0个)\n金币 100 (当前拥有1000)", false,
-         false, "1/5", 20.0f},
+        {5,
+         1000,
+         {propOf(5, 5001, 1, 1)},
+         "1级红宝石",
+         "0级宝石 x1 (可消耗0级宝石 0个)\n金币 100 (当前拥有1000)",
+         false,
+         false,
+         "1/5",
+         20.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
@@ -902,16 +952,22 @@ TEST_F(GemUpgrade, QuickPriceAndOnlyTheConfirmedAttemptIsQuick)
     EXPECT_EQ(CGemUpGrade::levelGemId(2147483647, 9), 214797);
 
     // Replies: two entries keep the gem, three switch to the last, four store nothing.
-    server.onNth(40003, 1,
-                 ServerAction{ServerAction::Reply, 40004, useReply({propOf(1, 200111, 38, 3), propOf(7, 9001, 1)}), 0, {}});
+    server.onNth(
+        40003, 1,
+        ServerAction{ServerAction::Reply, 40004, useReply({propOf(1, 200111, 38, 3), propOf(7, 9001, 1)}), 0, {}});
     server.onNth(40003, 2,
-                 ServerAction{ServerAction::Reply, 40004,
-                              useReply({propOf(1, 200111, 30, 0), propOf(7, 9001, 1), propOf(8, 200121, 3, 1)}), 0, {}});
+                 ServerAction{ServerAction::Reply,
+                              40004,
+                              useReply({propOf(1, 200111, 30, 0), propOf(7, 9001, 1), propOf(8, 200121, 3, 1)}),
+                              0,
+                              {}});
     server.onNth(40003, 3,
-                 ServerAction{ServerAction::Reply, 40004,
+                 ServerAction{ServerAction::Reply,
+                              40004,
                               useReply({propOf(8, 200121, 9, 9), propOf(1, 200111, 1, 0), propOf(7, 9001, 1),
                                         propOf(9, 200131, 1, 0)}),
-                              0, {}});
+                              0,
+                              {}});
     storeProps({propOf(1, 200111, 40, 0), propOf(7, 9001, 0), propOf(8, 200121, 0, 0)});
 
     // The confirmed quick upgrade sends type 1; the ordinary one after it sends none.

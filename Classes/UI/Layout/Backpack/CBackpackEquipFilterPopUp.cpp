@@ -17,14 +17,14 @@ namespace {
 
 // Member names and title names of the part buttons (parts 1 to 10) and the quality buttons (1 to 5).
 const char* const kPartNames[CBackpackEquipFilterPopUp::kPartCount] = {
-    "label_helmet", "label_ring",     "label_belt",  "label_cuirass", "label_weapon1",
+    "label_helmet",  "label_ring",     "label_belt",  "label_cuirass", "label_weapon1",
     "label_weapon2", "label_legguard", "label_shoes", "label_glove",   "label_necklace"};
-const char* const kPartTitles[CBackpackEquipFilterPopUp::kPartCount] = {
-    "头盔", "戒指", "腰带", "胸甲", "主手武器", "副手武器", "护腿", "鞋子", "手套", "项链"};
+const char* const kPartTitles[CBackpackEquipFilterPopUp::kPartCount] = {"头盔",     "戒指", "腰带", "胸甲", "主手武器",
+                                                                        "副手武器", "护腿", "鞋子", "手套", "项链"};
 const char* const kQualityNames[CBackpackEquipFilterPopUp::kQualityCount] = {"label_white", "label_green", "label_blue",
-                                                                              "label_purple", "label_orange"};
-const char* const kQualityTitles[CBackpackEquipFilterPopUp::kQualityCount] = {
-    "白色装备", "绿色装备", "蓝色装备", "紫色装备", "橙色装备"};
+                                                                             "label_purple", "label_orange"};
+const char* const kQualityTitles[CBackpackEquipFilterPopUp::kQualityCount] = {"白色装备", "绿色装备", "蓝色装备",
+                                                                              "紫色装备", "橙色装备"};
 
 // "name*count".
 void setTitle(CCControlButton* button, const char* name, int count)

@@ -267,7 +267,8 @@ void CBackpackPage::updateEquipGridViewTitle()
 void CBackpackPage::_createGrid(TableGridView*& slot)
 {
     const CCSize viewSize = m_pItemViewArea->getContentSize();
-    if (auto* probe = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr))) {
+    if (auto* probe =
+            dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr))) {
         m_cellSize = CCSize(viewSize.width / kColumns, probe->getFullSize().height);
     }
     TableGridView* grid = TableGridView::create(this, viewSize);
@@ -358,8 +359,8 @@ void CBackpackPage::_placeIcon(CItemView* icon) const
     // its full area's centre.
     const CCSize full = icon->getFullSize();
     const CCPoint anchor = icon->getAnchorPointInPoints();
-    icon->setPosition(CCPoint(m_cellSize.width / 2 + anchor.x - full.width / 2,
-                              m_cellSize.height / 2 + anchor.y - full.height / 2));
+    icon->setPosition(
+        CCPoint(m_cellSize.width / 2 + anchor.x - full.width / 2, m_cellSize.height / 2 + anchor.y - full.height / 2));
 }
 
 CItemView* CBackpackPage::_cellIcon(CCTableViewCell* cell)
@@ -456,8 +457,7 @@ void CBackpackPage::_initItemGridCell(CCTableViewCell* cell, int x, int y)
 
 CItemView* CBackpackPage::equipIconAt(unsigned int x, unsigned int y) const
 {
-    CCTableViewCell* cell =
-        m_pEquipGridView != nullptr ? m_pEquipGridView->cellAtIndex(y * kColumns + x) : nullptr;
+    CCTableViewCell* cell = m_pEquipGridView != nullptr ? m_pEquipGridView->cellAtIndex(y * kColumns + x) : nullptr;
     return cell != nullptr ? dynamic_cast<CItemView*>(cell->getChildByTag(kCellIconTag)) : nullptr;
 }
 

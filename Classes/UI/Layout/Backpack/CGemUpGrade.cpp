@@ -216,8 +216,7 @@ int CGemUpGrade::_haveGems() const
 void CGemUpGrade::_spendContent()
 {
     // An id outside the level chain cannot be priced quickly.
-    if (m_btn_quickUp != nullptr &&
-        (m_gem->level >= kQuickLevelLimit || levelGemId(m_gem->id, m_gem->level) == 0)) {
+    if (m_btn_quickUp != nullptr && (m_gem->level >= kQuickLevelLimit || levelGemId(m_gem->id, m_gem->level) == 0)) {
         m_btn_quickUp->setEnabled(false);
     }
     const int64_t cost = m_gem->goldExpend;
@@ -361,8 +360,8 @@ void CGemUpGrade::onQuickUp(CCObject* /*sender*/, unsigned int /*event*/)
         markup += fontElement(gemsShort ? "#FF0000" : "#00F900",
                               FormatString("%d级%s宝石%d个", consumedLevel, label.c_str(), have));
         markup += fontElement("#FFFFFF", ",");
-        markup += fontElement(coinsShort ? "#FF0000" : "#00F900",
-                              FormatString("%lld金币", static_cast<long long>(coins)));
+        markup +=
+            fontElement(coinsShort ? "#FF0000" : "#00F900", FormatString("%lld金币", static_cast<long long>(coins)));
         const char* tail = gemsShort && coinsShort ? ",宝石,金币不足!" : (gemsShort ? ",宝石不足!" : ",金币不足!");
         markup += fontElement("#FEFFFF", tail) + "</p>";
         CMessageBox* box = CMessageBox::createMessageBox(markup, 1, this, true);
@@ -371,10 +370,10 @@ void CGemUpGrade::onQuickUp(CCObject* /*sender*/, unsigned int /*event*/)
         }
         return;
     }
-    CMessageBox* box = CMessageBox::createMessageBox(
-        FormatString("一键升级宝石需要消耗 %d级%s宝石%d个，%lld金币，是否确定？", consumedLevel, label.c_str(), needGems,
-                     needCoins),
-        3, this, false);
+    CMessageBox* box =
+        CMessageBox::createMessageBox(FormatString("一键升级宝石需要消耗 %d级%s宝石%d个，%lld金币，是否确定？",
+                                                   consumedLevel, label.c_str(), needGems, needCoins),
+                                      3, this, false);
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
         m_quickDialogId = CDialog::getDialogId();

@@ -129,7 +129,8 @@ void CGoodsInfoPopUp::_initComponent()
     }
     CCNode* holder = getChildByTag(kIconHolderTag);
     if (holder != nullptr && holder->getChildByTag(kIconTag) == nullptr) {
-        auto* icon = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr));
+        auto* icon =
+            dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr));
         if (icon != nullptr) {
             icon->setFrame(m_item->picture.c_str());
             icon->setBorder(m_item->quality != 0 ? m_item->quality : 1);
@@ -295,8 +296,8 @@ void CGoodsInfoPopUp::_showAwardEffect(const OPPropsUseRet& ret)
             texts = CTextOverLapped::create();
         }
         if (row->type == kGemKind) {
-            texts->addText(
-                FormatString("获得 %d级%s x%d", gemLevel(row->id), row->name.c_str(), each.second.count()), kGreen);
+            texts->addText(FormatString("获得 %d级%s x%d", gemLevel(row->id), row->name.c_str(), each.second.count()),
+                           kGreen);
         } else {
             texts->addText(FormatString("获得 %s x%d", row->name.c_str(), each.second.count()), kGreen);
         }
