@@ -260,7 +260,7 @@ TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)
     const FilterCase filters[] = {
         {"label_purple", {FILTER_EQUIP_QUALITY, 4}, "紫色装备", "1/50"},
         {"label_god", {FILTER_EQUIP_QUALITY, 6}, "神器", "1/50"},
-        // Part 1's title is the part label of the data model.
+        // Equipment part 1 is titled with the data model's part label.
         {"label_helmet", {FILTER_EQUIP_PART, 1}, "肩膀", "0/50"},
         {"label_weapon1", {FILTER_EQUIP_PART, 5}, "主手武器", "1/50"},
         {"label_white", {FILTER_EQUIP_QUALITY, 1}, "白色装备", "1/50"},
