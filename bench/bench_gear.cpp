@@ -13,8 +13,15 @@
 //     once, ms. Target: under 8 ms.
 //   WashReplyApplied: one wash reply (60014, four attributes) applied by the open washing popup
 //     (126) and the frame drawn, ms. Target: under 8 ms.
+//   BackpackOpen/N: the backpack (9) with N bag pieces and 200 props built into the scene and
+//     its first whole frame drawn, ms. Target for 200 pieces: under 100 ms.
+//   BackpackScroll: 300 frames of the equipment grid of 200 pieces scrolled down and back,
+//     `mean_ms` and `p95_ms` per frame. Target: p95 under 16.7 ms.
+//   BackpackRemoveTen: ten pieces leave the store with the backpack open (the event reloads the
+//     grid) until the next frame is drawn, ms.
 #include "support/LaunchedClient.h"
 
+#include "Backpack/CBackpackPage.h"
 #include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CItemView.h"
@@ -24,6 +31,7 @@
 #include "DataCenter.h"
 
 #include "Equip.pb.h"
+#include "Props.pb.h"
 
 #include "CCBFactory.h"
 #include "GUI/CCScrollView/CCScrollView.h"
@@ -31,8 +39,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <list>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -293,12 +304,156 @@ void WashReplyApplied(benchmark::State& state)
     engine::CCDirector::sharedDirector()->mainLoop();
 }
 
+// N bag pieces over the sample bases of every quality, some artifacts and some with gems, and
+// 200 props over the item kinds.
+void fillBag(int pieces)
+{
+    const int bases[] = {30, 31, 11, 12, 4, 41, 40, 1, 42, 7};
+    google::protobuf::RepeatedPtrField<EquipInfo> bag;
+    for (int i = 0; i < pieces; ++i) {
+        EquipInfo* piece = bag.Add();
+        *piece = artifact();
+        piece->set_equipid(1000 + i);
+        piece->set_baseid(bases[i % 10]);
+        piece->set_godlyattrid(i % 7 == 0 ? 3 : 0);
+        piece->set_score(i * 13 % 997);
+        piece->mutable_geminfos()->DeleteSubrange(0, i % 3 == 0 ? 2 : 4);
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(bag);
+    const int items[] = {5001, 5002, 9001, 7001, 8001, 6006, 6008, 6012, 200111, 200121};
+    google::protobuf::RepeatedPtrField<PropsInfo> props;
+    for (int i = 0; i < 200; ++i) {
+        PropsInfo* prop = props.Add();
+        prop->set_id(5000 + i);
+        prop->set_propsid(items[i % 10]);
+        prop->set_count(1 + i % 9);
+        prop->set_level(0);
+        prop->set_status(0);
+    }
+    CDataCenter::getInstance()->getPropsDataCenter()->copyFrom(props);
+}
+
+void BackpackOpen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    fillBag(static_cast<int>(state.range(0)));
+    engine::CCNode* scene = CScenseManager::getInstance()->getScene();
+    OpeningTimes times;
+    for (auto _ : state) {
+        const BenchClock::time_point start = BenchClock::now();
+        engine::CCNode* page = CCCBFactory::getInstance()->createCCB(CCB_ID_BACK_PACK_PAGE);
+        times.layout += millisSince(start);
+        if (page == nullptr) {
+            state.SkipWithError("no backpack");
+            break;
+        }
+        scene->addChild(page);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        times.total += millisSince(start);
+        ++times.count;
+        state.PauseTiming();
+        page->removeFromParentAndCleanup(true);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.ResumeTiming();
+    }
+    times.report(state);
+}
+
+// The backpack with 200 pieces in the scene, or null.
+CBackpackPage* openBackpack(benchmark::State& state)
+{
+    fillBag(200);
+    auto* page = dynamic_cast<CBackpackPage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_BACK_PACK_PAGE));
+    if (page == nullptr) {
+        state.SkipWithError("no backpack");
+        return nullptr;
+    }
+    CScenseManager::getInstance()->getScene()->addChild(page);
+    engine::CCDirector::sharedDirector()->mainLoop();
+    if (page->getEquipGrid() == nullptr) {
+        state.SkipWithError("no equipment grid");
+        return nullptr;
+    }
+    return page;
+}
+
+void BackpackScroll(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    CBackpackPage* page = openBackpack(state);
+    if (page == nullptr) {
+        return;
+    }
+    engine::extension::TableGridView* grid = page->getEquipGrid();
+    const engine::CCPoint top = grid->getContentOffset();
+    const float travel = grid->getContainer()->getContentSize().height - grid->getViewSize().height;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        for (int i = 0; i < 300; ++i) {
+            // Down over 150 frames and back.
+            const float phase = static_cast<float>(i < 150 ? i : 300 - i) / 150.0f;
+            const BenchClock::time_point start = BenchClock::now();
+            grid->setContentOffset(engine::CCPoint(top.x, top.y + travel * phase), false);
+            engine::CCDirector::sharedDirector()->mainLoop();
+            frames.push_back(millisSince(start));
+        }
+    }
+    if (!frames.empty()) {
+        double sum = 0;
+        for (double f : frames) {
+            sum += f;
+        }
+        std::sort(frames.begin(), frames.end());
+        state.counters["mean_ms"] = sum / static_cast<double>(frames.size());
+        state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
+    }
+    page->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
+void BackpackRemoveTen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    CBackpackPage* page = openBackpack(state);
+    if (page == nullptr) {
+        return;
+    }
+    EquipData* store = CDataCenter::getInstance()->getEquipDataCenter();
+    for (auto _ : state) {
+        std::list<int64_t> ids;
+        for (int i = 0; i < 10; ++i) {
+            ids.push_back(store->getByIndex_bag(i));
+        }
+        const BenchClock::time_point start = BenchClock::now();
+        store->removeByID(ids);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.SetIterationTime(millisSince(start) / 1000.0);
+        state.PauseTiming();
+        if (store->bag_size() < 20) {
+            fillBag(200);
+            CNotificationCenter::getInstance()->notify(NOTIFY_EQUIP_CHANGED, nullptr);
+        }
+        state.ResumeTiming();
+    }
+    page->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
 } // namespace
 
 BENCHMARK(ItemViewFull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetailSheet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EquipmentPageOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(DetailPopupOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BackpackOpen)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BackpackScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BackpackRemoveTen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EnhancePopupOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(WashReplyApplied)->Unit(benchmark::kMillisecond);
 

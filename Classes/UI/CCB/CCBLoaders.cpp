@@ -21,6 +21,11 @@
 #include "BattlePage/BattleSetUpPopUp.h"
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
+#include "Backpack/CBackpackBatchSellOutPopUp.h"
+#include "Backpack/CBackpackEquipFilterPopUp.h"
+#include "Backpack/CBackpackPage.h"
+#include "Backpack/CGemUpGrade.h"
+#include "Backpack/GoodsInfoPopUp.h"
 #include "CGamePrompt.h"
 #include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
@@ -169,6 +174,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CGemInlay>::loader();
     case CCB_ID_GEM_FILTER:
         return CLayerTemplateLoader<CGemFilter>::loader();
+    // The backpack, its batch sale and filter, the goods information popup and the gem upgrade.
+    case CCB_ID_BACK_PACK_PAGE:
+        return CLayerTemplateLoader<CBackpackPage>::loader();
+    case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:
+        return CLayerTemplateLoader<CBackpackBatchSellOutPopUp>::loader();
+    case CCB_ID_BACKPACK_EQUIP_FILTER_POP_UP:
+        return CLayerTemplateLoader<CBackpackEquipFilterPopUp>::loader();
+    case CCB_ID_GEM_UP_GRADE:
+        return CLayerTemplateLoader<CGemUpGrade>::loader();
+    case CCB_ID_GOODS_INFO_POP_UP:
+        return CLayerTemplateLoader<CGoodsInfoPopUp>::loader();
     // The activities menu and its rows; the message board.
     case CCB_ID_ACTIVITIES_PAGE:
         return CLayerTemplateLoader<CActivitiesPage>::loader();
@@ -211,7 +227,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_UI_BUTTEN:
         return CLayerTemplateLoader<CFestivalBuff>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
@@ -283,15 +298,11 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:               // CBackpackBatchSellOutPopUp, layer
-    case CCB_ID_BACKPACK_EQUIP_FILTER_POP_UP:                 // CBackpackEquipFilterPopUp, layer
     case CCB_ID_EQUIPMENTNONE:                                // CEquipmentnone, layer
     case CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP:                   // CEquipmentGobbleUpPopUp, layer
     case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
     case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
     case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
-    case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer
-    case CCB_ID_GOODS_INFO_POP_UP:                            // CGoodsInfoPopUp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
     case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer

@@ -7,7 +7,7 @@
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
 #include "Frame/MessageBox.h"
-#include "Map/GoodsInfoPopUp.h"
+#include "Backpack/GoodsInfoPopUp.h"
 #include "Map/MapContent.h"
 #include "Map/MapPage.h"
 #include "Popups/Help.h"

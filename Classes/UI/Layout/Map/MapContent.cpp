@@ -4,7 +4,7 @@
 #include "CRookieGuide.h"
 #include "LayoutMember.h"
 #include "Main/CMainScene.h"
-#include "Map/GoodsInfoPopUp.h"
+#include "Backpack/GoodsInfoPopUp.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 
