@@ -350,14 +350,22 @@ void addPercentiles(benchmark::State& state, std::vector<double> ms, const char*
     state.counters[name + "_p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
 }
 
-// The main scene with no page in its frame root yet; null when it cannot be built.
-CMainScene* freshMainScene()
+// The main scene with no page in its frame root yet, in the launched application; null (the
+// benchmark skipped) when either cannot be had.
+CMainScene* freshMainScene(benchmark::State& state)
 {
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return nullptr;
+    }
     clearScene();
     CResourceControl::getInstance()->loadResource();
     auto* scene = dynamic_cast<CMainScene*>(
         CScenseManager::getInstance()->pushUI(CCB_ID_MAIN_SCENE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE));
     engine::CCDirector::sharedDirector()->mainLoop();
+    if (scene == nullptr) {
+        state.SkipWithError("no main scene");
+    }
     return scene;
 }
 
@@ -380,13 +388,8 @@ void presentUntimed()
 
 void HomePageOpen(benchmark::State& state)
 {
-    if (launchedApplication() == nullptr) {
-        state.SkipWithError("no headless GL");
-        return;
-    }
-    CMainScene* scene = freshMainScene();
+    CMainScene* scene = freshMainScene(state);
     if (scene == nullptr) {
-        state.SkipWithError("no main scene");
         return;
     }
     engine::CCDirector* director = engine::CCDirector::sharedDirector();
@@ -414,13 +417,8 @@ void HomePageOpen(benchmark::State& state)
 
 void HomePageWipeFrame(benchmark::State& state)
 {
-    if (launchedApplication() == nullptr) {
-        state.SkipWithError("no headless GL");
-        return;
-    }
-    CMainScene* scene = freshMainScene();
+    CMainScene* scene = freshMainScene(state);
     if (scene == nullptr) {
-        state.SkipWithError("no main scene");
         return;
     }
     scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
