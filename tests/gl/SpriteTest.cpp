@@ -319,9 +319,17 @@ TEST_F(SpriteTest, FramesOfAnimationsAndDisplayedFrameChecks)
 
 namespace {
 
-// The process's resident memory in KiB (VmRSS of /proc/self/status), 0 when unreadable.
+// The address sanitizer's allocator, when linked in: it keeps freed blocks in a quarantine of up
+// to 256 MB, which would read as growth.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+// The process's resident memory in KiB (VmRSS of /proc/self/status), 0 when unreadable; freed
+// memory the sanitizer still holds goes back first.
 long residentKiB()
 {
+    if (__sanitizer_purge_allocator != nullptr) {
+        __sanitizer_purge_allocator();
+    }
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -360,5 +368,6 @@ TEST_F(SpriteTest, HeadlessFramesEndAsAWindowsSwapWouldAndHoldNoGrowingMemory)
     }
     const long atEnd = residentKiB();
     ASSERT_GT(afterWarmUp, 0);
-    EXPECT_LT(atEnd - afterWarmUp, 4 * 1024) << "KiB after 60 frames " << afterWarmUp << ", after 600 " << atEnd;
+    // Unflushed, 540 frames add hundreds of megabytes; the sanitizer's own records add a few.
+    EXPECT_LT(atEnd - afterWarmUp, 16 * 1024) << "KiB after 60 frames " << afterWarmUp << ", after 600 " << atEnd;
 }
