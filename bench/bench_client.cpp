@@ -10,10 +10,28 @@
 //     tick moving the label, then the marquee drawn), µs. Target: under 50 µs. Each frame is
 //     presented and finished untimed before the next, as at 60 fps; counters draws_per_frame
 //     and layouts (re-layouts of the moving text, expected 0).
+//   PayOrderRoundTrip: one recharge order stored, updated with its channel order id and removed
+//     in "user.db" on the disk of the build tree, starting from the rollback journal the launch
+//     page leaves the file in (the pay statements in full sync), ms, the median of 200 (counter
+//     p95_ms). Target: under one frame, 16.7 ms.
 //   MapPage999Rows: the world map (page 114) built for a player who reached map 1999, so that
 //     its list has 999 rows, and put into the scene, ms (counter cells_built: map cells made,
 //     the measuring one included). Target: under 8 ms, no more cells than fit in the list's
 //     view plus one.
+//   ShopOpen: the home page's shop button tapped (its handler, as the frame's button calls it),
+//     the shop information of 9 offers answered in-process, and the first complete frame of the
+//     shop drawn and finished, ms; counters median_ms and p95_ms over the 50 openings. Target:
+//     under 100 ms.
+//   ShopGridReload30: the item shop given an offer of 30 entries (the grid reloaded, the cells
+//     on screen built, the cells it dropped freed as the frame's end frees them), ms. Target:
+//     under 8 ms.
+//   GiftPopUp50Tasks: the gift popup (page 45) pushed and given a list of 50 tasks of three
+//     rewards each, up to its first full frame (rows built, their rich labels laid out and
+//     drawn), ms; counter median_ms. Target: under 100 ms median.
+//   GiftPopUpScroll: that list scrolled 6 points a frame (scroll step, rows refilled, frame
+//     drawn and finished) per iteration, ms; counters cpu_p50_ms and cpu_p95_ms (the main
+//     thread's CPU per frame) and wall_p95_ms. Target: CPU p95 under 16.7 ms. Both reported,
+//     not gated.
 //   HomePageOpen: CMainScene::startLayer(52), the home page built from its layout and shown, and
 //     its first frame drawn (thread CPU ms: open_cpu_*). Target: under 16 ms.
 //   HomePageWipeFrame: one frame (scheduler step and draw) while the home page's button groups
@@ -30,25 +48,35 @@
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
+#include "Gifts/CGiftPopUp.h"
 #include "CommonNetworkCenter.h"
 #include "BattlePage/CBattlePage.h"
 #include "CCBFactory.h"
 #include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
 #include "Map/MapPage.h"
+#include "Recharge/PayOrderTable.h"
 #include "Popups/CFullServiceAnnoucement.h"
 #include "SceneManager.h"
+#include "Shop/CFairPage.h"
+#include "Shop/CFairPage3.h"
+#include "cocoa/CCAutoreleasePool.h"
 #include "support/LaunchedClient.h"
 
 #include "Common/ResourceControl.h"
+#include "Common/Storage/SQLiteManager.h"
 #include "DataCenter.h"
 
 #include "CommonProto.pb.h"
+#include "Shop.pb.h"
+#include "Task.pb.h"
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "misc_nodes/CCProgressTimer.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCScrollView/CCTableView.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "RichControls/CCRichNode.h"
 #include "platform/CCGL.h"
@@ -63,8 +91,10 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -327,6 +357,288 @@ void MapPage999Rows(benchmark::State& state)
     state.counters["cells_built"] = cells;
 }
 
+// An offer of `n` entries over the sample tables: equipment and props in turn.
+OPShopInfoRet shopInfo(int n)
+{
+    static const int kItems[][2] = {{1, 40000},  {9001, 30000}, {5001, 30000}, {5, 40000},   {9004, 30000},
+                                    {30, 40000}, {5003, 30000}, {12, 40000},   {9002, 30000}};
+    OPShopInfoRet info;
+    for (int i = 0; i < n; ++i) {
+        ShopItemInfo* item = info.add_shopitems();
+        item->set_id("b" + std::to_string(i));
+        item->set_itemid(kItems[i % 9][0]);
+        item->set_itemtype(kItems[i % 9][1]);
+        item->set_itemcount(1 + i % 3);
+        item->set_buytype(1 + i % 2);
+        item->set_buyprice(100 + i);
+        item->set_buydiscont(i % 4 == 0 ? 8 : 0);
+        item->set_level(i % 2 == 0 ? 30 : 0);
+    }
+    info.set_refreshgolen(20);
+    info.set_silver(0);
+    info.set_silverbuygolden(0);
+    info.set_canbuynums(0);
+    info.set_luckvalue(35);
+    ShopLotteryInfo* lottery = info.mutable_shoplotteryinfo();
+    lottery->set_lotterysilver(0);
+    lottery->set_lotterygold(0);
+    lottery->set_lotterygoldten(0);
+    lottery->set_lotterycoupon(0);
+    lottery->set_freedate(0);
+    ShopCouponInfo* coupon = info.mutable_shopcouponinfo();
+    coupon->set_coupongold(0);
+    coupon->set_lotterycoupon(0);
+    coupon->set_couponfreedate(0);
+    coupon->set_couponcount(0);
+    return info;
+}
+
+// The home page of a main scene pushed for the shop benchmarks, or null.
+CMainFrame* shopHome()
+{
+    clearScene();
+    CResourceControl::getInstance()->loadResource();
+    auto* scene = dynamic_cast<CMainScene*>(
+        CScenseManager::getInstance()->pushUI(CCB_ID_MAIN_SCENE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_NONE));
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    engine::CCDirector::sharedDirector()->mainLoop();
+    engine::CCArray* children = scene->getFrameRoot()->getChildren();
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* home = dynamic_cast<CMainFrame*>(children->objectAtIndex(i))) {
+            return home;
+        }
+    }
+    return nullptr;
+}
+
+engine::extension::CCControlButton* shopButton(engine::CCNode* node)
+{
+    auto* button = dynamic_cast<engine::extension::CCControlButton*>(node);
+    if (button != nullptr && button->getTag() == 4) {
+        return button;
+    }
+    engine::CCArray* children = node->getChildren();
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* found = shopButton(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void ShopOpen(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CMainFrame* home = shopHome();
+    engine::extension::CCControlButton* button = home != nullptr ? shopButton(home) : nullptr;
+    engine::CCNode* slot = home != nullptr ? home->getMember("layerView") : nullptr;
+    if (button == nullptr || slot == nullptr) {
+        state.SkipWithError("no home page with its shop button");
+        return;
+    }
+    std::string body;
+    shopInfo(9).SerializeToString(&body);
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        button->sendActionsForControlEvents(engine::extension::CCControlEventTouchUpInside);
+        home->doWithNetworkData(70002, body);
+        director->mainLoop();
+        engine::glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e3);
+        auto* shop = dynamic_cast<CFairPage*>(slot->getChildByTag(CCB_ID_FAIR_PAGE));
+        if (shop == nullptr || shop->getItemShop() == nullptr || shop->getItemShop()->getShopItems().size() != 9) {
+            state.SkipWithError("no shop of 9 offers");
+            break;
+        }
+        shop->_onClickClose(nullptr, 0);
+        director->mainLoop();
+    }
+    if (!samples.empty()) {
+        std::sort(samples.begin(), samples.end());
+        state.counters["median_ms"] = samples[samples.size() / 2];
+        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    }
+    clearScene();
+}
+
+void ShopGridReload30(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CMainFrame* home = shopHome();
+    if (home == nullptr) {
+        state.SkipWithError("no home page");
+        return;
+    }
+    const OPShopInfoRet first = shopInfo(9);
+    auto* shop = dynamic_cast<CFairPage*>(home->importLayer(
+        reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_FAIR_PAGE)), const_cast<OPShopInfoRet*>(&first)));
+    CFairPage3* items = shop != nullptr ? shop->getItemShop() : nullptr;
+    if (items == nullptr || items->getGridView() == nullptr) {
+        state.SkipWithError("no item shop");
+        return;
+    }
+    engine::CCDirector::sharedDirector()->mainLoop();
+    const OPShopInfoRet thirty = shopInfo(30);
+    for (auto _ : state) {
+        items->dataInfo(thirty);
+        // The cells the reload dropped go at the end of the frame: part of its cost.
+        engine::CCPoolManager::sharedPoolManager()->pop();
+    }
+    state.counters["rows"] = items->numberOfCellsYInGridView(items->getGridView());
+    clearScene();
+}
+
+// Fifty gift tasks of three rewards each in the update folder's task table, and the list
+// reply that names them all (half of them finished).
+bool writeFiftyGiftTasks(std::string& reply)
+{
+    std::string table = "id\ttype\tlimit\trewardInfo\n";
+    OPTaskListRet list;
+    for (int id = 1; id <= 50; ++id) {
+        table += std::to_string(id) + "\t" + std::to_string(1001 + id % 5) + "\t" + std::to_string(id) +
+                 "\t10001_1001_" + std::to_string(100 * id) + "|10001_1002_" + std::to_string(1000 * id) +
+                 "|30000_9002_" + std::to_string(id) + "\n";
+        TaskInfo* task = list.add_taskinfos();
+        task->set_taskid(id);
+        task->set_status(id % 2);
+    }
+    const std::string path =
+        engine::CCFileUtils::sharedFileUtils()->getWritablePath() + "Resource/configuration/TaskConfig.txt";
+    fs::create_directories(fs::path(path).parent_path());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fwrite(table.data(), 1, table.size(), file);
+    std::fclose(file);
+    engine::CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    CResourceControl::getInstance()->loadResource();
+    CResourceControl::getInstance()->getResTask()->initRes();
+    list.SerializeToString(&reply);
+    return CResourceControl::getInstance()->getResTask()->getTask(50) != nullptr;
+}
+
+// The gift popup on the scene with its fifty rows, as the list reply leaves it; null without one.
+CGiftPopUp* openGiftPopUp(const std::string& reply)
+{
+    auto* popup = dynamic_cast<CGiftPopUp*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_GIFT_POP_UP, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+    if (popup == nullptr) {
+        return nullptr;
+    }
+    popup->doWithNetworkData(CGiftPopUp::kListReply, reply);
+    return popup;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void drawFrame()
+{
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    director->mainLoop();
+    engine::glFinish();
+}
+
+void GiftPopUp50Tasks(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    std::string reply;
+    if (!writeFiftyGiftTasks(reply)) {
+        state.SkipWithError("cannot write the task table");
+        return;
+    }
+    std::vector<double> opens;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CGiftPopUp* popup = openGiftPopUp(reply);
+        if (popup == nullptr || popup->rowAt(0) == nullptr) {
+            state.SkipWithError("no gift popup with rows");
+            break;
+        }
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        opens.push_back(seconds * 1000.0);
+        CScenseManager::getInstance()->removeUI(popup);
+        drawFrame();
+    }
+    if (!opens.empty()) {
+        std::sort(opens.begin(), opens.end());
+        state.counters["median_ms"] = opens[opens.size() / 2];
+    }
+}
+
+void GiftPopUpScroll(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    std::string reply;
+    CGiftPopUp* popup = writeFiftyGiftTasks(reply) ? openGiftPopUp(reply) : nullptr;
+    engine::extension::CCTableView* table = popup != nullptr ? popup->getTable() : nullptr;
+    if (table == nullptr) {
+        state.SkipWithError("no gift popup with a list");
+        return;
+    }
+    drawFrame();
+    const float top = table->minContainerOffset().y;
+    float offset = top;
+    float step = 6.0f;
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        offset += step;
+        if (offset > 0.0f || offset < top) {
+            step = -step;
+            offset += 2 * step;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
+        table->setContentOffset(engine::CCPoint(0, offset), false);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        // The main thread's share: the software rasteriser's own threads finish the frame below.
+        cpu.push_back((threadCpuSeconds() - cpuStart) * 1000.0);
+        engine::glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        wall.push_back(seconds * 1000.0);
+    }
+    const auto percentile = [](std::vector<double>& v, int p) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
+    };
+    if (!cpu.empty()) {
+        state.counters["cpu_p50_ms"] = percentile(cpu, 50);
+        state.counters["cpu_p95_ms"] = percentile(cpu, 95);
+        state.counters["wall_p95_ms"] = percentile(wall, 95);
+    }
+    CScenseManager::getInstance()->removeUI(popup);
+}
+
 double threadCpuMs()
 {
     timespec now{};
@@ -576,8 +888,50 @@ void GenResources(benchmark::State& state)
     }
 }
 
+void PayOrderRoundTrip(benchmark::State& state)
+{
+    const std::string before = engine::CCFileUtils::sharedFileUtils()->getWritablePath();
+    // The build tree, not /tmp: a memory file system would hide the syncs.
+    const fs::path folder = fs::current_path() / ("bench-pay-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    engine::CCFileUtilsLinux::setWritableFolder(folder.string() + "/");
+    SQLiteManager* db = SQLiteManager::getInstance();
+    if (db->openDB(CPayOrderTable::kDatabase)) {
+        // As the launch page leaves the file; the pay table chooses its own journal.
+        db->query("PRAGMA journal_mode=DELETE");
+        db->closeDB();
+    }
+    CRechargeControlSpace::_PayInfo order;
+    order.productId = 5;
+    order.token = "k-abc";
+    for (auto _ : state) {
+        std::vector<double> ms;
+        for (int i = 0; i < 200; ++i) {
+            order.appOrderId = "171800000012310001" + std::to_string(i);
+            order.channelOrderId.clear();
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = CPayOrderTable::save(order);
+            order.channelOrderId = "channel-" + std::to_string(i);
+            ok = CPayOrderTable::save(order) && ok;
+            ok = CPayOrderTable::remove(order.appOrderId) && ok;
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (!ok) {
+                state.SkipWithError("a pay_order statement failed");
+                break;
+            }
+        }
+        std::sort(ms.begin(), ms.end());
+        state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
+        state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    }
+    engine::CCFileUtilsLinux::setWritableFolder(before);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 } // namespace
 
+BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(StartToFirstFrame, copy_font, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(StartToFirstFrame, font_kept, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StartUpOverFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
@@ -585,7 +939,11 @@ BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 // Last: it makes this process's application, which stays.
 BENCHMARK(HelpPage20KiB)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(MarqueeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GiftPopUp50Tasks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(GiftPopUpScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(MapPage999Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ShopOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(ShopGridReload30)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(HomePageOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(HomePageWipeFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(BattleLogLine)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -461,6 +461,45 @@ void BM_BadgeLoginScanAgain(benchmark::State& state)
 }
 BENCHMARK(BM_BadgeLoginScanAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// An equipment-added event once 2,000 pieces of 2,000 base items have been seen (the seen
+// table holds their 2,000 keys): the event names one piece, or all 2,000 again; tmpfs.
+// Budget: under 1 ms for the one-piece event.
+void BM_BadgeEquipAddedWith2000Seen(benchmark::State& state)
+{
+    installBenchTables();
+    engine::CCFileUtilsLinux::setWritableFolder(seenKeyFolder(1));
+    std::filesystem::remove(seenKeyFolder(1) + "user.db");
+    CGameRuntimeInfor::getInstance()->setServerId(3);
+    CGameRuntimeInfor::getInstance()->setAccountId("qx_1024");
+
+    google::protobuf::RepeatedPtrField<EquipInfo> bag;
+    EQUIP_CHANGED all{true, {}};
+    for (int64_t id = 1; id <= 2000; ++id) {
+        EquipInfo piece = benchPiece(id);
+        piece.set_baseid(static_cast<int>(id));
+        piece.set_status(0);
+        *bag.Add() = piece;
+        all.ids.push_back(id);
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(bag);
+    CBubbleCenter* badges = CBubbleCenter::getInstance();
+    badges->startListener();
+    CNotificationCenter* bus = CNotificationCenter::getInstance();
+    bus->notify(NOTIFY_EQUIP_CHANGED, &all);
+    EQUIP_CHANGED one{true, {1000}};
+    EQUIP_CHANGED* event = state.range(0) == 1 ? &one : &all;
+    for (auto _ : state) {
+        bus->notify(NOTIFY_EQUIP_CHANGED, event);
+    }
+    benchmark::DoNotOptimize(badges->isHasLeadBestEquip());
+    state.SetLabel(state.range(0) == 1 ? "one piece" : "2000 pieces");
+
+    CBubbleCenter::purgeSharedBubbleCenter();
+    CDataCenter::getInstance()->clear();
+    engine::CCFileUtilsLinux::setWritableFolder((benchRoot() / "writable").string() + "/");
+}
+BENCHMARK(BM_BadgeEquipAddedWith2000Seen)->Arg(1)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 // For comparison: one seen-key lookup with its own open and close of the file.
 void BM_BadgeSeenKeyLookupOwnOpen(benchmark::State& state)
 {

@@ -4,6 +4,11 @@
 //     one, an empty one, two gems), µs per cell. Target: under 0.5 ms.
 //   DetailSheet: the sheet of an orange suit artifact with four gems: its markup written and laid
 //     out in a scroll view with the gem icon row, µs. Target: under 4 ms.
+//   EquipmentPageOpen: what the bottom banner's equipment tap does with ten worn pieces: the page
+//     built by page id (8) into the scene and its first whole frame drawn, ms. Target: under
+//     50 ms. `layout_ms` and `layout_share`: the layout read (the factory's build) alone.
+//   DetailPopupOpen: the detail popup (122) opened on that artifact, pushed and drawn once, ms.
+//     Target: under 50 ms; the same layout counters.
 #include "support/LaunchedClient.h"
 
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
@@ -21,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 
 namespace {
@@ -122,9 +128,111 @@ void DetailSheet(benchmark::State& state)
     view->release();
 }
 
+using BenchClock = std::chrono::steady_clock;
+
+double millisSince(BenchClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+// The timed part of one opening: the factory's build (the layout read) and then what follows
+// until the first frame is drawn, each accumulated.
+struct OpeningTimes {
+    double layout = 0;
+    double total = 0;
+    int64_t count = 0;
+
+    void report(benchmark::State& state) const
+    {
+        if (count == 0 || total <= 0) {
+            return;
+        }
+        state.counters["layout_ms"] = layout / static_cast<double>(count);
+        state.counters["layout_share"] = layout / total;
+    }
+};
+
+// Ten pieces worn by the hero, one per part: the suit of the sample tables (11 to 20), each with
+// two gems and a main attribute.
+void wearTenPieces()
+{
+    google::protobuf::RepeatedPtrField<EquipInfo> pieces;
+    for (int part = 1; part <= 10; ++part) {
+        EquipInfo* piece = pieces.Add();
+        *piece = artifact();
+        piece->set_equipid(100 + part);
+        piece->set_baseid(10 + part);
+        piece->set_godlyattrid(0);
+        piece->set_status(1);
+        piece->mutable_geminfos()->DeleteSubrange(2, 2);
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
+}
+
+void EquipmentPageOpen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    wearTenPieces();
+    engine::CCNode* scene = CScenseManager::getInstance()->getScene();
+    OpeningTimes times;
+    for (auto _ : state) {
+        const BenchClock::time_point start = BenchClock::now();
+        engine::CCNode* page = CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_PAGE);
+        times.layout += millisSince(start);
+        if (page == nullptr) {
+            state.SkipWithError("no equipment page");
+            break;
+        }
+        scene->addChild(page);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        times.total += millisSince(start);
+        ++times.count;
+        state.PauseTiming();
+        page->removeFromParentAndCleanup(true);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.ResumeTiming();
+    }
+    times.report(state);
+}
+
+void DetailPopupOpen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    google::protobuf::RepeatedPtrField<EquipInfo> pieces;
+    *pieces.Add() = artifact();
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
+    const EquipInfo* piece = CDataCenter::getInstance()->getEquipDataCenter()->getByID(1);
+    OpeningTimes times;
+    for (auto _ : state) {
+        const BenchClock::time_point start = BenchClock::now();
+        engine::CCNode* popup = CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP,
+                                                                      const_cast<EquipInfo*>(piece), nullptr);
+        times.layout += millisSince(start);
+        if (popup == nullptr) {
+            state.SkipWithError("no detail popup");
+            break;
+        }
+        CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        times.total += millisSince(start);
+        ++times.count;
+        state.PauseTiming();
+        popup->removeFromParentAndCleanup(true);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.ResumeTiming();
+    }
+    times.report(state);
+}
+
 } // namespace
 
 BENCHMARK(ItemViewFull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetailSheet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EquipmentPageOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(DetailPopupOpen)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

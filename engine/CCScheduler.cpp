@@ -203,6 +203,20 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
     timer->release();
 }
 
+bool CCScheduler::isScheduled(SEL_SCHEDULE pfnSelector, const CCObject* pTarget) const
+{
+    const _hashSelectorEntry* element = m_hashForTimers.find(pTarget);
+    if (element == nullptr || pfnSelector == nullptr) {
+        return false;
+    }
+    for (unsigned int i = 0; i < element->timers->num; ++i) {
+        if (static_cast<CCTimer*>(element->timers->arr[i])->getSelector() == pfnSelector) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget)
 {
     if (pTarget == nullptr || pfnSelector == nullptr) {

@@ -92,6 +92,9 @@ public:
     void unscheduleAll();
     void unscheduleAllWithMinPriority(int nMinPriority);
 
+    // Whether pfnSelector runs for pTarget; a timer removed inside its own call no longer does.
+    bool isScheduled(SEL_SCHEDULE pfnSelector, const CCObject* pTarget) const;
+
     void pauseTarget(CCObject* pTarget);
     void resumeTarget(CCObject* pTarget);
 

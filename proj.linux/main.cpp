@@ -8,9 +8,12 @@
 #include "HandleException.h"
 
 #include "Channel/LocalChannelSdk.h"
+#include "Network/NetworkCenter.h"
 
 #include "CCDirector.h"
+#include "HttpClient.h"
 #include "platform/CCApplication.h"
+#include "platform/linux/CCAtomicFile.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/linux/EGLHeadlessContext.h"
@@ -47,6 +50,7 @@ struct Options {
     std::string script;
     int fps = 0;
     int crashAlert = 0;
+    std::string haltAt;
 };
 
 void usage(FILE* out)
@@ -65,6 +69,10 @@ void usage(FILE* out)
                  "                          handler starts the client so)\n"
                  "  --fps N                 headless frames of 1/N s (1 to 240, default 60; needs --headless)\n"
                  "  --script 'C; C; ...'    the commands below, run to the end of the script\n"
+                 "  --halt-at MARK          at this recharge checkpoint print \"halt MARK\" and block until killed\n"
+                 "                          (pay.box, pay.create_sent, pay.create_reply, pay.stored, pay.paying,\n"
+                 "                          pay.paid, pay.updated, pay.verify, pay.timeout, pay.result,\n"
+                 "                          pay.removed, pay.credited)\n"
                  "%s",
                  ClientDriver::scriptHelp());
 }
@@ -132,6 +140,12 @@ bool parseOptions(int argc, char** argv, Options& o)
                 return false;
             }
             o.fps = static_cast<int>(fps);
+        } else if (name == "--halt-at") {
+            if (!ClientDriver::isHaltMark(value)) {
+                std::fprintf(stderr, "game_client: unknown --halt-at mark %s\n", value.c_str());
+                return false;
+            }
+            o.haltAt = value;
         } else if (name == "--crash-alert") {
             char* end = nullptr;
             const long code = std::strtol(value.c_str(), &end, 10);
@@ -214,6 +228,18 @@ int focusWatch(void* /*data*/, SDL_Event* event)
     return 1;
 }
 
+// The end of every run: the workers stopped and the director gone before `main` returns.
+int shutDown(int status)
+{
+    AppController::shutdown();
+    std::printf("shutdown status=%d network=%s http=%s director=%s\n", status,
+                CNetworkCenter::getInstance()->isConnectStarted() ? "running" : "stopped",
+                extension::CCHttpClient::existingInstance() != nullptr ? "running" : "stopped",
+                CCDirector::hasSharedDirector() ? "running" : "ended");
+    std::fflush(stdout);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -234,6 +260,7 @@ int main(int argc, char** argv)
     driverOptions.seconds = o.seconds;
     driverOptions.hasScript = o.hasScript;
     driverOptions.shotsFolder = o.shots;
+    driverOptions.haltAt = o.haltAt;
     if (o.fps != 0) {
         driverOptions.fps = o.fps;
     }
@@ -253,8 +280,8 @@ int main(int argc, char** argv)
     CCFileUtilsLinux::setResourceRoot(resources);
     driverOptions.resourceRoot = resources;
     if (!o.writable.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(o.writable, ignored);
+        // Owner only, as the engine makes its default folder: it holds the payment orders.
+        ccMakeFolders(std::filesystem::absolute(o.writable).string());
         CCFileUtilsLinux::setWritableFolder(asFolder(std::filesystem::absolute(o.writable).string()));
     }
     const std::string writable = CCFileUtils::sharedFileUtils()->getWritablePath();
@@ -314,7 +341,7 @@ int main(int argc, char** argv)
         if (selfTest != 0) {
             raise(selfTest);
         }
-        return driver.runHeadless();
+        return shutDown(driver.runHeadless());
     }
     // The window's loop owns the frames: the script runs from its per-pass callback.
     const double start = monotonicSeconds();
@@ -340,5 +367,5 @@ int main(int argc, char** argv)
         }
     });
     AppController::launch(&application, config);
-    return driver.finish();
+    return shutDown(driver.finish());
 }

@@ -24,7 +24,9 @@ wait_port() {
 
 start_demo_servers() {
   local dir="$1" game_script="$2" fake_server="$3" content_server="$4" source_dir="$5"
-  mkdir -p "$dir/writable" "$dir/content/demo"
+  # The writable folder holds the payment orders: owner only, as the client makes its own.
+  mkdir -p "$dir/content/demo"
+  mkdir -p -m 700 "$dir/writable"
   cp -r "$source_dir/resources/demo/content/qrx" "$dir/content/demo/"
   # The client signs session checks with it.
   local channel_key

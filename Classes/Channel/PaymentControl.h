@@ -13,7 +13,7 @@ struct _productInfo {
     long long playerId = 0;
     std::string productTitle;
     std::string playerName;
-    // The server's create-order reply.
+    // The app order id the recharge control made for this purchase.
     std::string orderId;
     std::string serverAddress;
     // Decimal text.

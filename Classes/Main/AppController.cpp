@@ -10,7 +10,11 @@
 #include "Channel/ChannelSdk.h"
 #include "Channel/RootViewController.h"
 
+#include "Network/NetworkCenter.h"
+
 #include "CCDirector.h"
+#include "SimpleAudioEngine.h"
+#include "network/HttpClient.h"
 
 using namespace engine;
 
@@ -83,4 +87,19 @@ void AppController::stopListening()
         CCApplication::removeEventListener(g_listener);
         g_listener = 0;
     }
+}
+
+void AppController::shutdown()
+{
+    stopListening();
+    CNetworkCenter::getInstance()->disconnect();
+    // Before the director: the client's dispatcher is on the director's scheduler.
+    extension::CCHttpClient::destroyInstance();
+    if (CCDirector::hasSharedDirector()) {
+        CCDirector* director = CCDirector::sharedDirector();
+        director->end();
+        // The purge asked for runs in this pass; nothing is drawn.
+        director->mainLoop();
+    }
+    audio::SimpleAudioEngine::end();
 }

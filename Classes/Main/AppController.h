@@ -24,6 +24,12 @@ public:
     // once as listeners of the application's life-cycle steps.
     static void listenToLifeCycle();
     static void stopListening();
+
+    // After the last frame, before `main` returns its status: the game server connection and
+    // the HTTP worker are stopped and joined, the director ends (scenes leave, caches and the
+    // view go), then the audio engine closes. No thread of ours is left for the static
+    // destructors to race.
+    static void shutdown();
 };
 
 #endif

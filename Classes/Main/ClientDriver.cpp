@@ -10,6 +10,7 @@
 #include "Launch/LaunchFrame.h"
 #include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
+#include "Recharge/RechargeControl.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 #include "TextOverLapped.h"
@@ -46,6 +47,7 @@
 #include <cxxabi.h>
 #include <png.h>
 
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
 #include <algorithm>
@@ -62,6 +64,20 @@
 using namespace engine;
 
 namespace {
+
+// A request as the driver prints it: a payment's token is a credential and stays off the output.
+std::string sentMessageLine(const google::protobuf::Message& message)
+{
+    const google::protobuf::FieldDescriptor* token = message.GetDescriptor()->FindFieldByName("token");
+    if (token == nullptr || token->type() != google::protobuf::FieldDescriptor::TYPE_STRING ||
+        !message.GetReflection()->HasField(message, token)) {
+        return messageTextLine(message);
+    }
+    std::unique_ptr<google::protobuf::Message> shown(message.New());
+    shown->CopyFrom(message);
+    shown->GetReflection()->SetString(shown.get(), token, "(hidden)");
+    return messageTextLine(*shown);
+}
 
 // The virtual clock behind CCTime while a driver runs headless; `wall` moves the time of day
 // by the offset, which the frame clock and its pacing never see.
@@ -332,6 +348,17 @@ bool parseCommand(const std::string& command, DriverCommand& c, std::string& why
                (std::strtol(c.words[1].c_str(), &end, 10), *end == '\0') &&
                (std::strtoll(c.words[2].c_str(), &end, 10), *end == '\0');
     }
+    if (name == "recharge") {
+        double product = 0;
+        c.kind = DriverCommand::kRecharge;
+        why = "expected recharge PRODUCT (a store product id from 0 to 2147483647)";
+        if (!parseNumber(argument, 0, 2147483647.0, product) || product != std::floor(product) ||
+            argument.find('.') != std::string::npos) {
+            return false;
+        }
+        c.number = static_cast<int>(product);
+        return true;
+    }
     if (name == "key") {
         c.kind = DriverCommand::kKeyBack;
         why = "expected key back";
@@ -494,6 +521,16 @@ long statusKiB(const char* key)
 
 } // namespace
 
+bool ClientDriver::isHaltMark(const std::string& mark)
+{
+    for (const char* known : CRechargeControl::kCheckpoints) {
+        if (mark == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const char* ClientDriver::scriptHelp()
 {
     return "script commands, ';' between them (at most 256, 64 KiB in all):\n"
@@ -501,7 +538,8 @@ const char* ClientDriver::scriptHelp()
            "  registry | stats | shot FILE | exit N | login | key back | toast TEXT S | box FLAGS TEXT |\n"
            "  type TEXT | pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | open ID | wall S |\n"
            "  tap TARGET | tap @X,Y | tap box:ok|cancel|ignore|close | drag TARGET DX DY S |\n"
-           "  hold TARGET S\n"
+           "  hold TARGET S | recharge PRODUCT\n"
+           "  TEXT of type: to the ';' with its blanks (trimmed at the script's end)\n"
            "  TARGET: PAGE.NAME[#T...][@ROW[.NAME]] or PAGE@ROW[.NAME]; PAGE a page class or\n"
            "  tag:N, NAME a member or selector name, #T the first direct child tagged T, @ROW a\n"
            "  row of the first visible table or grid there (scrolled into view first)\n";
@@ -532,6 +570,12 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
             error = position + why;
             return false;
         }
+        if (c.kind == DriverCommand::kType && !parts.eof()) {
+            // Text closed by ';' keeps its trailing blanks: they may belong to what is typed (a
+            // key "AbC-123 "). At the script's end they are trimmed with the line's end.
+            const size_t text = command.find_first_not_of(" \t", command.find_first_of(" \t"));
+            c.text = part.substr(part.find(command) + text);
+        }
         commands.push_back(c);
     }
     return true;
@@ -540,7 +584,7 @@ bool ClientDriver::parseScript(const std::string& text, std::vector<DriverComman
 ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE* out)
     : m_app(application), m_options(std::move(options)), m_out(out)
 {
-    ClientExit::beginDrivenRun();
+    ClientExit::reset();
     m_bindings.install();
     m_frameSeconds = 1.0 / std::max(1, std::min(kMaxFps, m_options.fps));
     LaunchFrame::setHandOverListener([this](bool built) {
@@ -562,10 +606,23 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
                      driverscene::oneLine(line.text).c_str());
         std::fflush(m_out);
     });
+    if (!m_options.haltAt.empty()) {
+        CRechargeControl::setCheckpoint([this](const char* mark) {
+            if (m_options.haltAt != mark) {
+                return;
+            }
+            std::fprintf(m_out, "halt %s\n", mark);
+            std::fflush(m_out);
+            // Stands for a crash at this step: nothing after it may run, the test kills the process.
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::hours(1));
+            }
+        });
+    }
     CNetworkCenter::getInstance()->setSendListener(
         [this](int commandId, const google::protobuf::Message& message, bool overlay, bool resend) {
             std::fprintf(m_out, "send cmd=%d overlay=%d resend=%d text {%s}\n", commandId, overlay ? 1 : 0,
-                         resend ? 1 : 0, messageTextLine(message).c_str());
+                         resend ? 1 : 0, sentMessageLine(message).c_str());
             std::fflush(m_out);
         });
 }
@@ -573,6 +630,7 @@ ClientDriver::ClientDriver(AppDelegate* application, DriverOptions options, FILE
 ClientDriver::~ClientDriver()
 {
     LaunchFrame::setHandOverListener(nullptr);
+    CRechargeControl::setCheckpoint(nullptr);
     TSToast::setShownListener(nullptr);
     CTextOverLapped::setLineListener(nullptr);
     CNetworkCenter::getInstance()->setSendListener(nullptr);
@@ -585,7 +643,6 @@ ClientDriver::~ClientDriver()
         AccountControl::getInstance()->setDelegate(nullptr);
     }
     CPaymentControl::getInstance()->removeDelegate(this);
-    ClientExit::endDrivenRun();
     if (m_options.headless || m_wallClockInstalled) {
         CCTime::setClock(nullptr);
         CNetworkCenter::getInstance()->setClock(nullptr);
@@ -732,8 +789,12 @@ int ClientDriver::finish()
             db->closeDB();
         }
         const int inGame = CGameRuntimeInfor::getInstance()->isInGame() ? 1 : 0;
-        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d in_game=%d\n", m_status, version.c_str(), recorded,
-                     inGame);
+        const int payRows = std::max(0, CPayOrderTable::count());
+        // Not left open: a second connection keeps a page still leaving from putting the file
+        // back in its rollback journal. The next pay statement opens it again.
+        CPayOrderTable::close();
+        std::fprintf(m_out, "run_end exit=%d version=%s recorded=%d in_game=%d pay_rows=%d\n", m_status,
+                     version.c_str(), recorded, inGame, payRows);
         std::fflush(m_out);
     }
     return m_status;
@@ -860,6 +921,9 @@ void ClientDriver::run(const DriverCommand& command)
     case DriverCommand::kType:
         type(command.text);
         break;
+    case DriverCommand::kRecharge:
+        CRechargeControl::getInstance()->showCreatePay(command.number);
+        break;
     }
     std::fflush(m_out);
 }
@@ -908,6 +972,29 @@ void ClientDriver::trackPages()
         CCARRAY_FOREACH(scene->getChildren(), item)
         {
             children.push_back(static_cast<CCNode*>(item));
+        }
+    }
+    // Pages loaded into the home page's slot are pages to the player as well.
+    CMainScene* main = CMainScene::running();
+    CMainFrame* home = main != nullptr ? homePage(main) : nullptr;
+    CCNode* slot = home != nullptr ? home->getMember("layerView") : nullptr;
+    if (slot != nullptr && slot->getChildren() != nullptr) {
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(slot->getChildren(), item)
+        {
+            children.push_back(static_cast<CCNode*>(item));
+        }
+    }
+    // The main frame's top-level page (equipment, map, ...) shows inside the main scene.
+    CCNode* frameRoot = main != nullptr ? main->getFrameRoot() : nullptr;
+    if (frameRoot != nullptr && frameRoot->getChildren() != nullptr) {
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(frameRoot->getChildren(), item)
+        {
+            auto* child = static_cast<CCNode*>(item);
+            if (child->isVisible()) {
+                children.push_back(child);
+            }
         }
     }
     // Gone pages are forgotten before new ones are matched, so a new node at a freed address is

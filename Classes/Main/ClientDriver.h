@@ -49,13 +49,14 @@ struct DriverCommand {
         kWall,
         kRegistry,
         kReach,
-        kStats
+        kStats,
+        kRecharge
     };
     Kind kind = kWait;
     // Seconds of `wait`, `until`, `toast`, `drag`, `hold` and `wall` (which may be negative).
     double seconds = 0.0;
     std::string text;
-    // A tag for `until`; the flags for `box`; the page id for `open`.
+    // A tag for `until`; the flags for `box`; the page id for `open`; the product of `recharge`.
     int number = 0;
     int status = 0;
     // `pay`: PRICE PRODUCT PLAYER ORDER ADDRESS SERVER.
@@ -90,6 +91,9 @@ struct DriverOptions {
     // Moves the time of day and the network centre's clock for `wall`, in place of the
     // driver's own offset (a test that runs its own virtual clock).
     std::function<void(double seconds)> moveWallClock;
+    // A recharge checkpoint: on reaching it the client prints "halt MARK" and blocks until it is
+    // killed (a crash test's stand-in for a crash at that step). Empty: none.
+    std::string haltAt;
 };
 
 // Runs the real application in-process: one frame every 1/60 s of a virtual clock that stands
@@ -109,6 +113,8 @@ public:
     static bool parseScript(const std::string& text, std::vector<DriverCommand>& commands, std::string& error);
     // The help text of the script's commands.
     static const char* scriptHelp();
+    // A checkpoint name that --halt-at takes.
+    static bool isHaltMark(const std::string& mark);
 
     ClientDriver(AppDelegate* application, DriverOptions options, FILE* out);
     ~ClientDriver();

@@ -1,15 +1,16 @@
 #ifndef CLASSES_MAIN_CLIENTEXIT_H
 #define CLASSES_MAIN_CLIENTEXIT_H
 
-// The one road out of the client. Outside a driven run it ends the process with the status;
-// while a driver runs, it records the first status asked and the driver ends the run at the
-// end of the current frame (tests run the application in-process, afresh per test).
+// The one road out of the client. An exit is a request: the first status asked is kept, and the
+// frame loop ends the run after the current frame; `main` then ends the director, the workers
+// and the audio, and returns the status. Nothing ends the process from inside a frame, where
+// the network, HTTP and audio threads still run.
 class ClientExit {
 public:
     static void exitWith(int status);
 
-    static void beginDrivenRun();
-    static void endDrivenRun();
+    // A run starts with no request (tests run the application in-process, afresh per test).
+    static void reset();
     static bool isRequested();
     static int status();
 };

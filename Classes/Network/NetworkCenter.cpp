@@ -210,6 +210,14 @@ void CNetworkCenter::unregisterDataDelegate(int commandId)
     m_delegates.erase(commandId);
 }
 
+void CNetworkCenter::unregisterDataDelegate(int commandId, CNetworkDataDelegate* delegate)
+{
+    auto it = m_delegates.find(commandId);
+    if (it != m_delegates.end() && it->second == delegate) {
+        m_delegates.erase(it);
+    }
+}
+
 void CNetworkCenter::removeCommand(int commandId)
 {
     _removeCommand(commandId);

@@ -89,7 +89,11 @@ public:
     void loginSuccess();
     void send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend);
     void registerDataDelegate(int commandId, CNetworkDataDelegate* delegate);
+    // Removes whoever holds the id; pages withdraw with the form below.
     void unregisterDataDelegate(int commandId);
+    // Removes the id's delegate only if it is still `delegate`: a page leaving after its
+    // successor registered the same id leaves the successor's replies alone.
+    void unregisterDataDelegate(int commandId, CNetworkDataDelegate* delegate);
     void removeCommand(int commandId);
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
 
@@ -115,11 +119,19 @@ public:
     void setSendListener(SendListener listener) { m_sendListener = std::move(listener); }
     // Reply ids with a receiver.
     size_t getDelegateCount() const { return m_delegates.size(); }
+    // The receiver of the id, or null.
+    CNetworkDataDelegate* getDataDelegate(int commandId) const
+    {
+        auto it = m_delegates.find(commandId);
+        return it != m_delegates.end() ? it->second : nullptr;
+    }
     // Debug builds stop on a request with required fields unset unless this is cleared.
     static void setAssertOnIncompleteRequest(bool on);
 
     NETWORK_STATUS getStatus() const { return m_status; }
     bool isLoggedIn() const { return m_bLoggedIn; }
+    // True from connect until disconnect: the connection's threads may run.
+    bool isConnectStarted() const { return m_bConnectStarted; }
     size_t getPendingCount() const { return m_pending.size(); }
     int getLoadingCount(int commandId) const;
     size_t getLoadingEntries() const { return m_loadingCounts.size(); }

@@ -174,6 +174,20 @@ CCHttpClient* CCHttpClient::getInstance()
     return s_pHttpClient;
 }
 
+void CCHttpClient::destroyInstance()
+{
+    CCHttpClient* client = s_pHttpClient;
+    if (client == nullptr) {
+        return;
+    }
+    if (CCDirector::hasSharedDirector()) {
+        CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+            schedule_selector(CCHttpClient::dispatchResponseCallbacks), client);
+    }
+    // The destructor clears s_pHttpClient once the worker has been joined.
+    client->release();
+}
+
 CCHttpClient* CCHttpClient::existingInstance()
 {
     return s_pHttpClient;

@@ -28,8 +28,12 @@ namespace extension {
 class CCHttpClient : public CCObject {
 public:
     // The process-wide client, created on the first call (main thread), with its dispatcher
-    // scheduled every frame on the director's scheduler. It lives until the process ends.
+    // scheduled every frame on the director's scheduler. It lives until destroyInstance.
     static CCHttpClient* getInstance();
+    // Ends the process-wide client, if any, before the director goes: its dispatcher is
+    // unscheduled, a running transfer aborted, the worker joined, queued requests released
+    // without callbacks. The next getInstance makes a new one.
+    static void destroyInstance();
 
     // A client of one's own: nobody schedules its dispatcher, the owner calls it each frame.
     // Destroying it stops the worker in order: a running transfer is aborted, the worker is

@@ -29,6 +29,9 @@ case "$2" in
     again=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "second status"
     grep -qx "$id" <<<"$again" || fail "second id"
     grep -qx 'font_copy=kept' <<<"$again" || fail "font kept"
+    # A writable folder the client makes itself is the owner's only: it holds payment orders.
+    "$C" --headless --writable "$W/made/here" --seconds 1 --script dump >/dev/null 2>&1 || fail "made folder status"
+    [[ "$(stat -c %a "$W/made/here")" == 700 ]] || fail "made folder mode $(stat -c %a "$W/made/here")"
     ;;
   lifecycle)
     out=$("$C" --headless --writable "$W" --script 'background; foreground' 2>/dev/null) || fail "status"
@@ -127,6 +130,22 @@ SCRIPT
     grep -q 'send #1 cmd 10013 .*content: "<p>#1 测试</p>"' "$W/game_server.log" || fail "marquee push"
     grep -q '^run_end exit=0 ' <<<"$out" || fail "home run_end"
     ;;
+  exit)
+    # An exit asked in game, inside a frame: the run ends after that frame with the status
+    # asked, and the connection, the HTTP worker and the director are ended before main returns.
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    build="$(cd "$(dirname "$C")/.." && pwd)"
+    script="until tag:4 30; wait 3; tap CAnnouncementPage.btnClose; tap Login.onStartGame; until tag:20 30; wait 1"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+      --game-script "$root/tests/fixtures/net/battle.script" --script "$script; exit 5; dump" 2>"$W/err")
+    status=$?
+    [[ $status -eq 5 ]] || fail "status $status: $(tail -3 "$W/err")"
+    grep -qx 'found tag:20' <<<"$out" || fail "no main scene"
+    grep -qE '^run_end exit=5 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
+    grep -q '^child\[' <<<"$out" && fail "a command ran after the exit"
+    grep -qx 'shutdown status=5 network=stopped http=stopped director=ended' <<<"$out" || fail "shutdown: $(tail -2 <<<"$out")"
+    grep -qE 'ERROR: (Address|Undefined|Leak)Sanitizer|runtime error' "$W/err" && fail "sanitizer: $(grep -m3 -E 'Sanitizer|runtime error' "$W/err")"
+    ;;
   battle)
     # Logs in, follows the fight tutorial's prompts to the battle button, enters the idle battle
     # page and dumps it once the queued fight (tests/fixtures/net/battle.script) has been played.
@@ -149,7 +168,36 @@ SCRIPT
       grep -qF "=$line" <<<"$last" || fail "no fight line: $line"
     done
     grep -qE '^shot=.*/battle\.png ok$' <<<"$out" || fail "no shot"
-    grep -qE '^run_end exit=0 .*in_game=1$' <<<"$out" || fail "run_end"
+    grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
+    ;;
+  shop)
+    # Logs in (the home fixture), opens the shop by the home page's tag-4 button against
+    # tests/fixtures/net/shop.script, buys the whole offer and closes the shop.
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    build="$(cd "$(dirname "$C")/.." && pwd)"
+    L="$(cat "$root/tests/fixtures/client/home.cmds")"
+    script="$L; tap CMainFrame.buttonGroupRow#4; wait 1; dump; shot shop.png; tap CFairPage3.onBuyAll; wait 1; dump"
+    script="$script; tap CFairPage.onClickClose; wait 1; dump"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+      --game-script "$root/tests/fixtures/net/shop.script" --script "$script" 2>/dev/null) || fail "status $?"
+    grep -q 'no_target' <<<"$out" && fail "a tap found no target"
+    D=$(sed -n 's/^run_dir=//p' <<<"$out")
+    grep -q 'recv #1 cmd 70001 .*text {version: 0}' "$D/game_server.log" || fail "no 70001"
+    grep -q 'recv #1 cmd 70003 .*text {type: 2 id: "0"}' "$D/game_server.log" || fail "no 70003"
+    grep -q '^page=CFairPage tag=91 ' <<<"$out" || fail "no page line"
+    dump() { awk -v want="$1" '/^top_page=/ { n++ } n == want' <<<"$out"; }
+    first=$(dump 1)
+    grep -q '^node name=silver .*text=3000000000$' <<<"$first" || fail "coins"
+    grep -q '^node name=txtLucky .*text=幸运值: 35%$' <<<"$first" || fail "luck 35"
+    grep -q '^node name=count .*text=x5$' <<<"$first" || fail "count"
+    [[ $(grep -c '^node name=price ' <<<"$first") -eq 7 ]] || fail "prices"
+    grep -qE '^shot=.*/shop\.png ok$' <<<"$out" || fail "no shot"
+    [[ $(stat -c %s "$D/shots/shop.png") -gt 20000 ]] || fail "shop.png looks empty"
+    grep -q '^floating colour=0,255,0 text=获得 普通碎片\*5$' <<<"$out" || fail "no bought line"
+    grep -q '^node name=txtLucky .*text=幸运值: 40%$' <<<"$(dump 2)" || fail "luck 40"
+    grep -q 'name=txtLucky' <<<"$(dump 3)" && fail "shop still open"
+    grep -q '^node name=mainView class=CCNode visible=1$' <<<"$(dump 3)" || fail "main view hidden"
+    grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
     ;;
   *) fail "unknown case $2" ;;
 esac

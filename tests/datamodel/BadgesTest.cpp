@@ -310,6 +310,34 @@ TEST_F(Badges, TableMadeOnceAndRowsOutliveTheCentre)
     EXPECT_EQ(storedBases(), "1010");
 }
 
+TEST_F(Badges, AFileFromBeforeTheIndexGetsItAndKeepsItsRows)
+{
+    // The table as older clients left it: no index, one seen row.
+    SQLiteManager* db = SQLiteManager::getInstance();
+    ASSERT_TRUE(db->openDB("user.db"));
+    db->exec("CREATE TABLE equip_bubble(id integer primary key autoincrement, equip varchar(128))");
+    db->exec("INSERT INTO equip_bubble (equip) VALUES (?)", {"3_qx_1024_1010"});
+    db->closeDB();
+    CBubbleCenter::purgeSharedBubbleCenter();
+    listening();
+
+    equipStore()->addByList(listOf({piece(1, kOrange1, 10), piece(2, kOrange2, 10), piece(3, kOrange2, 20)}));
+    // The seen base item stays seen; of two pieces of a new one only the first is new.
+    EXPECT_EQ(BubbleCenterTestAccess::candidates(), "2:2");
+    EXPECT_EQ(storedBases(), "1010,1011");
+
+    ASSERT_TRUE(db->openDB("user.db"));
+    const SQLiteRows plan = db->query("EXPLAIN QUERY PLAN SELECT 1 FROM equip_bubble WHERE equip=?", {"k"});
+    const SQLiteRows schema =
+        db->query("SELECT sql FROM sqlite_master WHERE type='table' AND name=?", {"equip_bubble"});
+    db->closeDB();
+    ASSERT_EQ(plan.rows.size(), 1u);
+    EXPECT_NE(plan.rows[0].back().value_or("").find("INDEX"), std::string::npos) << plan.rows[0].back().value_or("");
+    ASSERT_EQ(schema.rows.size(), 1u);
+    EXPECT_EQ(schema.rows[0][0].value_or(""),
+              "CREATE TABLE equip_bubble(id integer primary key autoincrement, equip varchar(128))");
+}
+
 TEST_F(Badges, DatabaseThatDoesNotOpen)
 {
     // A folder in the file's place: the open fails every time.

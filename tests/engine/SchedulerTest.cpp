@@ -218,8 +218,11 @@ TEST_F(SchedulerTest, CallbackThatUnschedulesItselfIsNotCalledAgain)
     Ticker* t = make("a");
     t->onTick = [&](float) { sched->unscheduleSelector(schedule_selector(Ticker::tick), t); };
     sched->scheduleSelector(schedule_selector(Ticker::tick), t, 0.0f, false);
+    EXPECT_TRUE(sched->isScheduled(schedule_selector(Ticker::tick), t));
+    EXPECT_FALSE(sched->isScheduled(schedule_selector(Ticker::other), t));
     run(10);
     EXPECT_EQ(framesOf(t->calls), std::vector<int>{2});
+    EXPECT_FALSE(sched->isScheduled(schedule_selector(Ticker::tick), t));
     // Its target entry went at the end of that turn.
     EXPECT_EQ(t->retainCount(), 1u);
 }

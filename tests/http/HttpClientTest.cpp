@@ -460,6 +460,25 @@ TEST(HttpClientInstance, DispatcherRunsOnTheDirectorsScheduler)
     testsupport::pumpFrame(1.0f / 60);
     ASSERT_EQ(log->responses().size(), 1u);
     EXPECT_EQ(log->responses()[0].body, "x");
+
+    // Ended before the director: a transfer under way is aborted, its worker joined, and the
+    // scheduler no longer holds the client (frames after it reach nothing).
+    server.script("/drip", Answer::drip(10, 1000, 10ms)); // 10 s if left alone
+    CCHttpRequest* slow = makeRequest(server.baseUrl() + "/drip", "slow", log);
+    client->send(slow);
+    slow->release();
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 2; }, 5s));
+    const auto start = std::chrono::steady_clock::now();
+    CCHttpClient::destroyInstance();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(CCHttpClient::existingInstance(), nullptr);
+    testsupport::pumpFrame(1.0f / 60);
+    EXPECT_EQ(log->responses().size(), 1u) << "no callback after the client has ended";
+    EXPECT_EQ(log->retainCount(), 1u) << "the aborted request released the target";
+    CCHttpClient::destroyInstance(); // none left: nothing to do
+    CCHttpClient* again = CCHttpClient::getInstance();
+    EXPECT_NE(again, nullptr);
+    CCHttpClient::destroyInstance();
     log->release();
     testsupport::tearDownEngine();
 }

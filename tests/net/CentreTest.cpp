@@ -154,6 +154,28 @@ TEST_F(NetCentre, DispatchClearsTheOldestMatchingRequestOnly)
     EXPECT_EQ(second.received.size(), 1u);
 }
 
+TEST_F(NetCentre, WithdrawingADelegateLeavesItsSuccessor)
+{
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate leaving, successor, pushes;
+    centre.registerDataDelegate(10001, &pushes);
+    // The page that leaves after its successor entered withdraws only itself.
+    centre.registerDataDelegate(303, &leaving);
+    centre.registerDataDelegate(303, &successor);
+    centre.unregisterDataDelegate(303, &leaving);
+    server.pushBody(303, "for the successor");
+    ASSERT_TRUE(pump([&] { return successor.received.size() == 1; }));
+    EXPECT_TRUE(leaving.received.empty());
+
+    // Its own registration goes.
+    centre.unregisterDataDelegate(303, &successor);
+    server.pushBody(303, "late");
+    server.pushBody(10001, "marker");
+    ASSERT_TRUE(pump([&] { return pushes.received.size() == 1; }));
+    EXPECT_EQ(successor.received.size(), 1u);
+}
+
 TEST_F(NetCentre, ReturningToForegroundRestartsTimeouts)
 {
     server.ignore(31);

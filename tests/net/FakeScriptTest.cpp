@@ -285,6 +285,16 @@ TEST(FakeScript, BadLoginLinesAreNamed)
         {"on 30011 reply 30012 0x\n", "line 1: expected: on CMD reply ID BODY (BODY is HEX, - or text"},
         {"on 30011 reply 30012 text\n", "line 1: expected: on CMD reply ID BODY (expected text '...' after text)"},
         {"on 30011 reply 30012 text 'mapId: 1' x\n", "line 1: expected: on CMD reply ID BODY (words after BODY)"},
+        // Copies: scalar fields of the request's and the reply's types, of one kind.
+        {"on 30011 reply 30012 text 'mapId: 1' copy\n", "line 1: expected: on CMD reply ID BODY copy FROM>TO (FROM>TO "
+                                                        "missing)"},
+        {"on 30011 reply 30012 text 'mapId: 1' copy mapId\n", "line 1: expected: on CMD reply ID BODY copy FROM>TO "
+                                                              "(expected copy FROM>TO)"},
+        {"on 30011 reply 30012 text 'mapId: 1' copy mapId>nosuch\n", "line 1: expected: on CMD reply ID BODY copy "
+                                                                     "FROM>TO (no single scalar field nosuch)"},
+        {"on 170003 reply 170004 text 'result: 1' copy appOrderId>result\n", "line 1: expected: on CMD reply ID BODY "
+                                                                             "copy FROM>TO (appOrderId and result hold "
+                                                                             "different kinds of value)"},
         {"on 30011 reply 30012 text 'mapId: 1\n", "line 1: a text body runs from ' to the line's last '"},
         {"on 30011 reply 30012 text ''\n", "line 1: expected: on CMD reply ID BODY (frame 30012: incomplete "
                                            "OPChangeMapIdRet: missing mapId)"},

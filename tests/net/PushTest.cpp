@@ -494,12 +494,23 @@ TEST_F(PushE2E, ConsumptionCases)
              ASSERT_NE(d->getPropsDataCenter()->getByID(2), nullptr);
              EXPECT_EQ(d->getPropsDataCenter()->getByID(2)->count(), 0);
          }},
-        {"two entries of one stack: the first one counts",
+        {"three entries of one stack: each counts, in one change",
          [](OPConsumeInfo& c) {
              addConsumed(c, kTool, 1, 1);
-             addConsumed(c, kTool, 1, 4);
+             addConsumed(c, kTool, 2, 1);
+             addConsumed(c, kTool, 1, 3);
          },
-         "16", "", [](CDataCenter* d) { EXPECT_EQ(d->getPropsDataCenter()->getByID(1)->count(), 4); }},
+         "16", "",
+         [](CDataCenter* d) {
+             EXPECT_EQ(d->getPropsDataCenter()->getByID(1)->count(), 1);
+             EXPECT_EQ(d->getPropsDataCenter()->getByID(2)->count(), 4);
+         }},
+        {"two entries spending a stack between them",
+         [](OPConsumeInfo& c) {
+             addConsumed(c, kTool, 1, 2);
+             addConsumed(c, kTool, 1, 3);
+         },
+         "16", "", [](CDataCenter* d) { EXPECT_EQ(d->getPropsDataCenter()->getByID(1), nullptr); }},
         {"a stack not held", [](OPConsumeInfo& c) { addConsumed(c, kTool, 50, 1); }, "16", "",
          [](CDataCenter* d) { EXPECT_EQ(d->getPropsDataCenter()->getByID(50), nullptr); }},
         {"equipment, one piece not held",
@@ -612,11 +623,12 @@ TEST_F(PushE2E, BattleAndOffline)
     EXPECT_EQ(pushHost.reports[0].result.wintimes(), 3);
     EXPECT_EQ(data->getBattleDataCenter()->getBattleOfflineData()->mapid(), 6);
 
+    // A report whose popup cannot be built is kept for the next entry, as before the game.
     pushHost.buildPages = false;
     push(30010, offline(8));
     EXPECT_EQ(pushHost.pushed.size(), 2u);
     EXPECT_EQ(pushHost.reports.size(), 1u);
-    EXPECT_EQ(data->getBattleDataCenter()->getBattleOfflineData()->mapid(), 6);
+    EXPECT_EQ(data->getBattleDataCenter()->getBattleOfflineData()->mapid(), 8);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -714,7 +726,8 @@ TEST_F(PushE2E, ToolReward)
     push(10010, reward);
     EXPECT_EQ(events(), "16");
     PropsData* props = data->getPropsDataCenter();
-    EXPECT_EQ(props->getByID(1)->count(), 7);
+    // Both lines of stack 1 count.
+    EXPECT_EQ(props->getByID(1)->count(), 47);
     ASSERT_NE(props->getByID(2), nullptr);
     EXPECT_EQ(props->getByID(2)->level(), 2);
     ASSERT_NE(props->getByID(3), nullptr);
@@ -742,6 +755,7 @@ TEST_F(PushE2E, WithoutAHostTheStoresStillChange)
     EXPECT_EQ(events(), "37,5");
     EXPECT_TRUE(pushHost.calls.empty());
     EXPECT_EQ(data->getPlayerDataCenter()->getGolden(), 9);
+    EXPECT_EQ(data->getBattleDataCenter()->getBattleOfflineData()->mapid(), 3);
 }
 
 // ---------------------------------------------------------------------------------------------

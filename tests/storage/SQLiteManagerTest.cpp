@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         StorageFolderTest::SetUp();
-        for (const char* suffix : {"", "-journal"}) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
             std::remove(pathOf(std::string("user.db") + suffix).c_str());
         }
     }
@@ -265,6 +265,42 @@ TEST_F(SQLite, BoundStatementsRefuseMisuse)
     EXPECT_NE(db.query("SELEC ?", {1}).code, 0);
     EXPECT_TRUE(db.isTableExist("t"));
     EXPECT_EQ(db.getDataCount("t"), 1);
+}
+
+// Statements are prepared once per handle: each run binds its own values, a failed run leaves the
+// statement usable, and no run leaves a transaction open behind it (a reader left mid-way would
+// keep another connection's checkpoint from emptying the WAL).
+TEST_F(SQLite, KeptStatementsHoldNothingBetweenRuns)
+{
+    ASSERT_TRUE(db.openDB("user.db"));
+    const SQLiteRows mode = db.query("PRAGMA journal_mode=WAL");
+    ASSERT_EQ(mode.code, 0);
+    ASSERT_EQ(mode.rows.at(0).at(0), std::optional<std::string>("wal"));
+    ASSERT_EQ(db.exec("CREATE TABLE t(k primary key, v)"), 0);
+    const std::string insert = "INSERT INTO t VALUES(?, ?)";
+    const std::string select = "SELECT v FROM t WHERE k >= ? ORDER BY k";
+    ASSERT_EQ(db.exec(insert, {"a", "1"}), 0);
+    ASSERT_EQ(db.exec(insert, {"b", nullptr}), 0);
+    EXPECT_EQ(db.exec(insert, {"a", "again"}), SQLITE_CONSTRAINT);
+    ASSERT_EQ(db.exec(insert, {"c", 3}), 0);
+    EXPECT_EQ(db.query(select, {"a"}).rows.size(), 3u);
+    const SQLiteRows fromB = db.query(select, {"b"});
+    ASSERT_EQ(fromB.rows.size(), 2u);
+    EXPECT_EQ(fromB.rows[0][0], std::nullopt);
+    EXPECT_EQ(fromB.rows[1][0], std::optional<std::string>("3"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(pathOf("user.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+    int logFrames = -1;
+    int done = -1;
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done), SQLITE_OK);
+    EXPECT_EQ(logFrames, 0);
+    // The other connection's change reaches the kept statements.
+    EXPECT_EQ(sqlite3_exec(other, "ALTER TABLE t ADD COLUMN w", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(db.exec(insert, {"d", 4}), SQLITE_ERROR);
+    EXPECT_EQ(db.query("SELECT * FROM t WHERE k = ?", {"c"}).columns.size(), 3u);
 }
 
 TEST_F(SQLite, FailuresLogNoBoundValue)

@@ -7,7 +7,11 @@
 #include "StoreTables.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
 
 CBubbleCenter* CBubbleCenter::s_pBubbleCenter = nullptr;
 
@@ -34,6 +38,32 @@ bool isKeyStored(SQLiteManager* db, const std::string& key)
 void storeKey(SQLiteManager* db, const std::string& key)
 {
     db->exec("INSERT INTO equip_bubble (equip) VALUES (?)", {key});
+}
+
+// Keys per lookup statement, well under the library's bound on parameters.
+const size_t kKeysPerQuery = 500;
+
+// Which of `keys` are stored: one statement per kKeysPerQuery keys.
+std::set<std::string> storedKeys(SQLiteManager* db, const std::vector<std::string>& keys)
+{
+    std::set<std::string> found;
+    for (size_t first = 0; first < keys.size(); first += kKeysPerQuery) {
+        const size_t count = std::min(kKeysPerQuery, keys.size() - first);
+        std::string sql = "SELECT equip FROM equip_bubble WHERE equip IN (?";
+        for (size_t i = 1; i < count; ++i) {
+            sql += ",?";
+        }
+        sql += ")";
+        const SQLiteParams params(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                  keys.begin() + static_cast<std::ptrdiff_t>(first + count));
+        const SQLiteRows rows = db->query(sql, params);
+        for (const auto& row : rows.rows) {
+            if (!row.empty() && row[0].has_value()) {
+                found.insert(*row[0]);
+            }
+        }
+    }
+    return found;
 }
 
 // The id lists hold each id once.
@@ -132,8 +162,13 @@ bool CBubbleCenter::isHasMercenaryBestEquip(int mercenary, int part) const
 void CBubbleCenter::checkIsExistTable()
 {
     SQLiteManager* db = SQLiteManager::getInstance();
-    if (db->openDB(kDatabase) && !db->isTableExist(kTable)) {
-        db->exec("CREATE TABLE equip_bubble(id integer primary key autoincrement, equip varchar(128))");
+    if (db->openDB(kDatabase)) {
+        if (!db->isTableExist(kTable)) {
+            db->exec("CREATE TABLE equip_bubble(id integer primary key autoincrement, equip varchar(128))");
+        }
+        // Every equipment event looks keys up, and the table only grows; files made before the
+        // index get it here.
+        db->exec("CREATE INDEX IF NOT EXISTS equip_bubble_equip ON equip_bubble(equip)");
     }
     db->closeDB();
 }
@@ -178,19 +213,26 @@ std::list<int64_t> CBubbleCenter::_searchNewEquip(const std::list<int64_t>& ids)
     const bool opened = db->openDB(kDatabase);
     const bool inTransaction = opened && db->exec("BEGIN") == 0;
 
-    std::list<int64_t> fresh;
+    std::vector<std::pair<int64_t, std::string>> pieces;
+    std::vector<std::string> keys;
     for (int64_t id : ids) {
         const EquipInfo* info = store->getByID(id);
         if (info == nullptr) {
             continue;
         }
-        const std::string key = seenKey(serverId, accountId, info->baseid());
-        // Stored inside the loop: of several pieces of one base item only the first is new.
-        if (!opened || !isKeyStored(db, key)) {
+        pieces.emplace_back(id, seenKey(serverId, accountId, info->baseid()));
+        keys.push_back(pieces.back().second);
+    }
+    // The seen set read at once; keys stored as they are met, so that of several pieces of one
+    // base item only the first is new.
+    std::set<std::string> seen = opened ? storedKeys(db, keys) : std::set<std::string>();
+    std::list<int64_t> fresh;
+    for (const auto& piece : pieces) {
+        if (seen.insert(piece.second).second) {
             if (opened) {
-                storeKey(db, key);
+                storeKey(db, piece.second);
             }
-            fresh.push_back(id);
+            fresh.push_back(piece.first);
         }
     }
 

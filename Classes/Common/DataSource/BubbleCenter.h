@@ -71,6 +71,8 @@ public:
     // Event 23 whenever the list is empty afterwards, after the badge is off.
     void removeGiftID(int id);
     void clearGiftID();
+    // The finished gift tasks not yet claimed, in the order they were added.
+    const std::vector<int>& getGiftIDs() const { return m_giftIds; }
     void addFriendID(int64_t id);
     // Event 34 always, after the badge is off.
     void clearFriendID();

@@ -120,6 +120,7 @@ bool SQLiteManager::openDB(const std::string& name)
 
 void SQLiteManager::closeDB()
 {
+    finalizeStatements();
     if (m_pDB != nullptr) {
         sqlite3_close_v2(m_pDB);
         m_pDB = nullptr;
@@ -175,22 +176,31 @@ int SQLiteManager::execCallBack(void* context, int columnCount, char** values, c
     return 0;
 }
 
-template <typename OnRow>
-int SQLiteManager::runStatement(const std::string& sql, const SQLiteParams& params, OnRow&& onRow)
+namespace {
+
+// Statements kept per handle; past this many (texts built at run time) they start over.
+const size_t kMaxKeptStatements = 64;
+
+} // namespace
+
+sqlite3_stmt* SQLiteManager::preparedStatement(const std::string& sql, int& rc)
 {
-    if (m_pDB == nullptr) {
-        return SQLITE_ERROR;
+    rc = SQLITE_OK;
+    const auto kept = m_statements.find(sql);
+    if (kept != m_statements.end()) {
+        return kept->second;
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_pDB, sql.c_str(), static_cast<int>(sql.size() + 1), &stmt, &tail);
+    rc = sqlite3_prepare_v3(m_pDB, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt,
+                            &tail);
     if (rc != SQLITE_OK) {
         logFailure(rc, sql.c_str());
-        return rc;
+        return nullptr;
     }
     if (stmt == nullptr) {
         // Nothing but blanks or comments.
-        return SQLITE_OK;
+        return nullptr;
     }
     // Values belong to exactly one statement: refuse a second one behind it.
     if (tail != nullptr && *tail != '\0') {
@@ -201,13 +211,39 @@ int SQLiteManager::runStatement(const std::string& sql, const SQLiteParams& para
         if (more) {
             sqlite3_finalize(stmt);
             CCLog("SQLite: one statement expected in: %s", sql.c_str());
-            return SQLITE_MISUSE;
+            rc = SQLITE_MISUSE;
+            return nullptr;
         }
+    }
+    if (m_statements.size() >= kMaxKeptStatements) {
+        finalizeStatements();
+    }
+    m_statements.emplace(sql, stmt);
+    return stmt;
+}
+
+void SQLiteManager::finalizeStatements()
+{
+    for (auto& kept : m_statements) {
+        sqlite3_finalize(kept.second);
+    }
+    m_statements.clear();
+}
+
+template <typename OnRow>
+int SQLiteManager::runStatement(const std::string& sql, const SQLiteParams& params, OnRow&& onRow)
+{
+    if (m_pDB == nullptr) {
+        return SQLITE_ERROR;
+    }
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = preparedStatement(sql, rc);
+    if (stmt == nullptr) {
+        return rc;
     }
     if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size())) {
         CCLog("SQLite: statement takes %d values, %zu given: %s", sqlite3_bind_parameter_count(stmt), params.size(),
               sql.c_str());
-        sqlite3_finalize(stmt);
         return SQLITE_RANGE;
     }
     for (size_t i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
@@ -221,25 +257,25 @@ int SQLiteManager::runStatement(const std::string& sql, const SQLiteParams& para
             rc = sqlite3_bind_int64(stmt, index, value.integer());
             break;
         case SQLiteValue::Kind::Text:
-            rc = sqlite3_bind_text64(stmt, index, value.text().data(), value.text().size(), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            // The values outlive the run: the statement is reset and cleared before returning.
+            rc = sqlite3_bind_text64(stmt, index, value.text().data(), value.text().size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
+        }
+    }
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            onRow(stmt);
+        }
+        if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
         }
     }
     if (rc != SQLITE_OK) {
         logFailure(rc, sql.c_str());
-        sqlite3_finalize(stmt);
-        return rc;
     }
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        onRow(stmt);
-    }
-    if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
-    } else {
-        logFailure(rc, sql.c_str());
-    }
-    sqlite3_finalize(stmt);
+    // A kept statement left mid-way would hold its read transaction (and the WAL) open.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     return rc;
 }
 

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Row callback of exec: a member function of the target, called once per result row.
 typedef int (engine::CCObject::*SEL_SqliteCallBack)(void* context, int columnCount, char** values, char** columnNames);
@@ -69,13 +71,16 @@ public:
     // name is a plain file name. Any handle held before is closed first.
     bool openDB(const std::string& name);
     void closeDB();
+    bool isOpen() const { return m_pDB != nullptr; }
 
     // Constant statements only (CREATE TABLE, DELETE of a whole table): 1 when no database is open.
     int exec(const char* sql);
     int exec(const char* sql, char** errorText, engine::CCObject* target, SEL_SqliteCallBack callback, void* context);
     static int execCallBack(void* context, int columnCount, char** values, char** columnNames);
 
-    // One statement with "?" placeholders; every value from outside goes through these.
+    // One statement with "?" placeholders; every value from outside goes through these. Each
+    // text is prepared once per open handle and kept until closeDB, so callers that hold the
+    // handle open pay for parsing only on first use.
     int exec(const std::string& sql, const SQLiteParams& params);
     SQLiteRows query(const std::string& sql, const SQLiteParams& params = {});
 
@@ -94,9 +99,14 @@ private:
     // Runs one prepared statement; onRow (may be empty) sees each row.
     template <typename OnRow>
     int runStatement(const std::string& sql, const SQLiteParams& params, OnRow&& onRow);
+    // The prepared statement of the text, prepared and kept on first use; null with the
+    // failure's code in rc.
+    sqlite3_stmt* preparedStatement(const std::string& sql, int& rc);
+    void finalizeStatements();
     void logFailure(int code, const char* sql) const;
 
     sqlite3* m_pDB = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     engine::CCObject* m_pTarget = nullptr;
     SEL_SqliteCallBack m_pCallBack = nullptr;
     bool m_bIsExisted = false;

@@ -22,9 +22,18 @@
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
 #include "CGamePrompt.h"
+#include "Equipment/CEquipmentCameoIncrustationPopUp.h"
+#include "Equipment/CEquipmentPage.h"
 #include "Equipment/CEquipmentSelectContent.h"
+#include "Equipment/CEquipmentSelectPopUp.h"
+#include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "Frame/Loading.h"
+#include "Gifts/CCDKeyPopUp.h"
+#include "Gifts/CGiftContent.h"
+#include "Gifts/CGiftPopUp.h"
+#include "Gifts/CHonorExchangeContent.h"
+#include "Gifts/CHonorExchangePopup.h"
 #include "Frame/MessageBox.h"
 #include "Launch/LaunchFrame.h"
 #include "Login/CreateCharacter.h"
@@ -37,6 +46,10 @@
 #include "Map/MapContent.h"
 #include "Map/MapPage.h"
 #include "Replay/BattleReplay.h"
+#include "Shop/CFairContentItem.h"
+#include "Shop/CFairPage.h"
+#include "Shop/CFairPage3.h"
+#include "Shop/CShopViewInDetail.h"
 #include "TSToast.h"
 
 // The common popups.
@@ -129,6 +142,14 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CItemView>::loader();
     case CCB_ID_EQUIPMENT_SELECT_CONTENT:
         return CLayerTemplateLoader<CEquipmentSelectContent>::loader();
+    case CCB_ID_EQUIPMENT_SHOW:
+        return CLayerTemplateLoader<CEquipmentShow>::loader();
+    case CCB_ID_EQUIPMENT_SELECT_POP_UP:
+        return CLayerTemplateLoader<CEquipmentSelectPopUp>::loader();
+    case CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP:
+        return CLayerTemplateLoader<CEquipmentCameoIncrustationPopUp>::loader();
+    case CCB_ID_EQUIPMENT_PAGE:
+        return CLayerTemplateLoader<CEquipmentPage>::loader();
     // The activities menu and its rows; the message board.
     case CCB_ID_ACTIVITIES_PAGE:
         return CLayerTemplateLoader<CActivitiesPage>::loader();
@@ -136,8 +157,27 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityContent>::loader();
     case CCB_ID_MESSAGE_BOARD_POP_UP:
         return CLayerTemplateLoader<CMessageBoardPopUp>::loader();
+    // The shop frame, the item shop, its cell and the item detail view.
+    case CCB_ID_FAIR_PAGE:
+        return CLayerTemplateLoader<CFairPage>::loader();
+    case CCB_ID_FAIR_PAGE3:
+        return CLayerTemplateLoader<CFairPage3>::loader();
+    case CCB_ID_FAIR_CONTENT_ITEM:
+        return CLayerTemplateLoader<CFairContentItem>::loader();
+    case CCB_ID_SHOP_VIEW_IN_DETAIL:
+        return CLayerTemplateLoader<CShopViewInDetail>::loader();
+    // Gifts and exchanges.
+    case CCB_ID_HONOR_EXCHANGE_POPUP:
+        return CLayerTemplateLoader<CHonorExchangePopup>::loader();
+    case CCB_ID_HONOR_EXCHANGE_CONTENT:
+        return CLayerTemplateLoader<CHonorExchangeContent>::loader();
+    case CCB_ID_GIFT_POP_UP:
+        return CLayerTemplateLoader<CGiftPopUp>::loader();
+    case CCB_ID_GIFT_CONTENT:
+        return CLayerTemplateLoader<CGiftContent>::loader();
+    case CCB_ID_CD_KEY_POP_UP:
+        return CLayerTemplateLoader<CCDKeyPopUp>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_EQUIPMENT_PAGE:                               // CEquipmentPage, layer
     case CCB_ID_BACK_PACK_PAGE:                               // CBackpackPage, layer
     case CCB_ID_RECHARGE_POP_UP:                              // CRechargePopUp, layer
     case CCB_ID_RECHARGE_CONTENT:                             // CRechargeContent, layer
@@ -168,11 +208,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
     case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
     case CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP:                  // CArenaViewEquipmentPopUp, layer
-    case CCB_ID_HONOR_EXCHANGE_POPUP:                         // CHonorExchangePopup, layer
-    case CCB_ID_HONOR_EXCHANGE_CONTENT:                       // CHonorExchangeContent, layer
-    case CCB_ID_GIFT_POP_UP:                                  // CGiftPopUp, layer
-    case CCB_ID_GIFT_CONTENT:                                 // CGiftContent, layer
-    case CCB_ID_CD_KEY_POP_UP:                                // CCDKeyPopUp, layer
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
@@ -212,20 +247,14 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_OCCUPATION_SKILL_CONTENT:                     // COccupationSkillContent, layer
     case CCB_ID_SKILL_CONTENT:                                // CSkillContent, layer
     case CCB_ID_OCCUPATION_CONTENT:                           // COccupationContent, layer
-    case CCB_ID_FAIR_PAGE:                                    // CFairPage, layer
     case CCB_ID_FAIR_PAGE2:                                   // CFairPage2, layer
-    case CCB_ID_FAIR_PAGE3:                                   // CFairPage3, layer
-    case CCB_ID_FAIR_CONTENT_ITEM:                            // CFairContentItem, layer
     case CCB_ID_FAIR_PAGE4:                                   // CFairPage4, layer
     case CCB_ID_DRAW_LIST:                                    // CDrawList, layer
-    case CCB_ID_SHOP_VIEW_IN_DETAIL:                          // CShopViewInDetail, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP:          // CEquipmentCameoIncrustationPopUp, layer
-    case CCB_ID_EQUIPMENT_SELECT_POP_UP:                      // CEquipmentSelectPopUp, layer
     case CCB_ID_EQUIPMENT_ENHANCE_POP_UP:                     // CEquipmentEnhancePopUp, layer
     case CCB_ID_EQUIP_REFINE_POP_UP:                          // CEquipRefinePopUp, layer
     case CCB_ID_BACKPACK_BATCH_SELL_OUT_POP_UP:               // CBackpackBatchSellOutPopUp, layer
@@ -235,7 +264,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
     case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
     case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
-    case CCB_ID_EQUIPMENT_SHOW:                               // CEquipmentShow, layer
     case CCB_ID_GEM_INLAY:                                    // CGemInlay, layer
     case CCB_ID_GEM_FILTER:                                   // CGemFilter, layer
     case CCB_ID_GEM_UP_GRADE:                                 // CGemUpGrade, layer

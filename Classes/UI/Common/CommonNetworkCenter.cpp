@@ -20,6 +20,8 @@
 #include "base_nodes/CCNode.h"
 #include "platform/CCCommon.h"
 
+#include <algorithm>
+#include <limits>
 #include <list>
 #include <map>
 #include <utility>
@@ -42,6 +44,18 @@ int rewardGemLevel(int baseId)
     }
     const GEMSTONE* gem = findGemRow(baseId);
     return gem != nullptr ? gem->level : 0;
+}
+
+// Folds one line of a push into the changes by stack: a stack named twice gets both counts,
+// as if the lines were applied one after another (the first line's item id stays).
+void foldChange(std::map<int64_t, TOOLREWARD_CONSUME>& changes, int64_t id, const TOOLREWARD_CONSUME& line)
+{
+    auto [it, added] = changes.emplace(id, line);
+    if (!added) {
+        const int64_t sum = int64_t{it->second.count} + line.count;
+        it->second.count = static_cast<int32_t>(std::max<int64_t>(
+            std::numeric_limits<int32_t>::min(), std::min<int64_t>(std::numeric_limits<int32_t>::max(), sum)));
+    }
 }
 
 } // namespace
@@ -120,7 +134,7 @@ void CCommonNetworkCenter::detachCommonCommands()
 {
     CNetworkCenter* centre = _centre();
     for (const PushHandler& entry : s_handlers) {
-        centre->unregisterDataDelegate(entry.commandId);
+        centre->unregisterDataDelegate(entry.commandId, this);
     }
 }
 
@@ -217,7 +231,7 @@ void CCommonNetworkCenter::_dealWithConsumeCommand(const std::string& body)
         } else if (item.type() == TOOL) {
             TOOLREWARD_CONSUME change;
             change.count = item.count();
-            propsChanges.emplace(item.id(), change);
+            foldChange(propsChanges, item.id(), change);
         }
     }
     if (!equipIds.empty()) {
@@ -342,7 +356,7 @@ void CCommonNetworkCenter::_dealWithToolCommand(const std::string& body)
         change.baseId = item.baseid();
         change.count = item.itemcount();
         change.gemStatus = item.gemstatus();
-        changes.emplace(item.id(), change);
+        foldChange(changes, item.id(), change);
     }
     if (!changes.empty()) {
         CDataCenter::getInstance()->getPropsDataCenter()->changeCountById(changes, true);
@@ -446,18 +460,15 @@ void CCommonNetworkCenter::_dealWithOfflineFightCommand(const std::string& body)
 {
     PushOfflineResult result;
     parseBody(result, body);
-    if (!CGameRuntimeInfor::getInstance()->isInGame()) {
-        // The main frame shows it when it next opens.
+    // Outside the game, or without a popup to show it in, the report waits in the store: the
+    // main frame shows it when it next opens.
+    CCommonNetworkHost* host = CGameRuntimeInfor::getInstance()->isInGame() ? _host("offline battle report") : nullptr;
+    engine::CCNode* popup = host != nullptr ? host->pushUI(CCB_ID_BATTLE_ACCOUNT_POP_UP, ZORDER_INSCENSE_HELP,
+                                                           SCENSE_NODE_TAG_BATTLE_REPORT)
+                                            : nullptr;
+    if (popup == nullptr) {
         CDataCenter::getInstance()->getBattleDataCenter()->setBattleOfflineData(result);
         return;
     }
-    CCommonNetworkHost* host = _host("offline battle report");
-    if (host == nullptr) {
-        return;
-    }
-    engine::CCNode* popup =
-        host->pushUI(CCB_ID_BATTLE_ACCOUNT_POP_UP, ZORDER_INSCENSE_HELP, SCENSE_NODE_TAG_BATTLE_REPORT);
-    if (popup != nullptr) {
-        host->showOfflineFightAccount(popup, result);
-    }
+    host->showOfflineFightAccount(popup, result);
 }

@@ -17,12 +17,14 @@ void registerPageReplies(const int (&replies)[N], CNetworkDataDelegate* page)
     }
 }
 
+// Withdraws only the page's own registrations: a successor that registered the same ids
+// before this page left keeps its replies.
 template <std::size_t N>
-void withdrawPageReplies(const int (&replies)[N])
+void withdrawPageReplies(const int (&replies)[N], CNetworkDataDelegate* page)
 {
     CNetworkCenter* network = CNetworkCenter::getInstance();
     for (int reply : replies) {
-        network->unregisterDataDelegate(reply);
+        network->unregisterDataDelegate(reply, page);
     }
 }
 

@@ -1,10 +1,9 @@
 #include "SceneHosts.h"
 
 #include "BattlePage/BattleAccountPopUp.h"
+#include "Recharge/RechargeControl.h"
 #include "SceneManager.h"
 #include "TSToast.h"
-
-#include "platform/CCCommon.h"
 
 using namespace engine;
 
@@ -68,7 +67,7 @@ void CScenePushHost::showOfflineFightAccount(CCNode* popup, const PushOfflineRes
     }
 }
 
-void CScenePushHost::processPayResult(const std::string& /*body*/)
+void CScenePushHost::processPayResult(const std::string& body)
 {
-    CCLog("push host: the payment result has no payment control yet");
+    CRechargeControl::getInstance()->processPayResult(body);
 }

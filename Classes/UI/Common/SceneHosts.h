@@ -30,8 +30,8 @@ private:
     StatusListener m_statusListener;
 };
 
-// The push handler's screen over the scene manager and the toast. The payment result only
-// leaves a log line until the payment control exists.
+// The push handler's screen over the scene manager and the toast; payment results go to the
+// recharge control.
 class CScenePushHost : public CCommonNetworkHost {
 public:
     // The application's host, installed on the push handler at start-up; never destroyed.

@@ -3,6 +3,7 @@
 
 #include "base_nodes/CCNode.h"
 #include "platform/CCCommon.h"
+#include "touch_dispatcher/CCTouch.h"
 
 #include <cstddef>
 #include <cstring>
@@ -77,6 +78,16 @@ inline void setVisibleIf(engine::CCNode* node, bool visible)
     if (node != nullptr) {
         node->setVisible(visible);
     }
+}
+
+// Whether a touch lands outside a popup's panel (its bounding box in its parent's space): the
+// information popups close on such a touch. A missing panel, or one in no tree, counts as hit.
+inline bool touchOutsidePanel(engine::CCTouch* touch, engine::CCNode* panel)
+{
+    if (panel == nullptr || panel->getParent() == nullptr) {
+        return false;
+    }
+    return !panel->boundingBox().containsPoint(panel->getParent()->convertTouchToNodeSpace(touch));
 }
 
 #endif

@@ -19,7 +19,6 @@
 #include "DataCenter.h"
 
 #include "GLTest.h"
-#include "LayoutWriter.h"
 #include "NotifyRecorder.h"
 #include "TouchCountingLayer.h"
 
@@ -132,22 +131,6 @@ void setActivityBadges(bool on)
     badges->setMonthCardVisible(on);
 }
 
-CCControlButton* buttonTagged(CCNode* node, int tag)
-{
-    auto* button = dynamic_cast<CCControlButton*>(node);
-    if (button != nullptr && button->getTag() == tag) {
-        return button;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        if (auto* found = buttonTagged(static_cast<CCNode*>(child), tag)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 bool shows(CActivityContent* row, const char* frame)
 {
     CCSpriteFrame* wanted = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame);
@@ -162,12 +145,7 @@ protected:
     {
         GameSessionTest::prepareTree();
         for (const PanelLayout& panel : kPanels) {
-            testsupport::LayoutNode root;
-            root.className = panel.name;
-            testsupport::LayoutDocument doc;
-            doc.root = root;
-            roots.write(roots.res() + panel.name + ".ccbi", testsupport::writeLayout(doc));
-            clienttest::useStandInLoader(panel.name, panel.loader());
+            standInPage(panel.name, panel.loader());
         }
         RecordingPanel::built.clear();
     }
@@ -181,17 +159,7 @@ protected:
         setActivityBadges(false);
     }
 
-    static CMainFrame* homePage()
-    {
-        CMainScene* scene = CMainScene::running();
-        CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
-        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<CCNode*>(children->objectAtIndex(i)))) {
-                return frame;
-            }
-        }
-        return nullptr;
-    }
+    static CMainFrame* homePage() { return clienttest::runningHomePage(); }
     static CCNode* pageSlot() { return homePage()->getMember("layerView"); }
     static CCNode* mainView() { return homePage()->getMember("mainView"); }
 
@@ -199,7 +167,7 @@ protected:
     template <typename T>
     T* openFromHome(int tag)
     {
-        CCControlButton* button = buttonTagged(homePage(), tag);
+        CCControlButton* button = clienttest::buttonTagged(homePage(), tag);
         EXPECT_NE(button, nullptr) << tag;
         if (button == nullptr) {
             return nullptr;

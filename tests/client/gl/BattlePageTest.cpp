@@ -802,6 +802,7 @@ TEST_F(BattlePageTest, BattleChatSpeakCountdown)
     page->getChatEditBox()->setText("大家好");
     page->onSpeakClick(nullptr, 0);
     ASSERT_EQ(page->getWorldLogs().size(), 1u);
+    EXPECT_TRUE(page->isSpeakTimerRunning());
     auto* speak = static_cast<CCControlButton*>(page->member("btn_speak"));
     std::vector<std::string> shown{page->getChatEditBox()->getText()};
     float blocked = 0;
@@ -818,6 +819,36 @@ TEST_F(BattlePageTest, BattleChatSpeakCountdown)
     // Four one-second ticks, each up to a frame late on the frame clock.
     EXPECT_NEAR(blocked, 4.0f, 5 * kFrame);
     EXPECT_TRUE(speak->isTouchEnabled());
+    EXPECT_FALSE(page->isSpeakTimerRunning());
+    // Once over, the countdown is gone: what the player types next stays in the box.
+    page->getChatEditBox()->setText("再说一句");
+    for (int i = 0; i < 60 * 3; ++i) {
+        testsupport::pumpFrame(kFrame);
+    }
+    EXPECT_EQ(std::string(page->getChatEditBox()->getText()), "再说一句");
+    EXPECT_TRUE(speak->isTouchEnabled());
+}
+
+TEST_F(BattlePageTest, BattleChatUnknownTypesAreIgnored)
+{
+    for (int type : {-1, 5, 7, 1 << 20}) {
+        SCOPED_TRACE(type);
+        AwardRecorder events;
+        CBubbleCenter::getInstance()->setChatBubbleVisible(false);
+        pushChat(type, 60, "某人", "一句话");
+        for (const char* badge :
+             {"bubble_worldchat_1", "bubble_worldchat_2", "bubble_guildchat", "bubble_personalchat"}) {
+            EXPECT_FALSE(page->member(badge)->isVisible()) << badge;
+        }
+        EXPECT_FALSE(page->getChannelFlag(type));
+        EXPECT_FALSE(CBubbleCenter::getInstance()->isChatBubbleVisible());
+        EXPECT_EQ(events.chats, 0);
+    }
+    EXPECT_TRUE(page->getWorldLogs().empty());
+    // The known broadcast types still raise the badges.
+    pushChat(CBattlePage::kChatWorldBroadcast, 60, "某人", "一句话");
+    EXPECT_TRUE(page->getChannelFlag(CBattlePage::kChatWorldBroadcast));
+    EXPECT_TRUE(page->member("bubble_worldchat_1")->isVisible());
 }
 
 TEST_F(BattlePageTest, BattleChatPrivateListsAreBounded)
@@ -887,6 +918,24 @@ TEST_F(BattlePageTest, TheWinRateHintReadsTheEmbeddedStatisticsPanel)
     EXPECT_EQ(std::string(box->getContentLabel()->getString()),
               "当前地图战斗胜率已经超过100%,击败本地图的BOSS开启更高级地图");
     box->removeFromParent();
+}
+
+TEST_F(BattlePageTest, ABoxLeftOpenAnswersNoPageThatHasGone)
+{
+    page->onHintClick(nullptr, 0);
+    CMessageBox* box = topBox();
+    ASSERT_NE(box, nullptr);
+    box->retain();
+    // The page leaves and is freed while its box is still up.
+    page->removeFromParentAndCleanup(true);
+    page->release();
+    page = nullptr;
+    testsupport::pumpFrame(0); // the pool lets go of it
+    // Under the sanitizer a call into the freed page would be reported here.
+    box->_onClickOK(box->getButton(CMessageBox::BUTTON_OK), 0);
+    testsupport::pumpFrame(0.1f);
+    EXPECT_EQ(box->getParent(), nullptr) << "the box still closes itself";
+    box->release();
 }
 
 TEST_F(BattlePageTest, FastFightTexts)

@@ -489,6 +489,11 @@ TEST(ClientScript, BadScriptsAreRefused)
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].kind, DriverCommand::kType);
     EXPECT_EQ(commands[0].text, "勇士 a");
+    // Closed by ';', the text keeps its trailing blanks.
+    ASSERT_TRUE(ClientDriver::parseScript("type  AbC-123 ; type x;dump", commands, error));
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].text, "AbC-123 ");
+    EXPECT_EQ(commands[1].text, "x");
     // What the targets hold.
     ASSERT_TRUE(ClientDriver::parseScript(
         "tap CMapPage.list_node#2#-7@12.onEnter; drag tag:5@3 -4 6.5 0.25; tap @10.5,20; wall -3.5", commands, error));

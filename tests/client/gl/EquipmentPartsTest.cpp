@@ -2,6 +2,7 @@
 // one-off effect layouts, the item icon cell (setters, taps through the real dispatcher, its
 // frames read back), the detail sheet's markup and layout, the attribute-change texts, and the
 // equipment row's fill and its wear requests to the fake game server.
+#include "EquipmentFixtures.h"
 #include "GameSession.h"
 
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
@@ -33,6 +34,9 @@
 
 using namespace engine;
 using namespace engine::extension;
+using clienttest::addAttr;
+using clienttest::addSockets;
+using clienttest::pieceOf;
 using fakenet::FakeGameServer;
 
 namespace {
@@ -40,49 +44,6 @@ namespace {
 CDataCenter* data()
 {
     return CDataCenter::getInstance();
-}
-
-EquipAttr* addAttr(EquipInfo& piece, int grade, int id, int value)
-{
-    EquipAttr* attr = piece.add_attrinfos();
-    attr->set_attrgrade(grade);
-    attr->mutable_attrdata()->set_attrid(id);
-    attr->mutable_attrdata()->set_attrvalue(value);
-    return attr;
-}
-
-void addSockets(EquipInfo& piece, std::initializer_list<int> gems)
-{
-    int pos = 1;
-    for (int gem : gems) {
-        GemInfo* socket = piece.add_geminfos();
-        socket->set_pos(pos++);
-        socket->set_gemitemid(gem);
-    }
-}
-
-EquipInfo pieceOf(long long id, int baseId)
-{
-    EquipInfo piece;
-    piece.set_equipid(id);
-    piece.set_baseid(baseId);
-    piece.set_strength(0);
-    piece.set_score(0);
-    piece.set_status(0);
-    piece.set_godlyattrid(0);
-    piece.set_starlevel(0);
-    piece.set_starexp(0);
-    piece.set_petid(0);
-    return piece;
-}
-
-void store(std::initializer_list<EquipInfo> pieces)
-{
-    google::protobuf::RepeatedPtrField<EquipInfo> all;
-    for (const EquipInfo& piece : pieces) {
-        *all.Add() = piece;
-    }
-    data()->getEquipDataCenter()->copyFrom(all);
 }
 
 CCNode* scene()
@@ -137,10 +98,14 @@ TEST_F(OneOffLayout, LoadsThroughItsOwnLibraryAndHandsOutAManagerThatLastsTheFra
     }
     ASSERT_NE(glow, nullptr);
     ASSERT_NE(manager, nullptr);
+    CCNode* plain = nullptr;
     {
         CLoadLayerCCB<CCLayer> loader("ui-12345");
-        EXPECT_NE(loader.getNodeByCCB(nullptr, nullptr), nullptr);
+        plain = loader.getNodeByCCB(nullptr, nullptr);
     }
+    ASSERT_NE(plain, nullptr);
+    glow->retain();
+    plain->retain();
     EXPECT_EQ(shared->getCCNodeLoader("ui-12345"), nullptr);
     EXPECT_EQ(shared->getCCNodeLoader("ui-taozhuangtexiao"), nullptr);
     // The reader is gone; the manager is still good for the rest of the frame (the sanitizer
@@ -160,6 +125,13 @@ TEST_F(OneOffLayout, LoadsThroughItsOwnLibraryAndHandsOutAManagerThatLastsTheFra
         EXPECT_EQ(none, nullptr);
     }
     frame();
+    // Neither layout ever entered a scene: their timelines' actions go with them here. Left to
+    // the action manager, which holds each animated node while each node holds the manager, they
+    // would outlive the director as a cycle.
+    for (CCNode* layout : {glow, plain}) {
+        layout->cleanup();
+        layout->release();
+    }
 }
 
 // ---- the cell ----
@@ -565,7 +537,7 @@ TEST_F(DetailSheet, ArtifactSuitAndGemRows)
     addSockets(artifact, {-1, 0, 5002, 424242});
     // Worn by the hero: its suit (龙鳞套装, suit 7) counts the hero's pieces.
     artifact.set_status(1);
-    store({artifact});
+    clienttest::storePieces({artifact});
     const std::string html = sheetOf(artifact);
     EXPECT_NE(html.find(row(45, "Font_28", "#ff0000", "3星神器") + row(45, "Font_28", "#ff0000", "体质 +2.5%")),
               std::string::npos)
@@ -681,7 +653,7 @@ TEST_F(WearEffect, OnePieceForAnother)
     addAttr(fresh, 2, 110, 4); // summed
     addAttr(fresh, 2, 108, 50);
     addAttr(fresh, 2, 114, 300); // not a base value
-    store({old, fresh});
+    clienttest::storePieces({old, fresh});
     CEquipmentWearEffect effect;
     effect.showWearEffect(1, 2);
     EXPECT_EQ(shownLines(false), (std::vector<std::string>{"智力 -8", "血量 +50", "最小伤害 +20", "护甲穿透 +3"}));
@@ -769,7 +741,7 @@ TEST_F(EquipRow, PrimaryAndSecondaryLines)
         for (const auto& [grade, id, value] : c.attrs) {
             addAttr(piece, grade, id, value);
         }
-        store({piece});
+        clienttest::storePieces({piece});
         CEquipmentSelectContent* row = newRow(); // a fresh row: the layout's text shows through
         ASSERT_NE(row, nullptr);
         row->setInfo(piece.equipid());
@@ -814,7 +786,7 @@ TEST_F(EquipRow, ArtifactLinesWearerIconAndLevelLimit)
         addAttr(four, 2, id, id);
     }
     EquipInfo bag = pieceOf(4, 40);
-    store({bare, two, four, bag});
+    clienttest::storePieces({bare, two, four, bag});
 
     CEquipmentSelectContent* row = newRow();
     ASSERT_NE(row, nullptr);
@@ -882,7 +854,7 @@ TEST_F(EquipRow, ChipLinesTickAndButtons)
 {
     FakeGameServer server;
     enterGame(server);
-    store({pieceOf(1, 42), pieceOf(2, 40), pieceOf(3, 41)});
+    clienttest::storePieces({pieceOf(1, 42), pieceOf(2, 40), pieceOf(3, 41)});
     CEquipmentSelectContent* row = newRow();
     ASSERT_NE(row, nullptr);
     row->setRefineValue(true); // nothing shown yet: no piece
@@ -940,7 +912,7 @@ TEST_F(EquipRow, WearRequests)
 {
     FakeGameServer server;
     enterGame(server);
-    store({pieceOf(41, 41)});
+    clienttest::storePieces({pieceOf(41, 41)});
     CEquipmentSelectContent* row = newRow();
     ASSERT_NE(row, nullptr);
     row->setInfo(41);

@@ -12,6 +12,7 @@
 
 #include "CRookieGuide.h"
 #include "Login/LoginNetworkControl.h"
+#include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
 #include "SceneManager.h"
 
@@ -21,6 +22,7 @@
 
 #include "FakeGameServer.h"
 #include "GLTest.h"
+#include "LayoutWriter.h"
 #include "TempRoots.h"
 #include "Touches.h"
 
@@ -51,6 +53,36 @@
 #include <vector>
 
 namespace clienttest {
+
+// The home page among the running main scene's frames, or null.
+inline CMainFrame* runningHomePage()
+{
+    CMainScene* scene = CMainScene::running();
+    engine::CCArray* children = scene != nullptr ? scene->getFrameRoot()->getChildren() : nullptr;
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+// The first button tagged `tag` at or below `node`, depth first, or null.
+inline engine::extension::CCControlButton* buttonTagged(engine::CCNode* node, int tag)
+{
+    auto* button = dynamic_cast<engine::extension::CCControlButton*>(node);
+    if (button != nullptr && button->getTag() == tag) {
+        return button;
+    }
+    engine::CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child)
+    {
+        if (auto* found = buttonTagged(static_cast<engine::CCNode*>(child), tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 // The application on the packaged tree and the sample tables, launched through the headless
 // driver (whose own script only waits), its frames stepped by hand on a virtual clock.
@@ -102,6 +134,17 @@ protected:
 
     // Links or writes what a fixture needs in the resource root before the launch.
     virtual void prepareTree() {}
+    // A page that does not exist yet, stood in for: a layout whose root is of class `name`, written
+    // in the resource root, read through `loader` until restorePageLoader puts the game's back.
+    void standInPage(const char* name, engine::extension::CCNodeLoader* loader)
+    {
+        testsupport::LayoutNode root;
+        root.className = name;
+        testsupport::LayoutDocument doc;
+        doc.root = root;
+        roots.write(roots.res() + name + ".ccbi", testsupport::writeLayout(doc));
+        useStandInLoader(name, loader);
+    }
     virtual void afterLaunch() {}
     virtual void stopClient()
     {
@@ -297,6 +340,9 @@ protected:
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
         runFor(0.2);
     }
+
+    // The home page in the main scene's frame root, or null.
+    static CMainFrame* homePage() { return runningHomePage(); }
 
     static int framesOf(fakenet::FakeGameServer& server, int id)
     {

@@ -605,11 +605,39 @@ TEST_F(LaunchRun, HostileRowsAreRecordedExactlyOrSkipped)
     writeTree("1.0.1", {{"it's.txt", "q"}});
     serve("timeConfig.txt", table({"name\t时间", "it's.txt\tt'1", "../x\tt", "/abs/x\tt"}));
     const std::string text = run("wait 6");
-    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/it's.txt", "t'1"}}));
+    EXPECT_EQ(rows(),
+              (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/it%27s.txt", "t'1"}}));
     EXPECT_TRUE(testsupport::TempRoots::exists(roots->writable() + "Resource/it's.txt"));
     EXPECT_FALSE(testsupport::TempRoots::exists(roots->writable() + "x"));
     EXPECT_FALSE(testsupport::TempRoots::exists("/abs/x"));
     EXPECT_NE(text.find("version=1.0.1 recorded=1"), std::string::npos) << text;
+}
+
+TEST_F(LaunchRun, NamesWithUrlCharactersFetchTheirOwnFiles)
+{
+    // Each would cut or bend its URL if pasted as it is: a fragment, a query, an escape, a space.
+    writeTree("1.0.1", {{"a#1.txt", "hash"},
+                        {"a", "plain a"},
+                        {"b?x=1.txt", "query"},
+                        {"b", "plain b"},
+                        {"c%41.txt", "percent"},
+                        {"cA.txt", "decoded c"},
+                        {"dir one/d e~_-.txt", "space"},
+                        {"图/名.txt", "wide"}});
+    const std::string text = run("wait 6");
+    EXPECT_EQ(gets(),
+              (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "Resource/a%231.txt", "Resource/a",
+                                        "Resource/b%3Fx%3D1.txt", "Resource/b", "Resource/c%2541.txt",
+                                        "Resource/cA.txt", "Resource/dir%20one/d%20e~_-.txt",
+                                        "Resource/%E5%9B%BE/%E5%90%8D.txt", "announcement.txt", "serverConfig.txt"}));
+    const std::pair<const char*, const char*> files[] = {
+        {"a#1.txt", "hash"},     {"a", "plain a"},        {"b?x=1.txt", "query"},          {"b", "plain b"},
+        {"c%41.txt", "percent"}, {"cA.txt", "decoded c"}, {"dir one/d e~_-.txt", "space"}, {"图/名.txt", "wide"}};
+    for (const auto& file : files) {
+        EXPECT_EQ(testsupport::TempRoots::read(roots->writable() + "Resource/" + file.first), file.second)
+            << file.first;
+    }
+    EXPECT_NE(text.find("version=1.0.1 recorded=8"), std::string::npos) << text;
 }
 
 TEST_F(LaunchRun, ClearingBelowTheFirstVersionRemovesFoldersAndRowsWithoutFollowingLinks)

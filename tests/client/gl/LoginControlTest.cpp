@@ -5,6 +5,7 @@
 #include "Battle/BattleControl.h"
 #include "ClientDriver.h"
 #include "ClientExit.h"
+#include "LayoutMember.h"
 #include "Main/BattleIntent.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
@@ -78,25 +79,13 @@ namespace {
 
 // Stand-ins for the login page (its channel sign-in would change the account) and the main scene,
 // told apart by class; creation is the real page.
-class Login : public CCLayer {
+class StandInLogin : public CCLayer {
 public:
-    static Login* create()
-    {
-        auto* page = new Login();
-        page->init();
-        page->autorelease();
-        return page;
-    }
+    static StandInLogin* create() { return createLayoutNode<StandInLogin>(); }
 };
-class MainScene : public CCLayer {
+class StandInMainScene : public CCLayer {
 public:
-    static MainScene* create()
-    {
-        auto* page = new MainScene();
-        page->init();
-        page->autorelease();
-        return page;
-    }
+    static StandInMainScene* create() { return createLayoutNode<StandInMainScene>(); }
 };
 
 // The clock behind the scheduler, the engine's time of day and the centre's time-outs.
@@ -155,9 +144,9 @@ protected:
                                        roots.res() + layout + ".ccbi", ec);
             ASSERT_FALSE(ec) << ec.message();
         }
-        clienttest::useStandInLoader("Login", CLayerTemplateLoader<Login>::loader());
+        clienttest::useStandInLoader("Login", CLayerTemplateLoader<StandInLogin>::loader());
         if (standInMainScene()) {
-            clienttest::useStandInLoader("MainScene", CLayerTemplateLoader<MainScene>::loader());
+            clienttest::useStandInLoader("MainScene", CLayerTemplateLoader<StandInMainScene>::loader());
         }
 
         g_virtualMicros =
@@ -191,6 +180,10 @@ protected:
 
     void TearDown() override
     {
+        if (m_lastToast != nullptr) {
+            m_lastToast->release();
+            m_lastToast = nullptr;
+        }
         CLoginNetworkControl::getInstance()->logOff();
         CNetworkCenter* centre = CNetworkCenter::getInstance();
         centre->setConnectionStatusObserver(nullptr);
@@ -338,12 +331,20 @@ protected:
     void watchToast()
     {
         CCNode* toast = CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TOAST);
-        if (toast != nullptr && toast != m_lastToast) {
+        if (toast == m_lastToast) {
+            return;
+        }
+        if (toast != nullptr) {
             std::vector<std::string> texts;
             ClientDriver::collectTexts(toast, texts);
             for (const auto& t : texts) {
                 m_toasts.push_back(t);
             }
+            // Held: a later toast made at the freed address would otherwise pass unseen.
+            toast->retain();
+        }
+        if (m_lastToast != nullptr) {
+            m_lastToast->release();
         }
         m_lastToast = toast;
     }
@@ -378,7 +379,7 @@ protected:
     int64_t m_start = 0;
     std::mutex m_statusMutex;
     std::vector<NETWORK_STATUS> m_statuses;
-    CCNode* m_lastToast = nullptr;
+    CCNode* m_lastToast = nullptr; // retained
     std::vector<std::string> m_toasts;
 };
 
@@ -413,28 +414,32 @@ TEST_F(LoginControl, LoginScenarios)
         std::string box;
         bool connected;
     } cases[] = {
-        {"level 10: no pets", scenario(10), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene", "", true},
-        {"level 15: pets", scenario(15), nullptr, "20001 40001 60001 20011 50001", true, "20:0:MainScene", "", true},
+        {"level 10: no pets", scenario(10), nullptr, "20001 40001 60001 20011", true, "20:0:StandInMainScene", "",
+         true},
+        {"level 15: pets", scenario(15), nullptr, "20001 40001 60001 20011 50001", true, "20:0:StandInMainScene", "",
+         true},
         {"status 0: creation page", scenario(10, 0), nullptr, "20001", false, "5:3:CCreateCharacter", "", false},
-        {"status 2: locked", scenario(10, 2), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", locked, false},
-        {"status 3: deleted", scenario(10, 3), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", deleted, false},
-        {"status 4: server full", scenario(10, 4), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox",
-         "注册人数已达到上限，请选择其它游戏服务器！", false},
-        {"status 9: unknown", scenario(10, 9), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox", "无效指令",
+        {"status 2: locked", scenario(10, 2), nullptr, "20001", false, "4:3:StandInLogin -1:6:CMessageBox", locked,
          false},
-        {"server version higher", scenario(10, 1, "1.0.1"), nullptr, "20001", false, "4:3:Login -1:6:CMessageBox",
-         "版本更新，请重新启动游戏", true},
-        {"server version equal", scenario(10, 1, "1.0.0"), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene",
-         "", true},
-        {"server version lower", scenario(10, 1, "0.9.9"), nullptr, "20001 40001 60001 20011", true, "20:0:MainScene",
-         "", true},
+        {"status 3: deleted", scenario(10, 3), nullptr, "20001", false, "4:3:StandInLogin -1:6:CMessageBox", deleted,
+         false},
+        {"status 4: server full", scenario(10, 4), nullptr, "20001", false, "4:3:StandInLogin -1:6:CMessageBox",
+         "注册人数已达到上限，请选择其它游戏服务器！", false},
+        {"status 9: unknown", scenario(10, 9), nullptr, "20001", false, "4:3:StandInLogin -1:6:CMessageBox", "无效指令",
+         false},
+        {"server version higher", scenario(10, 1, "1.0.1"), nullptr, "20001", false,
+         "4:3:StandInLogin -1:6:CMessageBox", "版本更新，请重新启动游戏", true},
+        {"server version equal", scenario(10, 1, "1.0.0"), nullptr, "20001 40001 60001 20011", true,
+         "20:0:StandInMainScene", "", true},
+        {"server version lower", scenario(10, 1, "0.9.9"), nullptr, "20001 40001 60001 20011", true,
+         "20:0:StandInMainScene", "", true},
         // Compared as one number: a newer client is not sent away by a lower patch or minor part.
         {"client 1.1.0, server 1.0.3", scenario(10, 1, "1.0.3"), "1.1.0", "20001 40001 60001 20011", true,
-         "20:0:MainScene", "", true},
+         "20:0:StandInMainScene", "", true},
         {"client 2.0.0, server 1.5.0", scenario(10, 1, "1.5.0"), "2.0.0", "20001 40001 60001 20011", true,
-         "20:0:MainScene", "", true},
-        {"client 1.1.0, server 1.2.0", scenario(10, 1, "1.2.0"), "1.1.0", "20001", false, "4:3:Login -1:6:CMessageBox",
-         "版本更新，请重新启动游戏", true},
+         "20:0:StandInMainScene", "", true},
+        {"client 1.1.0, server 1.2.0", scenario(10, 1, "1.2.0"), "1.1.0", "20001", false,
+         "4:3:StandInLogin -1:6:CMessageBox", "版本更新，请重新启动游戏", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +448,7 @@ TEST_F(LoginControl, LoginScenarios)
         FakeGameServer server;
         server.setLoginScenario(c.scenario);
         serve(server);
-        ASSERT_EQ(pagesText(), "4:3:Login");
+        ASSERT_EQ(pagesText(), "4:3:StandInLogin");
         CLoginNetworkControl::getInstance()->login(3);
         const std::string frames = c.frames;
         const size_t count = static_cast<size_t>(std::count(frames.begin(), frames.end(), ' ')) + 1;
@@ -519,7 +524,7 @@ TEST_F(LoginControl, CreationReplies)
         const char* box;
         bool connected;
     } cases[] = {
-        {"0 created", 0, true, "20:0:MainScene", "", true},
+        {"0 created", 0, true, "20:0:StandInMainScene", "", true},
         {"1 name taken", 1, false, "5:3:CCreateCharacter -1:6:CMessageBox", "名字已存在，请重新起名！", false},
         {"2 name refused", 2, false, "5:3:CCreateCharacter -1:6:CMessageBox", "角色名存在不合法词汇！", false},
         {"3 nothing", 3, false, "5:3:CCreateCharacter", "", true},
@@ -579,13 +584,13 @@ TEST_F(LoginControl, AnEquipmentSnapshotThatDoesNotParseLogsOff)
     serve(server);
     CLoginNetworkControl::getInstance()->login(3);
     ASSERT_TRUE(runUntil([&] { return boxText() == "请更新版本或联系客服"; }, 5.0)) << sceneText();
-    EXPECT_EQ(pagesText(), "4:3:Login -1:6:CMessageBox");
+    EXPECT_EQ(pagesText(), "4:3:StandInLogin -1:6:CMessageBox");
     EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOG_OFF);
     EXPECT_FALSE(inGame());
     // The box has no listener: its answer leaves the login page alone.
     topBox()->_onClickOK(nullptr, 0);
     runFor(0.5);
-    EXPECT_EQ(pagesText(), "4:3:Login");
+    EXPECT_EQ(pagesText(), "4:3:StandInLogin");
 }
 
 TEST_F(LoginControl, HeartBeatEveryFiveSeconds)
@@ -623,7 +628,7 @@ TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
     ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0));
     runFor(1.0);
     EXPECT_EQ(joined(idsOf(server.framesOf(2))).substr(0, 23), "20001 40001 60001 20011");
-    EXPECT_EQ(pagesText(), "20:0:MainScene");
+    EXPECT_EQ(pagesText(), "20:0:StandInMainScene");
     EXPECT_EQ(toastsOf(kRestored), 1);
     EXPECT_TRUE(inGame());
 }
@@ -638,7 +643,7 @@ TEST_F(LoginControl, AReloginWithoutACharacterChangesNothing)
     server.setLoginScenario(scenario(10, 0));
     ASSERT_GT(timeOfFrame(server, 20001, 2, 12.0), 0.0);
     runFor(1.0);
-    EXPECT_EQ(pagesText(), "20:0:MainScene");
+    EXPECT_EQ(pagesText(), "20:0:StandInMainScene");
     EXPECT_EQ(CLoginNetworkControl::getInstance()->getNetworkStatus(), NETWORK_STATUS_CONNECTED);
     EXPECT_EQ(server.connectionCount(), 2);
     EXPECT_TRUE(inGame());
@@ -673,7 +678,7 @@ TEST_F(LoginControl, ThreeSilentReconnectsThenTheBox)
             box->_onClickOK(nullptr, 0);
             ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0)) << sceneText();
             EXPECT_EQ(joined(idsOf(server.framesOf(2))), "20001 40001 60001 20011");
-            EXPECT_EQ(pagesText(), "20:0:MainScene");
+            EXPECT_EQ(pagesText(), "20:0:StandInMainScene");
             EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
         } else {
             if (std::string(answer) == "cancel") {
@@ -682,10 +687,43 @@ TEST_F(LoginControl, ThreeSilentReconnectsThenTheBox)
                 box->_onClickClose(nullptr, 0);
             }
             runFor(0.5);
-            EXPECT_EQ(sceneText(), "4:3:Login");
+            EXPECT_EQ(sceneText(), "4:3:StandInLogin");
             EXPECT_FALSE(inGame());
         }
     }
+}
+
+TEST_F(LoginControl, OkOnTheRetryBoxStartsTheSilentReconnectsAfresh)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(10));
+    server.refuse(20009);
+    enterGame(server);
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
+    // The server still refuses after OK: the attempt OK starts and three silent reconnects again,
+    // each lost at once, before the box is back.
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_statuses.clear();
+    }
+    topBox()->_onClickOK(nullptr, 0);
+    EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 20.0)) << sceneText();
+    int cycles = 0;
+    const auto seen = statuses();
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+        cycles += seen[i] == NETWORK_STATUS_RECONNECTING && seen[i + 1] == NETWORK_STATUS_LOST;
+    }
+    EXPECT_EQ(cycles, 1 + 3);
+    EXPECT_EQ(server.connectionCount(), 1);
+
+    // Once the server takes connections again, OK logs in again and a reply clears the count.
+    ASSERT_TRUE(server.reopen());
+    server.clearScript();
+    topBox()->_onClickOK(nullptr, 0);
+    ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0)) << sceneText();
+    EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
+    EXPECT_TRUE(inGame());
 }
 
 TEST_F(LoginControl, AServerThatAcceptsAndDropsEndsInTheBox)
@@ -702,7 +740,7 @@ TEST_F(LoginControl, AServerThatAcceptsAndDropsEndsInTheBox)
     EXPECT_EQ(server.connectionCount(), 4);
     topBox()->_onClickCancel(nullptr, 0);
     runFor(0.5);
-    EXPECT_EQ(sceneText(), "4:3:Login");
+    EXPECT_EQ(sceneText(), "4:3:StandInLogin");
 }
 
 TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
@@ -752,7 +790,7 @@ TEST_F(LoginControl, AKickAsksThenLogsOff)
     EXPECT_EQ(boxText(), "您的账号已在其它地方登录");
     topBox()->_onClickOK(nullptr, 0);
     runFor(0.5);
-    EXPECT_EQ(sceneText(), "4:3:Login");
+    EXPECT_EQ(sceneText(), "4:3:StandInLogin");
     EXPECT_FALSE(CLoginNetworkControl::getInstance()->isKickedOut());
 }
 
@@ -803,7 +841,7 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
             box->_onClickClose(nullptr, 0);
         }
         runFor(0.5);
-        EXPECT_EQ(sceneText(), "4:3:Login");
+        EXPECT_EQ(sceneText(), "4:3:StandInLogin");
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOG_OFF);
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
         EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getLevel(), 0);
@@ -817,7 +855,7 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         runFor(0.5);
         EXPECT_EQ(server.frames().size(), frames);
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
-        EXPECT_EQ(sceneText(), "4:3:Login");
+        EXPECT_EQ(sceneText(), "4:3:StandInLogin");
     }
 }
 
@@ -838,7 +876,7 @@ TEST_F(LoginControl, BoxesThatDoNotLogOff)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CLoginNetworkControl::getInstance()->logOff();
-        ClientExit::beginDrivenRun();
+        ClientExit::reset();
         FakeGameServer server;
         server.setLoginScenario(c.scenario);
         serve(server);
@@ -848,11 +886,11 @@ TEST_F(LoginControl, BoxesThatDoNotLogOff)
         topBox()->_onClickOK(nullptr, 0);
         runFor(0.5);
         EXPECT_EQ(ClientExit::isRequested(), c.exits);
-        EXPECT_EQ(pagesText(), "4:3:Login");
+        EXPECT_EQ(pagesText(), "4:3:StandInLogin");
         EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOGIN);
         EXPECT_EQ(server.connectionCount(), 1);
     }
-    ClientExit::beginDrivenRun();
+    ClientExit::reset();
 }
 
 TEST_F(LoginControl, TheGuideIsOneLayerOutsideTheScene)
@@ -912,8 +950,8 @@ TEST_F(LoginReconnect, ThreeSilentThenBox)
     EXPECT_NE(before.find("class=CMessageBox"), std::string::npos) << before;
     EXPECT_NE(before.find(std::string("=") + kRetry + "\n"), std::string::npos) << before;
     EXPECT_NE(after.find("scene_children=1\n"), std::string::npos) << after;
-    EXPECT_NE(after.find("child[0] tag=4 z=3 class=Login "), std::string::npos) << after;
-    EXPECT_EQ(sceneText(), "4:3:Login");
+    EXPECT_NE(after.find("child[0] tag=4 z=3 class=StandInLogin "), std::string::npos) << after;
+    EXPECT_EQ(sceneText(), "4:3:StandInLogin");
 }
 
 // The login pages themselves: the real login, chooser and creation pages, touched through the
@@ -962,7 +1000,7 @@ protected:
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
     }
 
-    ::Login* pushLogin()
+    Login* pushLogin()
     {
         return dynamic_cast<::Login*>(
             CScenseManager::getInstance()->pushUI(CCB_ID_LOGIN, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_LOGIN));
@@ -1054,7 +1092,7 @@ TEST_F(LoginPages, ShowsVersionAccountAndTheServerToStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serveList(server, {{3, 1}, {7, 0}, {12, 3}}, c.recent);
-        ::Login* page = pushLogin();
+        Login* page = pushLogin();
         ASSERT_NE(page, nullptr);
         signIn("勇者");
         EXPECT_EQ(std::string(page->getServerNameLabel()->getString()), c.label);
@@ -1088,7 +1126,7 @@ TEST_F(LoginPages, ResetsAGuideNotPastItsCheckpoint)
         CCUserDefault::sharedUserDefault()->setBoolForKey("KEY_REFINE_5", c.refinePassed);
         CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 9);
         CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, 5);
-        ::Login* page = pushLogin();
+        Login* page = pushLogin();
         ASSERT_NE(page, nullptr);
         frame();
         EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kFightGuide), c.fightStep);
@@ -1127,7 +1165,7 @@ TEST_F(LoginPages, StartAnswersOrLogsIn)
         SCOPED_TRACE(c.name);
         const size_t before = server.frames().size();
         serveList(server, c.servers, c.recent);
-        ::Login* page = pushLogin();
+        Login* page = pushLogin();
         ASSERT_NE(page, nullptr);
         signIn(c.account);
         extension::CCControlButton* start = buttonTitled(page, "开始游戏");
@@ -1169,7 +1207,7 @@ TEST_F(ServerChooser, ListsRecentAndAllServersInTwoColumns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serveList(server, c.servers, c.recent);
-        ::Login* page = pushLogin();
+        Login* page = pushLogin();
         CLoadingFrameServerItemDelegate* delegate = page;
         ASSERT_NE(CScenseManager::getInstance()->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP,
                                                         SCENSE_NODE_TAG_SERVER_LIST, delegate),
@@ -1226,7 +1264,7 @@ TEST_F(ServerChooser, TapsChooseAndDragsDoNot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serveList(server, {{3, 0}, {7, 2}, {12, 3}}, "");
-        ::Login* page = pushLogin();
+        Login* page = pushLogin();
         CLoadingFrameServerItemDelegate* delegate = page;
         CScenseManager::getInstance()->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP,
                                               SCENSE_NODE_TAG_SERVER_LIST, delegate);
@@ -1254,7 +1292,7 @@ TEST_F(ServerChooser, TheCloseButtonAndTheSwallowedPageBelow)
 {
     FakeGameServer server;
     serveList(server, {{3, 0}}, "");
-    ::Login* page = pushLogin();
+    Login* page = pushLogin();
     signIn("勇者");
     CLoadingFrameServerItemDelegate* delegate = page;
     CScenseManager::getInstance()->pushUI(CCB_ID_LOADING_FRAME_SEVER, ZORDER_INSCENSE_POPUP,
@@ -1607,23 +1645,28 @@ TEST_F(HomePages, StartLayerAndTheLogOffBox)
     ASSERT_NE(scene, nullptr);
     CMainFrame* first = homePage();
     ASSERT_NE(first, nullptr);
-    int intent = 7;
     _Battle_Intent ignored;
     ignored.type = 3;
+    // A page that cannot be built (999) leaves the shown page, and its music, as they were.
     const struct {
         int id;
         void* data;
         bool home;
+        bool battle;
         int music;
-    } rows[] = {{8, &intent, false, 0}, {52, nullptr, true, 0}, {54, &ignored, false, 1}, {999, nullptr, false, 0}};
+    } rows[] = {{52, nullptr, true, false, 0},
+                {54, &ignored, false, true, 1},
+                {999, nullptr, false, true, 1},
+                {52, nullptr, true, false, 0},
+                {999, nullptr, true, false, 0}};
     ASSERT_NE(scene->getBattlePage(), nullptr);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         scene->startLayer(row.id, row.data);
         EXPECT_EQ(homePage() != nullptr, row.home);
-        // The battle page stays beside at most one other page, shown only for 54.
+        // The battle page stays beside at most one other page.
         EXPECT_LE(scene->getFrameRoot()->getChildrenCount(), 2u);
-        EXPECT_EQ(scene->getBattlePage()->isVisible(), row.id == 54);
+        EXPECT_EQ(scene->getBattlePage()->isVisible(), row.battle);
         EXPECT_EQ(SoundManager::getInstance()->getCurrentMusic(), row.music);
     }
 
@@ -2140,6 +2183,72 @@ TEST_F(HomePages, AChannelLoginResultLogsOff)
     EXPECT_EQ(mainScene(), nullptr);
     EXPECT_FALSE(inGame());
     EXPECT_FALSE(AccountControl::getInstance()->isAutoLogin());
+}
+
+TEST_F(HomePages, AfterLogOffASignInResultReachesNoOldScene)
+{
+    FakeGameServer server;
+    server.setLoginScenario(scenario(15));
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    CMainScene* old = mainScene();
+    ASSERT_NE(old, nullptr);
+    // The login page here is a stand-in that does not take the listener over.
+    CLoginNetworkControl::getInstance()->logOff();
+    runFor(0.2);
+    ASSERT_EQ(mainScene(), nullptr);
+    EXPECT_NE(AccountControl::getInstance()->getDelegate(), static_cast<AccountControlDelegate*>(old));
+    // Under the sanitizer a call into the freed scene would be reported here.
+    AccountControl::getInstance()->loginResult("42", "其他人");
+    runFor(0.2);
+    EXPECT_FALSE(AccountControl::getInstance()->isDeliveryScheduled());
+}
+
+// Every node under `node` as "class@x,y", in tree order.
+static void describeTree(CCNode* node, std::vector<std::string>& out)
+{
+    CCArray* children = node->getChildren();
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        out.push_back(ClientDriver::className(child) + "@" + std::to_string(child->getPositionX()) + "," +
+                      std::to_string(child->getPositionY()));
+        describeTree(child, out);
+    }
+}
+
+TEST_F(HomePages, EnteringTwiceBuildsNothingTwiceAndMovesNothingTwice)
+{
+    FakeGameServer server;
+    // The sign-in series over and the lucky wheel the only festival: both shift a node on entry.
+    LoginScenario s = scenario(15);
+    s.playerText = "sevenSignIsEnd: 1 festivalIds: 10000";
+    server.setLoginScenario(s);
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 99998);
+    enterGame(server);
+    runFor(0.2);
+    CMainFrame* home = homePage();
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->getMember("vip"), nullptr);
+    ASSERT_TRUE(home->getMember("luckywheel")->isVisible());
+    std::vector<std::string> first;
+    describeTree(home, first);
+
+    for (int i = 0; i < 2; ++i) {
+        CCNode* parent = home->getParent();
+        home->retain();
+        home->removeFromParent();
+        parent->addChild(home);
+        home->release();
+        frame();
+    }
+    std::vector<std::string> again;
+    describeTree(home, again);
+    // The folding groups' wipes are taken anew on each entry and may change places among
+    // their siblings: the same nodes at the same places is what counts.
+    std::sort(first.begin(), first.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(home->getMember("vip")->getParent(), home->getMember("fight")->getParent());
 }
 
 TEST_F(HomePages, TheHomePageIsDrawnWithThePortraitAndTheButtonRow)

@@ -362,6 +362,29 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
               "今天第1次购买挑战次数,您拥有至尊卡不消耗钻石,确定继续? (您是VIP99,今天还可以购买7次)");
 }
 
+TEST_F(MapPage, ABoxLeftOpenAnswersNoPageThatHasGone)
+{
+    FakeGameServer server;
+    enterGame(server);
+    player()->setVipLevel(0);
+    player()->setBossCountForBuy(0);
+    CMapPage* page = openMap(1001, 1001);
+    ASSERT_NE(page, nullptr);
+    tap(buyButton(page));
+    CMessageBox* box = inScene<CMessageBox>();
+    ASSERT_NE(box, nullptr);
+    // The map page goes (and is freed) while its box is still up.
+    CMainScene::running()->startLayer(CCB_ID_BATTLE_PAGE, nullptr);
+    runFor(0.2);
+    ASSERT_EQ(shownMap(), nullptr);
+    // Under the sanitizer a call into the freed page would be reported here.
+    if (inScene<CMessageBox>() == box) {
+        tap(box->getButton(CMessageBox::BUTTON_OK));
+    }
+    runFor(0.5);
+    EXPECT_EQ(framesOf(server, 30003), 0);
+}
+
 TEST_F(MapPage, CounterFollowsEventSeventeenAndHelpShowsTopicEight)
 {
     FakeGameServer server;
@@ -630,4 +653,53 @@ TEST_F(MapCell, APromptOutlivingItsCellCallsNoOneBack)
     EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
     runFor(0.5);
     EXPECT_EQ(framesOf(server, 30001), 0);
+}
+
+TEST_F(MapCell, AReusedCellForgetsTheGuide)
+{
+    FakeGameServer server;
+    enterGame(server);
+    player()->setBossCountForFight(2);
+    CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 10);
+    CMapPage* page = openMap(1003, 1003);
+    ASSERT_NE(page, nullptr);
+    // A view one row high: scrolling reuses the cells.
+    CCTableView* list = page->getMapList();
+    list->setViewSize(CCSize(list->getViewSize().width, 150.0f));
+    list->reloadData();
+    CMapContent* guided = nullptr;
+    for (const CCPoint& offset : {list->minContainerOffset(), list->maxContainerOffset()}) {
+        list->setContentOffset(offset);
+        frame();
+        if ((guided = page->mapCellAt(2)) != nullptr) {
+            break;
+        }
+    }
+    ASSERT_NE(guided, nullptr);
+    ASSERT_TRUE(guided->getGuidFlag());
+
+    // Scroll in small steps, back and forth, until the list hands the guided row's cell to
+    // another map.
+    bool reused = false;
+    for (int pass = 0; pass < 4 && !reused; ++pass) {
+        const CCPoint from = pass % 2 == 0 ? list->minContainerOffset() : list->maxContainerOffset();
+        const CCPoint to = pass % 2 == 0 ? list->maxContainerOffset() : list->minContainerOffset();
+        for (int i = 0; i <= 20 && !reused; ++i) {
+            const float t = static_cast<float>(i) / 20.0f;
+            list->setContentOffset(CCPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+            frame();
+            reused = guided->getParent() != nullptr && guided->getMapId() != 1003u;
+        }
+    }
+    ASSERT_TRUE(reused);
+    EXPECT_FALSE(guided->getGuidFlag());
+    EXPECT_EQ(guided->getChildByTag(CRookieGuide::kPointerTag), nullptr);
+
+    // Its challenge acts at once for its own map: no step-11 prompt.
+    const unsigned int mapId = guided->getMapId();
+    guided->setChallengeVisible(true);
+    tap(guided->getChallengeButton());
+    EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
+    ASSERT_TRUE(server.waitForFrame(30001, std::chrono::seconds(3)));
+    EXPECT_EQ(requestMapId(server, 30001), static_cast<int>(mapId));
 }

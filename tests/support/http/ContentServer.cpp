@@ -300,6 +300,12 @@ void ContentServer::delay(const std::string& path, std::chrono::milliseconds wai
     m_delays[path] = wait;
 }
 
+void ContentServer::setPayCode(int code)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options.payCode = code;
+}
+
 std::vector<LoggedRequest> ContentServer::requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

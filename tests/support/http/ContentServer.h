@@ -110,6 +110,9 @@ public:
     // "PATH:N" for failFirst; false when malformed.
     bool failFirst(const std::string& option);
 
+    // The code the pay route answers from now on.
+    void setPayCode(int code);
+
     std::vector<LoggedRequest> requests() const;
     size_t requestCount() const;
     void clearLog();

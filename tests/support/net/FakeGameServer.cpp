@@ -252,6 +252,12 @@ void FakeGameServer::clearScript()
     m_timedPushes.clear();
 }
 
+void FakeGameServer::resetRequestCounts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requestCounts.clear();
+}
+
 void FakeGameServer::_actionsFor(int commandId, const std::string& body, std::deque<ServerAction>& todo)
 {
     const int nth = ++m_requestCounts[commandId];
@@ -277,6 +283,11 @@ void FakeGameServer::_actionsFor(int commandId, const std::string& body, std::de
     const int lastOfChain = m_hasScenario && servedLevel(m_scenario) >= 15 ? 50001 : 20011;
     if (commandId == lastOfChain && !m_timedPushes.empty()) {
         actions.push_back(makeAction(ServerAction::LoginChainAnswered));
+    }
+    for (ServerAction& action : actions) {
+        for (const FieldCopy& copy : action.copies) {
+            action.bytes = copy.apply(body, action.bytes);
+        }
     }
     todo.insert(todo.end(), actions.begin(), actions.end());
 }

@@ -66,6 +66,8 @@ struct ServerAction {
     int commandId = 0;
     std::string bytes; // Reply: plain body; Raw: bytes as they go on the wire
     int delayMs = 0;
+    // Reply: fields of the request put into the reply before it goes.
+    std::vector<FieldCopy> copies;
 };
 
 // A scripted game server on 127.0.0.1, port 0. It serves one connection at a time, taking
@@ -111,6 +113,8 @@ public:
     // Actions run when a connection is accepted.
     FakeGameServer& onAccept(const ServerAction& action);
     void clearScript();
+    // `nth` counts from 1 again for every id.
+    void resetRequestCounts();
 
     // To the current connection (or the next one, if none is open yet).
     void push(int commandId, const google::protobuf::MessageLite& message);

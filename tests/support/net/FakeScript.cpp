@@ -14,7 +14,9 @@ const char* const kScriptHelp =
     "Script: one directive per line, '#' starts a comment.\n"
     "  on CMD [QUALIFIER] [also] ACTION\n"
     "    ACTION:\n"
-    "      reply ID BODY          answer with frame ID carrying BODY\n"
+    "      reply ID BODY [copy FROM>TO]...\n"
+    "                             answer with frame ID carrying BODY; each copy puts the request's\n"
+    "                             field FROM into the reply's field TO (text-format names)\n"
     "      raw HEX                answer with these bytes exactly as they go on the wire\n"
     "      delay MS               wait MS milliseconds (0 to 60000) before the following actions\n"
     "      ignore|close|shutdown-write|stop-reading\n"
@@ -187,7 +189,7 @@ struct Qualifier {
 };
 
 // ACTION at words[at] into `action`; false with the expected form.
-bool parseAction(const std::vector<Word>& w, size_t at, ServerAction& action, std::string& why)
+bool parseAction(int onCommand, const std::vector<Word>& w, size_t at, ServerAction& action, std::string& why)
 {
     const std::string& name = w[at].text;
     const size_t left = w.size() - at;
@@ -199,10 +201,23 @@ bool parseAction(const std::vector<Word>& w, size_t at, ServerAction& action, st
             why = "expected: on CMD reply ID BODY (BODY: HEX, - or text '...')";
             return false;
         }
-        if (!parseBody(w, at + 2, static_cast<int>(number), action.bytes, next, reason) || next != w.size()) {
-            why =
-                "expected: on CMD reply ID BODY (" + (reason.empty() ? std::string("words after BODY") : reason) + ")";
+        const std::string form = "expected: on CMD reply ID BODY (";
+        if (!parseBody(w, at + 2, static_cast<int>(number), action.bytes, next, reason)) {
+            why = form + reason + ")";
             return false;
+        }
+        for (; next < w.size(); next += 2) {
+            if (w[next].text != "copy") {
+                why = form + "words after BODY)";
+                return false;
+            }
+            FieldCopy copy;
+            if (next + 1 >= w.size() || !copy.init(onCommand, static_cast<int>(number), w[next + 1].text, reason)) {
+                why = "expected: on CMD reply ID BODY copy FROM>TO (" + (reason.empty() ? "FROM>TO missing" : reason) +
+                      ")";
+                return false;
+            }
+            action.copies.push_back(copy);
         }
         action.kind = ServerAction::Reply;
         action.commandId = static_cast<int>(number);
@@ -291,7 +306,7 @@ bool parseOn(const std::vector<Word>& w, FakeGameServer& server, std::string& wh
         }
     }
     ServerAction action;
-    if (!parseAction(w, at, action, why)) {
+    if (!parseAction(c, w, at, action, why)) {
         return false;
     }
     switch (qualifier.kind) {

@@ -8,6 +8,7 @@
 #include <google/protobuf/text_format.h>
 
 #include <memory>
+#include <utility>
 
 namespace fakenet {
 
@@ -115,6 +116,120 @@ bool FieldCondition::_walk(const google::protobuf::Message& message, size_t dept
         }
     }
     return false;
+}
+
+namespace {
+
+bool isWhole(const google::protobuf::FieldDescriptor* field)
+{
+    using FD = google::protobuf::FieldDescriptor;
+    switch (field->cpp_type()) {
+    case FD::CPPTYPE_INT32:
+    case FD::CPPTYPE_INT64:
+    case FD::CPPTYPE_UINT32:
+    case FD::CPPTYPE_UINT64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool FieldCopy::init(int requestId, int replyId, const std::string& pair, std::string& error)
+{
+    const size_t arrow = pair.find('>');
+    if (arrow == std::string::npos) {
+        error = "expected copy FROM>TO";
+        return false;
+    }
+    m_request = messageTypeOfCommand(requestId);
+    m_reply = messageTypeOfCommand(replyId);
+    if (m_request == nullptr || m_reply == nullptr) {
+        error = "command " + std::to_string(m_request == nullptr ? requestId : replyId) + " has no message type";
+        return false;
+    }
+    const std::string from = pair.substr(0, arrow);
+    const std::string to = pair.substr(arrow + 1);
+    m_from = m_request->FindFieldByName(from);
+    m_to = m_reply->FindFieldByName(to);
+    using FD = google::protobuf::FieldDescriptor;
+    for (const auto& side : {std::make_pair(m_from, from), std::make_pair(m_to, to)}) {
+        if (side.first == nullptr || side.first->is_repeated() || side.first->cpp_type() == FD::CPPTYPE_MESSAGE) {
+            error = "no single scalar field " + side.second;
+            return false;
+        }
+    }
+    if (m_from->cpp_type() != m_to->cpp_type() && !(isWhole(m_from) && isWhole(m_to))) {
+        error = from + " and " + to + " hold different kinds of value";
+        return false;
+    }
+    return true;
+}
+
+std::string FieldCopy::apply(const std::string& requestBody, const std::string& replyBody) const
+{
+    std::unique_ptr<google::protobuf::Message> request = newMessageOf(m_request);
+    std::unique_ptr<google::protobuf::Message> reply = newMessageOf(m_reply);
+    if (!request || !reply || !request->ParsePartialFromString(requestBody) ||
+        !reply->ParsePartialFromString(replyBody)) {
+        return replyBody;
+    }
+    const google::protobuf::Reflection* in = request->GetReflection();
+    const google::protobuf::Reflection* out = reply->GetReflection();
+    if (!in->HasField(*request, m_from)) {
+        return replyBody;
+    }
+    using FD = google::protobuf::FieldDescriptor;
+    long long whole = 0;
+    switch (m_from->cpp_type()) {
+    case FD::CPPTYPE_INT32:
+        whole = in->GetInt32(*request, m_from);
+        break;
+    case FD::CPPTYPE_INT64:
+        whole = in->GetInt64(*request, m_from);
+        break;
+    case FD::CPPTYPE_UINT32:
+        whole = in->GetUInt32(*request, m_from);
+        break;
+    case FD::CPPTYPE_UINT64:
+        whole = static_cast<long long>(in->GetUInt64(*request, m_from));
+        break;
+    case FD::CPPTYPE_STRING:
+        out->SetString(reply.get(), m_to, in->GetString(*request, m_from));
+        break;
+    case FD::CPPTYPE_BOOL:
+        out->SetBool(reply.get(), m_to, in->GetBool(*request, m_from));
+        break;
+    case FD::CPPTYPE_DOUBLE:
+        out->SetDouble(reply.get(), m_to, in->GetDouble(*request, m_from));
+        break;
+    case FD::CPPTYPE_FLOAT:
+        out->SetFloat(reply.get(), m_to, in->GetFloat(*request, m_from));
+        break;
+    case FD::CPPTYPE_ENUM:
+        out->SetEnumValue(reply.get(), m_to, in->GetEnumValue(*request, m_from));
+        break;
+    case FD::CPPTYPE_MESSAGE:
+        break;
+    }
+    switch (m_to->cpp_type()) {
+    case FD::CPPTYPE_INT32:
+        out->SetInt32(reply.get(), m_to, static_cast<int32_t>(whole));
+        break;
+    case FD::CPPTYPE_INT64:
+        out->SetInt64(reply.get(), m_to, whole);
+        break;
+    case FD::CPPTYPE_UINT32:
+        out->SetUInt32(reply.get(), m_to, static_cast<uint32_t>(whole));
+        break;
+    case FD::CPPTYPE_UINT64:
+        out->SetUInt64(reply.get(), m_to, static_cast<uint64_t>(whole));
+        break;
+    default:
+        break;
+    }
+    return reply->SerializePartialAsString();
 }
 
 } // namespace fakenet

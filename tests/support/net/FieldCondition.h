@@ -39,6 +39,24 @@ private:
     std::string m_value;
 };
 
+// "FROM>TO": a scalar field of a request (of the type the catalogue gives its id) put into a
+// field of the same kind of a reply's body. Top-level fields only.
+class FieldCopy {
+public:
+    // False with a reason when either id has no type, a name is no scalar field of it, or the
+    // two fields differ in kind (whole numbers of any width count as one kind).
+    bool init(int requestId, int replyId, const std::string& pair, std::string& error);
+    // The reply body with the request's field; the body unchanged when the request does not
+    // read or does not hold the field.
+    std::string apply(const std::string& requestBody, const std::string& replyBody) const;
+
+private:
+    const google::protobuf::Descriptor* m_request = nullptr;
+    const google::protobuf::Descriptor* m_reply = nullptr;
+    const google::protobuf::FieldDescriptor* m_from = nullptr;
+    const google::protobuf::FieldDescriptor* m_to = nullptr;
+};
+
 } // namespace fakenet
 
 #endif

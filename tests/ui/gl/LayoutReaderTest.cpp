@@ -681,12 +681,12 @@ TEST_F(LayoutReaderTest, FactoryBuildsPagesByIdAndHandsOver)
 
     // A recording page under the name of an id whose class is not built yet.
     CCNodeLoaderLibrary* shared = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-    ASSERT_EQ(shared->getCCNodeLoader("EquipmentPage"), nullptr);
-    shared->registerCCNodeLoader("EquipmentPage", CLayerTemplateLoader<RecordingPage>::loader());
-    put("EquipmentPage.ccbi", file(node("EquipmentPage")));
-    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_EQUIPMENT_PAGE, &tag));
-    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_EQUIPMENT_PAGE, nullptr));
-    shared->unregisterCCNodeLoader("EquipmentPage");
+    ASSERT_EQ(shared->getCCNodeLoader("BackPackPage"), nullptr);
+    shared->registerCCNodeLoader("BackPackPage", CLayerTemplateLoader<RecordingPage>::loader());
+    put("BackPackPage.ccbi", file(node("BackPackPage")));
+    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_BACK_PACK_PAGE, &tag));
+    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_BACK_PACK_PAGE, nullptr));
+    shared->unregisterCCNodeLoader("BackPackPage");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);

@@ -52,13 +52,7 @@ bool badgeOf(int index)
 
 CActivitiesPage* CActivitiesPage::create()
 {
-    auto* page = new CActivitiesPage();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CActivitiesPage>();
 }
 
 CActivitiesPage::~CActivitiesPage()

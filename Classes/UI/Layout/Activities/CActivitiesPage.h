@@ -90,6 +90,8 @@ public:
 
 private:
     CActivitiesPage() = default;
+    template <typename T>
+    friend T* createLayoutNode();
 
     void _initActivityInfor();
     void _createTableView();

@@ -10,13 +10,7 @@ using namespace engine::extension;
 
 CActivityContent* CActivityContent::create()
 {
-    auto* row = new CActivityContent();
-    if (!row->init()) {
-        delete row;
-        return nullptr;
-    }
-    row->autorelease();
-    return row;
+    return createLayoutNode<CActivityContent>();
 }
 
 CActivityContent::~CActivityContent()

@@ -40,6 +40,8 @@ public:
 
 private:
     CActivityContent() = default;
+    template <typename T>
+    friend T* createLayoutNode();
 
     engine::CCSprite* m_pccbContent = nullptr;     // retained
     engine::CCSprite* m_pActivityBubble = nullptr; // retained

@@ -15,13 +15,7 @@ using namespace engine::extension;
 
 CMessageBoardPopUp* CMessageBoardPopUp::create()
 {
-    auto* board = new CMessageBoardPopUp();
-    if (!board->init()) {
-        delete board;
-        return nullptr;
-    }
-    board->autorelease();
-    return board;
+    return createLayoutNode<CMessageBoardPopUp>();
 }
 
 CMessageBoardPopUp::~CMessageBoardPopUp()

@@ -48,6 +48,8 @@ public:
 
 private:
     CMessageBoardPopUp() = default;
+    template <typename T>
+    friend T* createLayoutNode();
 
     void _onClose(engine::CCObject* sender, unsigned int event);
     void _onDelete(engine::CCObject* sender, unsigned int event);

@@ -36,13 +36,7 @@ std::string itemLine(const char* caption)
 
 CBattleAccountPopUp* CBattleAccountPopUp::create()
 {
-    auto* page = new CBattleAccountPopUp();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CBattleAccountPopUp>();
 }
 
 CBattleAccountPopUp::~CBattleAccountPopUp()

@@ -73,6 +73,8 @@ public:
     void importData(void* data) override;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CBattleAccountPopUp() = default;
 
     // Shows the text from its first line.

@@ -29,13 +29,7 @@ std::map<int, int>* store()
 
 CBattleSetUpPopUp* CBattleSetUpPopUp::create()
 {
-    auto* page = new CBattleSetUpPopUp();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CBattleSetUpPopUp>();
 }
 
 CBattleSetUpPopUp::~CBattleSetUpPopUp()
@@ -204,7 +198,7 @@ void CBattleSetUpPopUp::onEnter()
 void CBattleSetUpPopUp::onExit()
 {
     CCLayer::onExit();
-    CNetworkCenter::getInstance()->unregisterDataDelegate(kReply);
+    CNetworkCenter::getInstance()->unregisterDataDelegate(kReply, this);
 }
 
 void CBattleSetUpPopUp::registerWithTouchDispatcher()

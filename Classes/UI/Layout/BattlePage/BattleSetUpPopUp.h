@@ -72,6 +72,8 @@ public:
     void onNodeLoaded(engine::CCNode* pNode, engine::extension::CCNodeLoader* pNodeLoader) override;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CBattleSetUpPopUp() = default;
 
     void _toggle(int setting);

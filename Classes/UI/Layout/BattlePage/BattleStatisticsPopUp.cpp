@@ -31,13 +31,7 @@ void setText(CCLabelTTF* label, const std::string& text)
 
 CBattleStatisticsPopUp* CBattleStatisticsPopUp::create()
 {
-    auto* page = new CBattleStatisticsPopUp();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CBattleStatisticsPopUp>();
 }
 
 CBattleStatisticsPopUp::~CBattleStatisticsPopUp()
@@ -150,7 +144,7 @@ void CBattleStatisticsPopUp::onEnter()
 void CBattleStatisticsPopUp::onExit()
 {
     CCLayer::onExit();
-    CNetworkCenter::getInstance()->unregisterDataDelegate(kReply);
+    CNetworkCenter::getInstance()->unregisterDataDelegate(kReply, this);
     unschedule(schedule_selector(CBattleStatisticsPopUp::_update));
 }
 

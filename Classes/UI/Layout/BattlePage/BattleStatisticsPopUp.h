@@ -67,6 +67,8 @@ public:
     void onNodeLoaded(engine::CCNode* pNode, engine::extension::CCNodeLoader* pNodeLoader) override;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CBattleStatisticsPopUp() = default;
 
     void _update(float dt);

@@ -30,7 +30,9 @@
 
 #include "Battle.pb.h"
 #include "Chat.pb.h"
+#include "Const.pb.h"
 
+#include "CCScheduler.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "RichControls/CCHTMLLabel.h"
@@ -38,6 +40,7 @@
 #include "label_nodes/CCLabelTTF.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
+#include "pb/ParseBody.h"
 
 #include <algorithm>
 #include <array>
@@ -95,13 +98,7 @@ CBattlePage::CBattlePage()
 
 CBattlePage* CBattlePage::create()
 {
-    auto* page = new CBattlePage();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CBattlePage>();
 }
 
 CBattlePage::~CBattlePage()
@@ -358,8 +355,10 @@ void CBattlePage::onInit()
 void CBattlePage::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
     withdrawPageEvents(kEvents, this);
+    // The hint and fast-battle boxes answer this page: none may call it once it has gone.
+    CMessageBox::detachDelegate(this);
     unscheduleUpdate();
     CBattleControl::getInstance()->stopDoAction(this);
     CBattleControl::getInstance()->removeBattleInfo(this);
@@ -625,13 +624,13 @@ void CBattlePage::doWithNetworkData(int commandId, const std::string& body)
         break;
     case 30012: {
         OPChangeMapIdRet reply;
-        reply.ParseFromString(body);
+        parseBody(reply, body);
         player()->setMapId(reply.mapid());
         break;
     }
     case 30016: {
         OPFightSetInfoRet reply;
-        reply.ParseFromString(body);
+        parseBody(reply, body);
         // The reply is the whole set: a setting the server no longer holds goes too.
         BattleData* store = battleStore();
         store->clearBattleSetUp();
@@ -1104,7 +1103,13 @@ void CBattlePage::removePersonalNewMsg(int64_t playerId)
 void CBattlePage::_processPushChatMsgCommand(const std::string& body)
 {
     OPPushChatMsg push;
-    push.ParseFromString(body);
+    parseBody(push, body);
+    const int type = push.type();
+    if (!chatType_IsValid(type)) {
+        // Unknown channels have no list and no badge; counting them would grow the flags.
+        CCLog("CBattlePage: chat message of unknown type %d ignored", type);
+        return;
+    }
     if (push.playerid() == player()->getPlayerId()) {
         return;
     }
@@ -1112,7 +1117,6 @@ void CBattlePage::_processPushChatMsgCommand(const std::string& body)
     if (settings->count(kCloseChat) != 0) {
         return;
     }
-    const int type = push.type();
     if (_isFilterRepeatChatMsg(type, push.chatmsg())) {
         return;
     }
@@ -1180,7 +1184,7 @@ void CBattlePage::_showChatMode(bool chat)
     }
     setVisibleIf(m_pWorldChatBubbleFir,
                  !chat && (getChannelFlag(kChatWorld) || getChannelFlag(kChatGuild) || getChannelFlag(kChatPrivate) ||
-                           getChannelFlag(2) || getChannelFlag(3)));
+                           getChannelFlag(kChatBroadcast) || getChannelFlag(kChatWorldBroadcast)));
     setVisibleIf(m_pWorldChatBubbleSec, false);
     if (!chat) {
         setVisibleIf(m_pPersonalChatBubble, false);
@@ -1426,6 +1430,11 @@ void CBattlePage::_updateSpeakInterval(float /*dt*/)
     }
 }
 
+bool CBattlePage::isSpeakTimerRunning() const
+{
+    return m_pScheduler->isScheduled(schedule_selector(CBattlePage::_updateSpeakInterval), this);
+}
+
 void CBattlePage::editBoxEditingDidBegin(CCEditBox* editBox)
 {
     if (m_pBtnSpeak != nullptr && !m_pBtnSpeak->isTouchEnabled() && editBox != nullptr) {
@@ -1521,7 +1530,7 @@ void CBattlePage::sendFastBattleRequest()
 void CBattlePage::_processFastFightCommand(const std::string& body)
 {
     OPFastFightRet reply;
-    reply.ParseFromString(body);
+    parseBody(reply, body);
     CCNode* popup = CScenseManager::getInstance()->pushUI(CCB_ID_BATTLE_ACCOUNT_POP_UP, ZORDER_INSCENSE_BASE,
                                                           SCENSE_NODE_TAG_BATTLE_REPORT);
     if (auto* report = dynamic_cast<CBattleAccountPopUp*>(popup)) {

@@ -97,6 +97,9 @@ public:
     static constexpr int kBattleTypeArena = 3;
     static constexpr int kChatWorld = 0;
     static constexpr int kChatGuild = 1;
+    // Broadcasts: in no list, yet they raise the chat badges.
+    static constexpr int kChatBroadcast = 2;
+    static constexpr int kChatWorldBroadcast = 3;
     static constexpr int kChatPrivate = 4;
     static constexpr int kCloseChat = 6;
     // Private lists are kept for this many partners at most (pushes come from anyone).
@@ -207,6 +210,7 @@ public:
     int getChatChannel() const { return m_nChatChannel; }
     int64_t getChatPartner() const { return m_nChatPartner; }
     int getSpeakCountdown() const { return m_nSpeakCountdown; }
+    bool isSpeakTimerRunning() const;
     int getFastBattleRemaining() const { return m_nFastBattleRemaining; }
     unsigned long getHintDialogId() const { return m_lHintDialogId; }
     unsigned long getFastBattleDialogId() const { return m_lFastBattleDialogId; }
@@ -220,6 +224,8 @@ public:
     engine::CCNode* member(const char* name) const;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CBattlePage();
 
     void onInit();

@@ -1,6 +1,7 @@
 #include "Equipment/CEquipmentSelectContent.h"
 
 #include "Equipment/CItemView.h"
+#include "Equipment/EquipmentPopupTouch.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -36,32 +37,11 @@ constexpr float kShownSeconds = 1.0f;
 constexpr float kFadeOutSeconds = 1.5f;
 constexpr float kHiddenSeconds = 0.6f;
 
-void setPrioritiesBelow(CCNode* node, int depth)
-{
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        auto* each = static_cast<CCNode*>(child);
-        if (auto* button = dynamic_cast<CCControlButton*>(each)) {
-            button->setTouchPriority(CEquipmentSelectContent::kButtonPriority);
-        }
-        if (depth > 1) {
-            setPrioritiesBelow(each, depth - 1);
-        }
-    }
-}
-
 } // namespace
 
 CEquipmentSelectContent* CEquipmentSelectContent::create()
 {
-    auto* row = new CEquipmentSelectContent();
-    if (!row->init()) {
-        delete row;
-        return nullptr;
-    }
-    row->autorelease();
-    return row;
+    return createLayoutNode<CEquipmentSelectContent>();
 }
 
 CEquipmentSelectContent::~CEquipmentSelectContent()
@@ -424,7 +404,7 @@ bool CEquipmentSelectContent::onAssignCCBMemberVariable(CCObject* pTarget, const
 void CEquipmentSelectContent::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
 {
     // Served before the chooser's table (-236) and its popup (-235).
-    setPrioritiesBelow(this, 2);
+    setButtonPrioritiesBelow(this, 2, kButtonPriority);
     for (int tag = kFirstSecondaryLabel; tag <= kLabelCount; ++tag) {
         if (CCLabelTTF* label = panelLabel(tag)) {
             m_layoutPlaces[tag] = label->getPosition();

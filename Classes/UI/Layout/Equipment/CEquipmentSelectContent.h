@@ -104,6 +104,8 @@ public:
 
 private:
     CEquipmentSelectContent() = default;
+    template <typename T>
+    friend T* createLayoutNode();
 
     const EQUIPMENT* _baseRow() const;
     void _initEquipView(const EquipInfo& piece, const EQUIPMENT& row);

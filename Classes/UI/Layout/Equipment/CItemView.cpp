@@ -58,13 +58,7 @@ CCNode* emptyImageOf(CCNode* socket)
 
 CItemView* CItemView::create()
 {
-    auto* cell = new CItemView();
-    if (!cell->init()) {
-        delete cell;
-        return nullptr;
-    }
-    cell->autorelease();
-    return cell;
+    return createLayoutNode<CItemView>();
 }
 
 CItemView::~CItemView()

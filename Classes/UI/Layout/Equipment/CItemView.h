@@ -137,6 +137,8 @@ public:
 
 private:
     CItemView() = default;
+    template <typename T>
+    friend T* createLayoutNode();
 
     // A sprite of the gem's colour ("icon_%d.png" of childType + 28), or null for an id the item
     // table lacks.

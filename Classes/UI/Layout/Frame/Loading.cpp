@@ -1,5 +1,7 @@
 #include "Frame/Loading.h"
 
+#include "LayoutMember.h"
+
 #include "CCDirector.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
@@ -8,13 +10,7 @@ using namespace engine::extension;
 
 CLoading* CLoading::create()
 {
-    auto* page = new CLoading();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CLoading>();
 }
 
 void CLoading::onEnter()

@@ -33,6 +33,8 @@ public:
     void onNodeLoaded(engine::CCNode* pNode, engine::extension::CCNodeLoader* pNodeLoader) override;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CLoading() = default;
     void _showSelf(float dt);
 };

@@ -8,6 +8,7 @@
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "cocoa/CCString.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "sprite_nodes/CCSprite.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
@@ -41,13 +42,7 @@ const CCControlState kAllStates[] = {CONTROL_STATE_NORMAL, CONTROL_STATE_HIGHLIG
 
 CMessageBox* CMessageBox::create()
 {
-    auto* box = new CMessageBox();
-    if (!box->init()) {
-        delete box;
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
+    return createLayoutNode<CMessageBox>();
 }
 
 CMessageBox::~CMessageBox()
@@ -82,6 +77,18 @@ CMessageBox* CMessageBox::createMessageBox(std::string title, std::string text, 
         box->setContent(std::move(text));
     }
     return box;
+}
+
+void CMessageBox::detachDelegate(CMessageBoxDelegate* delegate)
+{
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    CCArray* children = scene != nullptr ? scene->getChildren() : nullptr;
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* box = dynamic_cast<CMessageBox*>(static_cast<CCNode*>(children->objectAtIndex(i)));
+        if (box != nullptr && box->m_pDelegate == delegate) {
+            box->m_pDelegate = nullptr;
+        }
+    }
 }
 
 void CMessageBox::_initMessageBox(int flags, CMessageBoxDelegate* delegate)

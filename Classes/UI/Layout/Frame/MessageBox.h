@@ -66,6 +66,10 @@ public:
 
     ~CMessageBox() override;
 
+    // Every box in the scene that would answer `delegate` answers nobody from now on: a page
+    // that opened a box with itself as its delegate calls this when it leaves.
+    static void detachDelegate(CMessageBoxDelegate* delegate);
+
     // The plain label only; the rich label keeps its own.
     void setContentAlignment(engine::CCTextAlignment horizontal, engine::CCVerticalTextAlignment vertical);
     void setOKButtonTitleForState(std::string title, unsigned int state);
@@ -105,6 +109,8 @@ public:
     virtual void _onClickClose(engine::CCObject* sender, unsigned int event);
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CMessageBox() = default;
 
     void _initMessageBox(int flags, CMessageBoxDelegate* delegate);

@@ -62,6 +62,27 @@ bool openRecordingDatabase(SQLiteManager* db)
     return true;
 }
 
+// Each segment of a relative name percent-encoded (the unreserved characters of RFC 3986
+// stay), the slashes kept: "#", "?", "%" or a space in a name then fetch that very file.
+std::string percentEncodePath(const std::string& name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (unsigned char c : name) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved || c == '/') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
 bool writeRecord(SQLiteManager* db, const std::string& remotePath, const std::string& time)
 {
     // One transaction: never a row deleted without its replacement.
@@ -178,6 +199,8 @@ void LaunchFrame::onEnter()
 void LaunchFrame::onExit()
 {
     CCLayer::onExit();
+    // A retry or exit box left open answers no launch page that has gone.
+    CMessageBox::detachDelegate(this);
 }
 
 void LaunchFrame::_createDownloadProgress()
@@ -252,6 +275,8 @@ void LaunchFrame::_checkResDownloadFileTable()
         db->exec("CREATE TABLE resdownloadfile(id integer primary key autoincrement, filepath varchar(256), "
                  "downloadtime varchar(128))");
     }
+    // Looked up once per listed resource; files made before the index get it here.
+    db->exec("CREATE INDEX IF NOT EXISTS resdownloadfile_filepath ON resdownloadfile(filepath)");
     db->closeDB();
 }
 
@@ -406,7 +431,7 @@ bool LaunchFrame::_pushResDownloadFiles()
             continue;
         }
         strDownLoadFile entry;
-        entry.strUrl = remotePrefix() + "Resource" + "/" + name;
+        entry.strUrl = remotePrefix() + "Resource" + "/" + percentEncodePath(name);
         entry.strLocalPath = local;
         entry.strTime = time;
         entry.bSaveToDB = true;

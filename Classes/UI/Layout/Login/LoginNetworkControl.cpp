@@ -8,6 +8,7 @@
 #include "CommonNetworkCenter.h"
 #include "DataCenter.h"
 #include "Main/CMainScene.h"
+#include "Recharge/RechargeControl.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/GameRuntimeInfor.h"
@@ -100,7 +101,7 @@ CLoginNetworkControl::~CLoginNetworkControl()
     CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_KICKED_OUT, this);
     CNetworkCenter* centre = CNetworkCenter::getInstance();
     for (int id : kReplies) {
-        centre->unregisterDataDelegate(id);
+        centre->unregisterDataDelegate(id, this);
     }
 }
 
@@ -526,7 +527,7 @@ void CLoginNetworkControl::logOff()
     data->clear();
     CGameRuntimeInfor::getInstance()->enterGame(false);
     CBubbleCenter::purgeSharedBubbleCenter();
-    // The recharge control is purged here as well once it exists.
+    CRechargeControl::purgeSharedRechargeControl();
     // Last: nothing that runs after this may reach the controller and make it anew.
     CBattleControl::purgeInstance();
     m_bKickedOut = false;

@@ -28,13 +28,7 @@ const NOTIFY_TYPE kEvents[] = {NOTIFY_BEST_EQUIP_BUBBLE, NOTIFY_EQUIP_CHANGED, N
 
 CMainBottomBanner* CMainBottomBanner::create()
 {
-    auto* page = new CMainBottomBanner();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CMainBottomBanner>();
 }
 
 CMainBottomBanner::~CMainBottomBanner()

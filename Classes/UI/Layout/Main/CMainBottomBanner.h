@@ -71,6 +71,8 @@ public:
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CMainBottomBanner() = default;
 
     void _onMenu(engine::CCObject* sender, unsigned int event);

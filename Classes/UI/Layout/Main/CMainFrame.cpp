@@ -37,6 +37,7 @@
 #include "misc_nodes/CCRenderTexture.h"
 #include "sprite_nodes/CCSprite.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
+#include "pb/ParseBody.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,13 +98,7 @@ void setFrameBackground(CCControlButton* button, const char* frame, const CCCont
 
 CMainFrame* CMainFrame::create()
 {
-    auto* page = new CMainFrame();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CMainFrame>();
 }
 
 CMainFrame::CMainFrame()
@@ -596,11 +591,19 @@ void CMainFrame::_createFight()
 
 void CMainFrame::_createModules()
 {
+    // The wipes are pictures of the groups as they stand, taken anew; the bar and the labels
+    // are made on the first entry and only filled after.
     _createButtonGroupAnimateRow();
     _createButtonGroupAnimateCol();
-    _createExpBar();
-    _createVIP();
-    _createFight();
+    if (m_pExpBar == nullptr) {
+        _createExpBar();
+    }
+    if (m_pVIPNumber == nullptr) {
+        _createVIP();
+    }
+    if (m_pFightNumber == nullptr) {
+        _createFight();
+    }
 }
 
 void CMainFrame::_fillExp()
@@ -888,7 +891,7 @@ void CMainFrame::_showReward(std::vector<int>& numbers)
 void CMainFrame::_onOnlineReward(const std::string& body)
 {
     OPOnlineRewardRet reply;
-    reply.ParseFromString(body);
+    parseBody(reply, body);
     if (m_pOnLineBox != nullptr) {
         m_pOnLineBox->stopAllActions();
     }
@@ -959,6 +962,7 @@ void CMainFrame::_festivalBuffView()
     }
     const std::vector<int>* festivals = player()->getFestivalList();
     const bool any = std::any_of(festivals->begin(), festivals->end(), [](int id) { return id < 10000; });
+    m_pFestivalBuff->removeAllChildren();
     CCNode* panel = any ? CCCBFactory::getInstance()->createCCB(CCB_ID_UI_BUTTEN, nullptr, nullptr) : nullptr;
     if (panel != nullptr) {
         // The buff panel's own content arrives with that page.
@@ -976,9 +980,10 @@ void CMainFrame::_luckyWheelView()
     }
     const std::vector<int>* festivals = player()->getFestivalList();
     if (std::find(festivals->begin(), festivals->end(), 10000) != festivals->end()) {
-        if (festivals->size() <= 1) {
-            m_pLuckywheel->setPosition(m_pLuckywheel->getPosition() + CCPoint(-80.0f, 0.0f));
-        }
+        // Alone, it takes the festival buff's place; measured from the layout's place, so a
+        // second entry does not move it again.
+        m_pLuckywheel->setPosition(festivals->size() <= 1 ? m_luckywheelHome + CCPoint(-80.0f, 0.0f)
+                                                          : m_luckywheelHome);
         m_pLuckywheel->setVisible(true);
     } else {
         m_pLuckywheel->setVisible(false);
@@ -990,6 +995,7 @@ void CMainFrame::_chargeRewardAction()
     if (m_pChargeReward == nullptr || !player()->getChargeRewardShow()) {
         return;
     }
+    m_pChargeReward->stopAllActions();
     m_pChargeReward->runAction(CCRepeatForever::create(
         CCSequence::create(CCScaleTo::create(0.8f, 1.1f), CCScaleTo::create(0.8f, 0.9f), nullptr)));
 }
@@ -1001,7 +1007,7 @@ void CMainFrame::_signView()
     }
     setVisibleIf(m_pccbNodeSign, false);
     if (m_pOnlineNode != nullptr) {
-        m_pOnlineNode->setPosition(m_pOnlineNode->getPosition() + CCPoint(70.0f, 0.0f));
+        m_pOnlineNode->setPosition(m_onlineNodeHome + CCPoint(70.0f, 0.0f));
     }
 }
 
@@ -1057,7 +1063,7 @@ void CMainFrame::onExit()
     }
     unschedule(schedule_selector(CMainFrame::_onLineTimeSchedule));
     withdrawPageEvents(kEvents, this);
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
 }
 
 bool CMainFrame::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)
@@ -1080,7 +1086,7 @@ void CMainFrame::doWithNetworkData(int commandId, const std::string& body)
     switch (commandId) {
     case 120026: {
         AllianceShowRet reply;
-        reply.ParseFromString(body);
+        parseBody(reply, body);
         if (reply.has_allianceinfo()) {
             CDataCenter::getInstance()->getGuildData()->setOwnAllianceInfor(reply.allianceinfo());
             importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_GUILD_PAGE)), nullptr);
@@ -1091,14 +1097,14 @@ void CMainFrame::doWithNetworkData(int commandId, const std::string& body)
     }
     case 150002: {
         OPTeamInfoRet reply;
-        reply.ParseFromString(body);
+        parseBody(reply, body);
         // The regiment war page reads the reply once that page exists.
         importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_REGIMENT_WAR_PAGE)), nullptr);
         break;
     }
     case 70002: {
         OPShopInfoRet reply;
-        reply.ParseFromString(body);
+        parseBody(reply, body);
         importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_FAIR_PAGE)), &reply);
         break;
     }
@@ -1315,4 +1321,13 @@ bool CMainFrame::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMembe
            bindLayoutMember(page, "nodeChargeReward", n, pNode, m_pChargeReward);
 }
 
-void CMainFrame::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/) {}
+void CMainFrame::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
+{
+    // The layout's places: entries move these nodes from here, never from where they stand.
+    if (m_pLuckywheel != nullptr) {
+        m_luckywheelHome = m_pLuckywheel->getPosition();
+    }
+    if (m_pOnlineNode != nullptr) {
+        m_onlineNodeHome = m_pOnlineNode->getPosition();
+    }
+}

@@ -123,6 +123,8 @@ public:
     void rebuildWipePictures();
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CMainFrame();
 
     void _onMainClicked(engine::CCObject* sender, unsigned int event);
@@ -218,6 +220,8 @@ private:
     engine::CCProgressTimer* m_pExpBar = nullptr;
     engine::CCLabelBMFont* m_pVIPNumber = nullptr;
     engine::CCLabelBMFont* m_pFightNumber = nullptr;
+    engine::CCPoint m_luckywheelHome;
+    engine::CCPoint m_onlineNodeHome;
     engine::cc_timeval m_tLastEffect{};
 };
 

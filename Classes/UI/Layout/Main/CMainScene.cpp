@@ -7,6 +7,7 @@
 #include "LayoutMember.h"
 #include "Login/LoginNetworkControl.h"
 #include "Main/MapPageView.h"
+#include "Recharge/RechargeControl.h"
 #include "SceneManager.h"
 #include "SoundManager.h"
 
@@ -26,17 +27,12 @@ const int kBattleMusic = 1;
 
 CMainScene* CMainScene::create()
 {
-    auto* page = new CMainScene();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CMainScene>();
 }
 
 CMainScene::~CMainScene()
 {
+    _withdrawAccountListener();
     releaseLayoutMember(m_pBackgroundRoot);
     m_pBattlePage = nullptr;
 }
@@ -51,27 +47,29 @@ void CMainScene::startLayer(int id, void* data)
     if (m_pBackgroundRoot == nullptr) {
         return;
     }
-    SoundManager* sound = SoundManager::getInstance();
+    // Built before anything changes: a page that cannot be built leaves the shown one, and its
+    // music, as they are.
     CCNode* page = nullptr;
     if (id == CCB_ID_BATTLE_PAGE) {
-        sound->PlayBackgroundMusic(kBattleMusic);
-        if (m_pBattlePage != nullptr) {
-            if (auto* delegate = dynamic_cast<CCCBDelegate*>(m_pBattlePage)) {
-                delegate->importData(data);
-            }
-            m_pBattlePage->setVisible(true);
-        }
-    } else if (id == CCB_ID_MAP_PAGE) {
-        sound->PlayBackgroundMusic(kBattleMusic);
-        page = CCCBFactory::getInstance()->createCCB(CCB_ID_MAP_PAGE, nullptr, nullptr);
-        if (auto* map = dynamic_cast<CMapPageView*>(page)) {
-            map->rookirGuidView();
+        if (m_pBattlePage == nullptr) {
+            CCLog("CMainScene: the battle page was never built; page 54 not shown");
+            return;
         }
     } else {
-        sound->PlayBackgroundMusic(kSceneMusic);
         page = CCCBFactory::getInstance()->createCCB(static_cast<CCB_ID>(id), nullptr, nullptr);
+        if (page == nullptr) {
+            CCLog("CMainScene: page %d cannot be built; the shown page stays", id);
+            return;
+        }
+        if (id == CCB_ID_MAP_PAGE) {
+            if (auto* map = dynamic_cast<CMapPageView*>(page)) {
+                map->rookirGuidView();
+            }
+        }
     }
 
+    SoundManager::getInstance()->PlayBackgroundMusic(id == CCB_ID_BATTLE_PAGE || id == CCB_ID_MAP_PAGE ? kBattleMusic
+                                                                                                       : kSceneMusic);
     // A copy: removing while walking the live list would skip the child after each removal.
     std::vector<CCNode*> others;
     CCArray* children = m_pBackgroundRoot->getChildren();
@@ -85,14 +83,17 @@ void CMainScene::startLayer(int id, void* data)
         child->removeFromParent();
     }
 
-    if (id != CCB_ID_BATTLE_PAGE) {
-        if (m_pBattlePage != nullptr && m_pBattlePage->isVisible()) {
-            m_pBattlePage->setVisible(false);
+    if (id == CCB_ID_BATTLE_PAGE) {
+        if (auto* delegate = dynamic_cast<CCCBDelegate*>(m_pBattlePage)) {
+            delegate->importData(data);
         }
-        if (page != nullptr) {
-            m_pBackgroundRoot->addChild(page);
-        }
+        m_pBattlePage->setVisible(true);
+        return;
     }
+    if (m_pBattlePage != nullptr && m_pBattlePage->isVisible()) {
+        m_pBattlePage->setVisible(false);
+    }
+    m_pBackgroundRoot->addChild(page);
 }
 
 void CMainScene::gotoChallengeView(bool show)
@@ -111,6 +112,8 @@ void CMainScene::onEnter()
     setTouchEnabled(true);
     setKeypadEnabled(true);
     AccountControl::getInstance()->setDelegate(this);
+    // Orders paid in an earlier run (or left by a crash) go to the server again.
+    CRechargeControl::getInstance()->verifyUnfinishedPay();
 
     const int step = CRookieGuide::getGuidStep(CRookieGuide::kFightGuide);
     if (step == 0) {
@@ -132,6 +135,19 @@ void CMainScene::onEnter()
 void CMainScene::onExit()
 {
     CCLayer::onExit();
+    _withdrawAccountListener();
+    CMessageBox::detachDelegate(this);
+    m_lLogOffDialogId = kNoDialog;
+}
+
+void CMainScene::_withdrawAccountListener()
+{
+    // The account control keeps a plain pointer: a sign-in result after a log-off or a kick
+    // must not reach this scene once it has gone.
+    AccountControl* account = AccountControl::getInstance();
+    if (account->getDelegate() == static_cast<AccountControlDelegate*>(this)) {
+        account->setDelegate(nullptr);
+    }
 }
 
 bool CMainScene::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)

@@ -67,7 +67,10 @@ public:
     void onGotSDKUserInfo(std::string name) override;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CMainScene() = default;
+    void _withdrawAccountListener();
 
     engine::CCNode* m_pBackgroundRoot = nullptr; // retained
     engine::CCNode* m_pBattlePage = nullptr;     // a child of the frame root

@@ -37,13 +37,7 @@ CPlayerData* player()
 
 CMapContent* CMapContent::create()
 {
-    auto* page = new CMapContent();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CMapContent>();
 }
 
 CMapContent::~CMapContent()
@@ -134,6 +128,8 @@ void CMapContent::setChallengeVisible(bool visible)
 void CMapContent::setGuidView(bool on)
 {
     removeChildByTag(CRookieGuide::kPointerTag);
+    // The list reuses its cells: one refilled for another map must not keep the guide.
+    m_bGuidView = false;
     if (m_pChallengeButton == nullptr || !on) {
         return;
     }

@@ -80,6 +80,8 @@ public:
     engine::extension::CCControlButton* getChallengeButton() const { return m_pChallengeButton; }
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CMapContent() = default;
 
     // Control event 2 while the list's touch has moved: the press is cancelled. True when the

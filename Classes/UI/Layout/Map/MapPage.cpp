@@ -20,6 +20,7 @@
 #include "Battle.pb.h"
 
 #include "label_nodes/CCLabelTTF.h"
+#include "pb/ParseBody.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,13 +43,7 @@ CPlayerData* player()
 
 CMapPage* CMapPage::create()
 {
-    auto* page = new CMapPage();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CMapPage>();
 }
 
 CMapPage::~CMapPage()
@@ -70,8 +65,9 @@ void CMapPage::onEnter()
 void CMapPage::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies);
+    withdrawPageReplies(kReplies, this);
     withdrawPageEvents(kEvents, this);
+    CMessageBox::detachDelegate(this);
 }
 
 void CMapPage::onInit()
@@ -289,7 +285,7 @@ void CMapPage::doWithNetworkData(int commandId, const std::string& body)
 {
     if (commandId == kBuyReply) {
         OPBuyBossFightCountRet reply;
-        if (!reply.ParseFromString(body)) {
+        if (!parseBody(reply, body).ok()) {
             CCLog("CMapPage: bad reply %d", commandId);
             return;
         }
@@ -300,7 +296,7 @@ void CMapPage::doWithNetworkData(int commandId, const std::string& body)
         setBossFightCount(fights);
     } else if (commandId == kSweepReply) {
         OPSweepBossRet reply;
-        if (!reply.ParseFromString(body)) {
+        if (!parseBody(reply, body).ok()) {
             CCLog("CMapPage: bad reply %d", commandId);
             return;
         }

@@ -96,6 +96,8 @@ public:
     CMapContent* mapCellAt(unsigned int index) const;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CMapPage() = default;
 
     CMapContent* _buildMapCell();

@@ -18,13 +18,7 @@ using namespace engine::extension;
 
 CFullServiceAnnoucement* CFullServiceAnnoucement::create()
 {
-    auto* page = new CFullServiceAnnoucement();
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return createLayoutNode<CFullServiceAnnoucement>();
 }
 
 CFullServiceAnnoucement::~CFullServiceAnnoucement()

@@ -65,6 +65,8 @@ public:
     void onNodeLoaded(engine::CCNode* pNode, engine::extension::CCNodeLoader* pNodeLoader) override;
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CFullServiceAnnoucement() = default;
 
     int32_t _nextSequence();

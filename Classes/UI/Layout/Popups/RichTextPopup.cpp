@@ -160,8 +160,8 @@ bool CRichTextPopup<Layer>::onAssignCCBMemberVariable(CCObject* pTarget, const c
     }
     const char* name = pMemberVariableName;
     return bindLayoutMember(m_pPage, "pos", name, pNode, m_pccbPos) ||
-           bindLayoutMember(m_pPage, "btnClose", name, pNode, m_pccbSmallClose) ||
-           bindLayoutMember(m_pPage, "btnSmallClose", name, pNode, m_pccbClose) ||
+           bindLayoutMember(m_pPage, "btnClose", name, pNode, m_pccbClose) ||
+           bindLayoutMember(m_pPage, "btnSmallClose", name, pNode, m_pccbSmallClose) ||
            bindLayoutMember(m_pPage, "background", name, pNode, m_pBackGround);
 }
 

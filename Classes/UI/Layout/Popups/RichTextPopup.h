@@ -74,8 +74,8 @@ protected:
     const char* m_pPage;
     int m_nTouchPriority;
     engine::CCNode* m_pccbPos = nullptr;                            // retained
-    engine::extension::CCControlButton* m_pccbSmallClose = nullptr; // retained, "btnClose"
-    engine::extension::CCControlButton* m_pccbClose = nullptr;      // retained, "btnSmallClose"
+    engine::extension::CCControlButton* m_pccbSmallClose = nullptr; // retained, "btnSmallClose"
+    engine::extension::CCControlButton* m_pccbClose = nullptr;      // retained, "btnClose"
     engine::extension::CCScale9Sprite* m_pBackGround = nullptr;     // retained
     engine::CCNode* m_pTextArea = nullptr;                          // a child of the popup or of "pos"'s parent
 };

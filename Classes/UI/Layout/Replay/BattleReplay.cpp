@@ -55,13 +55,7 @@ void setTip(CCLabelTTF* tip, const char* text, const ccColor3B& colour)
 
 CBattleReplay* CBattleReplay::create()
 {
-    auto* popup = new CBattleReplay();
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return createLayoutNode<CBattleReplay>();
 }
 
 CBattleReplay::~CBattleReplay()
@@ -342,6 +336,7 @@ void CBattleReplay::onEnter()
 void CBattleReplay::onExit()
 {
     CCLayer::onExit();
+    CMessageBox::detachDelegate(this);
     setMainSceneVisible(true);
     CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_BATTLE_PAGE_READY, this);
     CBattleControl* control = CBattleControl::getInstance();

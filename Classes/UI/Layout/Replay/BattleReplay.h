@@ -116,6 +116,8 @@ public:
     engine::CCLabelTTF* getTitle() const { return m_pTitle; }
 
 private:
+    template <typename T>
+    friend T* createLayoutNode();
     CBattleReplay() = default;
 
     void onInitTitle();

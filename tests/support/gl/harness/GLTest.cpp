@@ -26,6 +26,9 @@ class GLEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // No sound card here: whichever test first opens the audio engine opens it on the null
+        // driver (a caller's own choice stands), so no test's sound depends on the order.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         std::string error;
         if (!startHeadlessGL(&error)) {
             std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());

@@ -1,0 +1,58 @@
+#pragma once
+// Equipment records for the equipment pages' tests: pieces with attributes and sockets, and the
+// store filled with them.
+
+#include "DataCenter.h"
+
+#include "Equip.pb.h"
+
+#include <initializer_list>
+
+namespace clienttest {
+
+inline EquipInfo pieceOf(long long id, int baseId, int status = 0, int score = 0)
+{
+    EquipInfo piece;
+    piece.set_equipid(id);
+    piece.set_baseid(baseId);
+    piece.set_strength(0);
+    piece.set_score(score);
+    piece.set_status(status);
+    piece.set_godlyattrid(0);
+    piece.set_starlevel(0);
+    piece.set_starexp(0);
+    piece.set_petid(0);
+    return piece;
+}
+
+inline EquipAttr* addAttr(EquipInfo& piece, int grade, int id, int value)
+{
+    EquipAttr* attr = piece.add_attrinfos();
+    attr->set_attrgrade(grade);
+    attr->mutable_attrdata()->set_attrid(id);
+    attr->mutable_attrdata()->set_attrvalue(value);
+    return attr;
+}
+
+// One socket per entry, positions from 1: below 0 closed, 0 open, above 0 that gem.
+inline void addSockets(EquipInfo& piece, std::initializer_list<int> gems)
+{
+    int pos = 1;
+    for (int gem : gems) {
+        GemInfo* socket = piece.add_geminfos();
+        socket->set_pos(pos++);
+        socket->set_gemitemid(gem);
+    }
+}
+
+// Replaces what the store holds.
+inline void storePieces(std::initializer_list<EquipInfo> pieces)
+{
+    google::protobuf::RepeatedPtrField<EquipInfo> all;
+    for (const EquipInfo& piece : pieces) {
+        *all.Add() = piece;
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(all);
+}
+
+} // namespace clienttest
