@@ -43,12 +43,26 @@
 //     Target: under 100 ms.
 //   RechargeVipPageChange: one VIP page change in the open popup (the next arrow: title and
 //     privilege text), ms. Target: under 8 ms.
+//   HomePageOpen: CMainScene::startLayer(52), the home page built from its layout and shown, and
+//     its first frame drawn (thread CPU ms: open_cpu_*). Target: under 16 ms.
+//   HomePageWipeFrame: one frame (scheduler step and draw) while the home page's button groups
+//     fold or unfold (0.3 s wipes, tapped again as each ends), thread CPU ms: frame_cpu_*; the
+//     tap's own cost (the wipe pictures) as tap_cpu_*. Target: a frame under 4 ms.
+//   BattleLogLine: the battle page with 200 lines pushed, then one line more: its label made,
+//     the log reloaded and scrolled to it (line_cpu_*), and the next frame (frame_cpu_*).
+//     Target: a line under 2 ms.
+//   StartUpOverFloor: game_client --headless from spawn to the dump after its first frame (the
+//     launch page drawn), beside this program spawned with --egl-floor (a bare EGL pbuffer
+//     context made and one frame cleared) in the same run: start_ms, floor_ms and ours_ms, the
+//     difference, medians. Target: ours under 300 ms.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
 #include "Gifts/CGiftPopUp.h"
 #include "CommonNetworkCenter.h"
+#include "BattlePage/CBattlePage.h"
+#include "CCBFactory.h"
 #include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
 #include "Map/MapPage.h"
@@ -75,6 +89,8 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "misc_nodes/CCProgressTimer.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "RichControls/CCHTMLLabel.h"
@@ -96,9 +112,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -654,6 +673,238 @@ void GiftPopUpScroll(benchmark::State& state)
     CScenseManager::getInstance()->removeUI(popup);
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void addPercentiles(benchmark::State& state, std::vector<double> ms, const char* prefix)
+{
+    if (ms.empty()) {
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) {
+        sum += v;
+    }
+    const std::string name(prefix);
+    state.counters[name + "_mean_ms"] = sum / static_cast<double>(ms.size());
+    state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
+    state.counters[name + "_p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+// The main scene with no page in its frame root yet, in the launched application; null (the
+// benchmark skipped) when either cannot be had.
+CMainScene* freshMainScene(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return nullptr;
+    }
+    clearScene();
+    CResourceControl::getInstance()->loadResource();
+    auto* scene = dynamic_cast<CMainScene*>(
+        CScenseManager::getInstance()->pushUI(CCB_ID_MAIN_SCENE, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE));
+    engine::CCDirector::sharedDirector()->mainLoop();
+    if (scene == nullptr) {
+        state.SkipWithError("no main scene");
+    }
+    return scene;
+}
+
+CMainFrame* homePageOf(CMainScene* scene)
+{
+    engine::CCArray* children = scene->getFrameRoot()->getChildren();
+    for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(static_cast<engine::CCNode*>(children->objectAtIndex(i)))) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+// The frame drawn out, as in the pause between frames at 60 fps.
+void presentUntimed()
+{
+    engine::glFinish();
+}
+
+void HomePageOpen(benchmark::State& state)
+{
+    CMainScene* scene = freshMainScene(state);
+    if (scene == nullptr) {
+        return;
+    }
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+        director->drawScene();
+        cpu.push_back(threadCpuMs() - start);
+        state.PauseTiming();
+        if (homePageOf(scene) == nullptr) {
+            state.SkipWithError("startLayer(52) showed no home page");
+            break;
+        }
+        presentUntimed();
+        // Another page in the slot, so the next open builds the home page again.
+        scene->startLayer(CCB_ID_BATTLE_PAGE, nullptr);
+        director->drawScene();
+        presentUntimed();
+        state.ResumeTiming();
+    }
+    addPercentiles(state, cpu, "open_cpu");
+    clearScene();
+}
+
+void HomePageWipeFrame(benchmark::State& state)
+{
+    CMainScene* scene = freshMainScene(state);
+    if (scene == nullptr) {
+        return;
+    }
+    scene->startLayer(CCB_ID_MAIN_FRAME, nullptr);
+    CMainFrame* home = homePageOf(scene);
+    if (home == nullptr) {
+        state.SkipWithError("no home page");
+        return;
+    }
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    director->drawScene();
+    presentUntimed();
+    std::vector<double> frames;
+    std::vector<double> toggles;
+    int wipes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A wipe ends when its row picture hides; the next tap starts the other way.
+        if (!home->getRowAnimate() || !home->getRowAnimate()->isVisible()) {
+            const double start = threadCpuMs();
+            home->toggleButtonGroups();
+            toggles.push_back(threadCpuMs() - start);
+            ++wipes;
+        }
+        state.ResumeTiming();
+        const double start = threadCpuMs();
+        director->getScheduler()->update(1.0f / 60);
+        director->drawScene();
+        frames.push_back(threadCpuMs() - start);
+        state.PauseTiming();
+        presentUntimed();
+        state.ResumeTiming();
+    }
+    addPercentiles(state, frames, "frame_cpu");
+    addPercentiles(state, toggles, "tap_cpu");
+    state.counters["wipes"] = wipes;
+    clearScene();
+}
+
+void BattleLogLine(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    CResourceControl::getInstance()->loadResource();
+    auto* page =
+        dynamic_cast<CBattlePage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_BATTLE_PAGE, nullptr, nullptr));
+    if (page == nullptr) {
+        state.SkipWithError("no battle page");
+        return;
+    }
+    page->retain();
+    CScenseManager::getInstance()->getScene()->addChild(page);
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    director->drawScene();
+    const auto line = [](int i) {
+        return "<p><font face = \"Font_24\" color = \"#000000\">[" + std::to_string(i % 9 + 1) +
+               "]勇者 使用 普通攻击 对 野狼 造成 " + std::to_string(100 + i % 97) + " 点伤害</font></p>";
+    };
+    // A long fight: 200 lines before the timed ones.
+    int next = 0;
+    for (; next < 200; ++next) {
+        page->onPushBattleLog(line(next));
+    }
+    director->drawScene();
+    presentUntimed();
+    std::vector<double> pushes;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        page->onPushBattleLog(line(next++));
+        const double pushed = threadCpuMs();
+        director->drawScene();
+        const double drawn = threadCpuMs();
+        pushes.push_back(pushed - start);
+        frames.push_back(drawn - pushed);
+        state.PauseTiming();
+        presentUntimed();
+        state.ResumeTiming();
+    }
+    addPercentiles(state, pushes, "line_cpu");
+    addPercentiles(state, frames, "frame_cpu");
+    state.counters["lines_kept"] = static_cast<double>(page->getBattleLogs().size());
+    page->removeFromParentAndCleanup(true);
+    page->release();
+    clearScene();
+}
+
+// A bare EGL pbuffer context made and one frame cleared: the floor of any headless start.
+int eglFloor()
+{
+    engine::EGLHeadlessContext* context = engine::EGLHeadlessContext::shared();
+    EGLSurface surface = context != nullptr ? context->createPbuffer(640, 960) : EGL_NO_SURFACE;
+    if (surface == EGL_NO_SURFACE || !context->makeCurrent(surface)) {
+        return 1;
+    }
+    engine::glClearColor(0, 0, 0, 1);
+    engine::glClear(GL_COLOR_BUFFER_BIT);
+    engine::glFinish();
+    std::printf("cleared\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+// game_client from its spawn to the dump after its first frame (the font copy kept), against
+// this program spawned to make a bare context and clear one frame, alternately in one run.
+void StartUpOverFloor(benchmark::State& state)
+{
+    const std::string kept = freshFolder("bench_client");
+    if (secondsUntilLine(firstFrameRun(kept), "font_copy=") < 0) {
+        state.SkipWithError("game_client did not run");
+        return;
+    }
+    std::vector<double> ours;
+    std::vector<double> floors;
+    for (auto _ : state) {
+        const double floor = secondsUntilLine({"/proc/self/exe", "--egl-floor"}, "cleared");
+        const double seconds = secondsUntilLine(firstFrameRun(kept), "platform=");
+        if (floor < 0 || seconds < 0) {
+            state.SkipWithError("a start did not reach its frame");
+            break;
+        }
+        floors.push_back(floor * 1e3);
+        ours.push_back(seconds * 1e3);
+        state.SetIterationTime(seconds);
+    }
+    if (!ours.empty()) {
+        std::sort(ours.begin(), ours.end());
+        std::sort(floors.begin(), floors.end());
+        const double start = ours[ours.size() / 2];
+        const double floor = floors[floors.size() / 2];
+        state.counters["start_ms"] = start;
+        state.counters["floor_ms"] = floor;
+        state.counters["ours_ms"] = start - floor;
+    }
+    std::error_code ignored;
+    fs::remove_all(kept, ignored);
+}
+
 void GenResources(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -888,6 +1139,7 @@ void CouponCountdownTick(benchmark::State& state)
 BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(StartToFirstFrame, copy_font, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(StartToFirstFrame, font_kept, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartUpOverFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(GenResources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 // Last: it makes this process's application, which stays.
 BENCHMARK(HelpPage20KiB)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -897,10 +1149,25 @@ BENCHMARK(GiftPopUpScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(MapPage999Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ShopOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ShopGridReload30)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(HomePageOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(HomePageWipeFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BattleLogLine)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(DrawListOpen80)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CouponCountdownTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RechargePopUpOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(RechargeVipPageChange)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--egl-floor") == 0) {
+        return eglFloor();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -35,6 +35,7 @@
 #include "SimpleAudioEngine.h"
 #include "cocoa/CCArray.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
+#include "support/CCLiveObjects.h"
 #include "dfont/dfont_manager.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCApplication.h"
@@ -54,6 +55,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -250,6 +252,7 @@ const std::pair<const char*, DriverCommand::Kind> kBareCommands[] = {
     {"login", DriverCommand::kLogin},
     {"registry", DriverCommand::kRegistry},
     {"reach", DriverCommand::kReach},
+    {"stats", DriverCommand::kStats},
 };
 
 // One command; false with its expected form.
@@ -489,6 +492,33 @@ CCNode* slotPage(CMainFrame* home)
     return children != nullptr && children->count() > 0 ? static_cast<CCNode*>(children->objectAtIndex(0)) : nullptr;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A line of /proc/self/status in KiB ("VmRSS:"), 0 when unreadable.
+long statusKiB(const char* key)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return 0;
+    }
+    long value = 0;
+    char line[256];
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof(line), status) != nullptr) {
+        if (std::strncmp(line, key, length) == 0) {
+            value = std::strtol(line + length, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(status);
+    return value;
+}
+
 } // namespace
 
 bool ClientDriver::isHaltMark(const std::string& mark)
@@ -505,7 +535,7 @@ const char* ClientDriver::scriptHelp()
 {
     return "script commands, ';' between them (at most 256, 64 KiB in all):\n"
            "  wait S | until tag:N S | background | foreground | resign | active | dump | reach |\n"
-           "  registry | shot FILE | exit N | login | key back | toast TEXT S | box FLAGS TEXT |\n"
+           "  registry | stats | shot FILE | exit N | login | key back | toast TEXT S | box FLAGS TEXT |\n"
            "  type TEXT | pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | open ID | wall S |\n"
            "  tap TARGET | tap @X,Y | tap box:ok|cancel|ignore|close | drag TARGET DX DY S |\n"
            "  hold TARGET S | recharge PRODUCT\n"
@@ -649,8 +679,12 @@ int ClientDriver::runHeadless()
             std::this_thread::sleep_for(
                 std::chrono::microseconds(static_cast<int64_t>(lead / m_options.aheadFactor * 1e6)));
         }
+        const double cpuStart = threadCpuMs();
         director->mainLoop();
         CCApplication::runTickCallbacks();
+        if (m_countingFrames && m_frameCpuMs.size() < kMaxFrameSamples) {
+            m_frameCpuMs.push_back(threadCpuMs() - cpuStart);
+        }
         step(virtualElapsed);
     }
     return finish();
@@ -836,6 +870,9 @@ void ClientDriver::run(const DriverCommand& command)
     case DriverCommand::kReach:
         driverscene::printReach(m_out, m_bindings);
         break;
+    case DriverCommand::kStats:
+        printStats();
+        break;
     case DriverCommand::kKeyBack: {
         // The key may close a page: it has its picture first.
         shootPages(true);
@@ -889,6 +926,22 @@ void ClientDriver::run(const DriverCommand& command)
         break;
     }
     std::fflush(m_out);
+}
+
+void ClientDriver::printStats()
+{
+    std::vector<double> sorted = m_frameCpuMs;
+    std::sort(sorted.begin(), sorted.end());
+    const auto percentile = [&sorted](double p) {
+        return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
+    };
+    const unsigned labels = ccLiveObjectCount(kCCLiveLabel);
+    std::fprintf(m_out,
+                 "stats t=%.1f frames=%zu frame_cpu_p50=%.3f frame_cpu_p99=%.3f labels=%u textures=%u rss_kb=%ld "
+                 "hwm_kb=%ld\n",
+                 m_elapsed, sorted.size(), percentile(0.50), percentile(0.99), labels,
+                 ccLiveObjectCount(kCCLiveTexture), statusKiB("VmRSS:"), statusKiB("VmHWM:"));
+    m_countingFrames = true;
 }
 
 void ClientDriver::onGotSDKUserInfo(std::string name)

@@ -49,6 +49,7 @@ struct DriverCommand {
         kWall,
         kRegistry,
         kReach,
+        kStats,
         kRecharge
     };
     Kind kind = kWait;
@@ -180,6 +181,9 @@ private:
     void printLifeCycle(int event);
     void quit();
     void endRun();
+    // `stats`: the frames' CPU time since the first `stats` (p50, p99), labels and textures alive,
+    // resident memory; for long runs, where a leak shows as growth between two lines.
+    void printStats();
 
     AppDelegate* m_app;
     DriverOptions m_options;
@@ -194,6 +198,10 @@ private:
     bool m_finished = false;
     int m_status = 0;
     double m_frameSeconds = 1.0 / 60.0;
+    // Headless frames' CPU milliseconds since the first `stats`; bounded (a day of frames at 60 fps).
+    static constexpr size_t kMaxFrameSamples = 24 * 3600 * 60;
+    bool m_countingFrames = false;
+    std::vector<double> m_frameCpuMs;
     // The finger of a tap (up the pass after it went down), a drag or a hold.
     struct Gesture {
         enum Kind { kNone, kTap, kDrag, kHold };

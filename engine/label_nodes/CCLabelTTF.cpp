@@ -3,6 +3,7 @@
 #include "CCDirector.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
+#include "support/CCLiveObjects.h"
 
 namespace engine {
 
@@ -10,10 +11,13 @@ CCLabelTTF::CCLabelTTF()
     : m_tDimensions(CCSizeZero), m_hAlignment(kCCTextAlignmentCenter), m_vAlignment(kCCVerticalTextAlignmentTop),
       m_pFontName(nullptr), m_fFontSize(0.0f), m_strokeEnabled(false), m_strokeColor{0, 0, 0},
       m_strokeSize(0.0f), m_textFillColor{255, 255, 255}, m_uRenderCount(0)
-{}
+{
+    ccLiveObjectAdd(kCCLiveLabel, 1);
+}
 
 CCLabelTTF::~CCLabelTTF()
 {
+    ccLiveObjectAdd(kCCLiveLabel, -1);
     delete m_pFontName;
 }
 

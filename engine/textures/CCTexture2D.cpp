@@ -7,6 +7,7 @@
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
+#include "support/CCLiveObjects.h"
 #include "textures/CCTexturePVR.h"
 
 #include <cstdint>
@@ -70,10 +71,13 @@ CCTexture2D::CCTexture2D()
     : m_ePixelFormat(kCCTexture2DPixelFormat_Default), m_uPixelsWide(0), m_uPixelsHigh(0), m_uName(0), m_fMaxS(0.0f),
       m_fMaxT(0.0f), m_tContentSize(0.0f, 0.0f), m_bHasPremultipliedAlpha(false), m_bHasMipmaps(false),
       m_pShaderProgram(nullptr)
-{}
+{
+    ccLiveObjectAdd(kCCLiveTexture, 1);
+}
 
 CCTexture2D::~CCTexture2D()
 {
+    ccLiveObjectAdd(kCCLiveTexture, -1);
     CC_SAFE_RELEASE(m_pShaderProgram);
     if (m_uName != 0) {
         ccGLDeleteTexture(m_uName);

@@ -2,6 +2,8 @@
 
 #include "RichControls/CCRichNode.h"
 
+#include "support/CCLiveObjects.h"
+
 #include <cmath>
 
 namespace engine {
@@ -21,6 +23,7 @@ CCHTMLLabel* CCHTMLLabel::createWithString(const char* markup, const CCSize& pre
 CCHTMLLabel::~CCHTMLLabel()
 {
     if (m_richNode != nullptr) {
+        ccLiveObjectAdd(kCCLiveLabel, -1);
         m_richNode->release();
     }
 }
@@ -47,6 +50,8 @@ bool CCHTMLLabel::initWithString(const char* markup, const CCSize& preferredSize
         return false;
     }
     m_richNode->retain();
+    // Counted while it holds its rich node, which is what the destructor tests.
+    ccLiveObjectAdd(kCCLiveLabel, 1);
     addChild(m_richNode, 0);
 
     m_richNode->ignoreAnchorPointForPosition(true);

@@ -6,6 +6,10 @@
 #include "textures/CCTexture2D.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using namespace testsupport;
@@ -311,4 +315,59 @@ TEST_F(SpriteTest, FramesOfAnimationsAndDisplayedFrameChecks)
     EXPECT_TRUE(shown->getRect().equals(CCRect(0, 64, 32, 32)));
     EXPECT_TRUE(shown->getOffset().equals(CCPoint(8, 8)));
     EXPECT_TRUE(shown->getOriginalSize().equals(CCSize(64, 64)));
+}
+
+namespace {
+
+// The address sanitizer's allocator, when linked in: it keeps freed blocks in a quarantine of up
+// to 256 MB, which would read as growth.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+// The process's resident memory in KiB (VmRSS of /proc/self/status), 0 when unreadable; freed
+// memory the sanitizer still holds goes back first.
+long residentKiB()
+{
+    if (__sanitizer_purge_allocator != nullptr) {
+        __sanitizer_purge_allocator();
+    }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(SpriteTest, HeadlessFramesEndAsAWindowsSwapWouldAndHoldNoGrowingMemory)
+{
+    // A pbuffer's swap does nothing; unless the frame is flushed the driver keeps every frame's
+    // draws queued and resident memory climbs by megabytes a second.
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheet.plist");
+    const char* names[] = {"quad.png", "quad_rot.png", "quad_trim.png"};
+    CCScene* scene = CCScene::create();
+    std::vector<CCSprite*> sprites;
+    for (int i = 0; i < 2000; ++i) {
+        CCSprite* sprite = CCSprite::createWithSpriteFrameName(names[i % 3]);
+        sprite->setPosition(CCPoint(static_cast<float>(i * 37 % 640), static_cast<float>(i * 53 % 960)));
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    long afterWarmUp = 0;
+    for (int frame = 1; frame <= 600; ++frame) {
+        for (CCSprite* sprite : sprites) {
+            sprite->setPositionX(sprite->getPositionX() + (frame % 2 == 0 ? 1.0f : -1.0f));
+        }
+        drawFrame(scene);
+        if (frame == 60) {
+            afterWarmUp = residentKiB();
+        }
+    }
+    const long atEnd = residentKiB();
+    ASSERT_GT(afterWarmUp, 0);
+    // Unflushed, 540 frames add hundreds of megabytes; the sanitizer's own records add a few.
+    EXPECT_LT(atEnd - afterWarmUp, 16 * 1024) << "KiB after 60 frames " << afterWarmUp << ", after 600 " << atEnd;
 }

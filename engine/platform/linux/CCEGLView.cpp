@@ -6,6 +6,7 @@
 #include "platform/linux/EGLHeadlessContext.h"
 #include "platform/CCCommon.h"
 #include "platform/CCDevice.h"
+#include "platform/CCGL.h"
 #include "platform/CCPlatformMacros.h"
 
 #include <SDL.h>
@@ -49,6 +50,11 @@ CCEGLView::~CCEGLView()
         SDL_StopTextInput();
         // The video subsystem stays: ending it unloads the GL driver, whose leak reports
         // could then no longer be told apart from ours by library name.
+    }
+    if (m_frameFence != EGL_NO_SYNC) {
+        if (EGLHeadlessContext* context = EGLHeadlessContext::shared()) {
+            eglDestroySync(context->display(), m_frameFence);
+        }
     }
     if (m_surface != EGL_NO_SURFACE) {
         if (EGLHeadlessContext* context = EGLHeadlessContext::shared()) {
@@ -401,7 +407,25 @@ void CCEGLView::swapBuffers()
     }
     EGLHeadlessContext* context = EGLHeadlessContext::shared();
     if (context != nullptr && m_surface != EGL_NO_SURFACE) {
+        endHeadlessFrame(context->display());
         eglSwapBuffers(context->display(), m_surface);
+    }
+}
+
+void CCEGLView::endHeadlessFrame(EGLDisplay display)
+{
+    // A pbuffer's swap does nothing: without this the driver would queue the draws of frame
+    // after frame (hundreds of megabytes over a session). A window's swap hands the frame over
+    // and, with two buffers, waits while the frame before is still being drawn; so do we.
+    EGLSync fence = eglCreateSync(display, EGL_SYNC_FENCE, nullptr);
+    glFlush();
+    if (m_frameFence != EGL_NO_SYNC) {
+        eglClientWaitSync(display, m_frameFence, 0, EGL_FOREVER);
+        eglDestroySync(display, m_frameFence);
+    }
+    m_frameFence = fence;
+    if (fence == EGL_NO_SYNC) {
+        glFinish();
     }
 }
 

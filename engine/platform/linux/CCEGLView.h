@@ -105,11 +105,15 @@ public:
 
 private:
     bool createSurface(int width, int height);
+    // Headless: hands the frame to the driver and waits for the one before it.
+    void endHeadlessFrame(EGLDisplay display);
     void createWindow(const CCWindowOptions& options);
     void readWindowSizes(int& drawableWidth, int& drawableHeight);
     void forwardTouches(ccTouchPhase phase, int num, int ids[], float xs[], float ys[]);
 
     EGLSurface m_surface;
+    // Headless: signalled once the last frame handed over has been drawn.
+    EGLSync m_frameFence = EGL_NO_SYNC;
     int m_width;
     int m_height;
     SDL_Window* m_window = nullptr;
