@@ -41,7 +41,7 @@ bool sameColour(const ccColor3B& a, const ccColor3B& b)
 
 // The prize list's level and the pieces written for it: artifacts at L, L + 2, L + 5, L + 6,
 // L + 10 and L + 11; suit pieces of suits 7 and 8 at L, L + 1, L + 5 and L + 10, with the two
-// weapon parts (5 and 6) among them.
+// weapon parts (5 and 6) among them; a piece of suit 9, which has no suit record, at L + 11.
 constexpr int kListLevel = 60;
 
 std::string equipRow(int id, int part, int level, int quality, const char* godly, int suit)
@@ -95,7 +95,8 @@ protected:
             << equipRow(202, 1, L + 10, 5, "3_1", 0) << equipRow(203, 1, L + 11, 5, "3_1", 0)
             << equipRow(211, 1, L, 4, "", 8) << equipRow(212, 2, L + 1, 4, "", 8) << equipRow(213, 3, L + 10, 4, "", 7)
             << equipRow(214, 5, L + 1, 4, "", 7) << equipRow(215, 6, L + 10, 4, "", 8)
-            << equipRow(216, 1, L + 1, 4, "", 7) << equipRow(217, 4, L + 5, 4, "", 8);
+            << equipRow(216, 1, L + 1, 4, "", 7) << equipRow(217, 4, L + 5, 4, "", 8)
+            << equipRow(218, 2, L + 11, 4, "", 9);
     }
     void afterLaunch() override
     {
@@ -700,6 +701,56 @@ TEST_F(DrawList, ListsFollowTheLevel)
         frame();
         EXPECT_EQ(inScene<CDrawList>(), nullptr);
     }
+}
+
+// Entering again reads the lists again and fills the grids' reused cells: an icon keeps nothing
+// of the piece it showed before (artifact attributes, suit name).
+TEST_F(DrawList, ReusedIconsShowOnlyTheirPiece)
+{
+    FakeGameServer server;
+    CFairPage* fair = openServedShop(server);
+    ASSERT_NE(fair, nullptr);
+    showTab(fair, "onBetTag");
+    player()->setLevel(kListLevel);
+    CDrawList* list = openPrizeList(fair->getDraw());
+    ASSERT_NE(list, nullptr);
+    TableGridView* suit = list->getSuitGrid();
+    ASSERT_NE(suit, nullptr);
+    // What a reused icon could carry over from an artifact of another suit.
+    std::vector<REWARD_INFOR_D> godly(2);
+    for (unsigned int i = 0; i < list->getSuitList().size(); ++i) {
+        CItemView* icon = list->iconAt(suit, i);
+        ASSERT_NE(icon, nullptr);
+        icon->setEquipIsGod(godly);
+        icon->setSuitName("旧套装");
+    }
+
+    list->retain();
+    CCNode* parent = list->getParent();
+    list->removeFromParentAndCleanup(false);
+    player()->setLevel(kListLevel + 1);
+    parent->addChild(list, ZORDER_INSCENSE_POPUP);
+    list->release();
+    frame();
+    EXPECT_EQ(list->getSuitGrid(), suit);
+    ASSERT_EQ(list->getSuitList(), (std::vector<int>{213, 217, 218}));
+    const char* names[] = {"龙鳞套装", "战神套装", ""};
+    for (unsigned int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        CItemView* icon = list->iconAt(suit, i);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->getBaseId(), list->getSuitList()[i]);
+        EXPECT_TRUE(icon->getEquipIsGod().empty());
+        EXPECT_EQ(textOf(icon->getSuitNameLabel()), names[i]);
+        EXPECT_EQ(icon->getSuitNameLabel()->isVisible(), *names[i] != '\0');
+    }
+    EXPECT_EQ(list->iconAt(suit, 3), nullptr);
+    tapAt(centreOf(list->getSuitButton()));
+    tapAt(centreOf(list->iconAt(suit, 1)->getBorder()));
+    CEquipmentShow* card = inScene<CEquipmentShow>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getBaseId(), 217);
+    EXPECT_FALSE(card->getEquipIsGod());
 }
 
 // Touches: the popup at -229 swallowing, its buttons at -230; a touch on the panel keeps it, one

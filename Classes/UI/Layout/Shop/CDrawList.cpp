@@ -195,6 +195,10 @@ void CDrawList::_initGridCell(CCTableViewCell* cell, int baseId, bool suitGrid)
         if (const SUITATTRINFO* suit =
                 CResourceControl::getInstance()->getResSuitAttr()->getSuitAttrInforById(record->isSuit)) {
             icon->setSuitName(suit->equipmentName.c_str());
+        } else if (CCLabelTTF* name = icon->getSuitNameLabel()) {
+            // A reused icon must not show the last piece's suit.
+            name->setString("");
+            name->setVisible(false);
         }
     }
     icon->setBaseId(record->id);
