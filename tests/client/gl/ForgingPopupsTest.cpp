@@ -46,6 +46,7 @@ namespace {
 constexpr int kWorn = 1;
 constexpr int kWeapon40 = 50; // orange main hand, level 40: rate 1.0
 constexpr int kBelt10 = 51;   // orange belt, level 10: rate 0.7
+constexpr int kHelmet30 = 1;  // orange helmet, level 30: rate 0.6
 constexpr int kOddPart = 52;  // part 11: no rate
 constexpr int kOddName = 53;  // named "%s%n"
 constexpr int kEssenceId = 6001;
@@ -207,6 +208,12 @@ TEST_F(Strengthen, CostsAndGatesAsATable)
          true, false, false},
         {"belt 0.7 s1: 21 not 22", kBelt10, 1, 28000, 21, "28000（当前拥有28000)", "21（当前拥有21)", false, false,
          true, false},
+        // The rate enters as its single-precision value: a double 0.7 gives 106 here, all-single 106 too.
+        {"belt 0.7 s9: 105", kBelt10, 9, 140000, 105, "140000（当前拥有140000)", "105（当前拥有105)", false, false,
+         true, false},
+        // 0.6 widens upwards: a double 0.6 gives 81.
+        {"helmet 0.6 s2: 82", kHelmet30, 2, 108000, 82, "108000（当前拥有108000)", "82（当前拥有82)", false, false,
+         true, false},
         {"s16 still strengthens", kWeapon40, 16, 1360000, 1021, "1360000（当前拥有1360000)", "1021（当前拥有1021)",
          false, false, true, false},
         {"s17: the cap", kWeapon40, 17, 2000000, 5, "1440000（当前拥有2000000)", "0（当前拥有5)", false, false, false,
@@ -241,7 +248,8 @@ TEST_F(Strengthen, CostsAndGatesAsATable)
             runFor(0.3);
             EXPECT_LT(popup->getHighestMark()->getScale(), 1.15f);
         }
-        EXPECT_EQ(textOf(popup->getGainLabel()), "主属性 +2.5%");
+        // The helmet row adds 5 hundredths of a percent a level, the forging rows 250.
+        EXPECT_EQ(textOf(popup->getGainLabel()), c.baseId == kHelmet30 ? "主属性 +0.1%" : "主属性 +2.5%");
         popup->removeFromParent();
         frame();
     }
