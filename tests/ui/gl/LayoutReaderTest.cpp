@@ -679,14 +679,23 @@ TEST_F(LayoutReaderTest, FactoryBuildsPagesByIdAndHandsOver)
     EXPECT_NE(dynamic_cast<CCLayer*>(bird), nullptr);
     EXPECT_EQ(dynamic_cast<CCCBDelegate*>(bird), nullptr);
 
-    // A recording page under the name of an id whose class is not built yet.
+    // A recording page under the name of an id whose class is not built yet (pages keep
+    // arriving, so the id is looked up rather than named).
+    CCB_ID unbuilt = static_cast<CCB_ID>(0);
+    for (int row = 0; row < CCCBFactory::pageCount() && unbuilt == 0; ++row) {
+        if (getCCBLoader(CCCBFactory::pageIdAt(row)) == nullptr) {
+            unbuilt = CCCBFactory::pageIdAt(row);
+        }
+    }
+    ASSERT_NE(unbuilt, 0) << "every page has its class: pick another way to reach the shared library";
+    const std::string name = CCCBFactory::classNameOf(unbuilt);
     CCNodeLoaderLibrary* shared = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-    ASSERT_EQ(shared->getCCNodeLoader("BackPackPage"), nullptr);
-    shared->registerCCNodeLoader("BackPackPage", CLayerTemplateLoader<RecordingPage>::loader());
-    put("BackPackPage.ccbi", file(node("BackPackPage")));
-    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_BACK_PACK_PAGE, &tag));
-    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(CCB_ID_BACK_PACK_PAGE, nullptr));
-    shared->unregisterCCNodeLoader("BackPackPage");
+    ASSERT_EQ(shared->getCCNodeLoader(name.c_str()), nullptr);
+    shared->registerCCNodeLoader(name.c_str(), CLayerTemplateLoader<RecordingPage>::loader());
+    put(name + ".ccbi", file(node(name)));
+    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(unbuilt, &tag));
+    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(unbuilt, nullptr));
+    shared->unregisterCCNodeLoader(name.c_str());
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
