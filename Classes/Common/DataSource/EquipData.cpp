@@ -36,16 +36,6 @@ int bagGroup(const EquipInfo& info, const EQUIPMENT& row)
     }
 }
 
-bool hasInlaidGem(const EquipInfo& info)
-{
-    for (const GemInfo& gem : info.geminfos()) {
-        if (gem.gemitemid() >= 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int32_t low32(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
@@ -55,6 +45,16 @@ constexpr int kAttrMinDamage = 101;
 constexpr int kAttrMaxDamage = 102;
 
 } // namespace
+
+bool hasInlaidGem(const EquipInfo& info)
+{
+    for (const GemInfo& gem : info.geminfos()) {
+        if (gem.gemitemid() >= 1) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool equipSproe(const _equip_Spreo& a, const _equip_Spreo& b)
 {

@@ -26,6 +26,9 @@ struct _equip_Spreo {
 // Descending key; used with stable sorts, so equal keys keep their earlier order.
 bool equipSproe(const _equip_Spreo& a, const _equip_Spreo& b);
 
+// True when any socket of the piece holds a gem (a gem item id of 1 or more).
+bool hasInlaidGem(const EquipInfo& info);
+
 // Every piece of equipment the player owns, with the worn, bag and part lists derived from
 // it. Main thread only. Batch changes rebuild the lists once and then publish event 10 on
 // CNotificationCenter::getInstance(); observers read the new lists back from the store.

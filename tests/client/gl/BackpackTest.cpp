@@ -235,6 +235,35 @@ TEST_F(BackpackPage, FromTheBannerShowsTheBagAndItsCount)
     }
 }
 
+// An icon whose row is pushed above the grid's window still lies under the title and the tabs:
+// its frame takes no tap there, one inside the window opens the detail popup.
+TEST_F(BackpackPage, IconsScrolledOutOfTheGridTakeNoTaps)
+{
+    enter();
+    google::protobuf::RepeatedPtrField<EquipInfo> pieces;
+    for (int i = 0; i < 30; ++i) {
+        *pieces.Add() = pieceOf(100 + i, kWhite, 0, 100 - i);
+    }
+    equipStore()->copyFrom(pieces);
+    CBackpackPage* page = openBackpack();
+    ASSERT_NE(page, nullptr);
+    engine::extension::TableGridView* grid = page->getEquipGrid();
+    ASSERT_NE(grid, nullptr);
+    const engine::CCPoint top = grid->getContentOffset();
+    // Row 0 keeps a strip in the window, its frame's centre is above it.
+    grid->setContentOffset(engine::CCPoint(top.x, top.y + page->getCellSize().height * 5 / 7), false);
+    frame();
+    CItemView* above = page->equipIconAt(0, 0);
+    CItemView* inside = page->equipIconAt(0, 2);
+    ASSERT_NE(above, nullptr);
+    ASSERT_NE(inside, nullptr);
+    const auto before = page->getChildViewRoot()->getChildrenCount();
+    page->onClickItemViewCallBack(above);
+    EXPECT_EQ(page->getChildViewRoot()->getChildrenCount(), before);
+    page->onClickItemViewCallBack(inside);
+    EXPECT_EQ(page->getChildViewRoot()->getChildrenCount(), before + 1);
+}
+
 // The page's edge cases: the filter across rebuilds, rows by count, titles, an artifact in two
 // lists, the expansion prompt and its reply, as one table each.
 TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)

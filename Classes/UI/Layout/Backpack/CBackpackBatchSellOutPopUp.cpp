@@ -119,12 +119,7 @@ bool CBackpackBatchSellOutPopUp::_filterEquipForGem(long long equipId)
     if (piece == nullptr) {
         return false;
     }
-    for (const GemInfo& socket : piece->geminfos()) {
-        if (socket.gemitemid() > 0) {
-            return true;
-        }
-    }
-    return false;
+    return hasInlaidGem(*piece);
 }
 
 void CBackpackBatchSellOutPopUp::sendBatchEquipSell(int quality)

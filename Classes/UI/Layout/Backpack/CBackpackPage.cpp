@@ -60,16 +60,6 @@ int rowsFor(int count, int columns)
     return count / columns + (count % columns != 0 ? 1 : 0);
 }
 
-bool carriesGem(const EquipInfo& piece)
-{
-    for (const GemInfo& socket : piece.geminfos()) {
-        if (socket.gemitemid() >= 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 CTextOverLapped* addLine(CTextOverLapped* texts, const std::string& text, const ccColor3B& colour)
 {
     if (texts == nullptr) {
@@ -673,7 +663,7 @@ void CBackpackPage::_sellEquip()
     m_nSentPrice = 0;
     for (const auto& entry : m_mapSellEquip) {
         const EquipInfo* piece = equipStore()->getByID(entry.first);
-        if (piece != nullptr && carriesGem(*piece)) {
+        if (piece != nullptr && hasInlaidGem(*piece)) {
             continue;
         }
         request.add_equipids(entry.first);

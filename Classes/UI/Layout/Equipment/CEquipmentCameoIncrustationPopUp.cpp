@@ -499,11 +499,7 @@ void CEquipmentCameoIncrustationPopUp::onClickMessageBox(unsigned long dialogId,
 
 bool CEquipmentCameoIncrustationPopUp::_isHasGemToSend(const EquipInfo& shown)
 {
-    bool gem = false;
-    for (const GemInfo& socket : shown.geminfos()) {
-        gem = gem || socket.gemitemid() > 0;
-    }
-    if (!gem) {
+    if (!hasInlaidGem(shown)) {
         return false;
     }
     CMessageBox* box = CMessageBox::createMessageBox(kGemSellText, CMessageBox::BUTTON_OK, this, false);
