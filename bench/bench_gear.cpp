@@ -185,20 +185,18 @@ void wearTenPieces()
     CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
 }
 
-void EquipmentPageOpen(benchmark::State& state)
+// Each iteration builds the page by id into the scene and draws its first whole frame; the
+// page leaves untimed.
+void timePageOpenings(benchmark::State& state, CCB_ID id, const char* missing)
 {
-    if (!ready(state)) {
-        return;
-    }
-    wearTenPieces();
     engine::CCNode* scene = CScenseManager::getInstance()->getScene();
     OpeningTimes times;
     for (auto _ : state) {
         const BenchClock::time_point start = BenchClock::now();
-        engine::CCNode* page = CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_PAGE);
+        engine::CCNode* page = CCCBFactory::getInstance()->createCCB(id);
         times.layout += millisSince(start);
         if (page == nullptr) {
-            state.SkipWithError("no equipment page");
+            state.SkipWithError(missing);
             break;
         }
         scene->addChild(page);
@@ -211,6 +209,15 @@ void EquipmentPageOpen(benchmark::State& state)
         state.ResumeTiming();
     }
     times.report(state);
+}
+
+void EquipmentPageOpen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    wearTenPieces();
+    timePageOpenings(state, CCB_ID_EQUIPMENT_PAGE, "no equipment page");
 }
 
 void DetailPopupOpen(benchmark::State& state)
@@ -339,26 +346,7 @@ void BackpackOpen(benchmark::State& state)
         return;
     }
     fillBag(static_cast<int>(state.range(0)));
-    engine::CCNode* scene = CScenseManager::getInstance()->getScene();
-    OpeningTimes times;
-    for (auto _ : state) {
-        const BenchClock::time_point start = BenchClock::now();
-        engine::CCNode* page = CCCBFactory::getInstance()->createCCB(CCB_ID_BACK_PACK_PAGE);
-        times.layout += millisSince(start);
-        if (page == nullptr) {
-            state.SkipWithError("no backpack");
-            break;
-        }
-        scene->addChild(page);
-        engine::CCDirector::sharedDirector()->mainLoop();
-        times.total += millisSince(start);
-        ++times.count;
-        state.PauseTiming();
-        page->removeFromParentAndCleanup(true);
-        engine::CCDirector::sharedDirector()->mainLoop();
-        state.ResumeTiming();
-    }
-    times.report(state);
+    timePageOpenings(state, CCB_ID_BACK_PACK_PAGE, "no backpack");
 }
 
 // The backpack with 200 pieces in the scene, or null.
