@@ -46,7 +46,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$B/client/game_client" --headless --writable 
   exit 1
 }
 wall=$(echo "$(date +%s.%N) - $start" | bc)
-grep -q '^run_end exit=0 .*in_game=1$' "$work/out.txt" || { echo "long_run: not in the game at the end" >&2; exit 1; }
+grep -qE '^run_end exit=0 .* in_game=1 pay_rows=[0-9]+$' "$work/out.txt" || { echo "long_run: not in the game at the end" >&2; exit 1; }
 grep '^stats ' "$work/out.txt" >"$work/stats.txt"
 [[ $(wc -l <"$work/stats.txt") -eq $((minutes + 1)) ]] || { echo "long_run: missing stats lines" >&2; exit 1; }
 
