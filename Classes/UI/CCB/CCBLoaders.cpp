@@ -54,6 +54,10 @@
 #include "Main/CMainScene.h"
 #include "Map/MapContent.h"
 #include "Map/MapPage.h"
+#include "Mercenary/CMercenaryEnhancePopUp.h"
+#include "Mercenary/CMercenaryPage.h"
+#include "Mercenary/CSkillContent.h"
+#include "Mercenary/CSkillPopup.h"
 #include "Recharge/CFestivalBuff.h"
 #include "Recharge/CRechargeContent.h"
 #include "Recharge/CRechargePopUp.h"
@@ -226,6 +230,15 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CRechargeContent>::loader();
     case CCB_ID_UI_BUTTEN:
         return CLayerTemplateLoader<CFestivalBuff>::loader();
+    // The mercenary page, its training popup, the skill popup and its rows.
+    case CCB_ID_MERCENARY_PAGE:
+        return CLayerTemplateLoader<CMercenaryPage>::loader();
+    case CCB_ID_MERCENARY_ENHANCE_POP_UP:
+        return CLayerTemplateLoader<CMercenaryEnhancePopUp>::loader();
+    case CCB_ID_SKILL_POPUP:
+        return CLayerTemplateLoader<CSkillPopup>::loader();
+    case CCB_ID_SKILL_CONTENT:
+        return CLayerTemplateLoader<CSkillContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -284,14 +297,10 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
     case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
     case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
-    case CCB_ID_MERCENARY_PAGE:                               // CMercenaryPage, layer
-    case CCB_ID_MERCENARY_ENHANCE_POP_UP:                     // CMercenaryEnhancePopUp, layer
     case CCB_ID_OCCUPATION_PAGE:                              // COccupationPage, layer
     case CCB_ID_CHANGE_SIGNATURE_POP_UP:                      // CChangeSignaturePopUp, layer
     case CCB_ID_CHANGE_ROLE_NAME_POP_UP:                      // CChangeRoleNamePopUp, layer
-    case CCB_ID_SKILL_POPUP:                                  // CSkillPopup, layer
     case CCB_ID_OCCUPATION_SKILL_CONTENT:                     // COccupationSkillContent, layer
-    case CCB_ID_SKILL_CONTENT:                                // CSkillContent, layer
     case CCB_ID_OCCUPATION_CONTENT:                           // COccupationContent, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
