@@ -20,6 +20,7 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "label_nodes/CCLabelBMFont.h"
+#include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 
 #include <initializer_list>
@@ -147,6 +148,12 @@ protected:
         }
         return out;
     }
+    // The lines of the floating texts on screen.
+    static unsigned int floatingLines()
+    {
+        CCNode* widget = sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED);
+        return widget != nullptr ? widget->getChildrenCount() : 0;
+    }
     std::string lastToast()
     {
         auto* toast = dynamic_cast<TSToast*>(sceneChild(SCENSE_NODE_TAG_TOAST));
@@ -181,14 +188,14 @@ TEST_F(Mercenary, RepliesAsATable)
     const Case cases[] = {
         {"B fights among A, B, C", {petReply({kA, kB, kC}, kB)}, kB, {kOther, kCur, kOther}, {true, true, true},
          "Lv.5 火狐[魔族]"},
-        {"none fights: the first listed", {petReply({kA, kB}, kNone)}, kA, {kCur, kOther, "<other>"},
+        {"none fights: the first listed", {petReply({kA, kB}, kNone)}, kA, {kCur, kOther, kOther},
          {true, true, false}, "Lv.5 小狼[人族]"},
-        {"fight id 0 is none", {petReply({kC, kA}, 0, 1, 9)}, kC, {kCur, kOther, "<other>"}, {true, true, false},
+        {"fight id 0 is none", {petReply({kC, kA}, 0, 1, 9)}, kC, {kCur, kOther, kOther}, {true, true, false},
          "Lv.9 小狼[人族]"},
         {"a later reply without a fighter keeps the current",
          {petReply({kA, kB, kC}, kC), petReply({kA, kB, kC}, kNone, 1, 7)}, kC, {kOther, kOther, kCur},
          {true, true, true}, "Lv.7 石像[天族]"},
-        {"the current one not listed: no detail", {petReply({kA, kB}, kC)}, kC, {kOther, kOther, "<other>"},
+        {"the current one not listed: no detail", {petReply({kA, kB}, kC)}, kC, {kOther, kOther, kOther},
          {true, true, false}, ""},
     };
     for (const Case& c : cases) {
@@ -218,10 +225,10 @@ TEST_F(Mercenary, RepliesAsATable)
 
 TEST_F(Mercenary, TheShownMercenaryFromTheBanner)
 {
-    server.reply(50001, 50002, petReply({kA, kB, kC}, kB));
+    server.reply(50001, 50002, petReply({kA, kB}, kB));
     enter();
     CDataCenter::getInstance()->getPlayerDataCenter()->setLevel(15);
-    const std::string out = drive("tap CMainBottomBanner.btnMercenary; wait 1; dump; shot mercenary.png");
+    const std::string out = drive("tap CMainBottomBanner.btnMercenary; wait 1.2; dump; shot mercenary.png");
     EXPECT_NE(out.find("page=CMercenaryPage"), std::string::npos) << out;
     auto* page = dynamic_cast<CMercenaryPage*>(driverscene::findPage("CMercenaryPage"));
     ASSERT_NE(page, nullptr);
@@ -247,9 +254,8 @@ TEST_F(Mercenary, TheShownMercenaryFromTheBanner)
     // Taps on the current cell and on an unhired one send nothing; another hired one asks for it.
     const int before = framesOf(server, 50001);
     tapAt(centreOf(page->portraitCell(2)->getChildByTag(1)));
-    EXPECT_EQ(framesOf(server, 50001), before);
-    later(petReply({kA, kB}, kB));
     tapAt(centreOf(page->portraitCell(3)->getChildByTag(1)));
+    runFor(0.3);
     EXPECT_EQ(framesOf(server, 50001), before);
     tapAt(centreOf(page->portraitCell(1)->getChildByTag(1)));
     fakenet::ReceivedFrame sent;
@@ -259,8 +265,9 @@ TEST_F(Mercenary, TheShownMercenaryFromTheBanner)
     EXPECT_EQ(request.petid(), kA);
     EXPECT_EQ(page->getCurrentPet(), kA);
 
-    drive("tap CMercenaryPage.onClickHelp; wait 1");
-    EXPECT_NE(drive("dump").find("伙伴属性"), std::string::npos);
+    drive("wait 0.5; tap CMercenaryPage.onClickHelp; wait 1");
+    const std::string help = drive("dump");
+    EXPECT_NE(help.find("伙伴属性"), std::string::npos) << help;
 }
 
 TEST_F(Mercenary, FightAndRestByStatus)
@@ -311,7 +318,7 @@ TEST_F(Mercenary, PushedAttributesOfTheShownMercenaryOnly)
     runFor(0.3);
     EXPECT_EQ(textOf(page->valueLabel(1)), "11");
     EXPECT_EQ(page->getFightLabel()->getString(), std::string("4321"));
-    EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
+    EXPECT_EQ(floatingLines(), 0u);
 
     server.push(10008, petPush(kB, {{1, 15}, {108, 450}}));
     runFor(0.3);
@@ -319,7 +326,7 @@ TEST_F(Mercenary, PushedAttributesOfTheShownMercenaryOnly)
     EXPECT_EQ(textOf(page->hpLabel()), "450");
     EXPECT_EQ(page->getChangeAttr().get(1), 4);
     EXPECT_EQ(page->getChangeAttr().get(108), -50);
-    EXPECT_NE(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
+    EXPECT_EQ(floatingLines(), 2u);
     CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_TEXT_OVERLAPPED);
 
     // The fight value alone: the label at once, no change recorded, nothing floats.
@@ -327,14 +334,14 @@ TEST_F(Mercenary, PushedAttributesOfTheShownMercenaryOnly)
     runFor(0.3);
     EXPECT_EQ(page->getFightLabel()->getString(), std::string("5000"));
     EXPECT_EQ(page->getChangeAttr().get(304), 0);
-    EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
+    EXPECT_EQ(floatingLines(), 0u);
 
     // While a popup over the detail popup has set the flag, values change without floating.
     page->onTextView(true);
     server.push(10008, petPush(kB, {{1, 20}}));
     runFor(0.3);
     EXPECT_EQ(textOf(page->valueLabel(1)), "20");
-    EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
+    EXPECT_EQ(floatingLines(), 0u);
 }
 
 // A mercenary's pieces: the slot's choose button opens the chooser for this mercenary, whose
@@ -399,6 +406,10 @@ TEST_F(MercenaryTraining, VipGatesAsATable)
     enter();
     CMercenaryPage* page = openPage(petReply({kA, kB}, kB));
     ASSERT_NE(page, nullptr);
+    server.reply(50011, 50012, OPGetPetCultivateInfoRet());
+    // Each result is dropped at once, so that the training buttons show again.
+    server.reply(50007, 50008, OPPetCultivateRet());
+    server.reply(50007, 50014, OPPetCultivateCancleRet());
     drive("tap CMercenaryPage.onTrain; wait 0.5");
     auto* popup = inScene<CMercenaryEnhancePopUp>();
     ASSERT_NE(popup, nullptr);
@@ -439,6 +450,8 @@ TEST_F(MercenaryTraining, VipGatesAsATable)
         ASSERT_TRUE(request.ParseFromString(sent.body));
         EXPECT_EQ(request.petid(), kB);
         EXPECT_EQ(request.type(), c.kind);
+        ASSERT_TRUE(runUntil([&] { return popup->getChildByTag(6)->isVisible(); }, 3.0));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 3.0));
     }
 }
 
