@@ -19,18 +19,27 @@
 //     `mean_ms` and `p95_ms` per frame. Target: p95 under 16.7 ms.
 //   BackpackRemoveTen: ten pieces leave the store with the backpack open (the event reloads the
 //     grid) until the next frame is drawn, ms.
+//   MercenaryPageOpen: the mercenary page (82) built into the scene, its first 50002 reply (three
+//     mercenaries, the shown one wearing four pieces) applied and the frame drawn, ms. Target:
+//     under 50 ms.
+//   SkillListSwitch: the skill popup (87) with 60 learnt skills switched to a loaded set: the
+//     lists rebuilt in ascending id, the table reloaded and the frame drawn, ms. Target: under
+//     50 ms.
 #include "support/LaunchedClient.h"
 
 #include "Backpack/CBackpackPage.h"
 #include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CItemView.h"
+#include "Mercenary/CMercenaryPage.h"
+#include "Mercenary/CSkillPopup.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
 #include "DataCenter.h"
 
 #include "Equip.pb.h"
+#include "Pet.pb.h"
 #include "Props.pb.h"
 
 #include "CCBFactory.h"
@@ -433,6 +442,98 @@ void BackpackRemoveTen(benchmark::State& state)
     engine::CCDirector::sharedDirector()->mainLoop();
 }
 
+// Mercenary 20 wears four pieces of the sample suit, one per mercenary part (bases 14 to 17).
+void petWearsFourPieces()
+{
+    google::protobuf::RepeatedPtrField<EquipInfo> pieces;
+    for (int part = 4; part <= 7; ++part) {
+        EquipInfo* piece = pieces.Add();
+        *piece = artifact();
+        piece->set_equipid(200 + part);
+        piece->set_baseid(10 + part);
+        piece->set_godlyattrid(0);
+        piece->set_status(2);
+        piece->set_petid(20);
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
+}
+
+void MercenaryPageOpen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    petWearsFourPieces();
+    OPPetInfoRet reply;
+    for (long long id : {10, 20, 30}) {
+        reply.add_petid(id);
+    }
+    reply.set_fightvalue(4321);
+    reply.set_level(30);
+    reply.set_status(1);
+    reply.set_fightpetid(20);
+    for (int id : {1, 2, 3, 4, 101, 102, 103, 104, 105, 106, 107, 108, 109}) {
+        Attr* attr = reply.add_attribute();
+        attr->set_attrid(id);
+        attr->set_attrvalue(id * 3);
+    }
+    const std::string body = reply.SerializeAsString();
+    engine::CCNode* scene = CScenseManager::getInstance()->getScene();
+    for (auto _ : state) {
+        auto* page = dynamic_cast<CMercenaryPage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MERCENARY_PAGE));
+        if (page == nullptr) {
+            state.SkipWithError("no mercenary page");
+            break;
+        }
+        scene->addChild(page);
+        page->doWithNetworkData(CMercenaryPage::kInfoReply, body);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.PauseTiming();
+        if (page->cellOf(7) == nullptr) {
+            state.SkipWithError("the pieces are not shown");
+        }
+        page->removeFromParentAndCleanup(true);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.ResumeTiming();
+    }
+}
+
+void SkillListSwitch(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    auto* popup =
+        dynamic_cast<CSkillPopup*>(CScenseManager::getInstance()->pushUIById(CCB_ID_SKILL_POPUP, nullptr, nullptr));
+    if (popup == nullptr) {
+        state.SkipWithError("no skill popup");
+        return;
+    }
+    engine::CCDirector::sharedDirector()->mainLoop();
+    // 60 learnt skills over the sample rows, listed in descending id, three worn.
+    const int bases[] = {101, 102, 201, 202, 203, 301, 302};
+    OPSkillListRet reply;
+    for (int i = 0; i < 60; ++i) {
+        SkillInfo* skill = reply.add_allskillinfo();
+        skill->set_id(1000 - i);
+        skill->set_baseid(bases[i % 7]);
+    }
+    for (int i : {0, 2, 4}) {
+        *reply.add_wearskillinfo() = reply.allskillinfo(i);
+    }
+    popup->doWithNetworkData(CSkillPopup::kListReply, reply.SerializeAsString());
+    engine::CCDirector::sharedDirector()->mainLoop();
+    for (auto _ : state) {
+        popup->onSkillTypeClick(popup->tabOf(3), 0);
+        engine::CCDirector::sharedDirector()->mainLoop();
+    }
+    if (popup->displayIds().size() != 60) {
+        state.SkipWithError("the list does not hold the 60 skills");
+    }
+    popup->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
 } // namespace
 
 BENCHMARK(ItemViewFull)->Unit(benchmark::kMicrosecond);
@@ -444,5 +545,7 @@ BENCHMARK(BackpackScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BackpackRemoveTen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EnhancePopupOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(WashReplyApplied)->Unit(benchmark::kMillisecond);
+BENCHMARK(MercenaryPageOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkillListSwitch)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

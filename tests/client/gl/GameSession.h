@@ -325,15 +325,15 @@ protected:
         restorePageLoader("Login", CCB_ID_LOGIN);
     }
 
-    // Logs in to SERVER as a level-10 player and waits for the main scene.
-    void enterGame(fakenet::FakeGameServer& server)
+    // Logs in to SERVER as a player of that level and waits for the main scene.
+    void enterGame(fakenet::FakeGameServer& server, int level = 10)
     {
         const std::string port = std::to_string(server.port());
         roots.write(roots.writable() + "Common/serverConfig.txt",
                     "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
         fakenet::LoginScenario scenario;
-        scenario.level = 10;
+        scenario.level = level;
         server.setLoginScenario(scenario);
         CLoginNetworkControl::getInstance()->login(3);
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));

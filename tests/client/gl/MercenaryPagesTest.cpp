@@ -186,17 +186,36 @@ TEST_F(Mercenary, RepliesAsATable)
         const char* nameLine;
     };
     const Case cases[] = {
-        {"B fights among A, B, C", {petReply({kA, kB, kC}, kB)}, kB, {kOther, kCur, kOther}, {true, true, true},
+        {"B fights among A, B, C",
+         {petReply({kA, kB, kC}, kB)},
+         kB,
+         {kOther, kCur, kOther},
+         {true, true, true},
          "Lv.5 火狐[魔族]"},
-        {"none fights: the first listed", {petReply({kA, kB}, kNone)}, kA, {kCur, kOther, kOther},
-         {true, true, false}, "Lv.5 小狼[人族]"},
-        {"fight id 0 is none", {petReply({kC, kA}, 0, 1, 9)}, kC, {kCur, kOther, kOther}, {true, true, false},
+        {"none fights: the first listed",
+         {petReply({kA, kB}, kNone)},
+         kA,
+         {kCur, kOther, kOther},
+         {true, true, false},
+         "Lv.5 小狼[人族]"},
+        {"fight id 0 is none",
+         {petReply({kC, kA}, 0, 1, 9)},
+         kC,
+         {kCur, kOther, kOther},
+         {true, true, false},
          "Lv.9 小狼[人族]"},
         {"a later reply without a fighter keeps the current",
-         {petReply({kA, kB, kC}, kC), petReply({kA, kB, kC}, kNone, 1, 7)}, kC, {kOther, kOther, kCur},
-         {true, true, true}, "Lv.7 石像[天族]"},
-        {"the current one not listed: no detail", {petReply({kA, kB}, kC)}, kC, {kOther, kOther, kOther},
-         {true, true, false}, ""},
+         {petReply({kA, kB, kC}, kC), petReply({kA, kB, kC}, kNone, 1, 7)},
+         kC,
+         {kOther, kOther, kCur},
+         {true, true, true},
+         "Lv.7 石像[天族]"},
+        {"the current one not listed: no detail",
+         {petReply({kA, kB}, kC)},
+         kC,
+         {kOther, kOther, kOther},
+         {true, true, false},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,8 +293,8 @@ TEST_F(Mercenary, FightAndRestByStatus)
 {
     enter();
     struct Case {
-        int status;  // the mercenary's state as listed
-        int answer;  // the 50006 status
+        int status; // the mercenary's state as listed
+        int answer; // the 50006 status
         bool fightingShown;
         bool restingShown;
     };
@@ -423,13 +442,8 @@ TEST_F(MercenaryTraining, VipGatesAsATable)
         const char* refusal; // null: sent
     };
     const Case cases[] = {
-        {0, 1, nullptr},
-        {1, 2, "VIP2以上才可以进行高级培养"},
-        {2, 2, nullptr},
-        {4, 3, "VIP5以上才可以进行白金培养"},
-        {5, 3, nullptr},
-        {7, 4, "VIP8以上才可以进行至尊培养"},
-        {8, 4, nullptr},
+        {0, 1, nullptr}, {1, 2, "VIP2以上才可以进行高级培养"}, {2, 2, nullptr}, {4, 3, "VIP5以上才可以进行白金培养"},
+        {5, 3, nullptr}, {7, 4, "VIP8以上才可以进行至尊培养"}, {8, 4, nullptr},
     };
     CPlayerData* me = CDataCenter::getInstance()->getPlayerDataCenter();
     for (const Case& c : cases) {
@@ -552,4 +566,29 @@ TEST_F(MercenaryTraining, ResultSaveCancelAndClose)
     page->doWithNetworkData(50012, info.SerializeAsString());
     EXPECT_EQ(page->getCurrentPet(), kB);
     EXPECT_EQ(textOf(page->valueLabel(1)), "11");
+}
+
+// A lost connection while the page is open, at the level where the login chain asks for the
+// mercenaries too: the chain gets its answer and enters the game again, the page asks once more
+// and shows the answer, and nothing loops.
+TEST_F(Mercenary, AReconnectWithThePageOpen)
+{
+    server.reply(50001, 50002, petReply({kA, kB}, kB));
+    server.onNth(50005, 1, fakenet::ServerAction{fakenet::ServerAction::Close, 0, std::string(), 0, {}});
+    enterGame(server, 15);
+    auto* page = dynamic_cast<CMercenaryPage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MERCENARY_PAGE));
+    ASSERT_NE(page, nullptr);
+    CScenseManager::getInstance()->getScene()->addChild(page);
+    ASSERT_TRUE(runUntil([&] { return page->getPetCount() == 2; }, 3.0));
+    const int before = framesOf(server, 50001);
+    later(petReply({kA, kB, kC}, kC)); // the view before the connection goes
+    tapAt(centreOf(page->getFightingButton()));
+    ASSERT_TRUE(runUntil([&] { return server.connectionCount() == 2 && framesOf(server, 50001) >= before + 2; }, 15.0));
+    ASSERT_TRUE(runUntil([&] { return page->getCurrentPet() == kB && page->getPetCount() == 2; }, 5.0));
+    runFor(2.0);
+    // The chain's request and the page's own, no more.
+    EXPECT_EQ(framesOf(server, 50001), before + 2);
+    EXPECT_TRUE(CGameRuntimeInfor::getInstance()->isInGame());
+    EXPECT_EQ(textOf(page->nameLine()), "Lv.5 火狐[魔族]");
+    page->removeFromParent();
 }

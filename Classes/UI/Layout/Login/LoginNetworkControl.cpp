@@ -390,6 +390,9 @@ void CLoginNetworkControl::_sendJobPointRequest()
 
 void CLoginNetworkControl::_sendPetInfoRequest()
 {
+    // The mercenary page holds this reply while it is open; the chain takes it back, else a
+    // reconnect with the page open would wait for an answer the page swallowed.
+    CNetworkCenter::getInstance()->registerDataDelegate(kPetRet, this);
     OPPetInfo request;
     CNetworkCenter::getInstance()->send(kPet, &request, true, false);
     _armTimeOut();

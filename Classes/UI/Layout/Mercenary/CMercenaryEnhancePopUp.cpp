@@ -307,8 +307,7 @@ SEL_MenuHandler CMercenaryEnhancePopUp::onResolveCCBCCMenuItemSelector(CCObject*
     return nullptr;
 }
 
-SEL_CCControlHandler CMercenaryEnhancePopUp::onResolveCCBCCControlSelector(CCObject* pTarget,
-                                                                           const char* pSelectorName)
+SEL_CCControlHandler CMercenaryEnhancePopUp::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
 {
     if (pTarget != this) {
         return nullptr;

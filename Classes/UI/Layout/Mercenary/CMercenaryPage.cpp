@@ -272,8 +272,8 @@ void CMercenaryPage::yeomanAttribute()
     }
     const ChineseTextView& texts = *CDataCenter::getInstance()->getChineseCenter();
     // Names go into plain labels, never read as markup.
-    setText(nameLine(), FormatString("Lv.%d %s[%s族]", m_reply.level(), row->name.c_str(),
-                                     texts.roleRace(row->race).c_str()));
+    setText(nameLine(),
+            FormatString("Lv.%d %s[%s族]", m_reply.level(), row->name.c_str(), texts.roleRace(row->race).c_str()));
     if (m_pFightLabel != nullptr) {
         m_pFightLabel->setString(FormatString("%d", m_reply.fightvalue()).c_str());
     }
@@ -555,6 +555,9 @@ void CMercenaryPage::doWithNetworkData(int commandId, const std::string& body)
 void CMercenaryPage::notifyEvent(NOTIFY_TYPE type, void* data)
 {
     if (type == NOTIFY_ENTER_GAME) {
+        // The login chain took 50002 back for itself: without it again, this page's request
+        // would answer the chain a second time.
+        registerPageReplies(kReplies, this);
         _initCommont();
     } else if (type == NOTIFY_PET_ATTR_CHANGED && data != nullptr) {
         _onPetAttrPushed(*static_cast<const pushPetAttribute*>(data));
