@@ -43,6 +43,7 @@
 #include "Props.pb.h"
 
 #include "CCBFactory.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 

@@ -2,6 +2,7 @@
 
 #include "CCBFactory.h"
 #include "Equipment/EquipmentWearEffect.h"
+#include "Equipment/WornPieceCell.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -305,18 +306,7 @@ void CEquipmentPage::_equipCellView(CItemView* cell, const EquipInfo* piece)
     if (slot == nullptr) {
         return;
     }
-    cell->setFrame(row->icon.c_str());
-    cell->setBorder(row->quality);
-    if (piece->godlyattrid() != 0) {
-        cell->setGodlyAction();
-    }
-    if (row->isSuit != 0) {
-        cell->setSuitAction(row->isSuit);
-    } else {
-        cell->setSuitActionStop();
-    }
-    cell->setName(FormatString("Lv.%d", row->level).c_str());
-    cell->setStrengthLevel(piece->strength());
+    showWornPiece(cell, *piece, *row);
     cell->setDelegate(this);
     CCNode* placeholder = slot->getChildByTag(kPlaceholderTag);
     if (placeholder != nullptr) {
@@ -324,7 +314,6 @@ void CEquipmentPage::_equipCellView(CItemView* cell, const EquipInfo* piece)
     }
     cell->setTag(kCellTag);
     cell->setId(piece->equipid());
-    cell->setGemStone(piece->geminfos());
     const CCSize area = slot->getContentSize();
     cell->setPosition(CCPoint(area.width / 2, area.height / 2));
 
@@ -487,16 +476,7 @@ void CEquipmentPage::onInhertLayer(bool godly, const EquipInfo* piece)
     if (cell == nullptr) {
         return;
     }
-    if (godly) {
-        cell->setGodlyAction();
-    } else {
-        cell->setGodlyActionStop();
-    }
-    if (row->isSuit != 0) {
-        cell->setSuitAction(row->isSuit);
-    } else {
-        cell->setSuitActionStop();
-    }
+    showInheritedGlows(cell, godly, *row);
 }
 
 void CEquipmentPage::onGemInfo(long long equipId, int pos, int gemItemId)

@@ -3,6 +3,7 @@
 #include "CCBFactory.h"
 #include "Equipment/EquipmentPopupTouch.h"
 #include "Equipment/EquipmentWearEffect.h"
+#include "Equipment/WornPieceCell.h"
 #include "LayoutMember.h"
 #include "Mercenary/CMercenaryEnhancePopUp.h"
 #include "PageSubscriptions.h"
@@ -337,19 +338,7 @@ void CMercenaryPage::_equipCellView(CItemView* cell, const EquipInfo* piece)
     if (slot == nullptr) {
         return;
     }
-    cell->setFrame(row->icon.c_str());
-    cell->setBorder(row->quality);
-    if (piece->godlyattrid() != 0) {
-        cell->setGodlyAction();
-    }
-    if (row->isSuit != 0) {
-        cell->setSuitAction(row->isSuit);
-    } else {
-        cell->setSuitActionStop();
-    }
-    cell->setName(FormatString("Lv.%d", row->level).c_str());
-    cell->setStrengthLevel(piece->strength());
-    cell->setGemStone(piece->geminfos());
+    showWornPiece(cell, *piece, *row);
     cell->setDelegate(this);
     cell->setTag(kCellTag);
     cell->setId(piece->equipid());
@@ -605,16 +594,7 @@ void CMercenaryPage::onInhertLayer(bool godly, const EquipInfo* piece)
     if (cell == nullptr) {
         return;
     }
-    if (godly) {
-        cell->setGodlyAction();
-    } else {
-        cell->setGodlyActionStop();
-    }
-    if (row->isSuit != 0) {
-        cell->setSuitAction(row->isSuit);
-    } else {
-        cell->setSuitActionStop();
-    }
+    showInheritedGlows(cell, godly, *row);
 }
 
 void CMercenaryPage::onGemInfo(long long equipId, int pos, int gemItemId)
