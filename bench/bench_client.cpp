@@ -55,11 +55,23 @@
 //     launch page drawn), beside this program spawned with --egl-floor (a bare EGL pbuffer
 //     context made and one frame cleared) in the same run: start_ms, floor_ms and ours_ms, the
 //     difference, medians. Target: ours under 300 ms.
+//   GuildPageOpen: the guild page (page 55) built from its layout over a stored guild record, put
+//     into the scene (its experience and hit-point bars made), given an open boss with the player
+//     in the fight, and its first frame drawn and finished, ms; counters median_ms and p95_ms over
+//     50 openings. Target: under 16 ms.
+//   GuildListScroll200: the guild recommendation list (page 56) over 200 stored guilds scrolled 6
+//     points a frame (a row page built from its layout for every row the table asks for, the
+//     frame drawn and finished) per iteration, ms; counters cpu_p50_ms and cpu_p95_ms (the main
+//     thread's CPU per frame) and rows_per_s (row pages built per second of that CPU). Target:
+//     CPU p95 under 4 ms.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
 #include "Gifts/CGiftPopUp.h"
+#include "Guild/CGuildPage.h"
+#include "Guild/CGuildRecommendPopup.h"
+#include "Alliance.pb.h"
 #include "CommonNetworkCenter.h"
 #include "BattlePage/CBattlePage.h"
 #include "CCBFactory.h"
@@ -1134,6 +1146,125 @@ void CouponCountdownTick(benchmark::State& state)
     draw->release();
 }
 
+// The guild store holding the own guild and `count` recommended guilds.
+void storeGuilds(int count)
+{
+    CGuildData* guilds = CDataCenter::getInstance()->getGuildData();
+    AllianceInfo own;
+    own.set_allianceid(1234567890123LL);
+    own.set_level(3);
+    own.set_name("龙骑士");
+    own.set_peoplecount(12);
+    own.set_maxcount(30);
+    own.set_exp(450);
+    own.set_maxexp(1000);
+    own.set_notice("每晚八点城战");
+    own.set_role(2);
+    guilds->setOwnAllianceInfor(own);
+    AllianceListRet* list = guilds->getRecommendAllianceList();
+    list->Clear();
+    for (int i = 0; i < count; ++i) {
+        AllianceInfo* guild = list->add_allianceinfos();
+        guild->set_allianceid(1000 + i);
+        guild->set_level(1 + i % 10);
+        guild->set_name("公会" + std::to_string(i));
+        guild->set_peoplecount(i % 30);
+        guild->set_maxcount(30);
+    }
+}
+
+void GuildPageOpen(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    storeGuilds(0);
+    OPAllianceBossInfoRet boss;
+    AllianceBossInfo* info = boss.mutable_bossinfo();
+    info->set_status(1);
+    info->set_isinbattle(1);
+    info->set_level(20);
+    info->set_name("魔龙");
+    info->set_totalhp(10000);
+    info->set_lefthp(6000);
+    info->set_lefttime(3725);
+    const std::string body = boss.SerializeAsString();
+    std::vector<double> opens;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* page = dynamic_cast<CGuildPage*>(CScenseManager::getInstance()->pushUI(
+            CCB_ID_GUILD_PAGE, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+        if (page == nullptr || page->getExpBar() == nullptr || page->getBossBloodBar() == nullptr) {
+            state.SkipWithError("no guild page with its two bars");
+            break;
+        }
+        page->doWithNetworkData(CGuildPage::kBossInfoReply, body);
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        opens.push_back(seconds * 1000.0);
+        CScenseManager::getInstance()->removeUI(page);
+        drawFrame();
+    }
+    if (!opens.empty()) {
+        std::sort(opens.begin(), opens.end());
+        state.counters["median_ms"] = opens[opens.size() / 2];
+        state.counters["p95_ms"] = opens[std::min(opens.size() - 1, opens.size() * 95 / 100)];
+    }
+}
+
+void GuildListScroll200(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    storeGuilds(200);
+    auto* list = dynamic_cast<CGuildRecommendPopup*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_GUILD_RECOMMEND_POPUP, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+    engine::extension::CCTableView* table = list != nullptr ? list->getGuildTable() : nullptr;
+    if (table == nullptr) {
+        state.SkipWithError("no guild list with a table");
+        return;
+    }
+    drawFrame();
+    const float top = table->minContainerOffset().y;
+    float offset = top;
+    float step = 6.0f;
+    std::vector<double> cpu;
+    const int rowsBefore = list->getBuiltRowCount();
+    for (auto _ : state) {
+        offset += step;
+        if (offset > 0.0f || offset < top) {
+            step = -step;
+            offset += 2 * step;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
+        table->setContentOffset(engine::CCPoint(0, offset), false);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        // The main thread's share: the software rasteriser's own threads finish the frame below.
+        cpu.push_back((threadCpuSeconds() - cpuStart) * 1000.0);
+        engine::glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (!cpu.empty()) {
+        double total = 0;
+        for (double ms : cpu) {
+            total += ms;
+        }
+        state.counters["rows_per_s"] = total > 0 ? (list->getBuiltRowCount() - rowsBefore) * 1000.0 / total : 0.0;
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_p50_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_p95_ms"] = cpu[std::min(cpu.size() - 1, cpu.size() * 95 / 100)];
+    }
+    CScenseManager::getInstance()->removeUI(list);
+    storeGuilds(0);
+}
+
 } // namespace
 
 BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -1157,6 +1288,8 @@ BENCHMARK(DrawListOpen80)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(CouponCountdownTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RechargePopUpOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(RechargeVipPageChange)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(GuildPageOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(GuildListScroll200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 int main(int argc, char** argv)
 {

@@ -22,12 +22,13 @@
 
 #include "BubbleCenter.h"
 #include "Common/NotificaitonCenter.h"
+#include "Common/CommonFunc.h"
 #include "DataCenter.h"
 #include "pb/MessageText.h"
 
 #include "Alliance.pb.h"
 #include "CityWar.pb.h"
-#include "ErrorCode.pb.h"
+#include "CommonProto.pb.h"
 
 #include "FakeScript.h"
 #include "NotifyRecorder.h"
@@ -197,12 +198,12 @@ protected:
     }
     static CGuildPage* guildPage()
     {
-        CMainFrame* home = runningHomePage();
+        CMainFrame* home = clienttest::runningHomePage();
         return home != nullptr ? findIn<CGuildPage>(home) : nullptr;
     }
     static CGuildRecommendPopup* recommendList()
     {
-        CMainFrame* home = runningHomePage();
+        CMainFrame* home = clienttest::runningHomePage();
         return home != nullptr ? findIn<CGuildRecommendPopup>(home) : nullptr;
     }
     template <typename T>
@@ -546,7 +547,7 @@ TEST_F(GuildPageTest, LeavingAndClosing)
     openGuild(server);
     page = guildPage();
     ASSERT_NE(page, nullptr);
-    datamodeltest::RecordingObserver observer("closed");
+    testsupport::RecordingObserver observer("closed");
     observer.listen(NOTIFY_PAGE_CLOSED);
     drive("tap CGuildPage.onClickClose; wait 0.2");
     EXPECT_EQ(observer.received().size(), 1u);
@@ -614,11 +615,12 @@ TEST_F(GuildBossTest, RecordsToPanelStates)
         {"closed", bossText(0, 0, 0, 0, 0), true, false, true, false, false, false, nullptr, -1},
         {"open, out of the fight", bossText(1, 0, 3725, 10000, 6000), true, false, false, true, true, true,
          "01 : 02 : 05", -1},
-        {"open, in the fight", bossText(1, 1, 3725, 10000, 2500), false, true, false, true, true, true, "01 : 02 : 05",
+        // In the fight the two buttons keep what they showed, under the hidden normal state.
+        {"open, in the fight", bossText(1, 1, 3725, 10000, 2500), false, true, true, false, true, true, "01 : 02 : 05",
          25.0f},
-        {"open, no time left", bossText(1, 1, 0, 10000, 10000), false, true, false, true, true, false, "00 : 00 : 00",
+        {"open, no time left", bossText(1, 1, 0, 10000, 10000), false, true, true, false, true, false, "00 : 00 : 00",
          100.0f},
-        {"open, no hit points", bossText(1, 1, 59, 0, 0), false, true, false, true, true, true, "00 : 00 : 59", 0.0f},
+        {"open, no hit points", bossText(1, 1, 59, 0, 0), false, true, true, false, true, true, "00 : 00 : 59", 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -753,6 +755,9 @@ TEST_F(GuildBossTest, InspireAndJoin)
     runFor(0.2);
     EXPECT_EQ(textOf(page->getBossBloodLabel()), "5/10");
 
+    // Out of the fight the join button shows; joining sends at once.
+    deliver(server, CGuildPage::kBossInfoReply, bossText(1, 0, 900, 10, 9));
+    EXPECT_TRUE(page->getJoinBossButton()->isVisible());
     CBubbleCenter::getInstance()->setSociatyBubbleVisible(true);
     drive("tap CGuildPage.onClickJoinFight");
     ASSERT_TRUE(waitFrames(server, CGuildPage::kBossJoinRequest, 1));
@@ -809,9 +814,15 @@ TEST_F(GuildRecommendTest, EntryAsksOnlyBelowTwoStoredGuilds)
         EXPECT_EQ(guilds()->getRecommendAllianceList()->allianceinfos_size(), shown);
         drive("tap CGuildRecommendPopup.onClickClose; wait 0.2");
     }
+    // Two stored guilds shown; refresh asks whatever the list holds.
     openGuild(server);
     CGuildRecommendPopup* list = recommendList();
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(framesOf(server, CGuildRecommendPopup::kListRequest), asked);
+    drive("tap CGuildRecommendPopup.onClickRefresh");
+    ASSERT_TRUE(waitFrames(server, CGuildRecommendPopup::kListRequest, asked + 1));
+    ASSERT_TRUE(overlayGone());
+    runFor(0.2);
     CGuildRecommendContent* row = list->rowAt(1);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(textOf(row->getLevelLabel()), "级别 4");
@@ -819,8 +830,6 @@ TEST_F(GuildRecommendTest, EntryAsksOnlyBelowTwoStoredGuilds)
     EXPECT_EQ(textOf(row->getPeopleCountLabel()), "30/30");
     EXPECT_EQ(list->tableCellSizeForIndex(list->getGuildTable(), 0).width, 544.0f);
     EXPECT_EQ(list->tableCellSizeForIndex(list->getGuildTable(), 0).height, 45.0f);
-    drive("tap CGuildRecommendPopup.onClickRefresh");
-    ASSERT_TRUE(waitFrames(server, CGuildRecommendPopup::kListRequest, asked + 1));
     // The guild-war button never sends.
     dropToast();
     drive("tap CGuildRecommendPopup.onClickGuildFight; wait 0.2");
@@ -838,7 +847,7 @@ TEST_F(GuildRecommendTest, JoinSwitchesToTheGuildPageInPlace)
     OPErrorCodeInfo refusal;
     refusal.set_opcode(120003);
     refusal.set_errcode(-30003);
-    enterWith(server, replaced(fixtureScript("guild_none"), "on 120003 reply 120004", "on 120099 reply 120100"));
+    enterWith(server, replaced(fixtureScript("guild_none"), "on 120003 reply 120004", "# on 120003 reply 120004"));
     server.onNth(120003, 1,
                  fakenet::ServerAction{fakenet::ServerAction::Reply, 10001, refusal.SerializeAsString(), 0, {}});
     server.onNth(120003, 2,
@@ -868,7 +877,7 @@ TEST_F(GuildRecommendTest, JoinSwitchesToTheGuildPageInPlace)
     EXPECT_EQ(guilds()->getRecommendAllianceList()->allianceinfos_size(), 3);
 
     CCNode* slot = list->getParent();
-    datamodeltest::RecordingObserver observer("closed");
+    testsupport::RecordingObserver observer("closed");
     observer.listen(NOTIFY_PAGE_CLOSED);
     drive("tap CGuildRecommendPopup@2.onClickJoin; wait 0.2; tap box:ok");
     ASSERT_TRUE(waitFrames(server, CGuildRecommendPopup::kJoinRequest, 2));
@@ -1008,7 +1017,7 @@ TEST_F(GuildEstablishTest, NamesCreationAndTheSwitch)
         ASSERT_TRUE(CCEditBoxScriptedInput::begin(box));
         EXPECT_FALSE(popup->getGuildNameLabel()->isVisible());
         // The name typed before is back in the box: cleared first.
-        CCEditBoxScriptedInput::replace(box, 0, static_cast<int>(std::string(box->getText()).size()), "");
+        CCEditBoxScriptedInput::replace(box, 0, GetTextCount(box->getText()), "");
         CCEditBoxScriptedInput::type(box, c.typed);
         CCEditBoxScriptedInput::pressReturn(box);
         EXPECT_EQ(popup->getGuildName(), c.kept);
