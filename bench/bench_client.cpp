@@ -636,26 +636,17 @@ void GiftPopUp50Tasks(benchmark::State& state)
     }
 }
 
-void GiftPopUpScroll(benchmark::State& state)
+// Scrolls the table 6 points a frame, down to its end and back, one frame drawn and finished
+// per iteration (the iteration's time); the main thread's CPU per frame, ms, and with `wall`
+// the whole frame's wall time too.
+std::vector<double> scrollFrames(benchmark::State& state, engine::extension::CCTableView* table,
+                                 std::vector<double>* wall)
 {
-    if (launchedApplication() == nullptr) {
-        state.SkipWithError("no headless GL");
-        return;
-    }
-    clearScene();
-    std::string reply;
-    CGiftPopUp* popup = writeFiftyGiftTasks(reply) ? openGiftPopUp(reply) : nullptr;
-    engine::extension::CCTableView* table = popup != nullptr ? popup->getTable() : nullptr;
-    if (table == nullptr) {
-        state.SkipWithError("no gift popup with a list");
-        return;
-    }
     drawFrame();
     const float top = table->minContainerOffset().y;
     float offset = top;
     float step = 6.0f;
     std::vector<double> cpu;
-    std::vector<double> wall;
     for (auto _ : state) {
         offset += step;
         if (offset > 0.0f || offset < top) {
@@ -671,8 +662,29 @@ void GiftPopUpScroll(benchmark::State& state)
         engine::glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        wall.push_back(seconds * 1000.0);
+        if (wall != nullptr) {
+            wall->push_back(seconds * 1000.0);
+        }
     }
+    return cpu;
+}
+
+void GiftPopUpScroll(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    std::string reply;
+    CGiftPopUp* popup = writeFiftyGiftTasks(reply) ? openGiftPopUp(reply) : nullptr;
+    engine::extension::CCTableView* table = popup != nullptr ? popup->getTable() : nullptr;
+    if (table == nullptr) {
+        state.SkipWithError("no gift popup with a list");
+        return;
+    }
+    std::vector<double> wall;
+    std::vector<double> cpu = scrollFrames(state, table, &wall);
     const auto percentile = [](std::vector<double>& v, int p) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
@@ -1230,27 +1242,8 @@ void GuildListScroll200(benchmark::State& state)
         state.SkipWithError("no guild list with a table");
         return;
     }
-    drawFrame();
-    const float top = table->minContainerOffset().y;
-    float offset = top;
-    float step = 6.0f;
-    std::vector<double> cpu;
     const int rowsBefore = list->getBuiltRowCount();
-    for (auto _ : state) {
-        offset += step;
-        if (offset > 0.0f || offset < top) {
-            step = -step;
-            offset += 2 * step;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuSeconds();
-        table->setContentOffset(engine::CCPoint(0, offset), false);
-        engine::CCDirector::sharedDirector()->mainLoop();
-        // The main thread's share: the software rasteriser's own threads finish the frame below.
-        cpu.push_back((threadCpuSeconds() - cpuStart) * 1000.0);
-        engine::glFinish();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    std::vector<double> cpu = scrollFrames(state, table, nullptr);
     if (!cpu.empty()) {
         double total = 0;
         for (double ms : cpu) {

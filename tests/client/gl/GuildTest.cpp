@@ -255,6 +255,36 @@ protected:
         return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
     }
 
+    // An edit in the box: begun (the label hidden), emptied, TEXT typed and ended by return.
+    static void typeInto(CCEditBox* box, CCLabelTTF* label, const std::string& text)
+    {
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(CCEditBoxScriptedInput::begin(box));
+        EXPECT_FALSE(label->isVisible());
+        CCEditBoxScriptedInput::replace(box, 0, GetTextCount(box->getText()), "");
+        CCEditBoxScriptedInput::type(box, text);
+        CCEditBoxScriptedInput::pressReturn(box);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(std::string(box->getText()), "");
+    }
+    // A popup's send button tapped: refused with the toast REFUSAL and nothing sent, or (null)
+    // request SENT + 1 sent and its empty answer said with ANSWER. The requests sent since.
+    int tapSend(FakeGameServer& server, const std::string& tap, int command, const char* refusal, const char* answer,
+                int sent)
+    {
+        dropToast();
+        drive(tap + "; wait 0.2");
+        if (refusal != nullptr) {
+            EXPECT_EQ(toastText(), refusal);
+            EXPECT_EQ(framesOf(server, command), sent);
+            return sent;
+        }
+        EXPECT_TRUE(waitFrames(server, command, sent + 1));
+        EXPECT_TRUE(overlayGone());
+        runFor(0.2);
+        EXPECT_EQ(toastText(), answer);
+        return sent + 1;
+    }
     static std::string toastText()
     {
         TSToast* toast = inScene<TSToast>();
@@ -929,29 +959,15 @@ TEST_F(GuildSearchTest, TypedTextsFoundAndMissing)
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        CCEditBox* box = popup->getEditBox();
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(CCEditBoxScriptedInput::begin(box));
-        EXPECT_FALSE(popup->getGuildIdLabel()->isVisible());
-        CCEditBoxScriptedInput::type(box, c.typed);
-        CCEditBoxScriptedInput::pressReturn(box);
+        typeInto(popup->getEditBox(), popup->getGuildIdLabel(), c.typed);
         EXPECT_EQ(textOf(popup->getGuildIdLabel()), c.label);
-        EXPECT_TRUE(popup->getGuildIdLabel()->isVisible());
         EXPECT_EQ(popup->getGuildId(), c.id);
-        EXPECT_EQ(std::string(box->getText()), "");
-        dropToast();
-        drive("tap CGuildSearchPopup.onClickSearch; wait 0.2");
-        if (c.id == 0) {
-            EXPECT_EQ(toastText(), "请输入公会ID");
-            EXPECT_EQ(framesOf(server, CGuildSearchPopup::kRequest), sent);
-            continue;
-        }
-        ASSERT_TRUE(waitFrames(server, CGuildSearchPopup::kRequest, ++sent));
-        ASSERT_TRUE(overlayGone());
-        runFor(0.2);
-        EXPECT_EQ(lastRequest<AllianceSearch>(server, CGuildSearchPopup::kRequest).allianceid(), c.id);
         // Not found: said, and the popup stays.
-        EXPECT_EQ(toastText(), "没有搜索到此公会");
+        sent = tapSend(server, "tap CGuildSearchPopup.onClickSearch", CGuildSearchPopup::kRequest,
+                       c.id == 0 ? "请输入公会ID" : nullptr, "没有搜索到此公会", sent);
+        if (c.id != 0) {
+            EXPECT_EQ(lastRequest<AllianceSearch>(server, CGuildSearchPopup::kRequest).allianceid(), c.id);
+        }
         EXPECT_EQ(inScene<CGuildSearchPopup>(), popup);
     }
     // Found: the delegate's list holds that guild alone and the popup is gone.
@@ -1012,30 +1028,15 @@ TEST_F(GuildEstablishTest, NamesCreationAndTheSwitch)
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        CCEditBox* box = popup->getEditBox();
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(CCEditBoxScriptedInput::begin(box));
-        EXPECT_FALSE(popup->getGuildNameLabel()->isVisible());
-        // The name typed before is back in the box: cleared first.
-        CCEditBoxScriptedInput::replace(box, 0, GetTextCount(box->getText()), "");
-        CCEditBoxScriptedInput::type(box, c.typed);
-        CCEditBoxScriptedInput::pressReturn(box);
+        typeInto(popup->getEditBox(), popup->getGuildNameLabel(), c.typed);
         EXPECT_EQ(popup->getGuildName(), c.kept);
         EXPECT_EQ(textOf(popup->getGuildNameLabel()), c.kept.empty() ? "点击输入公会名称" : c.kept);
-        EXPECT_TRUE(popup->getGuildNameLabel()->isVisible());
-        dropToast();
-        drive("tap CGuildEstablish.onClickEstablish; wait 0.2");
-        if (c.toast != nullptr) {
-            EXPECT_EQ(toastText(), c.toast);
-            EXPECT_EQ(framesOf(server, CGuildEstablish::kRequest), sent);
-            continue;
+        // Without a record the answer says the creation failed, and the popup stays.
+        sent = tapSend(server, "tap CGuildEstablish.onClickEstablish", CGuildEstablish::kRequest, c.toast,
+                       "创建公会失败", sent);
+        if (c.toast == nullptr) {
+            EXPECT_EQ(lastRequest<AllianceCreate>(server, CGuildEstablish::kRequest).name(), c.kept);
         }
-        ASSERT_TRUE(waitFrames(server, CGuildEstablish::kRequest, ++sent));
-        ASSERT_TRUE(overlayGone());
-        runFor(0.2);
-        EXPECT_EQ(lastRequest<AllianceCreate>(server, CGuildEstablish::kRequest).name(), c.kept);
-        // No record in the answer.
-        EXPECT_EQ(toastText(), "创建公会失败");
         EXPECT_EQ(inScene<CGuildEstablish>(), popup);
     }
     // Editing again puts the last name back.
