@@ -55,11 +55,23 @@
 //     launch page drawn), beside this program spawned with --egl-floor (a bare EGL pbuffer
 //     context made and one frame cleared) in the same run: start_ms, floor_ms and ours_ms, the
 //     difference, medians. Target: ours under 300 ms.
+//   GuildPageOpen: the guild page (page 55) built from its layout over a stored guild record, put
+//     into the scene (its experience and hit-point bars made), given an open boss with the player
+//     in the fight, and its first frame drawn and finished, ms; counters median_ms and p95_ms over
+//     50 openings. Target: under 16 ms.
+//   GuildListScroll200: the guild recommendation list (page 56) over 200 stored guilds scrolled 6
+//     points a frame (a row page built from its layout for every row the table asks for, the
+//     frame drawn and finished) per iteration, ms; counters cpu_p50_ms and cpu_p95_ms (the main
+//     thread's CPU per frame) and rows_per_s (row pages built per second of that CPU). Target:
+//     CPU p95 under 4 ms.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
 #include "Gifts/CGiftPopUp.h"
+#include "Guild/CGuildPage.h"
+#include "Guild/CGuildRecommendPopup.h"
+#include "Alliance.pb.h"
 #include "CommonNetworkCenter.h"
 #include "BattlePage/CBattlePage.h"
 #include "CCBFactory.h"
@@ -624,26 +636,17 @@ void GiftPopUp50Tasks(benchmark::State& state)
     }
 }
 
-void GiftPopUpScroll(benchmark::State& state)
+// Scrolls the table 6 points a frame, down to its end and back, one frame drawn and finished
+// per iteration (the iteration's time); the main thread's CPU per frame, ms, and with `wall`
+// the whole frame's wall time too.
+std::vector<double> scrollFrames(benchmark::State& state, engine::extension::CCTableView* table,
+                                 std::vector<double>* wall)
 {
-    if (launchedApplication() == nullptr) {
-        state.SkipWithError("no headless GL");
-        return;
-    }
-    clearScene();
-    std::string reply;
-    CGiftPopUp* popup = writeFiftyGiftTasks(reply) ? openGiftPopUp(reply) : nullptr;
-    engine::extension::CCTableView* table = popup != nullptr ? popup->getTable() : nullptr;
-    if (table == nullptr) {
-        state.SkipWithError("no gift popup with a list");
-        return;
-    }
     drawFrame();
     const float top = table->minContainerOffset().y;
     float offset = top;
     float step = 6.0f;
     std::vector<double> cpu;
-    std::vector<double> wall;
     for (auto _ : state) {
         offset += step;
         if (offset > 0.0f || offset < top) {
@@ -659,8 +662,29 @@ void GiftPopUpScroll(benchmark::State& state)
         engine::glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        wall.push_back(seconds * 1000.0);
+        if (wall != nullptr) {
+            wall->push_back(seconds * 1000.0);
+        }
     }
+    return cpu;
+}
+
+void GiftPopUpScroll(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    std::string reply;
+    CGiftPopUp* popup = writeFiftyGiftTasks(reply) ? openGiftPopUp(reply) : nullptr;
+    engine::extension::CCTableView* table = popup != nullptr ? popup->getTable() : nullptr;
+    if (table == nullptr) {
+        state.SkipWithError("no gift popup with a list");
+        return;
+    }
+    std::vector<double> wall;
+    std::vector<double> cpu = scrollFrames(state, table, &wall);
     const auto percentile = [](std::vector<double>& v, int p) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
@@ -1134,6 +1158,106 @@ void CouponCountdownTick(benchmark::State& state)
     draw->release();
 }
 
+// The guild store holding the own guild and `count` recommended guilds.
+void storeGuilds(int count)
+{
+    CGuildData* guilds = CDataCenter::getInstance()->getGuildData();
+    AllianceInfo own;
+    own.set_allianceid(1234567890123LL);
+    own.set_level(3);
+    own.set_name("龙骑士");
+    own.set_peoplecount(12);
+    own.set_maxcount(30);
+    own.set_exp(450);
+    own.set_maxexp(1000);
+    own.set_notice("每晚八点城战");
+    own.set_role(2);
+    guilds->setOwnAllianceInfor(own);
+    AllianceListRet* list = guilds->getRecommendAllianceList();
+    list->Clear();
+    for (int i = 0; i < count; ++i) {
+        AllianceInfo* guild = list->add_allianceinfos();
+        guild->set_allianceid(1000 + i);
+        guild->set_level(1 + i % 10);
+        guild->set_name("公会" + std::to_string(i));
+        guild->set_peoplecount(i % 30);
+        guild->set_maxcount(30);
+    }
+}
+
+void GuildPageOpen(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    storeGuilds(0);
+    OPAllianceBossInfoRet boss;
+    AllianceBossInfo* info = boss.mutable_bossinfo();
+    info->set_status(1);
+    info->set_isinbattle(1);
+    info->set_level(20);
+    info->set_name("魔龙");
+    info->set_totalhp(10000);
+    info->set_lefthp(6000);
+    info->set_lefttime(3725);
+    const std::string body = boss.SerializeAsString();
+    std::vector<double> opens;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* page = dynamic_cast<CGuildPage*>(CScenseManager::getInstance()->pushUI(
+            CCB_ID_GUILD_PAGE, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+        if (page == nullptr || page->getExpBar() == nullptr || page->getBossBloodBar() == nullptr) {
+            state.SkipWithError("no guild page with its two bars");
+            break;
+        }
+        page->doWithNetworkData(CGuildPage::kBossInfoReply, body);
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        opens.push_back(seconds * 1000.0);
+        CScenseManager::getInstance()->removeUI(page);
+        drawFrame();
+    }
+    if (!opens.empty()) {
+        std::sort(opens.begin(), opens.end());
+        state.counters["median_ms"] = opens[opens.size() / 2];
+        state.counters["p95_ms"] = opens[std::min(opens.size() - 1, opens.size() * 95 / 100)];
+    }
+}
+
+void GuildListScroll200(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    storeGuilds(200);
+    auto* list = dynamic_cast<CGuildRecommendPopup*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_GUILD_RECOMMEND_POPUP, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+    engine::extension::CCTableView* table = list != nullptr ? list->getGuildTable() : nullptr;
+    if (table == nullptr) {
+        state.SkipWithError("no guild list with a table");
+        return;
+    }
+    const int rowsBefore = list->getBuiltRowCount();
+    std::vector<double> cpu = scrollFrames(state, table, nullptr);
+    if (!cpu.empty()) {
+        double total = 0;
+        for (double ms : cpu) {
+            total += ms;
+        }
+        state.counters["rows_per_s"] = total > 0 ? (list->getBuiltRowCount() - rowsBefore) * 1000.0 / total : 0.0;
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_p50_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_p95_ms"] = cpu[std::min(cpu.size() - 1, cpu.size() * 95 / 100)];
+    }
+    CScenseManager::getInstance()->removeUI(list);
+    storeGuilds(0);
+}
+
 } // namespace
 
 BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -1157,6 +1281,8 @@ BENCHMARK(DrawListOpen80)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(CouponCountdownTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RechargePopUpOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(RechargeVipPageChange)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(GuildPageOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(GuildListScroll200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 int main(int argc, char** argv)
 {

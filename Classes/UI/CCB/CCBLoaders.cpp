@@ -43,6 +43,11 @@
 #include "Gifts/CGiftPopUp.h"
 #include "Gifts/CHonorExchangeContent.h"
 #include "Gifts/CHonorExchangePopup.h"
+#include "Guild/CGuildEstablish.h"
+#include "Guild/CGuildPage.h"
+#include "Guild/CGuildRecommendContent.h"
+#include "Guild/CGuildRecommendPopup.h"
+#include "Guild/CGuildSearchPopup.h"
 #include "Frame/MessageBox.h"
 #include "Launch/LaunchFrame.h"
 #include "Login/CreateCharacter.h"
@@ -239,6 +244,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CSkillPopup>::loader();
     case CCB_ID_SKILL_CONTENT:
         return CLayerTemplateLoader<CSkillContent>::loader();
+    // The guild home: the guild page, the recommendation list and its rows, search and creation.
+    case CCB_ID_GUILD_PAGE:
+        return CLayerTemplateLoader<CGuildPage>::loader();
+    case CCB_ID_GUILD_RECOMMEND_POPUP:
+        return CLayerTemplateLoader<CGuildRecommendPopup>::loader();
+    case CCB_ID_GUILD_RECOMMEND_CONTENT:
+        return CLayerTemplateLoader<CGuildRecommendContent>::loader();
+    case CCB_ID_GUILD_SEARCH_POP_UP:
+        return CLayerTemplateLoader<CGuildSearchPopup>::loader();
+    case CCB_ID_GUILD_ESTABLISH_POP_UP:
+        return CLayerTemplateLoader<CGuildEstablish>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -270,11 +286,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_GUILD_PAGE:                                   // CGuildPage, layer
-    case CCB_ID_GUILD_RECOMMEND_POPUP:                        // CGuildRecommendPopup, layer
-    case CCB_ID_GUILD_RECOMMEND_CONTENT:                      // CGuildRecommendContent, layer
-    case CCB_ID_GUILD_SEARCH_POP_UP:                          // CGuildSearchPopup, layer
-    case CCB_ID_GUILD_ESTABLISH_POP_UP:                       // CGuildEstablish, layer
     case CCB_ID_GUILD_RANKING_POP_UP:                         // CGuildRankingPopUp, layer
     case CCB_ID_GUILD_RANKING_CONTENT:                        // CGuildRankingContent, layer
     case CCB_ID_GUILD_MEMBERS_POP_UP:                         // CGuildMangerMember, layer
