@@ -67,17 +67,6 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-PropsInfo chipStack(long long id, int propsId, int count)
-{
-    PropsInfo info;
-    info.set_id(id);
-    info.set_propsid(propsId);
-    info.set_count(count);
-    info.set_level(1);
-    info.set_status(0);
-    return info;
-}
-
 // The four chip kinds owned, 0 leaving a kind out.
 void ownChips(int common, int higher, int suit, int super)
 {
@@ -85,7 +74,7 @@ void ownChips(int common, int higher, int suit, int super)
     const int counts[] = {common, higher, suit, super};
     for (int kind = 0; kind < 4; ++kind) {
         if (counts[kind] > 0) {
-            *all.Add() = chipStack(3200 + kind, 9001 + kind, counts[kind]);
+            *all.Add() = clienttest::propStack(3200 + kind, 9001 + kind, counts[kind]);
         }
     }
     CDataCenter::getInstance()->getPropsDataCenter()->copyFrom(all);
