@@ -398,30 +398,34 @@ void SmeltReplyRefill(benchmark::State& state)
     }
     reply.set_strengthitemcount(5);
     for (int i = 0; i < 6; ++i) {
+        // Found pieces outscore the bag: the refill takes the six left of it.
         EquipInfo found = bag.Get(i);
         found.set_equipid(100 + i);
+        found.set_score(1000 + i);
         *reply.add_equipinfos() = found;
     }
     const std::string body = reply.SerializeAsString();
+    EquipData* store = CDataCenter::getInstance()->getEquipDataCenter();
+    store->copyFrom(bag);
+    auto* popup = dynamic_cast<CEquipmentRefinementPopUp*>(
+        CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_REFINEMENT_POP_UP, nullptr, nullptr));
+    if (popup == nullptr) {
+        state.SkipWithError("no smelting popup");
+        return;
+    }
+    CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+    engine::CCDirector::sharedDirector()->mainLoop();
     for (auto _ : state) {
+        // The bag back to twelve: the six chosen are stored again, the six found are gone.
         state.PauseTiming();
-        CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(bag);
-        auto* popup = dynamic_cast<CEquipmentRefinementPopUp*>(
-            CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_REFINEMENT_POP_UP, nullptr, nullptr));
-        if (popup == nullptr) {
-            state.SkipWithError("no smelting popup");
-            break;
-        }
-        CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+        store->copyFrom(bag);
         engine::CCDirector::sharedDirector()->mainLoop();
         state.ResumeTiming();
         popup->doWithNetworkData(CEquipmentRefinementPopUp::kSmeltReply, body);
         engine::CCDirector::sharedDirector()->mainLoop();
-        state.PauseTiming();
-        popup->removeFromParentAndCleanup(true);
-        engine::CCDirector::sharedDirector()->mainLoop();
-        state.ResumeTiming();
     }
+    popup->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
 }
 
 // N bag pieces over the sample bases of every quality, some artifacts and some with gems, and
