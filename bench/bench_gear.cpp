@@ -25,6 +25,12 @@
 //   SkillListSwitch: the skill popup (87) with 60 learnt skills switched to a loaded set: the
 //     lists rebuilt in ascending id, the table reloaded and the frame drawn, ms. Target: under
 //     50 ms.
+//   ForgingRedraw: one forge reply (60032) applied by the open forging popup (133) with four
+//     offers: the piece stored, the selected suit design's icon, lines and markup with its suit
+//     rows, the slots, and the frame drawn, ms. Target: under 8 ms.
+//   SmeltReplyRefill: one smelt reply (60026) applied by the open smelting popup (119): six
+//     pieces removed, six added, the lines floated and the six slots refilled, and the frame
+//     drawn, ms. Target: under 8 ms.
 #include "support/LaunchedClient.h"
 
 #include "Backpack/CBackpackPage.h"
@@ -33,6 +39,8 @@
 #include "Equipment/CItemView.h"
 #include "Mercenary/CMercenaryPage.h"
 #include "Mercenary/CSkillPopup.h"
+#include "Forge/CBuildingEquipPopUp.h"
+#include "Forge/CEquipmentRefinementPopUp.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
@@ -321,6 +329,115 @@ void WashReplyApplied(benchmark::State& state)
     engine::CCDirector::sharedDirector()->mainLoop();
 }
 
+SmeltEquipInfo design(int baseId)
+{
+    SmeltEquipInfo offer;
+    offer.set_baseid(baseId);
+    offer.set_strength(2);
+    offer.set_starlevel(0);
+    offer.set_starexp(0);
+    offer.set_godlyattrid(0);
+    offer.set_score(600);
+    const int attrs[][3] = {{1, 101, 120}, {1, 102, 180}, {2, 1, 5}, {2, 2, 6}, {2, 3, 7}};
+    for (const auto& a : attrs) {
+        EquipAttr* attr = offer.add_attrinfos();
+        attr->set_attrgrade(a[0]);
+        attr->mutable_attrdata()->set_attrid(a[1]);
+        attr->mutable_attrdata()->set_attrvalue(a[2]);
+    }
+    return offer;
+}
+
+void ForgingRedraw(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    auto* popup = dynamic_cast<CBuildingEquipPopUp*>(
+        CCCBFactory::getInstance()->createCCB(CCB_ID_BUILDING_EQUIP_POP_UP, nullptr, nullptr));
+    if (popup == nullptr) {
+        state.SkipWithError("no forging popup");
+        return;
+    }
+    CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+    SmeltMakeEquipShowRet show;
+    show.set_times(1);
+    // The suit weapon (62) first: it stays selected.
+    for (int id : {62, 60, 61, 63}) {
+        *show.add_smeltequipinfo() = design(id);
+    }
+    popup->doWithNetworkData(CBuildingEquipPopUp::kShowReply, show.SerializeAsString());
+    engine::CCDirector::sharedDirector()->mainLoop();
+    SmeltMakeEquipRet forged;
+    *forged.mutable_smeltequipinfo() = design(62);
+    EquipInfo piece = artifact();
+    piece.set_godlyattrid(0);
+    piece.clear_geminfos();
+    *forged.mutable_equipinfo() = piece;
+    const std::string body = forged.SerializeAsString();
+    for (auto _ : state) {
+        popup->doWithNetworkData(CBuildingEquipPopUp::kForgeReply, body);
+        engine::CCDirector::sharedDirector()->mainLoop();
+    }
+    popup->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
+void SmeltReplyRefill(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    // Twelve plain pieces: six chosen, six left to refill the slots.
+    google::protobuf::RepeatedPtrField<EquipInfo> bag;
+    for (int i = 1; i <= 12; ++i) {
+        EquipInfo piece = artifact();
+        piece.set_equipid(i);
+        piece.set_baseid(i % 2 == 0 ? 30 : 31);
+        piece.set_godlyattrid(0);
+        piece.clear_geminfos();
+        piece.set_score(100 - i);
+        *bag.Add() = piece;
+    }
+    SmeltEquipRet reply;
+    const int chips[][2] = {{9001, 3}, {9002, 1}};
+    for (const auto& c : chips) {
+        EquipChipInfo* chip = reply.add_chipinfo();
+        chip->set_type(c[0]);
+        chip->set_count(c[1]);
+    }
+    reply.set_strengthitemcount(5);
+    for (int i = 0; i < 6; ++i) {
+        // Found pieces outscore the bag: the refill takes the six left of it.
+        EquipInfo found = bag.Get(i);
+        found.set_equipid(100 + i);
+        found.set_score(1000 + i);
+        *reply.add_equipinfos() = found;
+    }
+    const std::string body = reply.SerializeAsString();
+    EquipData* store = CDataCenter::getInstance()->getEquipDataCenter();
+    store->copyFrom(bag);
+    auto* popup = dynamic_cast<CEquipmentRefinementPopUp*>(
+        CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_REFINEMENT_POP_UP, nullptr, nullptr));
+    if (popup == nullptr) {
+        state.SkipWithError("no smelting popup");
+        return;
+    }
+    CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+    engine::CCDirector::sharedDirector()->mainLoop();
+    for (auto _ : state) {
+        // The bag back to twelve: the six chosen are stored again, the six found are gone.
+        state.PauseTiming();
+        store->copyFrom(bag);
+        engine::CCDirector::sharedDirector()->mainLoop();
+        state.ResumeTiming();
+        popup->doWithNetworkData(CEquipmentRefinementPopUp::kSmeltReply, body);
+        engine::CCDirector::sharedDirector()->mainLoop();
+    }
+    popup->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
 // N bag pieces over the sample bases of every quality, some artifacts and some with gems, and
 // 200 props over the item kinds.
 void fillBag(int pieces)
@@ -548,5 +665,7 @@ BENCHMARK(EnhancePopupOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(WashReplyApplied)->Unit(benchmark::kMillisecond);
 BENCHMARK(MercenaryPageOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkillListSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(ForgingRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmeltReplyRefill)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -37,6 +37,9 @@
 #include "Equipment/CGemFilter.h"
 #include "Equipment/CGemInlay.h"
 #include "Equipment/CItemView.h"
+#include "Forge/CBuildingEquipPopUp.h"
+#include "Forge/CEquipmentRefinementPopUp.h"
+#include "Forge/CEquipmentnone.h"
 #include "Frame/Loading.h"
 #include "Gifts/CCDKeyPopUp.h"
 #include "Gifts/CGiftContent.h"
@@ -255,6 +258,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CGuildSearchPopup>::loader();
     case CCB_ID_GUILD_ESTABLISH_POP_UP:
         return CLayerTemplateLoader<CGuildEstablish>::loader();
+    // Forging and smelting: the smelting popup, its chooser and the forging popup.
+    case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:
+        return CLayerTemplateLoader<CEquipmentRefinementPopUp>::loader();
+    case CCB_ID_EQUIPMENTNONE:
+        return CLayerTemplateLoader<CEquipmentnone>::loader();
+    case CCB_ID_BUILDING_EQUIP_POP_UP:
+        return CLayerTemplateLoader<CBuildingEquipPopUp>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -316,13 +326,10 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
-    case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:                  // CEquipmentRefinementPopUp, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_EQUIPMENTNONE:                                // CEquipmentnone, layer
     case CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP:                   // CEquipmentGobbleUpPopUp, layer
     case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
     case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
-    case CCB_ID_BUILDING_EQUIP_POP_UP:                        // CBuildingEquipPopUp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
     case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer

@@ -5,6 +5,7 @@
 #include "DataCenter.h"
 
 #include "Equip.pb.h"
+#include "Props.pb.h"
 
 #include <initializer_list>
 
@@ -65,6 +66,28 @@ inline OPEquipInfoRet servedPieces(std::initializer_list<EquipInfo> pieces)
         *sync->add_equipinfos() = piece;
     }
     return reply;
+}
+
+// One owned stack of a prop.
+inline PropsInfo propStack(long long id, int propsId, int count)
+{
+    PropsInfo info;
+    info.set_id(id);
+    info.set_propsid(propsId);
+    info.set_count(count);
+    info.set_level(1);
+    info.set_status(0);
+    return info;
+}
+
+// Replaces every owned prop.
+inline void storeProps(std::initializer_list<PropsInfo> props)
+{
+    google::protobuf::RepeatedPtrField<PropsInfo> all;
+    for (const PropsInfo& info : props) {
+        *all.Add() = info;
+    }
+    CDataCenter::getInstance()->getPropsDataCenter()->copyFrom(all);
 }
 
 } // namespace clienttest

@@ -68,26 +68,8 @@ void setCoins(long long amount)
     }
 }
 
-PropsInfo stack(long long id, int propsId, int count)
-{
-    PropsInfo info;
-    info.set_id(id);
-    info.set_propsid(propsId);
-    info.set_count(count);
-    info.set_level(1);
-    info.set_status(0);
-    return info;
-}
-
-// Replaces every owned prop.
-void setProps(std::initializer_list<PropsInfo> props)
-{
-    google::protobuf::RepeatedPtrField<PropsInfo> all;
-    for (const PropsInfo& info : props) {
-        *all.Add() = info;
-    }
-    CDataCenter::getInstance()->getPropsDataCenter()->copyFrom(all);
-}
+constexpr auto stack = &clienttest::propStack;
+constexpr auto setProps = &clienttest::storeProps;
 
 struct ForgeListener : CEquipmentEnhancePopUp_Callback,
                        CEquipRefinePopUp_Callback,

@@ -8,6 +8,7 @@
 
 #include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
+#include "Forge/CBuildingEquipPopUp.h"
 #include "LayoutMember.h"
 #include "Shop/CDrawList.h"
 #include "Shop/CFairPage2.h"
@@ -183,7 +184,7 @@ protected:
         if (count > 0) {
             PropsInfo* p = props.Add();
             p->set_id(770001);
-            p->set_propsid(9001);
+            p->set_propsid(6009);
             p->set_count(count);
             p->set_level(0);
             p->set_status(0);
@@ -803,21 +804,26 @@ TEST_F(DrawList, TouchesAndIcons)
     EXPECT_EQ(inScene<CDrawList>(), nullptr);
 }
 
-// The go-to buttons: forging without its page builds nothing; then, stood in for, the honor
-// exchange with no data and forging with 1, each at z-order 3 with no tag.
+// The go-to buttons: the forging popup opened with 1 (no guide dialogue); then, stood in for, the
+// honor exchange with no data and forging with 1, each at z-order 3 with no tag.
 TEST_F(DrawList, GoToButtons)
 {
     FakeGameServer server;
+    SmeltMakeEquipShowRet noOffers;
+    noOffers.set_times(0);
+    server.reply(60027, 60028, noOffers);
     CFairPage* fair = openServedShop(server);
     ASSERT_NE(fair, nullptr);
     showTab(fair, "onBetTag");
     CDrawList* list = openPrizeList(fair->getDraw());
     ASSERT_NE(list, nullptr);
     tapAt(centreOf(list->getSuitButton()));
-    const int children = static_cast<int>(CScenseManager::getInstance()->getScene()->getChildrenCount());
     tapNamed(list, "onGotoBuild");
-    runFor(0.2);
-    EXPECT_EQ(static_cast<int>(CScenseManager::getInstance()->getScene()->getChildrenCount()), children);
+    auto* built = inScene<CBuildingEquipPopUp>();
+    ASSERT_NE(built, nullptr);
+    EXPECT_FALSE(built->getGuideFlag());
+    ASSERT_TRUE(runUntil([&] { return built->isVisible() && sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
+    built->removeFromParentAndCleanup(true);
     EXPECT_EQ(inScene<CDrawList>(), list);
 
     standIn<CCB_ID_HONOR_EXCHANGE_POPUP>("HonorExchangePopup");
