@@ -584,6 +584,8 @@ void CEquipmentCameoIncrustationPopUp::_forgetForges()
     keepForge<CEquipmentEnhancePopUp>(m_pEnhance, nullptr);
     keepForge<CEquipRefinePopUp>(m_pRefine, nullptr);
     keepForge<CGemInlay>(m_pGemInlay, nullptr);
+    keepForge<CEquipmentGobbleUpPopUp>(m_pGobbleUp, nullptr);
+    keepForge<CEquipmentInheritPopUp>(m_pInherit, nullptr);
 }
 
 void CEquipmentCameoIncrustationPopUp::onStrenge(CCObject* /*sender*/, unsigned int /*event*/)
@@ -677,9 +679,58 @@ void CEquipmentCameoIncrustationPopUp::onGemInlayValue(int pos, int gemItemId)
     }
 }
 
-void CEquipmentCameoIncrustationPopUp::onArtifactSwallow(CCObject* /*sender*/, unsigned int /*event*/) {}
+void CEquipmentCameoIncrustationPopUp::onUpdata(EquipInfo piece)
+{
+    if (const EquipInfo* shown = m_bViewMine ? equipStore()->getByID(piece.equipid()) : nullptr) {
+        _textViewHtml(*shown);
+    }
+}
 
-void CEquipmentCameoIncrustationPopUp::onArtifactInherit(CCObject* /*sender*/, unsigned int /*event*/) {}
+void CEquipmentCameoIncrustationPopUp::onUpdataInherit(long long equipId, bool godly)
+{
+    const EquipInfo* shown = m_bViewMine ? equipStore()->getByID(equipId) : nullptr;
+    if (m_equipViewNode != nullptr && m_equipViewNode->getChildByTag(kIconTag) != nullptr) {
+        m_equipViewNode->removeChildByTag(kIconTag);
+        setVisibleIf(m_equipViewNode->getChildByTag(kPlaceholderTag), true);
+    }
+    if (!godly) {
+        setButtonShown(m_equipBut, kDevourButton, false);
+        setButtonShown(m_equipBut, kInheritButton, false);
+    }
+    if (const EQUIPMENT* row = baseRowOf(shown)) {
+        _equipView(*shown, *row);
+        _textViewHtml(*shown);
+    }
+    if (m_pCallback != nullptr) {
+        m_pCallback->onInhertLayer(godly, shown);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onArtifactSwallow(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    if (!m_bViewMine || piece() == nullptr) {
+        return;
+    }
+    auto* popup = dynamic_cast<CEquipmentGobbleUpPopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP, &m_equipId, nullptr));
+    if (popup != nullptr) {
+        popup->setCallback(this);
+        keepForge(m_pGobbleUp, popup);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onArtifactInherit(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    if (!m_bViewMine || piece() == nullptr) {
+        return;
+    }
+    auto* popup = dynamic_cast<CEquipmentInheritPopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_INHERIT_POP_UP, &m_equipId, nullptr));
+    if (popup != nullptr) {
+        popup->setCallback(this);
+        keepForge(m_pInherit, popup);
+    }
+}
 
 void CEquipmentCameoIncrustationPopUp::onClickItemViewCallBack(CItemView* /*cell*/) {}
 
