@@ -116,8 +116,15 @@ bool red(CCLabelTTF* label)
 // The detail popup's sheet as its markup.
 std::string sheetOf(CEquipmentCameoIncrustationPopUp* detail)
 {
-    auto* label = dynamic_cast<CCHTMLLabel*>(detail->getScrollView()->getContainer()->getChildByTag(1));
-    return label != nullptr ? label->getString() : "<none>";
+    CCNode* sheet = detail->getScrollView()->getContainer()->getChildByTag(1);
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(sheet != nullptr ? sheet->getChildren() : nullptr, child)
+    {
+        if (auto* label = dynamic_cast<CCHTMLLabel*>(child)) {
+            return label->getString();
+        }
+    }
+    return "<none>";
 }
 
 bool glowing(CItemView* cell)
@@ -241,14 +248,18 @@ protected:
         ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
     }
 
-    void expectAllInReach()
+    // Every control of the top page can be tapped; with `clippedRows`, a list row cut off by the
+    // list's edge may be out of sight (it is tapped once scrolled in). The reach lines.
+    std::vector<std::string> expectAllInReach(bool clippedRows = false)
     {
         const std::string out = drive("reach");
         const std::vector<std::string> lines = clienttest::linesWith(out, "reach ");
         EXPECT_GE(lines.size(), 1u) << out;
         for (const std::string& line : lines) {
-            EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
+            const bool ok = line.substr(line.size() - 3) == " ok";
+            EXPECT_TRUE(ok || (clippedRows && line.find(" off_screen") != std::string::npos)) << line;
         }
+        return lines;
     }
 
     std::vector<long long> sentTargets(int nth)
@@ -368,7 +379,12 @@ TEST_F(ArtifactChooser, ArtifactRowListSizeTouchesAndReach)
                          ->getChildByTag(CEquipmentAritfactPopUp::kListHolderTag);
     EXPECT_FALSE(holder->getChildByTag(CEquipmentAritfactPopUp::kHintTag)->isVisible());
     drive("shot artifact_chooser.png");
-    expectAllInReach();
+    // The list shows one whole row and the top of the next, whose tick waits for a scroll.
+    const std::vector<std::string> reach = expectAllInReach(true);
+    EXPECT_EQ(std::count_if(reach.begin(), reach.end(),
+                            [](const std::string& line) { return line.find(" off_screen") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(reach);
 
     // A real tap on the first row's tick; outside the panel closes with one report.
     CEquipmentSelectContent* first = chooser->rowAt(0);
@@ -823,7 +839,9 @@ TEST_F(DetailForging, DevourThenInheritFromTheEquipmentPage)
     tapRow(inScene<CEquipmentAritfactPopUp>(), 54);
     drive("tap CEquipmentAritfactPopUp.onClose; wait 0.1; tap CEquipmentInheritPopUp.onInherit");
     ASSERT_TRUE(server.waitForFrame(60021, std::chrono::seconds(3)));
-    server.push(60022, OPGodlySmritiRet());
+    OPGodlySmritiRet granted;
+    granted.set_version(0);
+    server.push(60022, granted);
     ASSERT_TRUE(runUntil([] { return store()->getByID(kMain)->godlyattrid() == 0; }, 3.0));
     runFor(0.1);
     CCNode* buttons = detail->getButtons();
