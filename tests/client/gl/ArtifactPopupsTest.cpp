@@ -41,12 +41,12 @@ namespace {
 
 constexpr int kBag = 0;
 constexpr int kWorn = 1;
-constexpr int kArtifact30 = 1;   // orange, part 1, level 30
-constexpr int kArtifact30b = 2;  // orange, part 1, level 30
-constexpr int kHelmet40 = 54;    // orange, part 1, level 40
-constexpr int kHelmet20 = 55;    // orange, part 1, level 20
-constexpr int kWeapon40 = 50;    // orange, part 5, level 40
-constexpr int kStrength = 4;     // the godly attribute of the sample table's fifteen levels
+constexpr int kArtifact30 = 1;  // orange, part 1, level 30
+constexpr int kArtifact30b = 2; // orange, part 1, level 30
+constexpr int kHelmet40 = 54;   // orange, part 1, level 40
+constexpr int kHelmet20 = 55;   // orange, part 1, level 20
+constexpr int kWeapon40 = 50;   // orange, part 5, level 40
+constexpr int kStrength = 4;    // the godly attribute of the sample table's fifteen levels
 constexpr long long kMain = 1;
 
 EquipData* store()
@@ -325,7 +325,13 @@ TEST_F(ArtifactChooser, ScriptedTicksAsATable)
          102},
         {"single: one tick hides the others", false, {}, {{55, true}}, {{true, 55}}, {55}, true, 55},
         {"the opener's earlier choice shows ticked", true, {{105, 105}, {103, 103}}, {}, {}, {103, 105}, false, 103},
-        {"nothing chosen closes with 0", true, {}, {{102, true}, {102, false}}, {{true, 102}, {false, 102}}, {}, false,
+        {"nothing chosen closes with 0",
+         true,
+         {},
+         {{102, true}, {102, false}},
+         {{true, 102}, {false, 102}},
+         {},
+         false,
          0},
     };
     for (const Case& c : cases) {
@@ -434,8 +440,8 @@ TEST_F(Devour, CostsAndGatesAsATable)
     const Case cases[] = {
         {"star 14, level 30, covered", kArtifact30, 14, 700, 210000, "Lv.14", "700/1400", 50.0f,
          "金币: 210000(当前拥有210000)", false, true, false},
-        {"star 14, one coin short", kArtifact30, 14, 0, 209999, "Lv.14", "0/1400", 0.0f,
-         "金币: 210000(当前拥有209999)", true, false, false},
+        {"star 14, one coin short", kArtifact30, 14, 0, 209999, "Lv.14", "0/1400", 0.0f, "金币: 210000(当前拥有209999)",
+         true, false, false},
         {"star 1, level 40", kHelmet40, 1, 25, 20000, "Lv.1", "25/100", 25.0f, "金币: 20000(当前拥有20000)", false,
          true, false},
         {"star 15: the top", kArtifact30, 15, 900, 5000000, "Lv.15", "", -1.0f, "金币: --(当前拥有5000000)", true,
@@ -681,8 +687,8 @@ TEST_F(Devour, VanishedPieceDropped)
 TEST_F(Inherit, CostLinesGatesAndCandidates)
 {
     enter();
-    EquipInfo weapon = pieceOf(60, kWeapon40, kBag, 900);        // another part
-    EquipInfo godly = artifact(61, kArtifact30b, 2, 0, 800);      // has an attribute
+    EquipInfo weapon = pieceOf(60, kWeapon40, kBag, 900);    // another part
+    EquipInfo godly = artifact(61, kArtifact30b, 2, 0, 800); // has an attribute
     EquipInfo low = pieceOf(55, kHelmet20, kBag, 100);
     EquipInfo high = pieceOf(54, kHelmet40, kBag, 500);
     storeAll({artifact(kMain, kArtifact30, 3, 150, 2000, kWorn), weapon, godly, low, high});

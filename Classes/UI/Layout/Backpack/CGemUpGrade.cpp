@@ -31,7 +31,6 @@ namespace {
 
 const NOTIFY_TYPE kEvents[] = {NOTIFY_SILVER_CHANGED, NOTIFY_ENTER_GAME};
 
-
 PropsData* props()
 {
     return CDataCenter::getInstance()->getPropsDataCenter();

@@ -494,7 +494,8 @@ bool CEquipmentGobbleUpPopUp::onAssignCCBMemberVariable(CCObject* pTarget, const
     return bindLayoutMember(page, "background", name, pNode, m_pBackGround) ||
            bindLayoutMember(page, "timerBg", name, pNode, m_timerBg) ||
            bindLayoutMember(page, "lv", name, pNode, m_lv) || bindLayoutMember(page, "exp", name, pNode, m_exp) ||
-           bindLayoutMember(page, "gold", name, pNode, m_gold) || bindLayoutMember(page, "timer", name, pNode, m_timer) ||
+           bindLayoutMember(page, "gold", name, pNode, m_gold) ||
+           bindLayoutMember(page, "timer", name, pNode, m_timer) ||
            bindLayoutMember(page, "goldLv", name, pNode, m_goldLv) ||
            bindLayoutMember(page, "goldUpBut", name, pNode, m_goldUpBut);
 }

@@ -191,12 +191,13 @@ void CEquipmentInheritPopUp::_valueTextView(bool chosen)
 {
     const EquipInfo* piece = forgePiece(m_equipId);
     if (piece != nullptr && piece->godlyattrid() > 0 && m_decx != nullptr) {
-        const int bonus =
-            CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece->godlyattrid(), piece->starlevel());
-        m_decx->setString(FormatString("%s +%0.1f%%",
-                                       CDataCenter::getInstance()->getChineseCenter()->equipAttribute(piece->godlyattrid()).c_str(),
-                                       static_cast<float>(bonus) / 100.0)
-                              .c_str());
+        const int bonus = CResourceControl::getInstance()->getResGodly()->getGodlyInfoByGodlyid(piece->godlyattrid(),
+                                                                                                piece->starlevel());
+        m_decx->setString(
+            FormatString("%s +%0.1f%%",
+                         CDataCenter::getInstance()->getChineseCenter()->equipAttribute(piece->godlyattrid()).c_str(),
+                         static_cast<float>(bonus) / 100.0)
+                .c_str());
     }
     const EquipInfo* target = forgePiece(m_targetId);
     const int cost = inheritCost(target, forgeRow(target));
