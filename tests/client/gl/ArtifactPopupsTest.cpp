@@ -6,7 +6,7 @@
 #include "DriverLines.h"
 #include "DriverScene.h"
 #include "EquipmentFixtures.h"
-#include "GameSession.h"
+#include "ForgeSession.h"
 
 #include "Equipment/CEquipmentAritfactPopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
@@ -34,6 +34,7 @@ using namespace engine::extension;
 using clienttest::addSockets;
 using clienttest::pieceOf;
 using clienttest::servedPieces;
+using clienttest::setCoins;
 using clienttest::storePieces;
 using fakenet::FakeGameServer;
 
@@ -52,17 +53,6 @@ constexpr long long kMain = 1;
 EquipData* store()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
-}
-
-void setCoins(long long amount)
-{
-    CPlayerData* me = CDataCenter::getInstance()->getPlayerDataCenter();
-    const long long now = me->getSilver();
-    if (amount > now) {
-        me->increaseSilver(amount - now);
-    } else if (amount < now) {
-        me->decreaseSilver(now - amount);
-    }
 }
 
 EquipInfo artifact(long long id, int baseId, int star, int exp, int score = 0, int status = kBag)
@@ -158,21 +148,12 @@ struct PageListener : CEquipmentCameoIncrustationPopUp_Callback {
     int others = 0;
 };
 
-class Artifacts : public clienttest::GameSessionTest {
+class Artifacts : public clienttest::ForgeSessionTest {
 protected:
-    void enter() { enterGame(server); }
-
     template <typename T>
     T* open(CCB_ID id, long long equipId)
     {
-        auto* popup = dynamic_cast<T*>(CScenseManager::getInstance()->pushUIById(id, &equipId, nullptr));
-        if (popup == nullptr) {
-            ADD_FAILURE() << "no popup " << id;
-            return nullptr;
-        }
-        popup->setCallback(&listener);
-        frame();
-        return popup;
+        return openOver<T>(id, equipId, &listener);
     }
 
     CEquipmentAritfactPopUp* openChooser(bool multi, std::map<long long, long long> earlier,
@@ -237,31 +218,6 @@ protected:
         }
     }
 
-    std::string lastToast()
-    {
-        auto* toast = dynamic_cast<TSToast*>(sceneChild(SCENSE_NODE_TAG_TOAST));
-        return toast != nullptr ? textOf(toast->getLabel()) : "<none>";
-    }
-
-    void waitOverlayGone()
-    {
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
-    }
-
-    // Every control of the top page can be tapped; with `clippedRows`, a list row cut off by the
-    // list's edge may be out of sight (it is tapped once scrolled in). The reach lines.
-    std::vector<std::string> expectAllInReach(bool clippedRows = false)
-    {
-        const std::string out = drive("reach");
-        const std::vector<std::string> lines = clienttest::linesWith(out, "reach ");
-        EXPECT_GE(lines.size(), 1u) << out;
-        for (const std::string& line : lines) {
-            const bool ok = line.substr(line.size() - 3) == " ok";
-            EXPECT_TRUE(ok || (clippedRows && line.find(" off_screen") != std::string::npos)) << line;
-        }
-        return lines;
-    }
-
     std::vector<long long> sentTargets(int nth)
     {
         fakenet::ReceivedFrame sent;
@@ -272,7 +228,6 @@ protected:
         return std::vector<long long>(request.targetequipids().begin(), request.targetequipids().end());
     }
 
-    FakeGameServer server;
     ForgeListener listener;
     ChooserListener choices;
 };

@@ -16,8 +16,6 @@ using namespace engine::extension;
 
 namespace {
 
-constexpr float kTableInsetX = 10.0f;
-constexpr float kTableInsetY = 9.0f;
 // The artifact's row shows no wear button.
 constexpr int kRowWearButtonTag = CEquipmentSelectContent::kWearButtonTag;
 
@@ -146,17 +144,10 @@ void CEquipmentAritfactPopUp::onCreate_cell()
     if (m_nRows > 0) {
         setVisibleIf(holder->getChildByTag(kHintTag), false);
     }
-    CCTableView* table = CCTableView::create(this, m_scrolView->getContentSize());
+    CCTableView* table = createEquipmentRowList(this, this, m_scrolView, kButtonPriority);
     if (table == nullptr) {
         return;
     }
-    table->setDirection(kCCScrollViewDirectionVertical);
-    table->setPosition(m_scrolView->getPosition() + CCPoint(kTableInsetX, kTableInsetY));
-    table->setDelegate(this);
-    table->setVerticalFillOrder(kCCTableViewFillTopDown);
-    table->setTag(kTableTag);
-    table->setBounceable(true);
-    table->setTouchPriority(kButtonPriority);
     m_pTable = table;
     holder->addChild(table);
 }
@@ -178,21 +169,10 @@ CCSize CEquipmentAritfactPopUp::cellSizeForTable(CCTableView* /*table*/)
 
 CCTableViewCell* CEquipmentAritfactPopUp::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) {
-        cell = new CCTableViewCell();
-        cell->autorelease();
-        cell->setContentSize(CCSize(kRowWidth, kRowHeight));
-    }
-    auto* row = dynamic_cast<CEquipmentSelectContent*>(cell->getChildByTag(kRowTag));
+    CEquipmentSelectContent* row = nullptr;
+    CCTableViewCell* cell = equipmentRowCell(table, row);
     if (row == nullptr) {
-        row = dynamic_cast<CEquipmentSelectContent*>(
-            CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_SELECT_CONTENT, nullptr, nullptr));
-        if (row == nullptr) {
-            return cell;
-        }
-        row->setTag(kRowTag);
-        cell->addChild(row);
+        return cell;
     }
     const long long id = idx < m_offered.size() ? m_offered[idx] : 0;
     const bool ticked = m_chosen.count(id) != 0;

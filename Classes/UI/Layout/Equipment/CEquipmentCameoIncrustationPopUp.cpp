@@ -557,35 +557,17 @@ void CEquipmentCameoIncrustationPopUp::onChange(CCObject* /*sender*/, unsigned i
     m_pChooser = chooser;
 }
 
-namespace {
-
-// Keeps `popup` (retained) in `kept` in place of the one kept before, whose reports are cut off.
-template <typename T>
-void keepForge(T*& kept, T* popup)
-{
-    if (kept != nullptr) {
-        kept->setCallback(nullptr);
-        kept->release();
-    }
-    kept = popup;
-    if (popup != nullptr) {
-        popup->retain();
-    }
-}
-
-} // namespace
-
 void CEquipmentCameoIncrustationPopUp::_forgetForges()
 {
     // A washing popup still open would have told the listener "closed" on leaving.
     if (m_pRefine != nullptr && m_pRefine->getParent() != nullptr && m_pCallback != nullptr) {
         m_pCallback->onTextView(false);
     }
-    keepForge<CEquipmentEnhancePopUp>(m_pEnhance, nullptr);
-    keepForge<CEquipRefinePopUp>(m_pRefine, nullptr);
-    keepForge<CGemInlay>(m_pGemInlay, nullptr);
-    keepForge<CEquipmentGobbleUpPopUp>(m_pGobbleUp, nullptr);
-    keepForge<CEquipmentInheritPopUp>(m_pInherit, nullptr);
+    keepOpenedPopup<CEquipmentEnhancePopUp>(m_pEnhance, nullptr);
+    keepOpenedPopup<CEquipRefinePopUp>(m_pRefine, nullptr);
+    keepOpenedPopup<CGemInlay>(m_pGemInlay, nullptr);
+    keepOpenedPopup<CEquipmentGobbleUpPopUp>(m_pGobbleUp, nullptr);
+    keepOpenedPopup<CEquipmentInheritPopUp>(m_pInherit, nullptr);
 }
 
 void CEquipmentCameoIncrustationPopUp::onStrenge(CCObject* /*sender*/, unsigned int /*event*/)
@@ -597,7 +579,7 @@ void CEquipmentCameoIncrustationPopUp::onStrenge(CCObject* /*sender*/, unsigned 
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_ENHANCE_POP_UP, &m_equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pEnhance, popup);
+        keepOpenedPopup(m_pEnhance, popup);
     }
 }
 
@@ -610,7 +592,7 @@ void CEquipmentCameoIncrustationPopUp::onXiLian(CCObject* /*sender*/, unsigned i
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIP_REFINE_POP_UP, &m_equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pRefine, popup);
+        keepOpenedPopup(m_pRefine, popup);
     }
     if (m_pCallback != nullptr) {
         m_pCallback->onTextView(true);
@@ -627,7 +609,7 @@ void CEquipmentCameoIncrustationPopUp::ondiamond(CCObject* /*sender*/, unsigned 
         dynamic_cast<CGemInlay*>(CScenseManager::getInstance()->pushUIById(CCB_ID_GEM_INLAY, &equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pGemInlay, popup);
+        keepOpenedPopup(m_pGemInlay, popup);
     }
 }
 
@@ -715,7 +697,7 @@ void CEquipmentCameoIncrustationPopUp::onArtifactSwallow(CCObject* /*sender*/, u
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP, &m_equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pGobbleUp, popup);
+        keepOpenedPopup(m_pGobbleUp, popup);
     }
 }
 
@@ -728,7 +710,7 @@ void CEquipmentCameoIncrustationPopUp::onArtifactInherit(CCObject* /*sender*/, u
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_INHERIT_POP_UP, &m_equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pInherit, popup);
+        keepOpenedPopup(m_pInherit, popup);
     }
 }
 

@@ -67,7 +67,7 @@ CEquipmentGobbleUpPopUp* CEquipmentGobbleUpPopUp::create()
 
 CEquipmentGobbleUpPopUp::~CEquipmentGobbleUpPopUp()
 {
-    _forgetChooser();
+    keepOpenedPopup<CEquipmentAritfactPopUp>(m_pChooser, nullptr);
     releaseLayoutMember(m_pBackGround);
     releaseLayoutMember(m_timerBg);
     releaseLayoutMember(m_lv);
@@ -117,7 +117,7 @@ void CEquipmentGobbleUpPopUp::onExit()
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageReplies(kGobbleReplies, this);
     withdrawPageEvents(kGobbleEvents, this);
-    _forgetChooser();
+    keepOpenedPopup<CEquipmentAritfactPopUp>(m_pChooser, nullptr);
 }
 
 void CEquipmentGobbleUpPopUp::registerWithTouchDispatcher()
@@ -144,16 +144,6 @@ void CEquipmentGobbleUpPopUp::onClose(CCObject* /*sender*/, unsigned int /*event
 }
 
 void CEquipmentGobbleUpPopUp::onmyView(CCObject* /*sender*/, unsigned int /*event*/) {}
-
-void CEquipmentGobbleUpPopUp::_forgetChooser()
-{
-    if (m_pChooser == nullptr) {
-        return;
-    }
-    m_pChooser->setCallback(nullptr);
-    m_pChooser->release();
-    m_pChooser = nullptr;
-}
 
 void CEquipmentGobbleUpPopUp::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
 {
@@ -332,9 +322,7 @@ void CEquipmentGobbleUpPopUp::onChoose(CCObject* /*sender*/, unsigned int /*even
     chooser->setCallback(this);
     chooser->setEquipList(m_artifacts);
     chooser->setView();
-    _forgetChooser();
-    chooser->retain();
-    m_pChooser = chooser;
+    keepOpenedPopup(m_pChooser, chooser);
 }
 
 void CEquipmentGobbleUpPopUp::onCloseLayer(bool ticked, long long equipId)

@@ -138,7 +138,6 @@ private:
     void equipmentView();
     // Drops chosen pieces that left the equipment store; true when any did.
     bool _dropVanished();
-    void _forgetChooser();
     void _close();
 
     CEquipmentGobbleUpPopUp_Callback* m_pCallback = nullptr;

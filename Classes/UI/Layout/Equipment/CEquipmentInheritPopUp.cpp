@@ -52,7 +52,7 @@ CEquipmentInheritPopUp* CEquipmentInheritPopUp::create()
 
 CEquipmentInheritPopUp::~CEquipmentInheritPopUp()
 {
-    _forgetChooser();
+    keepOpenedPopup<CEquipmentAritfactPopUp>(m_pChooser, nullptr);
     releaseLayoutMember(m_pBackGround);
     releaseLayoutMember(m_decx);
     releaseLayoutMember(m_gold);
@@ -94,7 +94,7 @@ void CEquipmentInheritPopUp::onExit()
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageReplies(kInheritReplies, this);
     withdrawPageEvents(kInheritEvents, this);
-    _forgetChooser();
+    keepOpenedPopup<CEquipmentAritfactPopUp>(m_pChooser, nullptr);
 }
 
 void CEquipmentInheritPopUp::registerWithTouchDispatcher()
@@ -118,16 +118,6 @@ void CEquipmentInheritPopUp::_close()
 void CEquipmentInheritPopUp::onClose(CCObject* /*sender*/, unsigned int /*event*/)
 {
     _close();
-}
-
-void CEquipmentInheritPopUp::_forgetChooser()
-{
-    if (m_pChooser == nullptr) {
-        return;
-    }
-    m_pChooser->setCallback(nullptr);
-    m_pChooser->release();
-    m_pChooser = nullptr;
 }
 
 void CEquipmentInheritPopUp::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
@@ -228,9 +218,7 @@ void CEquipmentInheritPopUp::onChoose(CCObject* /*sender*/, unsigned int /*event
     }
     chooser->setCallback(this);
     chooser->setView();
-    _forgetChooser();
-    chooser->retain();
-    m_pChooser = chooser;
+    keepOpenedPopup(m_pChooser, chooser);
 }
 
 void CEquipmentInheritPopUp::onCloseLayer(bool ticked, long long equipId)

@@ -121,7 +121,6 @@ private:
     void equipmentView(long long equipId);
     void _valueTextView(bool chosen);
     void _UpdataEquip();
-    void _forgetChooser();
     void _close();
 
     CEquipmentInheritPopUp_Callback* m_pCallback = nullptr;
