@@ -31,10 +31,18 @@
 //   SmeltReplyRefill: one smelt reply (60026) applied by the open smelting popup (119): six
 //     pieces removed, six added, the lines floated and the six slots refilled, and the frame
 //     drawn, ms. Target: under 8 ms.
+//   ArtifactChooserScroll: the artifact chooser (132) opened on 200 candidate artifacts and its
+//     list scrolled down and back over 300 frames, `mean_ms` and `p95_ms` per frame. Target: p95
+//     under 16.7 ms.
+//   DevourReplyApplied: one devour reply (60024) with six pieces eaten applied by the open devour
+//     popup (130): the pieces removed, the slots emptied, the stars redrawn, the chips and essence
+//     floated, and the next frame drawn, ms. Target: under 8 ms.
 #include "support/LaunchedClient.h"
 
 #include "Backpack/CBackpackPage.h"
 #include "Equipment/CEquipRefinePopUp.h"
+#include "Equipment/CEquipmentAritfactPopUp.h"
+#include "Equipment/CEquipmentGobbleUpPopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CItemView.h"
 #include "Mercenary/CMercenaryPage.h"
@@ -494,25 +502,18 @@ CBackpackPage* openBackpack(benchmark::State& state)
     return page;
 }
 
-void BackpackScroll(benchmark::State& state)
+// 300 frames of `view` scrolled from its top to its end over 150 frames and back, each timed;
+// `mean_ms` and `p95_ms` per frame.
+void timeScrollFrames(benchmark::State& state, engine::extension::CCScrollView* view)
 {
-    if (!ready(state)) {
-        return;
-    }
-    CBackpackPage* page = openBackpack(state);
-    if (page == nullptr) {
-        return;
-    }
-    engine::extension::TableGridView* grid = page->getEquipGrid();
-    const engine::CCPoint top = grid->getContentOffset();
-    const float travel = grid->getContainer()->getContentSize().height - grid->getViewSize().height;
+    const engine::CCPoint top = view->getContentOffset();
+    const float travel = view->getContainer()->getContentSize().height - view->getViewSize().height;
     std::vector<double> frames;
     for (auto _ : state) {
         for (int i = 0; i < 300; ++i) {
-            // Down over 150 frames and back.
             const float phase = static_cast<float>(i < 150 ? i : 300 - i) / 150.0f;
             const BenchClock::time_point start = BenchClock::now();
-            grid->setContentOffset(engine::CCPoint(top.x, top.y + travel * phase), false);
+            view->setContentOffset(engine::CCPoint(top.x, top.y + travel * phase), false);
             engine::CCDirector::sharedDirector()->mainLoop();
             frames.push_back(millisSince(start));
         }
@@ -526,6 +527,18 @@ void BackpackScroll(benchmark::State& state)
         state.counters["mean_ms"] = sum / static_cast<double>(frames.size());
         state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
     }
+}
+
+void BackpackScroll(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    CBackpackPage* page = openBackpack(state);
+    if (page == nullptr) {
+        return;
+    }
+    timeScrollFrames(state, page->getEquipGrid());
     page->removeFromParentAndCleanup(true);
     engine::CCDirector::sharedDirector()->mainLoop();
 }
@@ -572,11 +585,25 @@ void petWearsFourPieces()
         piece->set_godlyattrid(0);
         piece->set_status(2);
         piece->set_petid(20);
+// The worn artifact 1 and `count` bag artifacts 100, 101 ... of the sample tables.
+void storeArtifacts(int count)
+    EquipInfo main = artifact();
+    main.set_status(1);
+    main.set_baseid(1);
+    main.clear_geminfos();
+    *pieces.Add() = main;
+    for (int i = 0; i < count; ++i) {
+        *piece = main;
+        piece->set_equipid(100 + i);
+        piece->set_baseid(2);
+        piece->set_status(0);
+        piece->set_score(5000 - i);
     }
     CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
 }
 
 void MercenaryPageOpen(benchmark::State& state)
+void ArtifactChooserScroll(benchmark::State& state)
 {
     if (!ready(state)) {
         return;
@@ -617,6 +644,28 @@ void MercenaryPageOpen(benchmark::State& state)
 }
 
 void SkillListSwitch(benchmark::State& state)
+    storeArtifacts(200);
+    std::vector<long long> offered;
+    for (int i = 0; i < 200; ++i) {
+        offered.push_back(100 + i);
+    GODLY_LAYER layer;
+    layer.equipId = 1;
+    auto* chooser = dynamic_cast<CEquipmentAritfactPopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_ARITFACT_POP_UP, &layer, nullptr));
+    if (chooser == nullptr) {
+        state.SkipWithError("no artifact chooser");
+        return;
+    chooser->setEquipList(offered);
+    chooser->setView();
+    engine::CCDirector::sharedDirector()->mainLoop();
+    if (chooser->getTable() == nullptr) {
+        state.SkipWithError("no list");
+        return;
+    timeScrollFrames(state, chooser->getTable());
+    chooser->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+
+void DevourReplyApplied(benchmark::State& state)
 {
     if (!ready(state)) {
         return;
@@ -647,6 +696,28 @@ void SkillListSwitch(benchmark::State& state)
     }
     if (popup->displayIds().size() != 60) {
         state.SkipWithError("the list does not hold the 60 skills");
+    storeArtifacts(6);
+    long long equipId = 1;
+    auto* popup = dynamic_cast<CEquipmentGobbleUpPopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP, &equipId, nullptr));
+        state.SkipWithError("no devour popup");
+    OPGodlyDevourRet reply;
+    *reply.mutable_equipinfo() = artifact();
+    reply.mutable_equipinfo()->set_baseid(1);
+    reply.mutable_equipinfo()->set_starlevel(4);
+    reply.mutable_equipinfo()->set_godlyattrid(4);
+    EquipChipInfo* chip = reply.add_chipinfo();
+    chip->set_type(9002);
+    chip->set_count(2);
+    reply.set_strengthitemcount(7);
+    const std::string body = reply.SerializeAsString();
+        state.PauseTiming();
+        storeArtifacts(6);
+        popup->onAutoGoble(nullptr, 0);
+        state.ResumeTiming();
+        const BenchClock::time_point start = BenchClock::now();
+        popup->doWithNetworkData(CEquipmentGobbleUpPopUp::kDevourReply, body);
+        state.SetIterationTime(millisSince(start) / 1000.0);
     }
     popup->removeFromParentAndCleanup(true);
     engine::CCDirector::sharedDirector()->mainLoop();
@@ -667,5 +738,7 @@ BENCHMARK(MercenaryPageOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkillListSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(ForgingRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmeltReplyRefill)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArtifactChooserScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DevourReplyApplied)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -28,8 +28,11 @@
 #include "Backpack/GoodsInfoPopUp.h"
 #include "CGamePrompt.h"
 #include "Equipment/CEquipRefinePopUp.h"
+#include "Equipment/CEquipmentAritfactPopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CEquipmentEnhancePopUp.h"
+#include "Equipment/CEquipmentGobbleUpPopUp.h"
+#include "Equipment/CEquipmentInheritPopUp.h"
 #include "Equipment/CEquipmentPage.h"
 #include "Equipment/CEquipmentSelectContent.h"
 #include "Equipment/CEquipmentSelectPopUp.h"
@@ -186,6 +189,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CGemInlay>::loader();
     case CCB_ID_GEM_FILTER:
         return CLayerTemplateLoader<CGemFilter>::loader();
+    // The artifact devour and inheritance popups and the artifact chooser.
+    case CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP:
+        return CLayerTemplateLoader<CEquipmentGobbleUpPopUp>::loader();
+    case CCB_ID_EQUIPMENT_INHERIT_POP_UP:
+        return CLayerTemplateLoader<CEquipmentInheritPopUp>::loader();
+    case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:
+        return CLayerTemplateLoader<CEquipmentAritfactPopUp>::loader();
     // The backpack, its batch sale and filter, the goods information popup and the gem upgrade.
     case CCB_ID_BACK_PACK_PAGE:
         return CLayerTemplateLoader<CBackpackPage>::loader();
@@ -327,9 +337,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
     case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
-    case CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP:                   // CEquipmentGobbleUpPopUp, layer
-    case CCB_ID_EQUIPMENT_INHERIT_POP_UP:                     // CEquipmentInheritPopUp, layer
-    case CCB_ID_EQUIPMENT_ARITFACT_POP_UP:                    // CEquipmentAritfactPopUp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
     case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer

@@ -5,7 +5,7 @@
 #include "DriverLines.h"
 #include "DriverScene.h"
 #include "EquipmentFixtures.h"
-#include "GameSession.h"
+#include "ForgeSession.h"
 #include "NotifyRecorder.h"
 
 #include "Equipment/CEquipRefinePopUp.h"
@@ -38,6 +38,7 @@ using clienttest::addAttr;
 using clienttest::addSockets;
 using clienttest::pieceOf;
 using clienttest::servedPieces;
+using clienttest::setCoins;
 using clienttest::storePieces;
 using fakenet::FakeGameServer;
 
@@ -55,17 +56,6 @@ constexpr long long kEssenceStack = 900;
 EquipData* store()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
-}
-
-void setCoins(long long amount)
-{
-    CPlayerData* me = CDataCenter::getInstance()->getPlayerDataCenter();
-    const long long now = me->getSilver();
-    if (amount > now) {
-        me->increaseSilver(amount - now);
-    } else if (amount < now) {
-        me->decreaseSilver(now - amount);
-    }
 }
 
 constexpr auto stack = &clienttest::propStack;
@@ -104,46 +94,14 @@ struct PageListener : CEquipmentCameoIncrustationPopUp_Callback {
     std::vector<bool> textViews;
 };
 
-class Forging : public clienttest::GameSessionTest {
+class Forging : public clienttest::ForgeSessionTest {
 protected:
-    void enter() { enterGame(server); }
-
     template <typename T>
     T* open(CCB_ID id, long long equipId)
     {
-        auto* popup = dynamic_cast<T*>(CScenseManager::getInstance()->pushUIById(id, &equipId, nullptr));
-        if (popup == nullptr) {
-            ADD_FAILURE() << "no popup " << id;
-            return nullptr;
-        }
-        popup->setCallback(&listener);
-        frame();
-        return popup;
+        return openOver<T>(id, equipId, &listener);
     }
 
-    // The text of the last toast shown since the last call.
-    std::string lastToast()
-    {
-        auto* toast = dynamic_cast<TSToast*>(sceneChild(SCENSE_NODE_TAG_TOAST));
-        return toast != nullptr ? textOf(toast->getLabel()) : "<none>";
-    }
-
-    void waitOverlayGone()
-    {
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
-    }
-
-    void expectAllInReach()
-    {
-        const std::string out = drive("reach");
-        const std::vector<std::string> lines = clienttest::linesWith(out, "reach ");
-        EXPECT_GE(lines.size(), 1u) << out;
-        for (const std::string& line : lines) {
-            EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
-        }
-    }
-
-    FakeGameServer server;
     ForgeListener listener;
 };
 

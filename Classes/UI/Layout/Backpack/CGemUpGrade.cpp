@@ -2,6 +2,7 @@
 
 #include "Equipment/CItemView.h"
 #include "Equipment/EquipmentPopupTouch.h"
+#include "Equipment/ForgePieceView.h"
 #include "Frame/Dialog.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
@@ -29,9 +30,6 @@ using namespace engine::extension;
 namespace {
 
 const NOTIFY_TYPE kEvents[] = {NOTIFY_SILVER_CHANGED, NOTIFY_ENTER_GAME};
-
-constexpr float kBarScaleX = 3.05f;
-constexpr float kBarScaleY = 0.65f;
 
 PropsData* props()
 {
@@ -256,27 +254,7 @@ void CGemUpGrade::_gemLuck()
     }
     // A row without a full mark shows an empty bar rather than a division by zero.
     const double percentage = m_gem->luckyValue != 0 ? lucky * 100.0 / m_gem->luckyValue : 0.0;
-    if (CCProgressTimer* bar = getBar()) {
-        bar->setPercentage(static_cast<float>(percentage));
-        return;
-    }
-    if (m_timer == nullptr) {
-        return;
-    }
-    CCProgressTimer* bar = CCProgressTimer::create(m_timer);
-    if (bar == nullptr) {
-        return;
-    }
-    bar->setScaleX(kBarScaleX);
-    bar->setScaleY(kBarScaleY);
-    bar->setType(kCCProgressTimerTypeBar);
-    bar->setBarChangeRate(CCPoint(1, 0));
-    bar->setMidpoint(CCPoint(0, 0));
-    bar->setAnchorPoint(CCPoint(0, 0.5f));
-    bar->setPercentage(static_cast<float>(percentage));
-    bar->setPosition(m_timer->getPosition());
-    bar->setTag(kBarTag);
-    addChild(bar);
+    showForgeBar(this, m_timer, kBarTag, percentage);
 }
 
 // ---- upgrades ----

@@ -557,33 +557,17 @@ void CEquipmentCameoIncrustationPopUp::onChange(CCObject* /*sender*/, unsigned i
     m_pChooser = chooser;
 }
 
-namespace {
-
-// Keeps `popup` (retained) in `kept` in place of the one kept before, whose reports are cut off.
-template <typename T>
-void keepForge(T*& kept, T* popup)
-{
-    if (kept != nullptr) {
-        kept->setCallback(nullptr);
-        kept->release();
-    }
-    kept = popup;
-    if (popup != nullptr) {
-        popup->retain();
-    }
-}
-
-} // namespace
-
 void CEquipmentCameoIncrustationPopUp::_forgetForges()
 {
     // A washing popup still open would have told the listener "closed" on leaving.
     if (m_pRefine != nullptr && m_pRefine->getParent() != nullptr && m_pCallback != nullptr) {
         m_pCallback->onTextView(false);
     }
-    keepForge<CEquipmentEnhancePopUp>(m_pEnhance, nullptr);
-    keepForge<CEquipRefinePopUp>(m_pRefine, nullptr);
-    keepForge<CGemInlay>(m_pGemInlay, nullptr);
+    keepOpenedPopup<CEquipmentEnhancePopUp>(m_pEnhance, nullptr);
+    keepOpenedPopup<CEquipRefinePopUp>(m_pRefine, nullptr);
+    keepOpenedPopup<CGemInlay>(m_pGemInlay, nullptr);
+    keepOpenedPopup<CEquipmentGobbleUpPopUp>(m_pGobbleUp, nullptr);
+    keepOpenedPopup<CEquipmentInheritPopUp>(m_pInherit, nullptr);
 }
 
 void CEquipmentCameoIncrustationPopUp::onStrenge(CCObject* /*sender*/, unsigned int /*event*/)
@@ -595,7 +579,7 @@ void CEquipmentCameoIncrustationPopUp::onStrenge(CCObject* /*sender*/, unsigned 
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_ENHANCE_POP_UP, &m_equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pEnhance, popup);
+        keepOpenedPopup(m_pEnhance, popup);
     }
 }
 
@@ -608,7 +592,7 @@ void CEquipmentCameoIncrustationPopUp::onXiLian(CCObject* /*sender*/, unsigned i
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIP_REFINE_POP_UP, &m_equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pRefine, popup);
+        keepOpenedPopup(m_pRefine, popup);
     }
     if (m_pCallback != nullptr) {
         m_pCallback->onTextView(true);
@@ -625,7 +609,7 @@ void CEquipmentCameoIncrustationPopUp::ondiamond(CCObject* /*sender*/, unsigned 
         dynamic_cast<CGemInlay*>(CScenseManager::getInstance()->pushUIById(CCB_ID_GEM_INLAY, &equipId, nullptr));
     if (popup != nullptr) {
         popup->setCallback(this);
-        keepForge(m_pGemInlay, popup);
+        keepOpenedPopup(m_pGemInlay, popup);
     }
 }
 
@@ -677,9 +661,58 @@ void CEquipmentCameoIncrustationPopUp::onGemInlayValue(int pos, int gemItemId)
     }
 }
 
-void CEquipmentCameoIncrustationPopUp::onArtifactSwallow(CCObject* /*sender*/, unsigned int /*event*/) {}
+void CEquipmentCameoIncrustationPopUp::onUpdata(EquipInfo piece)
+{
+    if (const EquipInfo* shown = m_bViewMine ? equipStore()->getByID(piece.equipid()) : nullptr) {
+        _textViewHtml(*shown);
+    }
+}
 
-void CEquipmentCameoIncrustationPopUp::onArtifactInherit(CCObject* /*sender*/, unsigned int /*event*/) {}
+void CEquipmentCameoIncrustationPopUp::onUpdataInherit(long long equipId, bool godly)
+{
+    const EquipInfo* shown = m_bViewMine ? equipStore()->getByID(equipId) : nullptr;
+    if (m_equipViewNode != nullptr && m_equipViewNode->getChildByTag(kIconTag) != nullptr) {
+        m_equipViewNode->removeChildByTag(kIconTag);
+        setVisibleIf(m_equipViewNode->getChildByTag(kPlaceholderTag), true);
+    }
+    if (!godly) {
+        setButtonShown(m_equipBut, kDevourButton, false);
+        setButtonShown(m_equipBut, kInheritButton, false);
+    }
+    if (const EQUIPMENT* row = baseRowOf(shown)) {
+        _equipView(*shown, *row);
+        _textViewHtml(*shown);
+    }
+    if (m_pCallback != nullptr) {
+        m_pCallback->onInhertLayer(godly, shown);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onArtifactSwallow(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    if (!m_bViewMine || piece() == nullptr) {
+        return;
+    }
+    auto* popup = dynamic_cast<CEquipmentGobbleUpPopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP, &m_equipId, nullptr));
+    if (popup != nullptr) {
+        popup->setCallback(this);
+        keepOpenedPopup(m_pGobbleUp, popup);
+    }
+}
+
+void CEquipmentCameoIncrustationPopUp::onArtifactInherit(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    if (!m_bViewMine || piece() == nullptr) {
+        return;
+    }
+    auto* popup = dynamic_cast<CEquipmentInheritPopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_INHERIT_POP_UP, &m_equipId, nullptr));
+    if (popup != nullptr) {
+        popup->setCallback(this);
+        keepOpenedPopup(m_pInherit, popup);
+    }
+}
 
 void CEquipmentCameoIncrustationPopUp::onClickItemViewCallBack(CItemView* /*cell*/) {}
 

@@ -4,6 +4,8 @@
 #include "CCBFactory.h"
 #include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentEnhancePopUp.h"
+#include "Equipment/CEquipmentGobbleUpPopUp.h"
+#include "Equipment/CEquipmentInheritPopUp.h"
 #include "Equipment/CEquipmentSelectPopUp.h"
 #include "Equipment/CGemInlay.h"
 #include "Equipment/CItemView.h"
@@ -89,6 +91,8 @@ class CEquipmentCameoIncrustationPopUp : public engine::CCLayer,
                                          public CNotificationDelegate,
                                          public CEquipRefinePopUp_Callback,
                                          public CEquipmentEnhancePopUp_Callback,
+                                         public CEquipmentGobbleUpPopUp_Callback,
+                                         public CEquipmentInheritPopUp_Callback,
                                          public CGemInlay_Callback {
 public:
     static constexpr int kUnwearRequest = 60009;
@@ -136,8 +140,8 @@ public:
     void onSell(engine::CCObject* sender, unsigned int event);
     void onUnsnatch(engine::CCObject* sender, unsigned int event);
     void onChange(engine::CCObject* sender, unsigned int event);
-    // The forging actions: strengthen, wash and gems open their popups over this one with the
-    // piece's id; devour and inheritance are still to come and do nothing meanwhile.
+    // The forging actions: strengthen, wash, gems, devour and inheritance open their popups over
+    // this one with the piece's id.
     void onStrenge(engine::CCObject* sender, unsigned int event);
     void onXiLian(engine::CCObject* sender, unsigned int event);
     void ondiamond(engine::CCObject* sender, unsigned int event);
@@ -155,6 +159,9 @@ public:
     void onRefineById(long long equipId, std::map<int, int>& attrs) override;
     void onTextView() override;
     void onGemInlayValue(int pos, int gemItemId) override;
+    // A devour redraws the sheet only: the listener is not told.
+    void onUpdata(EquipInfo piece) override;
+    void onUpdataInherit(long long equipId, bool godly) override;
 
     engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::CCObject* pTarget,
                                                            const char* pSelectorName) override;
@@ -214,6 +221,8 @@ private:
     CEquipmentEnhancePopUp* m_pEnhance = nullptr;
     CEquipRefinePopUp* m_pRefine = nullptr;
     CGemInlay* m_pGemInlay = nullptr;
+    CEquipmentGobbleUpPopUp* m_pGobbleUp = nullptr;
+    CEquipmentInheritPopUp* m_pInherit = nullptr;
     // The message boxes this popup opened, retained: a box answers its delegate by a raw
     // pointer, so the boxes leave with the popup.
     std::vector<CMessageBox*> m_boxes;

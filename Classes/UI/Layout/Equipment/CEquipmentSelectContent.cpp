@@ -12,6 +12,7 @@
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionProperty.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCScrollView/CCTableView.h"
 #include "label_nodes/CCLabelTTF.h"
 
 #include <string>
@@ -410,4 +411,54 @@ void CEquipmentSelectContent::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pN
             m_layoutPlaces[tag] = label->getPosition();
         }
     }
+}
+
+// ---- lists of rows ----
+
+namespace {
+
+constexpr float kListInsetX = 10.0f;
+constexpr float kListInsetY = 9.0f;
+constexpr float kRowCellWidth = 530.0f;
+constexpr float kRowCellHeight = 265.0f;
+constexpr int kListTag = 100;
+constexpr int kRowTag = 100;
+
+} // namespace
+
+CCTableView* createEquipmentRowList(CCTableViewDataSource* source, CCTableViewDelegate* delegate, CCNode* area,
+                                    int priority)
+{
+    CCTableView* table = area != nullptr ? CCTableView::create(source, area->getContentSize()) : nullptr;
+    if (table == nullptr) {
+        return nullptr;
+    }
+    table->setDirection(kCCScrollViewDirectionVertical);
+    table->setPosition(area->getPosition() + CCPoint(kListInsetX, kListInsetY));
+    table->setDelegate(delegate);
+    table->setVerticalFillOrder(kCCTableViewFillTopDown);
+    table->setTag(kListTag);
+    table->setBounceable(true);
+    table->setTouchPriority(priority);
+    return table;
+}
+
+CCTableViewCell* equipmentRowCell(CCTableView* table, CEquipmentSelectContent*& row)
+{
+    CCTableViewCell* cell = table->dequeueCell();
+    if (cell == nullptr) {
+        cell = new CCTableViewCell();
+        cell->autorelease();
+        cell->setContentSize(CCSize(kRowCellWidth, kRowCellHeight));
+    }
+    row = dynamic_cast<CEquipmentSelectContent*>(cell->getChildByTag(kRowTag));
+    if (row == nullptr) {
+        row = dynamic_cast<CEquipmentSelectContent*>(
+            CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_SELECT_CONTENT, nullptr, nullptr));
+        if (row != nullptr) {
+            row->setTag(kRowTag);
+            cell->addChild(row);
+        }
+    }
+    return cell;
 }

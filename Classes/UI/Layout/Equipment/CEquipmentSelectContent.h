@@ -16,7 +16,11 @@ namespace engine {
 class CCLabelTTF;
 namespace extension {
 class CCControlButton;
-}
+class CCTableView;
+class CCTableViewCell;
+class CCTableViewDataSource;
+class CCTableViewDelegate;
+} // namespace extension
 } // namespace engine
 
 struct EQUIPMENT;
@@ -127,5 +131,19 @@ private:
     engine::CCLabelTTF* m_equipOwner = nullptr;
     engine::CCLabelTTF* m_refineEquip = nullptr;
 };
+
+// What the lists of equipment rows share. Main thread only.
+
+// A vertical list the size of `area`, 10 right and 9 up of its place, filled from the top,
+// bouncing, tag 100, taking touches at `priority`; null when it cannot be made. The caller adds
+// it where it belongs.
+engine::extension::CCTableView* createEquipmentRowList(engine::extension::CCTableViewDataSource* source,
+                                                       engine::extension::CCTableViewDelegate* delegate,
+                                                       engine::CCNode* area, int priority);
+
+// The list's cell for a row: a recycled one or a new one 530 by 265, holding its row under tag
+// 100 (built when missing). The row is null when its layout cannot be built.
+engine::extension::CCTableViewCell* equipmentRowCell(engine::extension::CCTableView* table,
+                                                     CEquipmentSelectContent*& row);
 
 #endif

@@ -25,8 +25,6 @@ const int kReplies[] = {CEquipmentSelectPopUp::kWearReply, CEquipmentSelectPopUp
 constexpr int kStatusBag = 0;
 constexpr int kStatusWorn = 1;
 constexpr int kStatusPet = 2;
-constexpr float kTableInsetX = 10.0f;
-constexpr float kTableInsetY = 9.0f;
 
 EquipData* equipStore()
 {
@@ -150,17 +148,10 @@ void CEquipmentSelectPopUp::onCreate_cell()
     if (m_nRows > 0) {
         setVisibleIf(panel->getChildByTag(kEmptyListTag), false);
     }
-    CCTableView* table = CCTableView::create(this, m_pListContainer->getContentSize());
+    CCTableView* table = createEquipmentRowList(this, this, m_pListContainer, kButtonPriority);
     if (table == nullptr) {
         return;
     }
-    table->setDirection(kCCScrollViewDirectionVertical);
-    table->setPosition(m_pListContainer->getPosition() + CCPoint(kTableInsetX, kTableInsetY));
-    table->setDelegate(this);
-    table->setVerticalFillOrder(kCCTableViewFillTopDown);
-    table->setTag(kTableTag);
-    table->setBounceable(true);
-    table->setTouchPriority(kButtonPriority);
     m_pTable = table;
     panel->addChild(table);
 }
@@ -182,20 +173,10 @@ CCSize CEquipmentSelectPopUp::cellSizeForTable(CCTableView* /*table*/)
 
 CCTableViewCell* CEquipmentSelectPopUp::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = table->dequeueCell();
-    if (cell == nullptr) {
-        cell = new CCTableViewCell();
-        cell->autorelease();
-        cell->setContentSize(CCSize(kRowWidth, kRowHeight));
-    }
-    auto* row = dynamic_cast<CEquipmentSelectContent*>(cell->getChildByTag(kRowTag));
+    CEquipmentSelectContent* row = nullptr;
+    CCTableViewCell* cell = equipmentRowCell(table, row);
     if (row == nullptr) {
-        row = dynamic_cast<CEquipmentSelectContent*>(
-            CCCBFactory::getInstance()->createCCB(CCB_ID_EQUIPMENT_SELECT_CONTENT, nullptr, nullptr));
-        if (row == nullptr) {
-            return cell;
-        }
-        cell->addChild(row);
+        return cell;
     }
     row->setCallback(this);
     row->setButtonView(true);

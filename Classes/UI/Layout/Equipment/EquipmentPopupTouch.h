@@ -44,4 +44,20 @@ inline void leaveScene(engine::CCNode* popup)
     popup->autorelease();
 }
 
+// Keeps `popup` (retained) in `kept` in place of the one kept before, whose reports are cut off:
+// a popup this one opened reports to it by a raw pointer and may outlive it. Null only lets the
+// old one go.
+template <typename T>
+void keepOpenedPopup(T*& kept, T* popup)
+{
+    if (kept != nullptr) {
+        kept->setCallback(nullptr);
+        kept->release();
+    }
+    kept = popup;
+    if (popup != nullptr) {
+        popup->retain();
+    }
+}
+
 #endif

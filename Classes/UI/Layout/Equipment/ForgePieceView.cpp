@@ -10,6 +10,8 @@
 #include "DataCenter.h"
 
 #include "RichControls/CCHTMLLabel.h"
+#include "misc_nodes/CCProgressTimer.h"
+#include "sprite_nodes/CCSprite.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -21,6 +23,8 @@ constexpr int kMinDamage = 101;
 constexpr int kMaxDamage = 102;
 constexpr int kListLabelTag = 1;
 constexpr int kArtifactRowHeight = 31;
+constexpr float kBarScaleX = 3.05f;
+constexpr float kBarScaleY = 0.65f;
 const char* const kArtifactColour = "#ff0000";
 
 } // namespace
@@ -127,4 +131,30 @@ void showForgeAttrList(CCNode* container, const std::string& markup)
     label->setAnchorPoint(CCPoint(0.0f, 1.0f));
     label->setTag(kListLabelTag);
     container->addChild(label);
+}
+
+CCProgressTimer* showForgeBar(CCNode* owner, CCSprite* picture, int tag, double percentage)
+{
+    if (owner == nullptr) {
+        return nullptr;
+    }
+    if (auto* bar = dynamic_cast<CCProgressTimer*>(owner->getChildByTag(tag))) {
+        bar->setPercentage(static_cast<float>(percentage));
+        return bar;
+    }
+    CCProgressTimer* bar = picture != nullptr ? CCProgressTimer::create(picture) : nullptr;
+    if (bar == nullptr) {
+        return nullptr;
+    }
+    bar->setScaleX(kBarScaleX);
+    bar->setScaleY(kBarScaleY);
+    bar->setType(kCCProgressTimerTypeBar);
+    bar->setBarChangeRate(CCPoint(1, 0));
+    bar->setMidpoint(CCPoint(0, 0));
+    bar->setAnchorPoint(CCPoint(0, 0.5f));
+    bar->setPercentage(static_cast<float>(percentage));
+    bar->setPosition(picture->getPosition());
+    bar->setTag(tag);
+    owner->addChild(bar);
+    return bar;
 }

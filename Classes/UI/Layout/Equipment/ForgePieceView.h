@@ -7,6 +7,8 @@
 
 namespace engine {
 class CCNode;
+class CCProgressTimer;
+class CCSprite;
 } // namespace engine
 
 struct EQUIPMENT;
@@ -38,5 +40,10 @@ std::string forgeMainAttrText(const EquipInfo& piece, int minValue, int maxValue
 
 // Replaces the attribute list in `container` (its child tag 1) by the label of `markup`.
 void showForgeAttrList(engine::CCNode* container, const std::string& markup);
+
+// The bar of a forging popup, child `tag` of `owner`: its percentage set, or, on first use,
+// made over `picture` (scaled 3.05 by 0.65, filling rightwards from the picture's left edge).
+// Null when neither exists.
+engine::CCProgressTimer* showForgeBar(engine::CCNode* owner, engine::CCSprite* picture, int tag, double percentage);
 
 #endif
