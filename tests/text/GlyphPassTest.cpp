@@ -561,3 +561,45 @@ TEST(GlyphPass, AFontFileReplacedUnderOpenFontsChangesNothingTheyDraw)
         EXPECT_FALSE(pixels(*stroked, code).empty());
     }
 }
+
+// A font opened on a path after its file was replaced, while fonts opened before still draw from
+// the old bytes, reads the new file: what the path holds now, not what it held when first read.
+TEST(GlyphPass, AFontOpenedAfterItsFileIsReplacedReadsTheNewFile)
+{
+    testsupport::TempRoots roots;
+    const std::string path = roots.write("copy/Updated.ttf", testsupport::TempRoots::read(droidPath()));
+    FontPtr before = openFont(path, 24, 0);
+    FontPtr droid = openFont(droidPath(), 24, 0);
+    FontPtr dejavu = openFont(dejavuPath(), 24, 0);
+    ASSERT_TRUE(before && droid && dejavu);
+    // The picture of a code; empty when the font has no glyph for it.
+    auto pixels = [](FontInfo& font, unsigned long code) {
+        auto r = render(font, code);
+        return r->index != 0 && r->record.bitmap != nullptr ? realPixels(r->record.bitmap) : std::vector<uint32_t>();
+    };
+    // One face has the Latin letter, the other the Chinese one.
+    const unsigned long latin = 'g';
+    const unsigned long chinese = 0x91D1;
+    ASSERT_TRUE(pixels(*droid, latin).empty());
+    ASSERT_FALSE(pixels(*dejavu, latin).empty());
+    ASSERT_FALSE(pixels(*droid, chinese).empty());
+    ASSERT_TRUE(pixels(*dejavu, chinese).empty());
+
+    // Truncated and written anew in place, then replaced by a rename: each time a font opened
+    // afterwards draws the file as it now is, and the fonts opened before keep their own.
+    std::filesystem::resize_file(path, 0);
+    roots.write("copy/Updated.ttf", testsupport::TempRoots::read(dejavuPath()));
+    FontPtr afterRewrite = openFont(path, 24, 0);
+    ASSERT_TRUE(afterRewrite);
+    EXPECT_EQ(pixels(*afterRewrite, latin), pixels(*dejavu, latin));
+    EXPECT_TRUE(pixels(*afterRewrite, chinese).empty());
+    EXPECT_EQ(pixels(*before, chinese), pixels(*droid, chinese));
+
+    const std::string staged = roots.write("copy/Staged.ttf", testsupport::TempRoots::read(droidPath()));
+    std::filesystem::rename(staged, path);
+    FontPtr afterRename = openFont(path, 24, 0);
+    ASSERT_TRUE(afterRename);
+    EXPECT_EQ(pixels(*afterRename, chinese), pixels(*droid, chinese));
+    EXPECT_EQ(pixels(*afterRewrite, latin), pixels(*dejavu, latin));
+    EXPECT_EQ(pixels(*before, chinese), pixels(*droid, chinese));
+}
