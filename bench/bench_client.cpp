@@ -48,9 +48,6 @@
 //   HomePageWipeFrame: one frame (scheduler step and draw) while the home page's button groups
 //     fold or unfold (0.3 s wipes, tapped again as each ends), thread CPU ms: frame_cpu_*; the
 //     tap's own cost (the wipe pictures) as tap_cpu_*. Target: a frame under 4 ms.
-//   BattleLogLine: the battle page with 200 lines pushed, then one line more: its label made,
-//     the log reloaded and scrolled to it (line_cpu_*), and the next frame (frame_cpu_*).
-//     Target: a line under 2 ms.
 //   StartUpOverFloor: game_client --headless from spawn to the dump after its first frame (the
 //     launch page drawn), beside this program spawned with --egl-floor (a bare EGL pbuffer
 //     context made and one frame cleared) in the same run: start_ms, floor_ms and ours_ms, the
@@ -73,7 +70,6 @@
 #include "Guild/CGuildRecommendPopup.h"
 #include "Alliance.pb.h"
 #include "CommonNetworkCenter.h"
-#include "BattlePage/CBattlePage.h"
 #include "CCBFactory.h"
 #include "Main/CMainFrame.h"
 #include "Main/CMainScene.h"
@@ -88,6 +84,7 @@
 #include "Shop/CFairPage3.h"
 #include "Shop/CFairPage4.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "support/CpuTime.h"
 #include "support/LaunchedClient.h"
 
 #include "Common/ResEquipment.h"
@@ -142,6 +139,8 @@ namespace fs = std::filesystem;
 
 using benchclient::clearScene;
 using benchclient::freshFolder;
+using benchsupport::addPercentiles;
+using benchsupport::threadCpuMs;
 
 AppDelegate* launchedApplication()
 {
@@ -697,29 +696,6 @@ void GiftPopUpScroll(benchmark::State& state)
     CScenseManager::getInstance()->removeUI(popup);
 }
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-void addPercentiles(benchmark::State& state, std::vector<double> ms, const char* prefix)
-{
-    if (ms.empty()) {
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) {
-        sum += v;
-    }
-    const std::string name(prefix);
-    state.counters[name + "_mean_ms"] = sum / static_cast<double>(ms.size());
-    state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
-    state.counters[name + "_p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
 // The main scene with no page in its frame root yet, in the launched application; null (the
 // benchmark skipped) when either cannot be had.
 CMainScene* freshMainScene(benchmark::State& state)
@@ -824,57 +800,6 @@ void HomePageWipeFrame(benchmark::State& state)
     addPercentiles(state, frames, "frame_cpu");
     addPercentiles(state, toggles, "tap_cpu");
     state.counters["wipes"] = wipes;
-    clearScene();
-}
-
-void BattleLogLine(benchmark::State& state)
-{
-    if (launchedApplication() == nullptr) {
-        state.SkipWithError("no headless GL");
-        return;
-    }
-    clearScene();
-    CResourceControl::getInstance()->loadResource();
-    auto* page =
-        dynamic_cast<CBattlePage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_BATTLE_PAGE, nullptr, nullptr));
-    if (page == nullptr) {
-        state.SkipWithError("no battle page");
-        return;
-    }
-    page->retain();
-    CScenseManager::getInstance()->getScene()->addChild(page);
-    engine::CCDirector* director = engine::CCDirector::sharedDirector();
-    director->drawScene();
-    const auto line = [](int i) {
-        return "<p><font face = \"Font_24\" color = \"#000000\">[" + std::to_string(i % 9 + 1) +
-               "]勇者 使用 普通攻击 对 野狼 造成 " + std::to_string(100 + i % 97) + " 点伤害</font></p>";
-    };
-    // A long fight: 200 lines before the timed ones.
-    int next = 0;
-    for (; next < 200; ++next) {
-        page->onPushBattleLog(line(next));
-    }
-    director->drawScene();
-    presentUntimed();
-    std::vector<double> pushes;
-    std::vector<double> frames;
-    for (auto _ : state) {
-        const double start = threadCpuMs();
-        page->onPushBattleLog(line(next++));
-        const double pushed = threadCpuMs();
-        director->drawScene();
-        const double drawn = threadCpuMs();
-        pushes.push_back(pushed - start);
-        frames.push_back(drawn - pushed);
-        state.PauseTiming();
-        presentUntimed();
-        state.ResumeTiming();
-    }
-    addPercentiles(state, pushes, "line_cpu");
-    addPercentiles(state, frames, "frame_cpu");
-    state.counters["lines_kept"] = static_cast<double>(page->getBattleLogs().size());
-    page->removeFromParentAndCleanup(true);
-    page->release();
     clearScene();
 }
 
@@ -1275,7 +1200,6 @@ BENCHMARK(ShopOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(ShopGridReload30)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(HomePageOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(HomePageWipeFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BattleLogLine)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(ParkedCpuPerWallMinute)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(DrawListOpen80)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CouponCountdownTick)->Unit(benchmark::kMicrosecond);

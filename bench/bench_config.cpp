@@ -8,9 +8,11 @@
 #include "Common/ResourceControl.h"
 #include "GenConfigTables.h"
 #include "platform/linux/CCFileUtilsLinux.h"
+#include "support/CpuTime.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +21,12 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -340,7 +345,78 @@ long residentKb()
     return 0;
 }
 
+namespace {
+
+// The 29 files' full paths, found once.
+std::vector<std::string> tablePaths()
+{
+    installTables();
+    std::vector<std::string> paths;
+    for (const char* file : CResourceControl::tableFiles()) {
+        paths.push_back(GetConfigFilePath(file));
+    }
+    return paths;
+}
+
+// The floor of a load: each file read whole into a buffer of its own and cut into lines and
+// cells (a view of each cell kept), with no number read and nothing stored. The cells seen.
+size_t readAndSplit(const std::vector<std::string>& paths, std::vector<std::string_view>& cells)
+{
+    size_t seen = 0;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            std::abort();
+        }
+        std::string bytes(static_cast<size_t>(info.st_size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, &bytes[done], bytes.size() - done);
+            if (n <= 0) {
+                std::abort();
+            }
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        cells.clear();
+        size_t start = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\t' || bytes[i] == '\n') {
+                cells.emplace_back(bytes.data() + start, i - start);
+                start = i + 1;
+            }
+        }
+        seen += cells.size();
+        benchmark::DoNotOptimize(cells.data());
+    }
+    return seen;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The same bytes as BM_LoadAll, read and split only.
+void BM_LoadAllBaseline(benchmark::State& state)
+{
+    const std::vector<std::string> paths = tablePaths();
+    std::vector<std::string_view> cells;
+    size_t seen = 0;
+    for (auto _ : state) {
+        seen = readAndSplit(paths, cells);
+    }
+    state.counters["cells"] = static_cast<double>(seen);
+}
+BENCHMARK(BM_LoadAllBaseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
 // A fresh registry over the 29 files (warm page cache) and one load.
+// Counter of_baseline_speed: the baseline's time over the load's, thread CPU medians of 15 runs
+// of each taken in turn, so that a loaded machine moves both alike.
 void BM_LoadAll(benchmark::State& state)
 {
     installTables();
@@ -371,6 +447,24 @@ void BM_LoadAll(benchmark::State& state)
         registry.loadResource();
         benchmark::DoNotOptimize(registry.getResItem());
     }
+
+    const std::vector<std::string> paths = tablePaths();
+    std::vector<std::string_view> cells;
+    std::vector<double> baselineMs;
+    std::vector<double> loadMs;
+    for (int run = 0; run < 15; ++run) {
+        double start = benchsupport::threadCpuMs();
+        readAndSplit(paths, cells);
+        baselineMs.push_back(benchsupport::threadCpuMs() - start);
+        start = benchsupport::threadCpuMs();
+        {
+            CResourceControl registry;
+            registry.loadResource();
+            benchmark::DoNotOptimize(registry.getResItem());
+        }
+        loadMs.push_back(benchsupport::threadCpuMs() - start);
+    }
+    state.counters["of_baseline_speed"] = median(baselineMs) / median(loadMs);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
     state.counters["rss_growth_MB"] = static_cast<double>(growth) / 1024.0;
     state.counters["heap_MB"] = static_cast<double>(heap) / (1024.0 * 1024.0);

@@ -25,24 +25,105 @@ bool isCSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+uint64_t load64(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+uint32_t load32(const char* p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Column names are short: compared in words rather than through a call to memcmp per cell.
+bool sameName(const std::string& name, std::string_view asked)
+{
+    size_t n = name.size();
+    if (n != asked.size()) {
+        return false;
+    }
+    const char* a = name.data();
+    const char* b = asked.data();
+    if (n >= 8) {
+        for (; n > 8; n -= 8, a += 8, b += 8) {
+            if (load64(a) != load64(b)) {
+                return false;
+            }
+        }
+        // The last eight bytes, overlapping the words before.
+        return load64(a + n - 8) == load64(b + n - 8);
+    }
+    if (n >= 4) {
+        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t kTopBit = 1ULL << 63;
+
+// The high bit of each byte of the word that is a TAB, and of no other.
+uint64_t tabBytes(uint64_t word)
+{
+    const uint64_t x = word ^ (kOnes * '\t');
+    return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// High bits set at the bytes of the word that are TAB or LF. Exact up to the lowest one set,
+// which is all the scan below uses (a borrow may mark a byte above it falsely).
+uint64_t separators(uint64_t word)
+{
+    const uint64_t tabs = word ^ (kOnes * '\t');
+    const uint64_t feeds = word ^ (kOnes * '\n');
+    return (((tabs - kOnes) & ~tabs) | ((feeds - kOnes) & ~feeds)) & kHighs;
+}
+
 // Cuts the line that starts at data[pos] (up to its line feed or the end of the data) and
 // calls emit(offset, length) for each field; returns where the next line starts. Only the
 // last field loses a closing LF or CR LF: any other CR is an ordinary byte, and a TAB at the
-// very end of the data opens no field.
+// very end of the data opens no field. Cells are a few bytes long: the scan goes a word at a
+// time to the next separator.
 template <typename Emit>
 size_t cutLine(const char* data, size_t pos, size_t size, Emit&& emit)
 {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word scan finds the lowest byte first");
     size_t field = pos;
-    for (size_t i = pos; i < size; ++i) {
-        const char c = data[i];
-        if (c == '\t') {
-            emit(field, i - field);
-            field = i + 1;
-        } else if (c == '\n') {
-            const size_t last = i > field && data[i - 1] == '\r' ? i - 1 : i;
-            emit(field, last - field);
-            return i + 1;
+    size_t i = pos;
+    for (;;) {
+        while (i + 8 <= size) {
+            const uint64_t found = separators(load64(data + i));
+            if (found != 0) {
+                i += static_cast<size_t>(__builtin_ctzll(found)) / 8;
+                break;
+            }
+            i += 8;
         }
+        while (i < size && data[i] != '\t' && data[i] != '\n') {
+            ++i;
+        }
+        if (i >= size) {
+            break;
+        }
+        if (data[i] == '\t') {
+            emit(field, i - field);
+            field = ++i;
+            continue;
+        }
+        const size_t last = i > field && data[i - 1] == '\r' ? i - 1 : i;
+        emit(field, last - field);
+        return i + 1;
     }
     if (field < size) {
         emit(field, size - field);
@@ -67,6 +148,7 @@ void CParserResFile::clear()
     m_queries.clear();
     m_nextQuery = 0;
     m_cutRow = -1;
+    m_cutCount = 0;
     m_rowCells.clear();
 }
 
@@ -120,6 +202,7 @@ bool CParserResFile::parseData()
         m_columns[std::string(bytes + offset, length)].push_back(static_cast<uint32_t>(m_headerCount));
         ++m_headerCount;
     });
+    m_rowCells.resize(m_headerCount);
     // Each further line is a row; its cells are cut when it is read.
     while (pos < size) {
         m_lineStarts.push_back(static_cast<uint32_t>(pos));
@@ -134,65 +217,121 @@ int CParserResFile::getLineCount() const
     return static_cast<int>(m_lineStarts.size());
 }
 
-const std::vector<CParserResFile::Cell>& CParserResFile::rowCells(int row) const
+size_t CParserResFile::cutRow(int row) const
 {
-    if (row != m_cutRow) {
-        m_rowCells.clear();
-        size_t field = 0;
-        cutLine(data(), m_lineStarts[static_cast<size_t>(row)], m_size, [&](size_t offset, size_t length) {
-            // Surplus fields have no column.
-            if (field++ < m_headerCount) {
-                m_rowCells.push_back(Cell{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
-            }
-        });
-        m_cutRow = row;
+    if (row == m_cutRow) {
+        return m_cutCount;
     }
-    return m_rowCells;
-}
-
-const std::vector<uint32_t>* CParserResFile::columnPositions(const std::string& column) const
-{
-    const size_t expected = m_nextQuery < m_queries.size() ? m_nextQuery : 0;
-    if (expected < m_queries.size() && m_queries[expected].name == column) {
-        m_nextQuery = expected + 1;
-        return m_queries[expected].positions;
-    }
-    for (size_t i = 0; i < m_queries.size(); ++i) {
-        if (m_queries[i].name == column) {
-            m_nextQuery = i + 1;
-            return m_queries[i].positions;
+    const char* bytes = data();
+    const size_t start = m_lineStarts[static_cast<size_t>(row)];
+    const bool lastLine = static_cast<size_t>(row) + 1 == m_lineStarts.size();
+    // The line's end: before its line feed (and a CR before that), or the end of the data.
+    size_t end = lastLine ? m_size : m_lineStarts[static_cast<size_t>(row) + 1];
+    const bool fed = end > start && bytes[end - 1] == '\n';
+    if (fed) {
+        --end;
+        if (end > start && bytes[end - 1] == '\r') {
+            --end;
         }
     }
-    const auto it = m_columns.find(column);
-    const std::vector<uint32_t>* positions = it == m_columns.end() ? nullptr : &it->second;
+    // The tabs of the line, found a word at a time; every word writes four slots whatever it
+    // holds (only as many as it has tabs count), so that a cell costs no branch of its own.
+    m_tabs.resize(end - start + 8);
+    uint32_t* tabs = m_tabs.data();
+    size_t found = 0;
+    for (size_t i = start; i < end; i += 8) {
+        uint64_t mask = 0;
+        if (i + 8 <= m_size) {
+            // A whole word, the bytes past the line's end masked off.
+            mask = tabBytes(load64(bytes + i));
+            if (end - i < 8) {
+                mask &= (1ULL << ((end - i) * 8)) - 1;
+            }
+        } else {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + i, end - i);
+            mask = tabBytes(word);
+        }
+        // One bit per tab, at the top of its byte: their sum gathered in the top byte.
+        const size_t count = static_cast<size_t>(((mask >> 7) * kOnes) >> 56);
+        uint32_t* out = tabs + found;
+        for (int k = 0; k < 4; ++k) {
+            out[k] = static_cast<uint32_t>(i + (static_cast<size_t>(__builtin_ctzll(mask | kTopBit)) >> 3));
+            mask &= mask - 1;
+        }
+        for (size_t k = 4; k < count; ++k) {
+            out[k] = static_cast<uint32_t>(i + (static_cast<size_t>(__builtin_ctzll(mask)) >> 3));
+            mask &= mask - 1;
+        }
+        found += count;
+    }
+    // A TAB that ends the data opens no field.
+    const size_t fields = found + (!fed && found > 0 && tabs[found - 1] + 1 == end ? 0 : 1);
+    const size_t count = std::min(fields, m_headerCount);
+    Cell* cells = m_rowCells.data();
+    size_t field = start;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t close = k < found ? tabs[k] : end;
+        cells[k] = Cell{static_cast<uint32_t>(field), static_cast<uint32_t>(close - field)};
+        field = close + 1;
+    }
+    m_cutRow = row;
+    m_cutCount = count;
+    return count;
+}
+
+CParserResFile::Column CParserResFile::findColumn(std::string_view column) const
+{
+    const size_t expected = m_nextQuery < m_queries.size() ? m_nextQuery : 0;
+    if (expected < m_queries.size() && sameName(m_queries[expected].name, column)) {
+        m_nextQuery = expected + 1;
+        return m_queries[expected].column;
+    }
+    for (size_t i = 0; i < m_queries.size(); ++i) {
+        if (sameName(m_queries[i].name, column)) {
+            m_nextQuery = i + 1;
+            return m_queries[i].column;
+        }
+    }
+    Column found;
+    const auto it = m_columns.find(std::string(column));
+    if (it != m_columns.end()) {
+        found.positions = &it->second;
+        found.only = it->second.size() == 1 ? it->second.front() : kSeveral;
+    }
     if (m_queries.size() < kMaxQueries) {
-        m_queries.push_back(Query{column, positions});
+        m_queries.push_back(Query{std::string(column), found});
         m_nextQuery = m_queries.size();
     }
-    return positions;
+    return found;
 }
 
 // Of two columns of one name, a row keeps the field of the later one it reaches.
-const CParserResFile::Cell* CParserResFile::findCell(int row, const std::string& column) const
+const CParserResFile::Cell* CParserResFile::findCell(int row, std::string_view column) const
 {
     if (row < 0 || row >= getLineCount()) {
         return nullptr;
     }
-    const std::vector<uint32_t>* positions = columnPositions(column);
-    if (positions == nullptr) {
+    const Column found = findColumn(column);
+    if (found.positions == nullptr) {
         return nullptr;
     }
-    const std::vector<Cell>& cells = rowCells(row);
+    const size_t count = cutRow(row);
+    const Cell* cells = m_rowCells.data();
+    if (found.only != kSeveral) {
+        return found.only < count ? &cells[found.only] : nullptr;
+    }
     // Positions ascend; a damaged header may repeat one name thousands of times, so the last
     // position the row reaches is found by halving, not by a walk per lookup.
-    const auto past = std::lower_bound(positions->begin(), positions->end(), static_cast<uint32_t>(cells.size()));
-    if (past == positions->begin()) {
+    const std::vector<uint32_t>& positions = *found.positions;
+    const auto past = std::lower_bound(positions.begin(), positions.end(), static_cast<uint32_t>(count));
+    if (past == positions.begin()) {
         return nullptr;
     }
     return &cells[*(past - 1)];
 }
 
-int CParserResFile::getIntValue(int row, const std::string& column) const
+int CParserResFile::getIntValue(int row, std::string_view column) const
 {
     const Cell* cell = findCell(row, column);
     if (cell == nullptr) {
@@ -202,12 +341,12 @@ int CParserResFile::getIntValue(int row, const std::string& column) const
     return parseInt(begin, begin + cell->length);
 }
 
-bool CParserResFile::getBoolValue(int row, const std::string& column) const
+bool CParserResFile::getBoolValue(int row, std::string_view column) const
 {
     return getIntValue(row, column) != 0;
 }
 
-std::string CParserResFile::getStringValue(int row, const std::string& column) const
+std::string CParserResFile::getStringValue(int row, std::string_view column) const
 {
     const Cell* cell = findCell(row, column);
     if (cell == nullptr) {
@@ -221,8 +360,9 @@ bool CParserResFile::isBlankRow(int row) const
     if (row < 0 || row >= getLineCount()) {
         return false;
     }
-    for (const Cell& cell : rowCells(row)) {
-        if (cell.length != 0) {
+    const size_t count = cutRow(row);
+    for (size_t i = 0; i < count; ++i) {
+        if (m_rowCells[i].length != 0) {
             return false;
         }
     }

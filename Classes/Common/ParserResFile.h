@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,9 +28,9 @@ public:
 
     int getLineCount() const;
     // The cell read by the C atoi rule, clamped to the int range.
-    int getIntValue(int row, const std::string& column) const;
-    bool getBoolValue(int row, const std::string& column) const;
-    std::string getStringValue(int row, const std::string& column) const;
+    int getIntValue(int row, std::string_view column) const;
+    bool getBoolValue(int row, std::string_view column) const;
+    std::string getStringValue(int row, std::string_view column) const;
     // True when every cell the row has is empty (a blank line); table loaders skip such rows.
     bool isBlankRow(int row) const;
 
@@ -46,15 +47,21 @@ private:
         uint32_t offset;
         uint32_t length;
     };
+    // A column's header positions, and the one position when there is only one (most tables).
+    static constexpr uint32_t kSeveral = UINT32_MAX;
+    struct Column {
+        const std::vector<uint32_t>* positions = nullptr;
+        uint32_t only = kSeveral;
+    };
 
     void clear();
     bool parseData();
     const char* data() const;
-    // The cells of the row, cut from its line unless it is the row cut last.
-    const std::vector<Cell>& rowCells(int row) const;
-    // The header positions of a column name; null when the header lacks it.
-    const std::vector<uint32_t>* columnPositions(const std::string& column) const;
-    const Cell* findCell(int row, const std::string& column) const;
+    // Cuts the row into m_rowCells unless it is the row cut last; the number of cells it has.
+    size_t cutRow(int row) const;
+    // The header positions of a column name; no positions when the header lacks it.
+    Column findColumn(std::string_view column) const;
+    const Cell* findCell(int row, std::string_view column) const;
 
     // The bytes: read from a file, or handed in.
     std::unique_ptr<unsigned char[]> m_file;
@@ -69,12 +76,17 @@ private:
     // the order first asked, and the one expected next, so a lookup is one comparison.
     struct Query {
         std::string name;
-        const std::vector<uint32_t>* positions;
+        Column column;
     };
     mutable std::vector<Query> m_queries;
     mutable size_t m_nextQuery = 0;
+    // The cells of the row cut last: as many slots as the header has columns, the first
+    // m_cutCount of them filled.
     mutable int m_cutRow = -1;
+    mutable size_t m_cutCount = 0;
     mutable std::vector<Cell> m_rowCells;
+    // The tab positions of the row cut last, with room for the words' spare writes.
+    mutable std::vector<uint32_t> m_tabs;
 };
 
 // The engine's full path of a table file through the search paths; "" when none exists.

@@ -14,7 +14,7 @@ bool CResBuff::initRes()
         b.bufftype = file.getIntValue(row, "bufftype");
         b.describe = file.getStringValue(row, "describe");
         b.name = file.getStringValue(row, "name");
-        m_buffs[b.id] = std::move(b);
+        StoreRow(m_buffs, b.id, std::move(b));
     });
 }
 

@@ -11,7 +11,7 @@ bool CResDirtyWords::initRes()
 {
     m_words.clear();
     return LoadResTable("DictionaryConfig.txt", [this](const CParserResFile& file, int row) {
-        m_words[file.getIntValue(row, "id")] = file.getStringValue(row, "dictionary");
+        StoreRow(m_words, file.getIntValue(row, "id"), file.getStringValue(row, "dictionary"));
     });
 }
 

@@ -86,7 +86,7 @@ bool CResEquipment::initRes()
         e.makeNeedSuit = file.getIntValue(row, "makeNeedSuit");
         e.makeNeedSuper = file.getIntValue(row, "makeNeedSuper");
         e.suitSameName = file.getIntValue(row, "suitSameName");
-        m_equipments[e.id] = std::move(e);
+        StoreRow(m_equipments, e.id, std::move(e));
     });
     indexRecords();
     return loaded;

@@ -9,7 +9,7 @@ bool CResErrorCodeConfig::initRes()
 {
     m_texts.clear();
     return LoadResTable("ErrorCodeConfig.txt", [this](const CParserResFile& file, int row) {
-        m_texts[file.getIntValue(row, "errorcode")] = file.getStringValue(row, "description");
+        StoreRow(m_texts, file.getIntValue(row, "errorcode"), file.getStringValue(row, "description"));
     });
 }
 

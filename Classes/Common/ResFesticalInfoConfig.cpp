@@ -18,7 +18,7 @@ bool CResFesticalInfoConfig::initRes()
         f.buffPicture = file.getStringValue(row, "buffPicture");
         f.picture = file.getStringValue(row, "picture");
         parserFestivalInforFromResource(file.getStringValue(row, "rewardInfo"), f.rewardInfo);
-        m_festivals[f.id] = std::move(f);
+        StoreRow(m_festivals, f.id, std::move(f));
     });
 }
 

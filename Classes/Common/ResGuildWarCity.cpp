@@ -17,7 +17,7 @@ bool CResGuildWarCity::initRes()
                                     file.getStringValue(row, "subLeaderReward") + "|" +
                                     file.getStringValue(row, "memberReward");
         parserRewardInforFromResource(rewards, c.rewardInfo);
-        m_cities[c.id] = std::move(c);
+        StoreRow(m_cities, c.id, std::move(c));
     });
 }
 

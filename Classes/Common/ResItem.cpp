@@ -29,7 +29,7 @@ bool CResItem::initRes()
         item.constitution = file.getIntValue(row, "constitution");
         item.endurance = file.getIntValue(row, "endurance");
         item.quality = file.getIntValue(row, "quality");
-        m_items[item.id] = std::move(item);
+        StoreRow(m_items, item.id, std::move(item));
     });
 }
 

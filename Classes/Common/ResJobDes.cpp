@@ -18,7 +18,7 @@ bool CResJobDes::initRes()
         j.dexerity = file.getIntValue(row, "dexerity");
         j.constitution = file.getIntValue(row, "constitution");
         j.endurance = file.getIntValue(row, "endurance");
-        m_jobs[j.jobId] = std::move(j);
+        StoreRow(m_jobs, j.jobId, std::move(j));
     });
 }
 

@@ -23,7 +23,7 @@ bool CResMap::initRes()
         m.expDrop = file.getIntValue(row, "expDrop");
         m.mapName = file.getStringValue(row, "mapName");
         m.monsterLevel = file.getStringValue(row, "monsterLevel");
-        m_maps[m.id] = std::move(m);
+        StoreRow(m_maps, m.id, std::move(m));
     });
 }
 

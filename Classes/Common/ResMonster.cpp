@@ -13,7 +13,7 @@ bool CResMonster::initRes()
         m.id = file.getIntValue(row, "id");
         m.name = file.getStringValue(row, "name");
         m.picture = file.getStringValue(row, "picture");
-        m_monsters[m.id] = std::move(m);
+        StoreRow(m_monsters, m.id, std::move(m));
     });
 }
 

@@ -17,7 +17,7 @@ bool CResPet::initRes()
         p.name = file.getStringValue(row, "name");
         p.picture = file.getStringValue(row, "picture");
         p.skillID = file.getIntValue(row, "skillID");
-        m_pets[p.id] = std::move(p);
+        StoreRow(m_pets, p.id, std::move(p));
     });
 }
 

@@ -11,7 +11,7 @@ bool CResPlayerUpLevel::initRes()
 {
     m_levels.clear();
     return LoadResTable("PlayerUpLevelConfig.txt", [this](const CParserResFile& file, int row) {
-        m_levels[file.getIntValue(row, "id")] = file.getIntValue(row, "exp");
+        StoreRow(m_levels, file.getIntValue(row, "id"), file.getIntValue(row, "exp"));
     });
 }
 

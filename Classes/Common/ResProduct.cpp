@@ -18,7 +18,7 @@ bool CResProduct::initRes()
         p.gold = file.getIntValue(row, "gold");
         p.name = file.getStringValue(row, "name");
         p.iconid = file.getStringValue(row, "iconid");
-        m_products[p.productId] = std::move(p);
+        StoreRow(m_products, p.productId, std::move(p));
     });
 }
 

@@ -11,7 +11,7 @@ bool CResRandName::initRes()
 {
     m_names.clear();
     return LoadResTable("RankNameConfig.txt", [this](const CParserResFile& file, int row) {
-        m_names[file.getIntValue(row, "id")] = file.getStringValue(row, "days");
+        StoreRow(m_names, file.getIntValue(row, "id"), file.getStringValue(row, "days"));
     });
 }
 

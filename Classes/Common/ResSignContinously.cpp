@@ -11,7 +11,7 @@ bool CResSignContinously::initRes()
     return LoadResTable("SevenSignConfig.txt", [this](const CParserResFile& file, int row) {
         std::vector<REWARD_INFOR> rewards;
         parserRewardInforFromResource(file.getStringValue(row, "rewardInfo"), rewards);
-        m_days[file.getIntValue(row, "id")] = std::move(rewards);
+        StoreRow(m_days, file.getIntValue(row, "id"), std::move(rewards));
     });
 }
 

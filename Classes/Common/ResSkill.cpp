@@ -18,7 +18,7 @@ bool CResSkill::initRes()
         s.type = file.getIntValue(row, "type");
         s.picture = file.getStringValue(row, "picture");
         s.detailed = file.getStringValue(row, "detailed");
-        m_skills[s.baseId] = std::move(s);
+        StoreRow(m_skills, s.baseId, std::move(s));
     });
 }
 

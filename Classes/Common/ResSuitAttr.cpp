@@ -19,7 +19,7 @@ bool CResSuitAttr::initRes()
         parserFestivalInforFromResource(file.getStringValue(row, "equipmentEffect6"), s.equipmentEffect6);
         parserFestivalInforFromResource(file.getStringValue(row, "equipmentEffect8"), s.equipmentEffect8);
         parserFestivalInforFromResource(file.getStringValue(row, "equipmentEffect10"), s.equipmentEffect10);
-        m_suits[s.id] = std::move(s);
+        StoreRow(m_suits, s.id, std::move(s));
     });
 }
 

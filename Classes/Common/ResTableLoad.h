@@ -4,6 +4,7 @@
 #include "Common/ParserResFile.h"
 
 #include <string>
+#include <utility>
 
 // The load every rule table shares: find the file through the search paths, parse it with a
 // reader of its own and hand each row to readRow(reader, row), which reads its cells by
@@ -31,6 +32,15 @@ bool LoadResTable(const char* fileName, ReadRow&& readRow)
         readRow(static_cast<const CParserResFile&>(reader), row);
     }
     return true;
+}
+
+// Stores a row's record under its key; a later row of the same key replaces the earlier one.
+// Tables list their keys in ascending order as a rule, so the end is offered as the place: an
+// ascending key then goes in without a walk down the tree.
+template <typename Table, typename Key, typename Record>
+void StoreRow(Table& table, const Key& key, Record&& record)
+{
+    table.insert_or_assign(table.end(), key, std::forward<Record>(record));
 }
 
 #endif

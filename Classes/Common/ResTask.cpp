@@ -32,7 +32,7 @@ bool CResTask::initRes()
         t.type = file.getIntValue(row, "type");
         t.limit = file.getIntValue(row, "limit");
         stringToRewardInfor(file.getStringValue(row, "rewardInfo"), t.rewardInfo);
-        m_tasks[t.id] = std::move(t);
+        StoreRow(m_tasks, t.id, std::move(t));
     });
 }
 

@@ -26,7 +26,7 @@ bool CResTurnTable::initRes()
         t.id = file.getIntValue(row, "id");
         t.reward = file.getStringValue(row, "reward");
         stringToRewardInfor(t.reward, t.rewardInfor);
-        m_slots[t.id] = std::move(t);
+        StoreRow(m_slots, t.id, std::move(t));
     });
 }
 

@@ -26,7 +26,7 @@ bool CResTurnTableRank::initRes()
         t.id = file.getIntValue(row, "id");
         t.reward = file.getStringValue(row, "reward");
         stringToRewardInfor(t.reward, t.rewardInfors);
-        m_bands[t.id] = std::move(t);
+        StoreRow(m_bands, t.id, std::move(t));
     });
 }
 

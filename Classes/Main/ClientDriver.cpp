@@ -936,11 +936,15 @@ void ClientDriver::printStats()
         return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
     };
     const unsigned labels = ccLiveObjectCount(kCCLiveLabel);
+    const long rss = statusKiB("VmRSS:");
+    // The kernel moves its high-water mark at its own times: just after a rise it may still read
+    // below the resident size, and a peak is never below the present.
+    const long hwm = std::max(statusKiB("VmHWM:"), rss);
     std::fprintf(m_out,
                  "stats t=%.1f frames=%zu frame_cpu_p50=%.3f frame_cpu_p99=%.3f labels=%u textures=%u rss_kb=%ld "
                  "hwm_kb=%ld\n",
                  m_elapsed, sorted.size(), percentile(0.50), percentile(0.99), labels,
-                 ccLiveObjectCount(kCCLiveTexture), statusKiB("VmRSS:"), statusKiB("VmHWM:"));
+                 ccLiveObjectCount(kCCLiveTexture), rss, hwm);
     m_countingFrames = true;
 }
 

@@ -97,6 +97,9 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
         std::fclose(fp);
         return nullptr;
     }
+    // The file is read whole into its own buffer: a stream buffer would only be allocated,
+    // filled by the seeks and thrown away.
+    std::setvbuf(fp, nullptr, _IONBF, 0);
     long length = -1;
     if (std::fseek(fp, 0, SEEK_END) == 0) {
         length = std::ftell(fp);

@@ -58,12 +58,12 @@ std::string printedFloat(float value)
     return buf;
 }
 
-// The texts are taken by reference: each is copied once, into its CCString.
+// A keyframe whose value is the array of the texts given, in order; the array retains them.
 template <typename... Texts>
-void appendKeyframe(CCBSequenceProperty* channel, float time, const Texts&... texts)
+void appendKeyframe(CCBSequenceProperty* channel, float time, Texts*... texts)
 {
     CCArray* value = new CCArray(static_cast<unsigned int>(sizeof...(texts)));
-    (appendString(value, texts), ...);
+    (value->addObject(texts), ...);
     CCBKeyframe* keyframe = new CCBKeyframe();
     keyframe->setTime(time);
     keyframe->setValue(value);
@@ -105,6 +105,17 @@ CCBReader::CCBReader(CCBReader* pCCBReader)
 
 CCBReader::~CCBReader()
 {
+    for (CCString* shared : m_sharedCachedStrings) {
+        if (shared != nullptr) {
+            shared->release();
+        }
+    }
+    for (CCString* text : m_sharedTexts) {
+        text->release();
+    }
+    for (CCString* text : m_unsharedTexts) {
+        text->release();
+    }
     delete m_pAnimatedProps;
     CCArray* arrays[] = {m_pOwnerOutletNodes, m_pNodesWithAnimationManagers, m_pAnimationManagersForNodes,
                          m_pOwnerCallbackNodes, m_pOwnerCallbackControlEvents};
@@ -384,19 +395,51 @@ std::string CCBReader::readCachedString()
     return cachedString();
 }
 
-const std::string& CCBReader::cachedString()
+int CCBReader::cachedStringIndex()
 {
-    static const std::string none;
     const int start = m_nCurrentByte;
     const int index = readInt(false);
     if (m_bMalformed) {
-        return none;
+        return -1;
     }
     if (static_cast<size_t>(index) >= m_stringCache.size()) {
         fail(start, "a string index past the string cache");
-        return none;
+        return -1;
     }
-    return m_stringCache[static_cast<size_t>(index)];
+    return index;
+}
+
+CCString* CCBReader::sharedCachedString(size_t index)
+{
+    if (m_sharedCachedStrings.size() < m_stringCache.size()) {
+        m_sharedCachedStrings.resize(m_stringCache.size(), nullptr);
+    }
+    CCString*& shared = m_sharedCachedStrings[index];
+    if (shared == nullptr) {
+        shared = new CCString(m_stringCache[index]);
+    }
+    return shared;
+}
+
+CCString* CCBReader::sharedText(const std::string& text)
+{
+    for (CCString* shared : m_sharedTexts) {
+        if (shared->m_sString == text) {
+            return shared;
+        }
+    }
+    // A file of ever new numbers shares nothing: past a few texts each keyframe has its own.
+    constexpr size_t kMaxSharedTexts = 16;
+    CCString* made = new CCString(text);
+    (m_sharedTexts.size() < kMaxSharedTexts ? m_sharedTexts : m_unsharedTexts).push_back(made);
+    return made;
+}
+
+const std::string& CCBReader::cachedString()
+{
+    static const std::string none;
+    const int index = cachedStringIndex();
+    return index < 0 ? none : m_stringCache[static_cast<size_t>(index)];
 }
 
 bool CCBReader::readHeader()
@@ -488,17 +531,18 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq)
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     for (int i = 0; i < count; i++) {
         const float time = readFloat();
-        const std::string& callbackName = cachedString();
+        const int name = cachedStringIndex();
         const int callbackType = readInt(false);
         if (m_bMalformed) {
             channel->release();
             return false;
         }
 
-        const std::string kind = std::to_string(callbackType);
+        CCString* kind = sharedText(std::to_string(callbackType));
+        CCString* callbackName = sharedCachedString(static_cast<size_t>(name));
         appendKeyframe(channel, time, callbackName, kind);
         if (m_bJSControlled) {
-            appendString(m_pAnimationManager->getKeyframeCallbacks(), kind + ":" + callbackName);
+            appendString(m_pAnimationManager->getKeyframeCallbacks(), kind->m_sString + ":" + callbackName->m_sString);
         }
     }
     seq->setCallbackChannel(channel);
@@ -520,7 +564,7 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq)
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     for (int i = 0; i < count; i++) {
         const float time = readFloat();
-        const std::string& soundFile = cachedString();
+        const int soundFile = cachedStringIndex();
         const float pitch = readFloat();
         const float pan = readFloat();
         const float gain = readFloat();
@@ -529,7 +573,8 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq)
             return false;
         }
 
-        appendKeyframe(channel, time, soundFile, printedFloat(pitch), printedFloat(pan), printedFloat(gain));
+        appendKeyframe(channel, time, sharedCachedString(static_cast<size_t>(soundFile)),
+                       sharedText(printedFloat(pitch)), sharedText(printedFloat(pan)), sharedText(printedFloat(gain)));
     }
     seq->setSoundChannel(channel);
     channel->release();

@@ -192,6 +192,12 @@ private:
     bool checkCount(int count, long minBytes, int offset, const char* what);
     // readCachedString without the copy; empty when malformed.
     const std::string& cachedString();
+    // The index of the next cached string; -1 when malformed.
+    int cachedStringIndex();
+    // Keyframe values are read-only texts, and a layout's timelines repeat a few names and
+    // numbers many times: each is made once per reader and shared by the keyframes holding it.
+    CCString* sharedCachedString(size_t index);
+    CCString* sharedText(const std::string& text);
     CCSpriteFrame* loadSpriteFrame(const std::string& sheet, const std::string& file);
     // One node record; null ends the read of the file.
     CCNode* readNodeGraph(CCNode* pParent);
@@ -204,6 +210,12 @@ private:
     int m_nCurrentByte = -1;
     int m_nCurrentBit = -1;
     std::vector<std::string> m_stringCache;
+    // Made on first use, index for index with m_stringCache; held until the reader goes.
+    std::vector<CCString*> m_sharedCachedStrings;
+    // A few short texts (keyframe kinds and numbers), in the order first used; past them each
+    // text is its keyframe's own, held here as well until the reader goes.
+    std::vector<CCString*> m_sharedTexts;
+    std::vector<CCString*> m_unsharedTexts;
     std::set<std::string> m_loadedSpriteSheets;
     CCObject* m_pOwner = nullptr;
     CCBAnimationManager* m_pAnimationManager = nullptr;

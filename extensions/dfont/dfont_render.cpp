@@ -1,8 +1,15 @@
 #include "dfont/dfont_render.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include FT_OUTLINE_H
 #include FT_STROKER_H
@@ -32,20 +39,31 @@ void span_callback(int y, int count, const FT_Span* spans, void* user)
     const int left = static_cast<int>(target->box.xMin >> 6);
     const int width = bitmap->width();
     const IPixelBlender* blender = target->pass->blender();
+    const bool replace = blender == PixelBlenders[BLENDER_REPLACE];
     ColorRGBA source = target->pass->color();
     const int colorAlpha = source.a;
+    // The row's inner pixels straight in the buffer, where the bitmap has one of 32-bit pixels:
+    // a span is many pixels, and a call per pixel to read and another to write cost more than
+    // the blend.
+    uint32_t* line =
+        target->pixels != nullptr
+            ? target->pixels + static_cast<size_t>(row + target->padding) * target->stride + target->padding
+            : nullptr;
     for (int i = 0; i < count; ++i) {
         const FT_Span& span = spans[i];
         source.a = static_cast<uint8_t>(span.coverage * colorAlpha / 255);
-        for (int k = 0; k < span.len; ++k) {
-            const int column = span.x - left + k;
-            if (column < 0) {
-                continue;
+        const int begin = std::max(span.x - left, 0);
+        const int end = std::min(span.x - left + static_cast<int>(span.len), width);
+        if (line == nullptr) {
+            for (int column = begin; column < end; ++column) {
+                blend_into(bitmap, blender, source, column, row);
             }
-            if (column >= width) {
-                break;
+        } else if (replace) {
+            std::fill(line + begin, line + std::max(begin, end), source.to_uint32());
+        } else {
+            for (int column = begin; column < end; ++column) {
+                line[column] = blender->blend(source, ColorRGBA(line[column])).to_uint32();
             }
-            blend_into(bitmap, blender, source, column, row);
         }
     }
 }
@@ -143,16 +161,34 @@ FT_Error OutlineRenderPass::decorate()
     if (!m_border) {
         return 0;
     }
-    FT_Stroker stroker = nullptr;
-    FT_Error error = FT_Stroker_New(m_glyph->library, &stroker);
-    if (error != 0) {
-        return error;
+    // One stroker for every glyph of the pass: it keeps the memory of its borders, which a new
+    // one would grow again for each glyph.
+    if (m_stroker == nullptr || m_strokerLibrary != m_glyph->library || m_strokerRadius != m_radius) {
+        releaseStroker();
+        const FT_Error error = FT_Stroker_New(m_glyph->library, &m_stroker);
+        if (error != 0) {
+            m_stroker = nullptr;
+            return error;
+        }
+        m_strokerLibrary = m_glyph->library;
+        m_strokerRadius = m_radius;
+        FT_Stroker_Set(m_stroker, m_radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
     }
-    FT_Stroker_Set(stroker, m_radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
     // On success the unstroked copy is destroyed and m_glyph is the border; on failure it stays.
-    error = FT_Glyph_StrokeBorder(&m_glyph, stroker, 0, 1);
-    FT_Stroker_Done(stroker);
-    return error;
+    return FT_Glyph_StrokeBorder(&m_glyph, m_stroker, 0, 1);
+}
+
+OutlineRenderPass::~OutlineRenderPass()
+{
+    releaseStroker();
+}
+
+void OutlineRenderPass::releaseStroker()
+{
+    if (m_stroker != nullptr) {
+        FT_Stroker_Done(m_stroker);
+        m_stroker = nullptr;
+    }
 }
 
 FT_Error OutlineRenderPass::transform()
@@ -166,7 +202,12 @@ FT_Error OutlineRenderPass::post_render_impl(IBitmap* bitmap, const FT_BBox& box
     if (m_glyph->format != FT_GLYPH_FORMAT_OUTLINE || bitmap == nullptr) {
         return kUnsupported;
     }
-    SpanTarget target{this, bitmap, box};
+    SpanTarget target{this, bitmap, box, nullptr, 0, 0};
+    if (bitmap->numbits() == 32 && bitmap->get_buffer() != nullptr) {
+        target.pixels = static_cast<uint32_t*>(bitmap->get_buffer());
+        target.stride = bitmap->real_width();
+        target.padding = bitmap->padding();
+    }
     FT_Raster_Params params;
     std::memset(&params, 0, sizeof(params));
     FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(m_glyph)->outline;
@@ -414,10 +455,87 @@ FontInfo::~FontInfo()
     }
 }
 
+namespace {
+
+// Font files are read into memory once per path and shared by every face open on them, as long
+// as one is: a face over the file itself maps it again for each font (every size and style of a
+// face, and the Latin face beside each), and a mapped file replaced by a download while in use
+// would fault on the next glyph read. A file changed since it was read (rewritten in place or
+// replaced) is read again for the fonts opened after; those open keep the bytes they have.
+struct FontFileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    explicit FontFileStamp(const struct stat& info)
+        : device(info.st_dev), inode(info.st_ino), size(info.st_size), modified(info.st_mtim)
+    {}
+    bool operator==(const FontFileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+struct SharedFontFile {
+    FontFileStamp stamp;
+    std::weak_ptr<const std::vector<unsigned char>> bytes;
+};
+
+std::shared_ptr<const std::vector<unsigned char>> sharedFontFile(const std::string& path)
+{
+    static std::map<std::string, SharedFontFile> s_files;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    // FreeType reads a face's size as a signed long; no font comes near this.
+    constexpr off_t kMaxFontBytes = 256 << 20;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > kMaxFontBytes) {
+        ::close(fd);
+        return nullptr;
+    }
+    const FontFileStamp stamp(info);
+    const auto known = s_files.find(path);
+    if (known != s_files.end() && known->second.stamp == stamp) {
+        if (auto bytes = known->second.bytes.lock()) {
+            ::close(fd);
+            return bytes;
+        }
+    }
+    auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done != bytes->size()) {
+        return nullptr;
+    }
+    s_files.insert_or_assign(path, SharedFontFile{stamp, bytes});
+    return bytes;
+}
+
+} // namespace
+
 FT_Error FontInfo::init(const char* path, long faceIndex, unsigned width, unsigned height, unsigned ppi)
 {
     m_path = path;
-    FT_Error error = FT_New_Face(m_library, path, faceIndex, &m_face);
+    m_fileBytes = sharedFontFile(m_path);
+    if (m_fileBytes == nullptr) {
+        return FT_Err_Cannot_Open_Resource;
+    }
+    FT_Error error = FT_New_Memory_Face(m_library, m_fileBytes->data(), static_cast<FT_Long>(m_fileBytes->size()),
+                                        faceIndex, &m_face);
     if (error != 0) {
         m_face = nullptr;
         return error;

@@ -3,6 +3,7 @@
 
 #include "dfont/dfont_utility.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_STROKER_H
 
 namespace dfont {
 
@@ -111,11 +113,18 @@ protected:
 
 class OutlineRenderPass : public BaseRenderPass {
 public:
-    // The box of a span walk: the pass, the target and the target's box.
+    OutlineRenderPass() = default;
+    ~OutlineRenderPass() override;
+
+    // The box of a span walk: the pass, the target and the target's box; the target's pixels
+    // when it is a buffer of 32-bit ones (null otherwise), its row length and padding.
     struct SpanTarget {
         OutlineRenderPass* pass;
         IBitmap* bitmap;
         FT_BBox box;
+        uint32_t* pixels;
+        int stride;
+        int padding;
     };
 
 protected:
@@ -123,6 +132,13 @@ protected:
     FT_Error post_render_impl(IBitmap* bitmap, const FT_BBox& box) override;
     FT_Error decorate();
     FT_Error transform();
+
+private:
+    void releaseStroker();
+
+    FT_Stroker m_stroker = nullptr;
+    FT_Library m_strokerLibrary = nullptr;
+    long m_strokerRadius = 0;
 };
 
 // Two pass lists of equal length: one for outline glyphs, one for bitmap glyphs.
@@ -195,6 +211,8 @@ private:
 
     FT_Library m_library;
     std::string m_path;
+    // The file's bytes the face reads; released after the face.
+    std::shared_ptr<const std::vector<unsigned char>> m_fileBytes;
     bool m_bitmap = false;
     unsigned m_charWidth = 0;
     unsigned m_charHeight = 0;

@@ -282,3 +282,75 @@ TEST(ParserResFile, RepeatedNamesByRowLength)
         }
     }
 }
+
+// Rows are cut a word at a time, the tabs of a word written in a batch into a buffer that every
+// row reuses: rows of any length and tab density (runs of empty cells, a tab on a word's last
+// byte, a line's end inside a word with tabs of the next line after it, the data ending inside a
+// word), read in an order that puts short rows after long ones, must read the cells a plain cut
+// finds.
+TEST(ParserResFile, RowsCutByWordsReadAsAPlainCut)
+{
+    const int columns = 48;
+    std::string text;
+    for (int c = 0; c < columns; ++c) {
+        text += (c == 0 ? "" : "\t") + std::string("c") + std::to_string(c);
+    }
+    text += "\n";
+    const char* const pieces[] = {"", "", "", "a", "7", "\r", " ", "中", "abcdefghij", "-12"};
+    std::mt19937 random(5);
+    std::vector<std::vector<std::string>> rows;
+    const int rowCount = 400;
+    for (int r = 0; r < rowCount; ++r) {
+        std::vector<std::string> fields(1 + random() % (columns + 6));
+        for (std::string& field : fields) {
+            for (int n = static_cast<int>(random() % 3); n > 0; --n) {
+                field += pieces[random() % std::size(pieces)];
+            }
+        }
+        // A CR is only dropped before the line feed: none ends a field here.
+        while (!fields.back().empty() && fields.back().back() == '\r') {
+            fields.back().pop_back();
+        }
+        const bool last = r + 1 == rowCount;
+        if (last && fields.size() == 1 && fields[0].empty()) {
+            // An empty last line is no row.
+            fields[0] = "z";
+        }
+        for (size_t f = 0; f < fields.size(); ++f) {
+            text += (f == 0 ? "" : "\t") + fields[f];
+        }
+        if (!last) {
+            text += r % 3 == 0 ? "\r\n" : "\n";
+        } else if (fields.back().empty() && fields.size() > 1) {
+            // A TAB that ends the data opens no field.
+            fields.pop_back();
+        }
+        fields.resize(std::min<size_t>(fields.size(), columns));
+        rows.push_back(fields);
+    }
+
+    // Through a file too, so the last row ends where the read buffer does.
+    TempTables tables;
+    CParserResFile fromFile;
+    ASSERT_TRUE(fromFile.parser(tables.writeDownloaded("words.txt", text)));
+    CParserResFile fromMemory;
+    ASSERT_TRUE(fromMemory.parserBytes(text));
+    std::vector<int> order(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        order[static_cast<size_t>(r)] = r;
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    for (const CParserResFile* reader : {&fromFile, &fromMemory}) {
+        ASSERT_EQ(reader->getLineCount(), rowCount);
+        for (int r : order) {
+            const std::vector<std::string>& fields = rows[static_cast<size_t>(r)];
+            bool blank = true;
+            for (int c = 0; c < columns; ++c) {
+                const std::string expected = c < static_cast<int>(fields.size()) ? fields[static_cast<size_t>(c)] : "";
+                blank = blank && expected.empty();
+                ASSERT_EQ(reader->getStringValue(r, "c" + std::to_string(c)), expected) << "row " << r << " c" << c;
+            }
+            EXPECT_EQ(reader->isBlankRow(r), blank) << "row " << r;
+        }
+    }
+}

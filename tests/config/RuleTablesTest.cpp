@@ -143,6 +143,31 @@ TEST(RuleTables, RepeatedKeyKeepsTheLaterRow)
     }
 }
 
+// Records go in with the table's end offered as their place: keys out of order, and a repeated
+// key that is no longer the last one stored, land as in order.
+TEST(RuleTables, KeysOutOfOrderLandAsInOrder)
+{
+    for (const ManifestTable& table : TableManifest()) {
+        TempTables tables;
+        std::vector<RowCells> rows;
+        const char* const keys[] = {"9", "3", "12", "3"};
+        for (int i = 0; i < 4; ++i) {
+            rows.push_back(DistinctRow(table, i));
+            rows.back()[table.key] = keys[i];
+        }
+        tables.writePackaged(table.file, TableText(ColumnNames(table), rows));
+        std::unique_ptr<TableRecords> records = loaded(table, true);
+        ASSERT_NE(records, nullptr);
+        EXPECT_EQ(records->record(9), ExpectedRecord(table, rows[0], 0)) << table.file;
+        EXPECT_EQ(records->record(12), ExpectedRecord(table, rows[2], 0)) << table.file;
+        const std::vector<std::string> three =
+            groupedTable(table) ? concat(ExpectedRecord(table, rows[1], 0), ExpectedRecord(table, rows[3], 1))
+                                : ExpectedRecord(table, rows[3]);
+        EXPECT_EQ(records->record(3), three) << table.file;
+        expectCount(*records, table, 3);
+    }
+}
+
 TEST(RuleTables, SecondLoadRebuildsFromScratch)
 {
     for (const ManifestTable& table : TableManifest()) {

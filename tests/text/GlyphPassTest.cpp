@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -457,3 +458,148 @@ TEST_F(BitmapPasses, ShadowOffsetMovesTheBitmap)
 }
 
 } // namespace
+
+namespace {
+
+// A picture of 32-bit pixels that hides its buffer: passes must paint it pixel by pixel.
+class HiddenBufferBitmap : public IBitmap {
+public:
+    HiddenBufferBitmap(int realWidth, int realHeight, int padding) : m_inner(realWidth, realHeight, padding) {}
+    void release() override { delete this; }
+    int width() const override { return m_inner.width(); }
+    int height() const override { return m_inner.height(); }
+    int padding() const override { return m_inner.padding(); }
+    int real_width() const override { return m_inner.real_width(); }
+    int real_height() const override { return m_inner.real_height(); }
+    int numbits() const override { return 32; }
+    void* get_buffer() override { return nullptr; }
+    bool is_managed() const override { return true; }
+    uint32_t get_unit_at(int x, int y) const override { return m_inner.get_unit_at(x, y); }
+    void set_unit_at(uint32_t value, int x, int y) override { m_inner.set_unit_at(value, x, y); }
+    bool check_contains(int x, int y) const override { return m_inner.check_contains(x, y); }
+
+private:
+    Bitmap_32bits m_inner;
+};
+
+std::vector<uint32_t> realPixels(IBitmap* b)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = -b->padding(); y < b->height() + b->padding(); ++y) {
+        for (int x = -b->padding(); x < b->width() + b->padding(); ++x) {
+            pixels.push_back(b->get_unit_at(x, y));
+        }
+    }
+    return pixels;
+}
+
+// The picture of a code rendered into a bitmap made here of the given padding, 64 pixels each
+// way inside it, through `font`'s passes.
+std::vector<uint32_t> renderInto(FontInfo& font, unsigned long code, IBitmap* bitmap)
+{
+    GlyphBitmap record;
+    record.bitmap = bitmap;
+    EXPECT_NE(font.render_charcode(code, &record, 0), 0u);
+    std::vector<uint32_t> pixels = realPixels(bitmap);
+    bitmap->release();
+    return pixels;
+}
+
+} // namespace
+
+// The outline passes paint a 32-bit buffer row by row and keep one stroker for all their glyphs:
+// every picture, in any order of glyphs and into any padding, is the one painted pixel by pixel
+// by a font that never drew another glyph.
+TEST(GlyphPass, PicturesDoNotDependOnTheGlyphsBeforeOrTheWayPixelsAreWritten)
+{
+    const unsigned long codes[] = {0x91D1, 0x9F8D, 0x5E01, 0x91D1, 0x4E00, 0x9F8D};
+    for (int style : {0, 2, 3}) {
+        SCOPED_TRACE(style);
+        FontPtr kept = openFont(droidPath(), 24, style, 1.0f);
+        ASSERT_TRUE(kept);
+        for (unsigned long code : codes) {
+            for (int padding : {1, 3}) {
+                SCOPED_TRACE(testing::Message() << "U+" << std::hex << code << " padding " << std::dec << padding);
+                FontPtr fresh = openFont(droidPath(), 24, style, 1.0f);
+                const int side = 64 + 2 * padding;
+                const std::vector<uint32_t> expected =
+                    renderInto(*fresh, code, new HiddenBufferBitmap(side, side, padding));
+                const std::vector<uint32_t> direct = renderInto(*kept, code, new Bitmap_32bits(side, side, padding));
+                EXPECT_EQ(direct, expected);
+                size_t painted = 0;
+                for (uint32_t p : expected) {
+                    painted += p != 0 ? 1 : 0;
+                }
+                EXPECT_GT(painted, 20u);
+            }
+        }
+    }
+}
+
+// A font file replaced while fonts are open on it (an update landing over the copy in the
+// writable folder: truncated, then written anew) changes nothing they draw, for glyphs drawn
+// before and for glyphs never drawn yet.
+TEST(GlyphPass, AFontFileReplacedUnderOpenFontsChangesNothingTheyDraw)
+{
+    testsupport::TempRoots roots;
+    const std::string path = roots.write("copy/DroidSansFallback.ttf", testsupport::TempRoots::read(droidPath()));
+    FontPtr plain = openFont(path, 24, 0);
+    FontPtr stroked = openFont(path, 24, 2, 1.0f);
+    ASSERT_TRUE(plain && stroked);
+    FontPtr reference = openFont(droidPath(), 24, 0);
+    auto pixels = [](FontInfo& font, unsigned long code) {
+        auto r = render(font, code);
+        EXPECT_NE(r->index, 0u);
+        return r->record.bitmap != nullptr ? realPixels(r->record.bitmap) : std::vector<uint32_t>();
+    };
+    const std::vector<uint32_t> before = pixels(*plain, 0x91D1);
+    std::filesystem::resize_file(path, 0);
+    roots.write("copy/DroidSansFallback.ttf", "not a font any more");
+    EXPECT_EQ(pixels(*plain, 0x91D1), before);
+    for (unsigned long code : {0x9F8Dul, 0x5E01ul, 0x7E41ul}) {
+        EXPECT_EQ(pixels(*plain, code), pixels(*reference, code)) << std::hex << code;
+        EXPECT_FALSE(pixels(*stroked, code).empty());
+    }
+}
+
+// A font opened on a path after its file was replaced, while fonts opened before still draw from
+// the old bytes, reads the new file: what the path holds now, not what it held when first read.
+TEST(GlyphPass, AFontOpenedAfterItsFileIsReplacedReadsTheNewFile)
+{
+    testsupport::TempRoots roots;
+    const std::string path = roots.write("copy/Updated.ttf", testsupport::TempRoots::read(droidPath()));
+    FontPtr before = openFont(path, 24, 0);
+    FontPtr droid = openFont(droidPath(), 24, 0);
+    FontPtr dejavu = openFont(dejavuPath(), 24, 0);
+    ASSERT_TRUE(before && droid && dejavu);
+    // The picture of a code; empty when the font has no glyph for it.
+    auto pixels = [](FontInfo& font, unsigned long code) {
+        auto r = render(font, code);
+        return r->index != 0 && r->record.bitmap != nullptr ? realPixels(r->record.bitmap) : std::vector<uint32_t>();
+    };
+    // One face has the Latin letter, the other the Chinese one.
+    const unsigned long latin = 'g';
+    const unsigned long chinese = 0x91D1;
+    ASSERT_TRUE(pixels(*droid, latin).empty());
+    ASSERT_FALSE(pixels(*dejavu, latin).empty());
+    ASSERT_FALSE(pixels(*droid, chinese).empty());
+    ASSERT_TRUE(pixels(*dejavu, chinese).empty());
+
+    // Truncated and written anew in place, then replaced by a rename: each time a font opened
+    // afterwards draws the file as it now is, and the fonts opened before keep their own.
+    std::filesystem::resize_file(path, 0);
+    roots.write("copy/Updated.ttf", testsupport::TempRoots::read(dejavuPath()));
+    FontPtr afterRewrite = openFont(path, 24, 0);
+    ASSERT_TRUE(afterRewrite);
+    EXPECT_EQ(pixels(*afterRewrite, latin), pixels(*dejavu, latin));
+    EXPECT_TRUE(pixels(*afterRewrite, chinese).empty());
+    EXPECT_EQ(pixels(*before, chinese), pixels(*droid, chinese));
+
+    const std::string staged = roots.write("copy/Staged.ttf", testsupport::TempRoots::read(droidPath()));
+    std::filesystem::rename(staged, path);
+    FontPtr afterRename = openFont(path, 24, 0);
+    ASSERT_TRUE(afterRename);
+    EXPECT_EQ(pixels(*afterRename, chinese), pixels(*droid, chinese));
+    EXPECT_EQ(pixels(*afterRewrite, latin), pixels(*dejavu, latin));
+    EXPECT_EQ(pixels(*before, chinese), pixels(*droid, chinese));
+}

@@ -14,16 +14,21 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "GUI/CCScrollView/CCTableViewCell.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "menu_nodes/CCMenu.h"
 #include "menu_nodes/CCMenuItem.h"
 #include "touch_dispatcher/CCTouch.h"
+#include "support/CCLiveObjects.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -511,4 +516,105 @@ TEST_F(ClientRun, TheLoginPagesAreWithinReach)
         }
         SceneManagerTestAccess::reset();
     }
+}
+
+namespace {
+
+// A number after " key=" in a line; -1 when the line has no such field.
+double statField(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find(" " + key + "=");
+    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + key.size() + 2));
+}
+
+long procStatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0) {
+            return std::stol(line.substr(std::strlen(key)));
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// stats: the frames counted from the first stats on and their CPU percentiles, the labels and
+// textures alive (as many more labels as a page adds) and the process's resident memory.
+TEST_F(ClientRun, StatsCountsTheFramesSinceTheFirstAndWhatIsAlive)
+{
+    installPackagedTree();
+    const std::string script = "wait 0.2; stats; wait 0.5; stats";
+    struct Run {
+        std::vector<std::string> stats;
+        unsigned labels = 0;
+        unsigned textures = 0;
+    };
+    // The headless run's own frame loop, as game_client --headless runs it.
+    auto statsRun = [&](int extraLabels) {
+        Run result;
+        DriverOptions options;
+        options.hasScript = true;
+        options.resourceRoot = roots.res();
+        std::string error;
+        EXPECT_TRUE(ClientDriver::parseScript(script, options.script, error)) << error;
+        char* buffer = nullptr;
+        size_t size = 0;
+        FILE* out = open_memstream(&buffer, &size);
+        {
+            AppDelegate app;
+            ClientDriver driver(&app, options, out);
+            AppController::launch(&app, ClientConfig());
+            if (extraLabels > 0) {
+                CCLayer* layer = CCLayer::create();
+                for (int i = 0; i < extraLabels; ++i) {
+                    CCLabelTTF* label = CCLabelTTF::create(("标签" + std::to_string(i)).c_str(), "Helvetica", 22);
+                    label->setPosition(CCPoint(100, static_cast<float>(20 + i * 20)));
+                    layer->addChild(label);
+                }
+                CScenseManager::getInstance()->pushUI(layer, ZORDER_INSCENSE_POPUP, static_cast<SCENSE_NODE_TAG>(31));
+            }
+            EXPECT_EQ(driver.runHeadless(), 0);
+            // What is alive as the run ended, before the scene goes.
+            result.labels = ccLiveObjectCount(kCCLiveLabel);
+            result.textures = ccLiveObjectCount(kCCLiveTexture);
+            AppController::stopListening();
+        }
+        std::fclose(out);
+        const std::string text(buffer, size);
+        std::free(buffer);
+        testsupport::FakeClock::install();
+        SceneManagerTestAccess::reset();
+        result.stats = linesWith(text, "stats ");
+        EXPECT_EQ(result.stats.size(), 2u) << text;
+        return result;
+    };
+
+    const Run bare = statsRun(0);
+    const Run labelled = statsRun(40);
+    for (const Run* r : {&bare, &labelled}) {
+        ASSERT_EQ(r->stats.size(), 2u);
+        const std::string& first = r->stats[0];
+        const std::string& second = r->stats[1];
+        // Frames are counted from the first stats on: none before it, half a second's after.
+        EXPECT_NEAR(statField(first, "t"), 0.2, 0.05) << first;
+        EXPECT_EQ(statField(first, "frames"), 0) << first;
+        EXPECT_EQ(statField(first, "frame_cpu_p50"), 0) << first;
+        EXPECT_NEAR(statField(second, "t"), 0.7, 0.05) << second;
+        EXPECT_NEAR(statField(second, "frames"), 30, 2) << second;
+        EXPECT_GT(statField(second, "frame_cpu_p50"), 0) << second;
+        EXPECT_GE(statField(second, "frame_cpu_p99"), statField(second, "frame_cpu_p50")) << second;
+        // The counts are the live ones: nothing changed between the last stats and the end.
+        EXPECT_EQ(statField(second, "labels"), r->labels) << second;
+        EXPECT_EQ(statField(second, "textures"), r->textures) << second;
+        // The process's own resident memory, its peak no lower and no higher than it is now.
+        const double rss = statField(second, "rss_kb");
+        const double hwm = statField(second, "hwm_kb");
+        EXPECT_GT(rss, 10 * 1024) << second;
+        EXPECT_GE(hwm, rss) << second;
+        EXPECT_LE(hwm, static_cast<double>(procStatusKb("VmHWM:"))) << second;
+    }
+    EXPECT_EQ(statField(labelled.stats[1], "labels") - statField(bare.stats[1], "labels"), 40);
+    EXPECT_GE(statField(labelled.stats[1], "textures"), statField(bare.stats[1], "textures"));
 }

@@ -223,6 +223,68 @@ TEST_F(LayoutTimelinesTest, SoundValuesArePrintedAsPercentF)
     }
 }
 
+// Keyframe texts are made once per reader and shared: every keyframe still holds its own name
+// and numbers, across two timelines, for names of every cache entry and for more distinct
+// numbers than are shared; the texts outlive the reader.
+TEST_F(LayoutTimelinesTest, SharedKeyframeTextsReadAsTheirOwn)
+{
+    LayoutDocument doc;
+    for (int i = 0; i < 6; i++) {
+        doc.strings.push_back("name_" + std::to_string(i));
+    }
+    struct Sound {
+        std::string file;
+        double pitch, pan, gain;
+    };
+    std::vector<Sound> sounds;
+    for (int k = 0; k < 40; k++) {
+        // Repeated numbers, then a run of numbers each new.
+        const double pitch = k < 20 ? 1.0 + (k % 3) * 0.5 : 2.0 + k * 0.25;
+        sounds.push_back({"name_" + std::to_string(k % 6), pitch, k % 2 == 0 ? 0.0 : -1.0, 1.0});
+    }
+    for (int s = 0; s < 2; s++) {
+        LayoutSequence seq;
+        seq.id = static_cast<unsigned>(s);
+        seq.name = "name_" + std::to_string(5 - s);
+        for (int k = 0; k < 40; k++) {
+            const int at = (k + s * 7) % 40;
+            seq.callbacks.push_back({k * 0.1, "name_" + std::to_string(at % 6), static_cast<unsigned>(1 + at % 2)});
+            const Sound& sound = sounds[static_cast<size_t>(at)];
+            seq.sounds.push_back({k * 0.1, sound.file, sound.pitch, sound.pan, sound.gain});
+        }
+        doc.sequences.push_back(seq);
+    }
+    auto printed = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(static_cast<float>(v)));
+        return std::string(text);
+    };
+    CCArray* sequences = nullptr;
+    {
+        LayoutReaderHolder reader(writeLayout(doc));
+        ASSERT_TRUE(reader.readBlocks());
+        sequences = reader->getAnimationManager()->getSequences();
+        sequences->retain();
+    }
+    ASSERT_EQ(sequences->count(), 2u);
+    for (unsigned s = 0; s < 2; s++) {
+        CCBSequence* seq = static_cast<CCBSequence*>(sequences->objectAtIndex(s));
+        EXPECT_STREQ(seq->getName(), ("name_" + std::to_string(5 - s)).c_str());
+        ASSERT_EQ(seq->getCallbackChannel()->getKeyframes()->count(), 40u);
+        ASSERT_EQ(seq->getSoundChannel()->getKeyframes()->count(), 40u);
+        for (unsigned k = 0; k < 40; k++) {
+            const int at = static_cast<int>(k + s * 7) % 40;
+            const std::vector<std::string> callback = {"name_" + std::to_string(at % 6), std::to_string(1 + at % 2)};
+            EXPECT_EQ(strings(keyframeAt(seq->getCallbackChannel(), k)->getValue()), callback) << s << " " << k;
+            const Sound& sound = sounds[static_cast<size_t>(at)];
+            const std::vector<std::string> expected = {sound.file, printed(sound.pitch), printed(sound.pan),
+                                                       printed(sound.gain)};
+            EXPECT_EQ(strings(keyframeAt(seq->getSoundChannel(), k)->getValue()), expected) << s << " " << k;
+        }
+    }
+    sequences->release();
+}
+
 TEST_F(LayoutTimelinesTest, BadChannelDataEndsTheRead)
 {
     LayoutDocument doc;
