@@ -16,7 +16,9 @@ if(PROJECT_SANITIZE)
       -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   string(JOIN " " _san ${PROJECT_SANITIZER_FLAGS})
   message(STATUS "Sanitizer flags: ${_san}")
-  add_compile_options(${PROJECT_SANITIZER_FLAGS} -O1 -g)
+  # Without variable-location tracking a test file compiles in three quarters of the time;
+  # the traces keep their lines, a debugger shows fewer locals at -O1.
+  add_compile_options(${PROJECT_SANITIZER_FLAGS} -O1 -g -fno-var-tracking-assignments)
   add_link_options(-fsanitize=address,undefined)
   # Every executable made after this point carries the runtime's default options; options
   # given in ASAN_OPTIONS still apply on top of them.

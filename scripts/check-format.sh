@@ -9,11 +9,16 @@ if [[ $# -gt 0 ]]; then
 else
   mapfile -t files < <(git ls-files | grep -E "$pattern" || true)
 fi
-bad=()
-for f in "${files[@]}"; do
-  [[ -f "$f" ]] || continue
-  if ! clang-format --style=file "$f" | cmp -s - "$f"; then bad+=("$f"); fi
-done
+# One clang-format per file, spread over the cores: it is a minute of CPU on the whole tree.
+check_files() {
+  for f in "$@"; do
+    [[ -f "$f" ]] || continue
+    if ! clang-format --style=file "$f" | cmp -s - "$f"; then printf '%s\n' "$f"; fi
+  done
+}
+export -f check_files
+mapfile -t bad < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -r -n 40 -P "$(nproc)" bash -c 'check_files "$@"' _ | sort)
 if [[ ${#bad[@]} -gt 0 ]]; then
   printf 'not formatted (run clang-format -i on them):\n'; printf '  %s\n' "${bad[@]}"
   exit 1
