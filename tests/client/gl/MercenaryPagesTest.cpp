@@ -418,6 +418,41 @@ TEST_F(Mercenary, ChooserWearAndDetailTakeOff)
     EXPECT_TRUE(page->slotOf(4)->getChildByTag(CMercenaryPage::kPlaceholderTag)->isVisible());
 }
 
+// The page leaves while its chooser and detail popup stay open: their reports reach no page.
+TEST_F(Mercenary, PopupsThatOutliveThePage)
+{
+    enter();
+    EquipInfo cuirass = pieceOf(1, 41, 2, 100);
+    cuirass.set_petid(kB);
+    storePieces({cuirass, pieceOf(2, 40, 0, 300)});
+    CMercenaryPage* page = openPage(petReply({kA, kB}, kB));
+    ASSERT_NE(page, nullptr);
+    tapAt(centreOf(page->slotOf(5)->getChildByTag(CMercenaryPage::kChooseButtonTag)));
+    auto* chooser = inScene<CEquipmentSelectPopUp>();
+    ASSERT_NE(chooser, nullptr);
+    page->onClickItemViewCallBack(page->cellOf(4)); // the chooser covers the cell
+    auto* detail = inScene<CEquipmentCameoIncrustationPopUp>();
+    ASSERT_NE(detail, nullptr);
+    page->removeFromParent();
+    frame();
+
+    PetWearEquipRet worn;
+    worn.set_petid(kB);
+    worn.set_equipid(2);
+    server.reply(60003, 60004, worn);
+    PetUnwearEquipRet off;
+    off.set_petid(kB);
+    off.set_equipid(1);
+    server.reply(60005, 60006, off);
+    tapAt(centreOf(detail->getButtons()->getChildByTag(6)));
+    ASSERT_TRUE(server.waitForFrame(60005, std::chrono::seconds(2)));
+    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentCameoIncrustationPopUp>() == nullptr; }, 3.0));
+    tapAt(centreOf(chooser->rowAt(0)->getWearButton()));
+    ASSERT_TRUE(server.waitForFrame(60003, std::chrono::seconds(2)));
+    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, 3.0));
+    EXPECT_TRUE(CGameRuntimeInfor::getInstance()->isInGame());
+}
+
 // ---- training ----
 
 TEST_F(MercenaryTraining, VipGatesAsATable)

@@ -1,6 +1,7 @@
 #include "Equipment/CEquipmentPage.h"
 
 #include "CCBFactory.h"
+#include "Equipment/AttributePanel.h"
 #include "Equipment/EquipmentWearEffect.h"
 #include "Equipment/WornPieceCell.h"
 #include "LayoutMember.h"
@@ -33,12 +34,6 @@ constexpr int kStatusWorn = 1;
 const char* const kBadgeNames[CEquipmentPage::kPartCount] = {
     "bubble_helmet",  "bubble_ring",     "bubble_belt",  "bubble_cuirass", "bubble_weapon1",
     "bubble_weapon2", "bubble_legguard", "bubble_shoes", "bubble_glove",   "bubble_nacklace"};
-
-// Panel rows 1 to 11 by attribute id; row 5 is the damage pair.
-const int kRowAttributes[CEquipmentPage::kValueRows] = {1, 2, 3, 4, 101, 107, 109, 103, 104, 105, 106};
-constexpr int kDamageRow = 5;
-constexpr int kMaxDamage = 102;
-constexpr int kHp = 108;
 
 CPlayerData* player()
 {
@@ -78,7 +73,6 @@ CEquipmentPage* CEquipmentPage::create()
 
 CEquipmentPage::~CEquipmentPage()
 {
-    _forgetPopups();
     releaseLayoutMember(m_layerView);
     releaseLayoutMember(m_pccbRoleBody);
     releaseLayoutMember(m_race);
@@ -113,7 +107,8 @@ void CEquipmentPage::onExit()
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageEvents(kEvents, this);
-    _forgetPopups();
+    // A popup still open would report to this page after it is gone.
+    m_popups.forget();
 }
 
 void CEquipmentPage::registerWithTouchDispatcher()
@@ -129,40 +124,6 @@ bool CEquipmentPage::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)
 bool CEquipmentPage::claimsTouchAt(const CCPoint& /*location*/)
 {
     return false;
-}
-
-void CEquipmentPage::_keepPopup(CCNode* popup)
-{
-    if (auto* chooser = dynamic_cast<CEquipmentSelectPopUp*>(popup)) {
-        if (m_pChooser != nullptr) {
-            m_pChooser->setCallback(nullptr);
-            m_pChooser->release();
-        }
-        chooser->retain();
-        m_pChooser = chooser;
-    } else if (auto* detail = dynamic_cast<CEquipmentCameoIncrustationPopUp*>(popup)) {
-        if (m_pDetail != nullptr) {
-            m_pDetail->setCallback(nullptr);
-            m_pDetail->release();
-        }
-        detail->retain();
-        m_pDetail = detail;
-    }
-}
-
-void CEquipmentPage::_forgetPopups()
-{
-    // A popup still open would report to this page after it is gone.
-    if (m_pChooser != nullptr) {
-        m_pChooser->setCallback(nullptr);
-        m_pChooser->release();
-        m_pChooser = nullptr;
-    }
-    if (m_pDetail != nullptr) {
-        m_pDetail->setCallback(nullptr);
-        m_pDetail->release();
-        m_pDetail = nullptr;
-    }
 }
 
 // ---- the tree ----
@@ -254,13 +215,8 @@ void CEquipmentPage::_attrValue(bool recordChange)
 void CEquipmentPage::valueView()
 {
     m_attrCopy = m_attrView.getRoleAttr();
-    for (int row = 1; row <= kValueRows; ++row) {
-        const int id = kRowAttributes[row - 1];
-        setText(valueLabel(row), row == kDamageRow
-                                     ? FormatString("%d - %d", m_attrCopy.get(id), m_attrCopy.get(kMaxDamage))
-                                     : FormatString("%d", m_attrCopy.get(id)));
-    }
-    setText(hpLabel(), FormatString("%d", m_attrCopy.get(kHp)));
+    showAttributePanel(
+        m_attrCopy, [this](int row) { return valueLabel(row); }, hpLabel());
 }
 
 void CEquipmentPage::_updataMyAttr()
@@ -395,7 +351,7 @@ void CEquipmentPage::onChoose(CCObject* sender, unsigned int /*event*/)
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_SELECT_POP_UP, &record, nullptr));
     if (chooser != nullptr) {
         chooser->setCallback(this);
-        _keepPopup(chooser);
+        m_popups.keep(chooser);
     }
     _hidePartOfEquipBubble(part);
     checkLookAllPartEquip();
@@ -412,7 +368,7 @@ void CEquipmentPage::onClickItemViewCallBack(CItemView* cell)
     if (popup != nullptr) {
         popup->setCallback(this);
         CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
-        _keepPopup(popup);
+        m_popups.keep(popup);
     }
     if (const EQUIPMENT* row = baseRowOf(piece)) {
         _hidePartOfEquipBubble(row->part);

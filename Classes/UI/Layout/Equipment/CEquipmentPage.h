@@ -5,6 +5,7 @@
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CEquipmentSelectPopUp.h"
 #include "Equipment/CItemView.h"
+#include "Equipment/WornPiecePopups.h"
 
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"
@@ -53,7 +54,6 @@ public:
     static constexpr int kValuesTag = 7;
     static constexpr int kHpRowTag = 5;
     static constexpr int kValueLabelTag = 1;
-    static constexpr int kValueRows = 11;
 
     static CEquipmentPage* create();
     ~CEquipmentPage() override;
@@ -131,10 +131,6 @@ private:
     void _hidePartOfEquipBubble(int part);
     // The cell of the part of a stored piece, or null.
     CItemView* _cellOfPiece(long long equipId);
-    // The popups this page listens to, kept until they leave; a popup that outlives the page
-    // is cut off from it.
-    void _keepPopup(engine::CCNode* popup);
-    void _forgetPopups();
 
     int m_nCurrentPart = 0;
     bool m_bTextView = false;
@@ -142,8 +138,7 @@ private:
     HERO_ATTR m_attrCopy;
     HERO_ATTR m_changeCopy;
     int m_nFight = 0;
-    CEquipmentSelectPopUp* m_pChooser = nullptr;           // retained while kept
-    CEquipmentCameoIncrustationPopUp* m_pDetail = nullptr; // retained while kept
+    WornPiecePopups m_popups; // the chooser and detail popup this page listens to
 
     // Layout members, each retained.
     engine::CCNode* m_layerView = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Equipment/CItemView.h"
 #include "Equipment/EquipmentPopupTouch.h"
+#include "Equipment/WornPieceCell.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -213,19 +214,7 @@ void CEquipmentSelectContent::_initEquipView(const EquipInfo& piece, const EQUIP
     holder->removeChildByTag(kIconCellTag);
     auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW));
     if (cell != nullptr) {
-        cell->setFrame(row.icon.c_str());
-        cell->setBorder(row.quality);
-        if (piece.godlyattrid() != 0) {
-            cell->setGodlyAction();
-        }
-        if (row.isSuit != 0) {
-            cell->setSuitAction(row.isSuit);
-        } else {
-            cell->setSuitActionStop();
-        }
-        cell->setName(FormatString("Lv.%d", row.level).c_str());
-        cell->setStrengthLevel(piece.strength());
-        cell->setGemStone(piece.geminfos());
+        showWornPiece(cell, piece, row);
         cell->setTouchPriority(kButtonPriority);
         const CCSize size = area->getContentSize();
         cell->setPosition(CCPoint(size.width / 2, size.height / 2));

@@ -3,6 +3,7 @@
 #include "CCBFactory.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CItemView.h"
+#include "Equipment/WornPieceCell.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -46,19 +47,7 @@ CItemView* forgePieceCell(const EquipInfo& piece, const EQUIPMENT& row)
     if (cell == nullptr) {
         return nullptr;
     }
-    cell->setFrame(row.icon.c_str());
-    cell->setBorder(row.quality);
-    if (piece.godlyattrid() != 0) {
-        cell->setGodlyAction();
-    }
-    if (row.isSuit != 0) {
-        cell->setSuitAction(row.isSuit);
-    } else {
-        cell->setSuitActionStop();
-    }
-    cell->setName(FormatString("Lv.%d", row.level).c_str());
-    cell->setStrengthLevel(piece.strength());
-    cell->setGemStone(piece.geminfos());
+    showWornPiece(cell, piece, row);
     return cell;
 }
 

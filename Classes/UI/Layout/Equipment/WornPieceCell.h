@@ -8,7 +8,8 @@
 
 #include "Equip.pb.h"
 
-// What the hero's and the mercenaries' slots show of a worn piece, written once for both pages.
+// What a piece's item cell shows, written once for the hero's and the mercenaries' slots, the
+// chooser's rows and the forging views.
 
 // The icon, quality frame, glows, level name, strengthen level and sockets of a worn piece.
 inline void showWornPiece(CItemView* cell, const EquipInfo& piece, const EQUIPMENT& row)

@@ -3,7 +3,9 @@
 #include "CCBFactory.h"
 #include "Equipment/EquipmentPopupTouch.h"
 #include "Equipment/EquipmentWearEffect.h"
+#include "Equipment/AttributePanel.h"
 #include "Equipment/WornPieceCell.h"
+#include "Equipment/WornPiecePopups.h"
 #include "LayoutMember.h"
 #include "Mercenary/CMercenaryEnhancePopUp.h"
 #include "PageSubscriptions.h"
@@ -44,12 +46,6 @@ constexpr int kMaxListed = 256;
 // The badge members by part, cuirass to leg guard.
 const char* const kBadgeNames[] = {"bubble1", "bubble2", "bubble3", "bubble4"};
 
-// Panel rows 1 to 11 by attribute id; row 5 is the damage pair.
-const int kRowAttributes[CMercenaryPage::kValueRows] = {1, 2, 3, 4, 101, 107, 109, 103, 104, 105, 106};
-constexpr int kDamageRow = 5;
-constexpr int kMaxDamage = 102;
-constexpr int kHp = 108;
-
 EquipData* equipStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
@@ -82,7 +78,6 @@ CMercenaryPage* CMercenaryPage::create()
 
 CMercenaryPage::~CMercenaryPage()
 {
-    _forgetPopups();
     for (auto& entry : m_mapBubble) {
         releaseLayoutMember(entry.second);
     }
@@ -120,7 +115,7 @@ void CMercenaryPage::onExit()
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageReplies(kReplies, this);
     withdrawPageEvents(kEvents, this);
-    _forgetPopups();
+    m_popups.forget();
 }
 
 void CMercenaryPage::registerWithTouchDispatcher()
@@ -150,39 +145,6 @@ void CMercenaryPage::checkBestEquip()
     CBubbleCenter* badges = CBubbleCenter::getInstance();
     for (int part = kFirstPart; part <= kLastPart; ++part) {
         setVisibleIf(badgeOf(part), badges->isHasMercenaryBestEquip(static_cast<int>(m_currentPet), part));
-    }
-}
-
-void CMercenaryPage::_keepPopup(CCNode* popup)
-{
-    if (auto* chooser = dynamic_cast<CEquipmentSelectPopUp*>(popup)) {
-        chooser->retain();
-        if (m_pChooser != nullptr) {
-            m_pChooser->setCallback(nullptr);
-            m_pChooser->release();
-        }
-        m_pChooser = chooser;
-    } else if (auto* detail = dynamic_cast<CEquipmentCameoIncrustationPopUp*>(popup)) {
-        detail->retain();
-        if (m_pDetail != nullptr) {
-            m_pDetail->setCallback(nullptr);
-            m_pDetail->release();
-        }
-        m_pDetail = detail;
-    }
-}
-
-void CMercenaryPage::_forgetPopups()
-{
-    if (m_pChooser != nullptr) {
-        m_pChooser->setCallback(nullptr);
-        m_pChooser->release();
-        m_pChooser = nullptr;
-    }
-    if (m_pDetail != nullptr) {
-        m_pDetail->setCallback(nullptr);
-        m_pDetail->release();
-        m_pDetail = nullptr;
     }
 }
 
@@ -322,13 +284,8 @@ void CMercenaryPage::_petEquipView()
 void CMercenaryPage::valueView()
 {
     m_attrCopy = m_attrView.getRoleAttr();
-    for (int row = 1; row <= kValueRows; ++row) {
-        const int id = kRowAttributes[row - 1];
-        setText(valueLabel(row), row == kDamageRow
-                                     ? FormatString("%d - %d", m_attrCopy.get(id), m_attrCopy.get(kMaxDamage))
-                                     : FormatString("%d", m_attrCopy.get(id)));
-    }
-    setText(hpLabel(), FormatString("%d", m_attrCopy.get(kHp)));
+    showAttributePanel(
+        m_attrCopy, [this](int row) { return valueLabel(row); }, hpLabel());
 }
 
 void CMercenaryPage::_equipCellView(CItemView* cell, const EquipInfo* piece)
@@ -441,7 +398,7 @@ void CMercenaryPage::onEuipment(CCObject* sender, unsigned int /*event*/)
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_SELECT_POP_UP, &record, nullptr));
     if (chooser != nullptr) {
         chooser->setCallback(this);
-        _keepPopup(chooser);
+        m_popups.keep(chooser);
     }
 }
 
@@ -477,7 +434,7 @@ void CMercenaryPage::onClickItemViewCallBack(CItemView* cell)
     popup->petIdData(m_currentPet);
     popup->setCallback(this);
     CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
-    _keepPopup(popup);
+    m_popups.keep(popup);
 }
 
 // ---- replies, events and callbacks ----

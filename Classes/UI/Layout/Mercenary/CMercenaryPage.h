@@ -5,6 +5,7 @@
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Equipment/CEquipmentSelectPopUp.h"
 #include "Equipment/CItemView.h"
+#include "Equipment/WornPiecePopups.h"
 
 #include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"
@@ -63,7 +64,6 @@ public:
     static constexpr int kNameLineTag = 1;
     static constexpr int kHpRowTag = 3;
     static constexpr int kValuesTag = 4;
-    static constexpr int kValueRows = 11;
     static constexpr int kSlotsTag = 5;
     static constexpr int kPlaceholderTag = 1;
     static constexpr int kDecorationTag = 2;
@@ -154,10 +154,6 @@ private:
     void _UpdatePetEquip(bool wear, long long equipId);
     void _onPetAttrPushed(const pushPetAttribute& push);
     CItemView* _cellOfPiece(long long equipId);
-    // The popups this page listens to, kept until they leave; one that outlives the page is
-    // cut off from it.
-    void _keepPopup(engine::CCNode* popup);
-    void _forgetPopups();
 
     OPPetInfoRet m_reply;
     long long m_currentPet = 0;
@@ -169,8 +165,7 @@ private:
     HERO_ATTR m_changeCopy;
     engine::CCLabelBMFont* m_pFightLabel = nullptr; // a child of the placeholder's parent
     bool m_bTextView = false;
-    CEquipmentSelectPopUp* m_pChooser = nullptr;           // retained while kept
-    CEquipmentCameoIncrustationPopUp* m_pDetail = nullptr; // retained while kept
+    WornPiecePopups m_popups; // the chooser and detail popup this page listens to
 
     // Layout members, each retained.
     engine::extension::CCControlButton* m_fighting = nullptr;
