@@ -708,6 +708,15 @@ TEST_F(Inherit, CostLinesGatesAndCandidates)
     EXPECT_EQ(textOf(popup->getCoinLabel()), "100000（当前拥有99999)");
     EXPECT_TRUE(red(popup->getCoinLabel()));
     EXPECT_FALSE(popup->getInheritButton()->isEnabled());
+
+    // A target that left the store meanwhile is not named in a request.
+    setCoins(100000);
+    popup->onUpdate(54);
+    EXPECT_TRUE(popup->getInheritButton()->isEnabled());
+    store()->removeByID(54);
+    popup->onInherit(nullptr, 0);
+    EXPECT_EQ(lastToast(), "未添加要传承的装备");
+    runFor(0.2);
     EXPECT_EQ(framesOf(server, 60021), 0);
     EXPECT_NE(drive("tap CEquipmentInheritPopUp.onClickHelp; wait 1; dump").find("传承帮助"), std::string::npos);
 }
