@@ -630,11 +630,21 @@ TEST_F(Devour, VanishedPieceDropped)
     EXPECT_EQ(popup->slotCell(4), nullptr);
     EXPECT_EQ(joined(popup->getArtifactList()), "101,102,104");
 
-    // Sold meanwhile without a re-login: the next devour leaves it out too.
+    // Sold meanwhile: the automatic choice redraws without it and leaves no cell behind in the
+    // slot the shorter list no longer reaches.
+    store()->removeByID(101);
+    drive("tap CEquipmentGobbleUpPopUp.onAutoGoble");
+    EXPECT_EQ(joined(popup->getChosenList()), "104,102");
+    EXPECT_EQ(popup->slotCell(2)->getId(), 102);
+    EXPECT_EQ(popup->slotCell(3), nullptr);
+    EXPECT_TRUE(popup->getSlot(3)->getChildByTag(1)->isVisible());
+
+    // Sold without a re-login: the next devour leaves it out too.
     store()->removeByID(104);
     drive("tap CEquipmentGobbleUpPopUp.onOk");
-    EXPECT_EQ(joined(sentTargets(1)), "102,101");
+    EXPECT_EQ(joined(sentTargets(1)), "102");
     EXPECT_EQ(popup->slotCell(1)->getId(), 102);
+    EXPECT_EQ(popup->slotCell(2), nullptr);
 }
 
 // ---- inheriting ----
@@ -698,6 +708,15 @@ TEST_F(Inherit, CostLinesGatesAndCandidates)
     EXPECT_EQ(textOf(popup->getCoinLabel()), "100000（当前拥有99999)");
     EXPECT_TRUE(red(popup->getCoinLabel()));
     EXPECT_FALSE(popup->getInheritButton()->isEnabled());
+
+    // A target that left the store meanwhile is not named in a request.
+    setCoins(100000);
+    popup->onUpdate(54);
+    EXPECT_TRUE(popup->getInheritButton()->isEnabled());
+    store()->removeByID(54);
+    popup->onInherit(nullptr, 0);
+    EXPECT_EQ(lastToast(), "未添加要传承的装备");
+    runFor(0.2);
     EXPECT_EQ(framesOf(server, 60021), 0);
     EXPECT_NE(drive("tap CEquipmentInheritPopUp.onClickHelp; wait 1; dump").find("传承帮助"), std::string::npos);
 }

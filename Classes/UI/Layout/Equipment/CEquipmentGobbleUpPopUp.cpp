@@ -275,7 +275,10 @@ bool CEquipmentGobbleUpPopUp::_dropVanished()
 
 void CEquipmentGobbleUpPopUp::equipmentView()
 {
-    _dropVanished();
+    // A shorter list no longer reaches its last slots: they would keep a piece not owned.
+    if (_dropVanished()) {
+        _clearSlots();
+    }
     for (size_t i = 0; i < m_chosenList.size() && i < static_cast<size_t>(kSlots); ++i) {
         CCNode* slot = getSlot(static_cast<int>(i) + 1);
         _clearSlot(slot);

@@ -272,7 +272,8 @@ void CEquipmentInheritPopUp::onClickItemViewCallBack(CItemView* cell)
 
 void CEquipmentInheritPopUp::onInherit(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    if (m_targetId == 0) {
+    // A target sold or eaten since it was chosen is no target: the server would refuse it.
+    if (m_targetId == 0 || forgePiece(m_targetId) == nullptr) {
         TSToast::showToast("未添加要传承的装备", 1.0f, ccc3(255, 255, 255));
         return;
     }
