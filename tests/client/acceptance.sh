@@ -199,6 +199,35 @@ SCRIPT
     grep -q '^node name=mainView class=CCNode visible=1$' <<<"$(dump 3)" || fail "main view hidden"
     grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
     ;;
+  forge)
+    # Logs in (the home fixture) as a player who never smelted, opens the furnace by the home
+    # page's tag-5 button against tests/fixtures/net/forge.script, answers the furnace guide's
+    # dialogue (furnace-guide.cmds), smelts the six pieces chosen and opens forging.
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    build="$(cd "$(dirname "$C")/.." && pwd)"
+    L="$(cat "$root/tests/fixtures/client/home.cmds")"
+    R="$(cat "$root/tests/fixtures/client/furnace-guide.cmds")"
+    script="$L; tap CMainFrame.buttonGroupRow#5; wait 1; $R; dump; tap CEquipmentRefinementPopUp.onFirement; wait 1"
+    script="$script; tap CGamePrompt.onOk; wait 1; tap CEquipmentRefinementPopUp.onGetEquiment; wait 1"
+    script="$script; tap CGamePrompt.onOk; wait 1; dump"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+      --game-script "$root/tests/fixtures/net/forge.script" --script "$script" 2>/dev/null) || fail "status $?"
+    grep -q 'no_target' <<<"$out" && fail "a tap found no target"
+    D=$(sed -n 's/^run_dir=//p' <<<"$out")
+    dump() { awk -v want="$1" '/^top_page=/ { n++ } n == want - 1 || (n == want && /^top_page=/)' <<<"$out"; }
+    grep -qx 'top_page=CEquipmentRefinementPopUp tag=-1' <<<"$(dump 1)" || fail "furnace not on top"
+    # Six slots: the four white pieces (Lv.1), then the two green ones (Lv.10).
+    popup=$(sed -n 's/^\(child\[[0-9]*\]\) .*class=CEquipmentRefinementPopUp .*/\1/p' <<<"$(dump 1)")
+    slots=$(grep -F "$popup.text[" <<<"$(dump 1)" | sed -n 's/.*\]=\(Lv\..*\)/\1/p' | tr '\n' ' ')
+    [[ "$slots" == "Lv.1 Lv.1 Lv.1 Lv.1 Lv.10 Lv.10 " ]] || fail "slots: $slots"
+    ids='equipIds: 3010 equipIds: 3009 equipIds: 3008 equipIds: 3007 equipIds: 3006 equipIds: 3005'
+    grep -q "recv #1 cmd 60025 .*text {$ids}" "$D/game_server.log" || fail "no 60025 with the six"
+    grep -q '^floating colour=0,255,0 text=获得 5点强化精华$' <<<"$out" || fail "no essence line"
+    grep -q 'recv #1 cmd 60027 .*text {version: 0}' "$D/game_server.log" || fail "no 60027"
+    grep -qx 'top_page=CBuildingEquipPopUp tag=-1' <<<"$(dump 2)" || fail "forging not on top"
+    grep -qE '^child\[[0-9]+\] tag=-1 z=[0-9]+ class=CBuildingEquipPopUp visible=1$' <<<"$(dump 2)" || fail "forging hidden"
+    grep -qE '^run_end exit=0 .*in_game=1 pay_rows=0$' <<<"$out" || fail "run_end"
+    ;;
   *) fail "unknown case $2" ;;
 esac
 echo ok

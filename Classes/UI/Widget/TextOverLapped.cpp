@@ -66,12 +66,17 @@ void CTextOverLapped::_createAllLabel()
     float widest = 0.0f;
     float total = 0.0f;
     for (const TEXT_OL_INFOR& line : m_lines) {
-        CCLabelTTF* label = CCLabelTTF::create(line.text.c_str(), kFontFile, kFontSize);
-        if (label == nullptr) {
+        // The outline is set before the text, so that each line is rendered once: a burst
+        // arrives with a reply, in the frame that also redraws the page.
+        auto* label = new CCLabelTTF();
+        label->enableStroke(line.colour, kStrokeWidth, false);
+        if (!label->initWithString(line.text.c_str(), kFontFile, kFontSize, CCSizeZero, kCCTextAlignmentCenter,
+                                   kCCVerticalTextAlignmentTop)) {
+            delete label;
             continue;
         }
+        label->autorelease();
         label->setColor(line.colour);
-        label->enableStroke(line.colour, kStrokeWidth, true);
         const CCSize size = label->getContentSize();
         if (size.width > widest) {
             widest = size.width;

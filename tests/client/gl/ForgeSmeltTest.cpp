@@ -905,6 +905,53 @@ TEST_F(Smelting, GuideSteps)
     EXPECT_EQ(inScene<CHelp>()->getTopic(), 11u);
 }
 
+// A player who never smelted: the furnace opens on the guide's dialogue, which holds every tap
+// until it is answered; then the guide leads by taps through a smelt and a forge to its end.
+TEST_F(Smelting, FirstVisitFollowsTheGuide)
+{
+    enter();
+    CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, CRookieGuide::kRefineGuideStart);
+    auto* popup = openSmelting();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(inScene<CGamePrompt>(), nullptr);
+    EXPECT_EQ(inScene<CGamePrompt>()->getGuidStep(), 1001);
+    EXPECT_EQ(slotIds(popup), (std::vector<long long>{3010, 3009, 3008, 3007, 3006, 3005}));
+    drive("tap CEquipmentRefinementPopUp.onFirement; wait 0.2");
+    EXPECT_EQ(framesOf(server, 60025), 0);
+
+    // The fixture the command-line runs use to answer it.
+    std::string answers = readFile(std::string(PROJECT_SOURCE_DIR) + "/tests/fixtures/client/furnace-guide.cmds");
+    answers.erase(answers.find_last_not_of("\n") + 1);
+    drive(answers);
+    EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
+    EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), 1006);
+    ASSERT_NE(popup->getChildByTag(CRookieGuide::kPointerTag), nullptr);
+
+    drive("tap CEquipmentRefinementPopUp.onFirement; wait 0.5");
+    const SmeltEquip request = sent<SmeltEquip>(60025);
+    EXPECT_EQ(request.equipids_size(), 6);
+    EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), 1007);
+    ASSERT_NE(inScene<CGamePrompt>(), nullptr);
+    drive("tap CGamePrompt.onOk; wait 0.5");
+    EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), 1008);
+    waitOverlayGone();
+
+    drive("tap CEquipmentRefinementPopUp.onGetEquiment; wait 0.5");
+    auto* forging = inScene<CBuildingEquipPopUp>();
+    ASSERT_NE(forging, nullptr);
+    ASSERT_NE(inScene<CGamePrompt>(), nullptr);
+    EXPECT_EQ(inScene<CGamePrompt>()->getGuidStep(), 1009);
+    ASSERT_TRUE(runUntil([&] { return forging->isVisible(); }, 5.0));
+    waitOverlayGone();
+    drive("tap CGamePrompt.onOk; wait 0.5");
+    EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), 1011);
+    drive("tap CBuildingEquipPopUp.onBuikld; wait 0.5");
+    EXPECT_EQ(sent<SmeltMakeEquip>(60031).baseid(), kPurpleArmour);
+    drive("tap CGamePrompt.onOk; wait 0.5");
+    EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
+    EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), CRookieGuide::kRefineGuideDone);
+}
+
 // ---- the chooser ----
 
 TEST_F(SmeltChooser, TicksBoxesAndClosing)

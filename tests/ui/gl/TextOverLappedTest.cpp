@@ -66,6 +66,14 @@ TEST_F(TextOverLappedTest, LinesStackCentredAndTheWidgetIsAsWideAsTheWidest)
         widest = std::max(widest, label->getContentSize().width);
         total += label->getContentSize().height;
         EXPECT_FLOAT_EQ(label->getFontSize(), 28.0f);
+        // Rendered once, already outlined: as large as a label outlined after its text.
+        EXPECT_EQ(label->getRenderCount(), 1u);
+        CCLabelTTF* outlined = CCLabelTTF::create(label->getString(), label->getFontName(), 28.0f);
+        outlined->enableStroke(ccc3(0, 255, 0), CTextOverLapped::kStrokeWidth);
+        EXPECT_TRUE(label->getContentSize().equals(outlined->getContentSize())) << label->getString();
+        CCLabelTTF* plain = CCLabelTTF::create(label->getString(), label->getFontName(), 28.0f);
+        EXPECT_FALSE(label->getContentSize().equals(plain->getContentSize())) << label->getString();
+        EXPECT_EQ(label->getHorizontalAlignment(), kCCTextAlignmentCenter);
     }
     EXPECT_FLOAT_EQ(widget->getContentSize().width, widest);
     EXPECT_FLOAT_EQ(widget->getContentSize().height, total);
