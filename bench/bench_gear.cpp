@@ -585,25 +585,11 @@ void petWearsFourPieces()
         piece->set_godlyattrid(0);
         piece->set_status(2);
         piece->set_petid(20);
-// The worn artifact 1 and `count` bag artifacts 100, 101 ... of the sample tables.
-void storeArtifacts(int count)
-    EquipInfo main = artifact();
-    main.set_status(1);
-    main.set_baseid(1);
-    main.clear_geminfos();
-    *pieces.Add() = main;
-    for (int i = 0; i < count; ++i) {
-        *piece = main;
-        piece->set_equipid(100 + i);
-        piece->set_baseid(2);
-        piece->set_status(0);
-        piece->set_score(5000 - i);
     }
     CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
 }
 
 void MercenaryPageOpen(benchmark::State& state)
-void ArtifactChooserScroll(benchmark::State& state)
 {
     if (!ready(state)) {
         return;
@@ -644,28 +630,6 @@ void ArtifactChooserScroll(benchmark::State& state)
 }
 
 void SkillListSwitch(benchmark::State& state)
-    storeArtifacts(200);
-    std::vector<long long> offered;
-    for (int i = 0; i < 200; ++i) {
-        offered.push_back(100 + i);
-    GODLY_LAYER layer;
-    layer.equipId = 1;
-    auto* chooser = dynamic_cast<CEquipmentAritfactPopUp*>(
-        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_ARITFACT_POP_UP, &layer, nullptr));
-    if (chooser == nullptr) {
-        state.SkipWithError("no artifact chooser");
-        return;
-    chooser->setEquipList(offered);
-    chooser->setView();
-    engine::CCDirector::sharedDirector()->mainLoop();
-    if (chooser->getTable() == nullptr) {
-        state.SkipWithError("no list");
-        return;
-    timeScrollFrames(state, chooser->getTable());
-    chooser->removeFromParentAndCleanup(true);
-    engine::CCDirector::sharedDirector()->mainLoop();
-
-void DevourReplyApplied(benchmark::State& state)
 {
     if (!ready(state)) {
         return;
@@ -696,11 +660,75 @@ void DevourReplyApplied(benchmark::State& state)
     }
     if (popup->displayIds().size() != 60) {
         state.SkipWithError("the list does not hold the 60 skills");
+    }
+    popup->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
+// The worn artifact 1 and `count` bag artifacts 100, 101 ... of the sample tables.
+void storeArtifacts(int count)
+{
+    google::protobuf::RepeatedPtrField<EquipInfo> pieces;
+    EquipInfo main = artifact();
+    main.set_status(1);
+    main.set_baseid(1);
+    main.clear_geminfos();
+    *pieces.Add() = main;
+    for (int i = 0; i < count; ++i) {
+        EquipInfo* piece = pieces.Add();
+        *piece = main;
+        piece->set_equipid(100 + i);
+        piece->set_baseid(2);
+        piece->set_status(0);
+        piece->set_score(5000 - i);
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(pieces);
+}
+
+void ArtifactChooserScroll(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    storeArtifacts(200);
+    std::vector<long long> offered;
+    for (int i = 0; i < 200; ++i) {
+        offered.push_back(100 + i);
+    }
+    GODLY_LAYER layer;
+    layer.equipId = 1;
+    auto* chooser = dynamic_cast<CEquipmentAritfactPopUp*>(
+        CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_ARITFACT_POP_UP, &layer, nullptr));
+    if (chooser == nullptr) {
+        state.SkipWithError("no artifact chooser");
+        return;
+    }
+    chooser->setEquipList(offered);
+    chooser->setView();
+    engine::CCDirector::sharedDirector()->mainLoop();
+    if (chooser->getTable() == nullptr) {
+        state.SkipWithError("no list");
+        return;
+    }
+    timeScrollFrames(state, chooser->getTable());
+    chooser->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
+void DevourReplyApplied(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
     storeArtifacts(6);
     long long equipId = 1;
     auto* popup = dynamic_cast<CEquipmentGobbleUpPopUp*>(
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_GOBBLE_UP_POP_UP, &equipId, nullptr));
+    if (popup == nullptr) {
         state.SkipWithError("no devour popup");
+        return;
+    }
+    engine::CCDirector::sharedDirector()->mainLoop();
     OPGodlyDevourRet reply;
     *reply.mutable_equipinfo() = artifact();
     reply.mutable_equipinfo()->set_baseid(1);
@@ -711,12 +739,15 @@ void DevourReplyApplied(benchmark::State& state)
     chip->set_count(2);
     reply.set_strengthitemcount(7);
     const std::string body = reply.SerializeAsString();
+    for (auto _ : state) {
         state.PauseTiming();
         storeArtifacts(6);
         popup->onAutoGoble(nullptr, 0);
+        engine::CCDirector::sharedDirector()->mainLoop();
         state.ResumeTiming();
         const BenchClock::time_point start = BenchClock::now();
         popup->doWithNetworkData(CEquipmentGobbleUpPopUp::kDevourReply, body);
+        engine::CCDirector::sharedDirector()->mainLoop();
         state.SetIterationTime(millisSince(start) / 1000.0);
     }
     popup->removeFromParentAndCleanup(true);
@@ -734,11 +765,11 @@ BENCHMARK(BackpackScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BackpackRemoveTen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EnhancePopupOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(WashReplyApplied)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArtifactChooserScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DevourReplyApplied)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MercenaryPageOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkillListSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(ForgingRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmeltReplyRefill)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArtifactChooserScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(DevourReplyApplied)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
