@@ -29,6 +29,7 @@
 #include "RichControls/CCHTMLLabel.h"
 
 #include <fstream>
+#include <list>
 #include <sstream>
 
 using namespace engine;
@@ -120,7 +121,16 @@ protected:
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
         CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, CRookieGuide::kRefineGuideDone);
         enterGame(server);
-        ASSERT_TRUE(runUntil([] { return store()->bag_size() == 12; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return store()->bag_size() == 24; }, 5.0));
+        // The script's bag also serves the artifact runs: their pieces (2101 to 2111 and the
+        // helmet 2201) leave, so smelting sees its own twelve.
+        std::list<int64_t> artifactRun;
+        for (int64_t id = 2101; id <= 2111; ++id) {
+            artifactRun.push_back(id);
+        }
+        artifactRun.push_back(2201);
+        store()->removeByID(artifactRun);
+        ASSERT_EQ(store()->bag_size(), 12);
     }
 
     std::string lastToast()
