@@ -75,24 +75,8 @@ PropsInfo propOf(long long id, int propsId, int count, int lucky = 0)
     return prop;
 }
 
-void setCoins(int64_t coins)
-{
-    const int64_t now = player()->getSilver();
-    if (coins >= now) {
-        player()->increaseSilver(coins - now);
-    } else {
-        player()->decreaseSilver(now - coins);
-    }
-}
-
-void storeProps(std::initializer_list<PropsInfo> props)
-{
-    google::protobuf::RepeatedPtrField<PropsInfo> all;
-    for (const PropsInfo& prop : props) {
-        *all.Add() = prop;
-    }
-    propsStore()->copyFrom(all);
-}
+using clienttest::setCoins;
+using clienttest::storeProps;
 
 [[maybe_unused]] std::string titleOf(CCControlButton* button)
 {

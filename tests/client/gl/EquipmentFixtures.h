@@ -90,4 +90,16 @@ inline void storeProps(std::initializer_list<PropsInfo> props)
     CDataCenter::getInstance()->getPropsDataCenter()->copyFrom(all);
 }
 
+// Sets the coins owned to `amount` through the player store's own changes.
+inline void setCoins(long long amount)
+{
+    CPlayerData* me = CDataCenter::getInstance()->getPlayerDataCenter();
+    const long long now = me->getSilver();
+    if (amount > now) {
+        me->increaseSilver(amount - now);
+    } else if (amount < now) {
+        me->decreaseSilver(now - amount);
+    }
+}
+
 } // namespace clienttest

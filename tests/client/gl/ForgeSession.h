@@ -4,6 +4,7 @@
 // overlay waited out and every control of the top page checked for reach.
 
 #include "DriverLines.h"
+#include "EquipmentFixtures.h"
 #include "GameSession.h"
 
 #include "TSToast.h"
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace clienttest {
-
-// Sets the coins owned to `amount` through the player store's own changes.
-inline void setCoins(long long amount)
-{
-    CPlayerData* me = CDataCenter::getInstance()->getPlayerDataCenter();
-    const long long now = me->getSilver();
-    if (amount > now) {
-        me->increaseSilver(amount - now);
-    } else if (amount < now) {
-        me->decreaseSilver(now - amount);
-    }
-}
 
 class ForgeSessionTest : public GameSessionTest {
 protected:
