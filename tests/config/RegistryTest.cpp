@@ -32,7 +32,7 @@ TEST(Registry, LoadsTheWholeSampleSet)
     EXPECT_EQ(registry.getResRandName()->getNameCount(), 6);
     EXPECT_EQ(registry.getResErrorCode()->convertToString(1001), "角色名已存在");
     EXPECT_EQ(registry.getResProduct()->getInfoFromId(0)->productId, 2);
-    EXPECT_EQ(registry.getResSecJob()->getSecJobId(2).size(), 2u);
+    EXPECT_EQ(registry.getResSecJob()->getSecJobId(2).size(), 6u);
     EXPECT_NE(registry.getResGemstone()->getGemStoneInfo(5004), nullptr);
 }
 

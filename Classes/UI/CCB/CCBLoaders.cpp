@@ -55,6 +55,10 @@
 #include "Guild/CGuildRecommendPopup.h"
 #include "Guild/CGuildSearchPopup.h"
 #include "Frame/MessageBox.h"
+#include "Job/COccupationContent.h"
+#include "Job/COccupationPage.h"
+#include "Job/COccupationSkillContent.h"
+#include "Job/COccupationSkillPopup.h"
 #include "Launch/LaunchFrame.h"
 #include "Login/CreateCharacter.h"
 #include "Login/LoadingFrameServer.h"
@@ -275,6 +279,15 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CEquipmentnone>::loader();
     case CCB_ID_BUILDING_EQUIP_POP_UP:
         return CLayerTemplateLoader<CBuildingEquipPopUp>::loader();
+    // The job page, its job tree, the job skill popup and its cards.
+    case CCB_ID_OCCUPATION_PAGE:
+        return CLayerTemplateLoader<COccupationPage>::loader();
+    case CCB_ID_OCCUPATION_SKILL_CONTENT:
+        return CLayerTemplateLoader<COccupationSkillContent>::loader();
+    case CCB_ID_OCCUPATION_CONTENT:
+        return CLayerTemplateLoader<COccupationContent>::loader();
+    case CCB_ID_OCCUPATION_SKILL_POPUP:
+        return CLayerTemplateLoader<COccupationSkillPopup>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -328,14 +341,10 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
     case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
     case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
-    case CCB_ID_OCCUPATION_PAGE:                              // COccupationPage, layer
     case CCB_ID_CHANGE_SIGNATURE_POP_UP:                      // CChangeSignaturePopUp, layer
     case CCB_ID_CHANGE_ROLE_NAME_POP_UP:                      // CChangeRoleNamePopUp, layer
-    case CCB_ID_OCCUPATION_SKILL_CONTENT:                     // COccupationSkillContent, layer
-    case CCB_ID_OCCUPATION_CONTENT:                           // COccupationContent, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
-    case CCB_ID_OCCUPATION_SKILL_POPUP:                       // COccupationSkillPopup, layer
     case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
