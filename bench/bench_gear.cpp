@@ -37,6 +37,10 @@
 //   DevourReplyApplied: one devour reply (60024) with six pieces eaten applied by the open devour
 //     popup (130): the pieces removed, the slots emptied, the stars redrawn, the chips and essence
 //     floated, and the next frame drawn, ms. Target: under 8 ms.
+//   JobPageOpen: the job page (84) built into the scene over a 22-entry job-point map (the tree
+//     lit, the skill strip built) and its first frame drawn, ms. Target: under 16 ms.
+//   JobPointUp: one Up tap on the open job page (the tree lit again, the strip rebuilt) and the
+//     frame drawn, ms. Target: under 4 ms.
 #include "support/LaunchedClient.h"
 
 #include "Backpack/CBackpackPage.h"
@@ -49,6 +53,7 @@
 #include "Mercenary/CSkillPopup.h"
 #include "Forge/CBuildingEquipPopUp.h"
 #include "Forge/CEquipmentRefinementPopUp.h"
+#include "Job/COccupationPage.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResourceControl.h"
@@ -754,6 +759,52 @@ void DevourReplyApplied(benchmark::State& state)
     engine::CCDirector::sharedDirector()->mainLoop();
 }
 
+// Every job learnt: jobs 1 to 10 full, the leaves with 18 to 29 points; points to spare.
+void storeAllJobs()
+{
+    std::map<int, int> points;
+    for (int job = 1; job <= 22; ++job) {
+        points[job] = job < 11 ? 10 : 7 + job;
+    }
+    CJobPointData* store = CDataCenter::getInstance()->getJobPointData();
+    store->saveJobPoint(points);
+    store->setSurPoint(1000000);
+}
+
+void JobPageOpen(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    storeAllJobs();
+    timePageOpenings(state, CCB_ID_OCCUPATION_PAGE, "no job page");
+}
+
+void JobPointUp(benchmark::State& state)
+{
+    if (!ready(state)) {
+        return;
+    }
+    storeAllJobs();
+    auto* page = dynamic_cast<COccupationPage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_OCCUPATION_PAGE));
+    if (page == nullptr) {
+        state.SkipWithError("no job page");
+        return;
+    }
+    engine::CCNode* scene = CScenseManager::getInstance()->getScene();
+    scene->addChild(page);
+    engine::CCDirector::sharedDirector()->mainLoop();
+    for (auto _ : state) {
+        page->onUp(false);
+        engine::CCDirector::sharedDirector()->mainLoop();
+    }
+    if (page->getPendingPoint() == 0) {
+        state.SkipWithError("no point was added");
+    }
+    page->removeFromParentAndCleanup(true);
+    engine::CCDirector::sharedDirector()->mainLoop();
+}
+
 } // namespace
 
 BENCHMARK(ItemViewFull)->Unit(benchmark::kMicrosecond);
@@ -771,5 +822,7 @@ BENCHMARK(MercenaryPageOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkillListSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(ForgingRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmeltReplyRefill)->Unit(benchmark::kMillisecond);
+BENCHMARK(JobPageOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(JobPointUp)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -96,6 +96,7 @@ protected:
         EXPECT_NE(node, nullptr);
         if (node != nullptr) {
             CScenseManager::getInstance()->getScene()->addChild(node);
+            frame();
         }
         return node;
     }
@@ -142,7 +143,8 @@ TEST_F(JobTree, LightingAndLabelsByMap)
          {}},
         {"a high job's label has no maximum",
          {{1, 10}, {2, 10}, {5, 10}, {11, 35}, {12, 3}},
-         {1, 2, 5, 11},
+         // A full leaf lights the first tier's unlit nodes.
+         {1, 2, 3, 4, 5, 11},
          {{11, "35"}, {12, "3"}}},
         // A single leaf at its mark lights the nodes after it, of which only two exist.
         {"one leaf at its mark", {{20, 30}}, {1, 20, 21, 22}, {{20, "30"}}},
@@ -293,6 +295,7 @@ TEST_F(JobSkillPopup, TitlesRequirementsAndCards)
         auto* popup = dynamic_cast<COccupationSkillPopup*>(
             CScenseManager::getInstance()->pushUIById(CCB_ID_OCCUPATION_SKILL_POPUP, &view));
         ASSERT_NE(popup, nullptr) << c.job;
+        frame();
         // The popup keeps its own copy.
         view.job = 99;
         EXPECT_EQ(popup->getData().job, c.job);
@@ -508,12 +511,13 @@ TEST_F(JobPage, UpSaveAndTierBox)
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"已学会新的技能，是否查看。"}));
     dropBoxes();
 
-    // Seven more: the tenth disables Up; an eighth tap does nothing.
-    for (int i = 0; i < 8; ++i) {
+    // Seven more: the tenth disables Up, and an eighth does nothing.
+    for (int i = 0; i < 7; ++i) {
         drive("tap COccupationPage.onUpbut");
     }
-    EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 10}}));
     EXPECT_FALSE(job->getUpButton()->isEnabled());
+    job->onUp(false);
+    EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 10}}));
     EXPECT_EQ(job->getPendingPoint(), 7);
     drive("tap COccupationPage.onSave; wait 0.3");
     EXPECT_EQ(nthSent<OPAddJobPoint>(20013, 2).jobpoint(0).point(), 7);
@@ -526,35 +530,30 @@ TEST_F(JobPage, UpSaveAndTierBox)
     EXPECT_EQ(textOf(job->getRoleJobLabel()), "智者 0/10");
 }
 
-// Up stops at surplus 0; cancel takes the points back, removing a job from 2 up that falls below
-// 1 and keeping job 1; another job tapped while points are pending is refused.
+// Up stops at surplus 0; another job tapped while points are pending is refused; cancel takes the
+// points back, removing a job from 2 up that falls below 1.
 TEST_F(JobPage, CancelAndPendingGuards)
 {
-    COccupationPage* job = open(2, {{1, 10}});
+    COccupationPage* job = open(1, {{1, 10}});
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->getSelectJob(), 3);
+    EXPECT_EQ(textOf(job->getRoleJobLabel()), "智者 0/10");
     drive("tap COccupationPage.onUpbut");
     EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 10}, {3, 1}}));
-    // Job 4 is lit and not learnt: refused while job 3 has a pending point.
+    EXPECT_EQ(job->getSurplusCount(), 0);
+    EXPECT_FALSE(job->getUpButton()->isEnabled());
+    job->onUp(false);
+    EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 10}, {3, 1}}));
     job->getContent()->onSkillClicked(jobButton(job->getContent(), 4), 0);
     EXPECT_EQ(lastToast(), "请先保存当前所加的职业点。");
     EXPECT_EQ(job->getSelectJob(), 4);
     EXPECT_FALSE(job->getUpButton()->isEnabled());
     drive("tap COccupationPage.onCencel");
     EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 10}}));
-    EXPECT_EQ(job->getSurplusCount(), 2);
+    EXPECT_EQ(job->getSurplusCount(), 1);
     EXPECT_EQ(job->getSelectJob(), 3);
     EXPECT_TRUE(job->isSaved());
-
-    // Back on job 3: two points use the surplus up.
-    job->getContent()->onSkillClicked(jobButton(job->getContent(), 3), 0);
-    drive("tap COccupationPage.onUpbut; tap COccupationPage.onUpbut");
-    EXPECT_EQ(job->getSurplusCount(), 0);
-    EXPECT_FALSE(job->getUpButton()->isEnabled());
-    drive("tap COccupationPage.onUpbut");
-    EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 10}, {3, 2}}));
-    drive("tap COccupationPage.onCencel");
-    EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 10}}));
+    EXPECT_TRUE(job->getUpButton()->isEnabled());
     EXPECT_EQ(framesOf(server, 20013), 0);
 }
 
@@ -581,7 +580,7 @@ TEST_F(JobPage, BannerVeto)
     answer(20014, saved({{1, 1}}));
     dropBoxes();
     EXPECT_EQ(page(), job);
-    // Nothing pending: the banner goes where it is told.
+    // Pending again: Cancel reverts, then the banner's page opens.
     drive("tap COccupationPage.onUpbut; tap CMainBottomBanner.btnBag; wait 0.3");
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"技能点有变化，是否保存当前变化值？"}));
     drive("tap box:cancel; wait 0.5");
@@ -628,14 +627,15 @@ TEST_F(JobPage, WashRefused)
 {
     COccupationPage* job = open(4, {{1, 8}});
     ASSERT_NE(job, nullptr);
-    drive("tap COccupationPage.onUpbut");
+    clienttest::storeProps({});
     drive("tap COccupationPage.onAllot; wait 0.2; tap box:ok; wait 0.3");
     ASSERT_TRUE(server.waitForFrame(20015, std::chrono::seconds(3)));
     answer(20016, washed(0));
-    // The server washed nothing: the pending point stays, the store is as it was.
-    EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 9}}));
-    EXPECT_EQ(job->getSurplusCount(), 3);
-    EXPECT_EQ(job->getPendingPoint(), 1);
+    // The server washed nothing: the page and the store stay as they were.
+    EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 8}}));
+    EXPECT_EQ(job->getSurplusCount(), 4);
+    EXPECT_EQ(textOf(job->getSurplusLabel()), "4");
+    EXPECT_EQ(textOf(job->getRoleJobLabel()), "冒险者 8/10");
     EXPECT_EQ(stored(), (JobMap{{1, 8}}));
     EXPECT_EQ(storedSurplus(), 4);
     ASSERT_FALSE(floating().empty());

@@ -876,7 +876,6 @@ void COccupationPage::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoade
     m_contentSize = tree->getContentSize();
     m_ScrollView->setDirection(kCCScrollViewDirectionVertical);
     m_ScrollView->setContentSize(m_contentSize);
-    m_ScrollView->getContainer()->setAnchorPoint(tree->getAnchorPoint());
     m_ScrollView->setDelegate(this);
     m_ScrollView->setContentOffset(CCPoint(0, 0), false);
     tree->setTag(kTreeTag);
