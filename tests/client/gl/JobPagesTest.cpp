@@ -481,7 +481,7 @@ protected:
 
 // Up three times on job 1 and save: the points added go, not the new total; the reply bringing
 // job 1 to 10 shows the tier box and the learnt skill's box.
-TEST_F(JobPage, UpSaveAndTierBox)
+TEST_F(JobPage, TierBox)
 {
     COccupationPage* job = open(12, {});
     ASSERT_NE(job, nullptr);
