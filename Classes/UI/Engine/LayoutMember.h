@@ -2,11 +2,13 @@
 #define CLASSES_UI_ENGINE_LAYOUTMEMBER_H
 
 #include "base_nodes/CCNode.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
 #include "touch_dispatcher/CCTouch.h"
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 // A new T, initialised and autoreleased; null when its init fails.
 template <typename T>
@@ -77,6 +79,14 @@ inline void setVisibleIf(engine::CCNode* node, bool visible)
 {
     if (node != nullptr) {
         node->setVisible(visible);
+    }
+}
+
+// Sets the text of a label member that may be missing.
+inline void setLabelText(engine::CCLabelTTF* label, const std::string& text)
+{
+    if (label != nullptr) {
+        label->setString(text.c_str());
     }
 }
 

@@ -59,13 +59,6 @@ std::string jobName(int job)
     return CDataCenter::getInstance()->getChineseCenter()->roleJob(job);
 }
 
-void setText(CCLabelTTF* label, const std::string& text)
-{
-    if (label != nullptr) {
-        label->setString(text.c_str());
-    }
-}
-
 const SEC_JOB* jobRecord(int job)
 {
     return CResourceControl::getInstance()->getResSecJob()->getSecJobInfo(job);
@@ -195,7 +188,7 @@ void COccupationPage::onEnter()
 
     CJobPointData* store = jobStore();
     m_surplusCount = store->getSurPoint();
-    setText(m_surplusPoint, FormatString("%d", m_surplusCount));
+    setLabelText(m_surplusPoint, FormatString("%d", m_surplusCount));
     m_jobPointMap = *store->getJobPointMap();
     _buttonUpView(m_surplusCount >= 1);
     m_selectJob = focusJob(m_jobPointMap);
@@ -258,8 +251,8 @@ void COccupationPage::_jobContentView(int job)
     if (m_jobDes == nullptr) {
         return;
     }
-    setText(m_jobAttr, FormatString(" +%d\n +%d\n +%d\n +%d", m_jobDes->strenght, m_jobDes->dexerity,
-                                    m_jobDes->constitution, m_jobDes->endurance));
+    setLabelText(m_jobAttr, FormatString(" +%d\n +%d\n +%d\n +%d", m_jobDes->strenght, m_jobDes->dexerity,
+                                         m_jobDes->constitution, m_jobDes->endurance));
     m_skillOrderMap.clear();
     for (const auto& [baseId, skill] : CResourceControl::getInstance()->getResSkill()->getSkillMapList()) {
         if (skill.job == job) {
@@ -273,9 +266,9 @@ void COccupationPage::_jobContentView(int job)
 void COccupationPage::_roleJobView()
 {
     const std::string name = jobName(m_selectJob);
-    setText(m_roleJob, m_selectJob < kFirstHighJob
-                           ? FormatString("%s %d/%d", name.c_str(), m_selectJobPoint, kMiddleMaxPoint)
-                           : FormatString("%s %d", name.c_str(), m_selectJobPoint));
+    setLabelText(m_roleJob, m_selectJob < kFirstHighJob
+                                ? FormatString("%s %d/%d", name.c_str(), m_selectJobPoint, kMiddleMaxPoint)
+                                : FormatString("%s %d", name.c_str(), m_selectJobPoint));
 }
 
 void COccupationPage::_skillViewPart()
@@ -353,7 +346,7 @@ void COccupationPage::onUp(bool fromTree)
     m_spentPoint = m_pendingPoint;
     _buttonView(false);
     m_surplusCount = std::max(0, m_surplusCount - 1);
-    setText(m_surplusPoint, FormatString("%d", m_surplusCount));
+    setLabelText(m_surplusPoint, FormatString("%d", m_surplusCount));
     ++m_jobPointMap[m_selectJob];
     if (m_content != nullptr) {
         m_content->setSkillDropByID(m_surplusCount, m_jobPointMap);
@@ -476,7 +469,7 @@ void COccupationPage::_cancel()
         }
     }
     m_surplusCount += m_spentPoint;
-    setText(m_surplusPoint, FormatString("%d", m_surplusCount));
+    setLabelText(m_surplusPoint, FormatString("%d", m_surplusCount));
     m_pendingPoint = 0;
     m_selectJob = focusJob(m_jobPointMap);
     m_editJob = m_selectJob;
@@ -602,7 +595,7 @@ void COccupationPage::_onWashed(int commandId, const std::string& body)
     if (m_content != nullptr) {
         m_content->resetSkillDrop();
     }
-    setText(m_surplusPoint, FormatString("%d", m_surplusCount));
+    setLabelText(m_surplusPoint, FormatString("%d", m_surplusCount));
     m_jobPointMap.clear();
     m_tipCount = 0;
     m_pendingPoint = 0;
@@ -719,7 +712,7 @@ void COccupationPage::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
             m_spentPoint = stored;
             m_surplusCount = 0;
         }
-        setText(m_surplusPoint, FormatString("%d", m_surplusCount));
+        setLabelText(m_surplusPoint, FormatString("%d", m_surplusCount));
         if (m_selectJob != m_editJob) {
             _buttonUpView(false);
         } else if (m_jobPointMap.count(m_selectJob) != 0 && m_surplusCount != 0) {

@@ -1,7 +1,6 @@
 #include "Job/COccupationSkillContent.h"
 
-#include "CCBFactory.h"
-#include "Equipment/CItemView.h"
+#include "Equipment/SkillIcon.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -12,17 +11,6 @@
 
 using namespace engine;
 using namespace engine::extension;
-
-namespace {
-
-void setText(CCLabelTTF* label, const std::string& text)
-{
-    if (label != nullptr) {
-        label->setString(text.c_str());
-    }
-}
-
-} // namespace
 
 COccupationSkillContent* COccupationSkillContent::create()
 {
@@ -47,7 +35,7 @@ void COccupationSkillContent::setInfo(int job, const Skill_Info& skill, int poin
 {
     _icon(skill);
     // Table texts go in as arguments, never as formats.
-    setText(m_skillName, FormatString("%s", skill.name.c_str()));
+    setLabelText(m_skillName, FormatString("%s", skill.name.c_str()));
     if (m_skillType != nullptr) {
         const bool active = skill.type == kActiveType;
         m_skillType->setString(active ? "主动" : "被动");
@@ -58,32 +46,14 @@ void COccupationSkillContent::setInfo(int job, const Skill_Info& skill, int poin
     } else {
         setVisibleIf(m_LvLimit, true);
         const std::string name = CDataCenter::getInstance()->getChineseCenter()->roleJob(job);
-        setText(m_LvLimit, FormatString("%s %d 级\n学会", name.c_str(), skill.condition));
+        setLabelText(m_LvLimit, FormatString("%s %d 级\n学会", name.c_str(), skill.condition));
     }
-    setText(m_skillContent, skill.detailed);
+    setLabelText(m_skillContent, skill.detailed);
 }
 
 void COccupationSkillContent::_icon(const Skill_Info& skill)
 {
-    CCNode* holder = getChildByTag(kIconHolderTag);
-    if (holder == nullptr) {
-        return;
-    }
-    holder->removeChildByTag(kIconTag);
-    auto* icon = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW));
-    if (icon == nullptr) {
-        return;
-    }
-    icon->setFrame(skill.picture.c_str());
-    icon->setBorder(kIconBorder);
-    icon->setNameView(false);
-    icon->setLevelView(false);
-    icon->setTag(kIconTag);
-    const CCSize area = holder->getContentSize();
-    icon->setPosition(CCPoint(area.width / 2, area.height / 2));
-    setVisibleIf(icon->getChildByTag(1), false);
-    setVisibleIf(icon->getChildByTag(2), false);
-    holder->addChild(icon);
+    placeSkillIcon(getChildByTag(kIconHolderTag), skill, kIconTag);
 }
 
 // ---- layout ----

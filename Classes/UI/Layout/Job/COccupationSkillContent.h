@@ -22,7 +22,6 @@ class COccupationSkillContent : public engine::CCLayer,
 public:
     static constexpr int kIconHolderTag = 1;
     static constexpr int kIconTag = 3;
-    static constexpr int kIconBorder = 3;
     static constexpr int kActiveType = 1;
 
     static COccupationSkillContent* create();

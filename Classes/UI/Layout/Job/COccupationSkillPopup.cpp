@@ -2,6 +2,7 @@
 
 #include "Equipment/EquipmentPopupTouch.h"
 #include "Job/COccupationSkillContent.h"
+#include "Job/SkillIconView.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -20,13 +21,6 @@ using namespace engine::extension;
 namespace {
 
 constexpr int kFirstHighJob = 11;
-
-void setText(CCLabelTTF* label, const std::string& text)
-{
-    if (label != nullptr) {
-        label->setString(text.c_str());
-    }
-}
 
 std::string jobName(int job)
 {
@@ -112,31 +106,31 @@ CCLabelTTF* COccupationSkillPopup::labelAt(int holderTag, int tag)
 void COccupationSkillPopup::_skillName()
 {
     const std::string name = jobName(m_data.job);
-    setText(labelAt(kTitleHolderTag, kTitleTag), m_data.job >= kFirstHighJob
-                                                     ? FormatString("%s Lv%d", name.c_str(), m_data.point)
-                                                     : FormatString("%s Lv%d/10", name.c_str(), m_data.point));
+    setLabelText(labelAt(kTitleHolderTag, kTitleTag), m_data.job >= kFirstHighJob
+                                                          ? FormatString("%s Lv%d", name.c_str(), m_data.point)
+                                                          : FormatString("%s Lv%d/10", name.c_str(), m_data.point));
 }
 
 void COccupationSkillPopup::_myJobPoint()
 {
-    setText(m_surPoint, FormatString("剩余技能点：%d", m_data.surplus));
-    setText(m_nowPoint, FormatString("%s等级：%d", jobName(m_data.job).c_str(), m_data.point));
+    setLabelText(m_surPoint, FormatString("剩余技能点：%d", m_data.surplus));
+    setLabelText(m_nowPoint, FormatString("%s等级：%d", jobName(m_data.job).c_str(), m_data.point));
 }
 
 void COccupationSkillPopup::_occupationSkillView(int parent)
 {
     if (m_data.job == 1) {
-        setText(labelAt(kJobBlockTag, kRequirementTag), FormatString("需要%s0级", jobName(1).c_str()));
+        setLabelText(labelAt(kJobBlockTag, kRequirementTag), FormatString("需要%s0级", jobName(1).c_str()));
     } else {
-        setText(labelAt(kJobBlockTag, kRequirementTag), FormatString("需要%s10级", jobName(parent).c_str()));
+        setLabelText(labelAt(kJobBlockTag, kRequirementTag), FormatString("需要%s10级", jobName(parent).c_str()));
     }
     if (m_jobDes == nullptr) {
         return;
     }
-    setText(labelAt(kJobBlockTag, kAttributesTag),
-            FormatString(" +%d\n +%d\n +%d\n +%d", m_jobDes->strenght, m_jobDes->dexerity, m_jobDes->constitution,
-                         m_jobDes->endurance));
-    setText(labelAt(kJobBlockTag, kDescriptionTag), FormatString("%s", m_jobDes->describe.c_str()));
+    setLabelText(labelAt(kJobBlockTag, kAttributesTag),
+                 FormatString(" +%d\n +%d\n +%d\n +%d", m_jobDes->strenght, m_jobDes->dexerity, m_jobDes->constitution,
+                              m_jobDes->endurance));
+    setLabelText(labelAt(kJobBlockTag, kDescriptionTag), FormatString("%s", m_jobDes->describe.c_str()));
 }
 
 void COccupationSkillPopup::onCreate_cell()
@@ -179,14 +173,8 @@ CCSize COccupationSkillPopup::cellSizeForTable(CCTableView* /*table*/)
 
 CCTableViewCell* COccupationSkillPopup::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = table->dequeueCell();
-    if (cell != nullptr) {
-        cell->removeAllChildren();
-    } else {
-        cell = new CCTableViewCell();
-        cell->autorelease();
-        cell->setContentSize(CCSize(kRowWidth, kRowHeight));
-    }
+    CCTableViewCell* cell = emptyTableCell(table);
+    cell->setContentSize(CCSize(kRowWidth, kRowHeight));
     const auto order = m_orderMap.find(static_cast<int>(idx) + 1);
     const auto skill = m_skillMap.find(order != m_orderMap.end() ? order->second : 0);
     if (skill == m_skillMap.end()) {

@@ -75,7 +75,7 @@ CCSize SkillIconView::cellSizeForTable(CCTableView* /*table*/)
     return m_parent != nullptr ? m_parent->getContentSize() : CCSize(0, 0);
 }
 
-CCTableViewCell* SkillIconView::tableCellAtIndex(CCTableView* table, unsigned int idx)
+CCTableViewCell* emptyTableCell(CCTableView* table)
 {
     CCTableViewCell* cell = table->dequeueCell();
     if (cell != nullptr) {
@@ -84,6 +84,12 @@ CCTableViewCell* SkillIconView::tableCellAtIndex(CCTableView* table, unsigned in
         cell = new CCTableViewCell();
         cell->autorelease();
     }
+    return cell;
+}
+
+CCTableViewCell* SkillIconView::tableCellAtIndex(CCTableView* table, unsigned int idx)
+{
+    CCTableViewCell* cell = emptyTableCell(table);
     _initSkillGridCell(cell, idx);
     return cell;
 }

@@ -10,6 +10,9 @@
 
 #include <map>
 
+// A cell of `table` to fill afresh: a recycled one emptied, or a new autoreleased one.
+engine::extension::CCTableViewCell* emptyTableCell(engine::extension::CCTableView* table);
+
 // Told when a skill icon of the strip is tapped, before the strip opens the skill's card.
 class SkillIconViewDelegate {
 public:

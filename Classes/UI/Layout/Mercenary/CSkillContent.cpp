@@ -1,8 +1,7 @@
 #include "Mercenary/CSkillContent.h"
 
-#include "CCBFactory.h"
-#include "Equipment/CItemView.h"
 #include "Equipment/EquipmentPopupTouch.h"
+#include "Equipment/SkillIcon.h"
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
@@ -20,7 +19,6 @@ using namespace engine::extension;
 
 namespace {
 
-constexpr int kIconBorder = 3;
 constexpr int kRichLineTag = 1;
 
 void setText(CCLabelTTF* label, const std::string& text)
@@ -107,26 +105,8 @@ void CSkillContent::setInfo(long long skillId, int baseId, int row)
 
 void CSkillContent::_icon(const Skill_Info& skill)
 {
-    CCNode* holder = getChildByTag(kIconHolderTag);
-    if (holder == nullptr) {
-        return;
-    }
-    holder->removeChildByTag(kIconCellTag);
-    auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW));
-    if (cell == nullptr) {
-        return;
-    }
     // No delegate: the row's icon answers no taps.
-    cell->setFrame(skill.picture.c_str());
-    cell->setBorder(kIconBorder);
-    cell->setNameView(false);
-    cell->setLevelView(false);
-    cell->setTag(kIconCellTag);
-    const CCSize area = holder->getContentSize();
-    cell->setPosition(CCPoint(area.width / 2, area.height / 2));
-    setVisibleIf(holder->getChildByTag(1), false);
-    setVisibleIf(holder->getChildByTag(2), false);
-    holder->addChild(cell);
+    placeSkillIcon(getChildByTag(kIconHolderTag), skill, kIconCellTag);
 }
 
 void CSkillContent::onChoose(CCObject* /*sender*/, unsigned int /*event*/)
