@@ -2,7 +2,7 @@
 
 #include "CCBFactory.h"
 #include "Equipment/CItemView.h"
-#include "LayoutMember.h"
+#include "Equipment/ForgePieceView.h"
 
 #include "Common/ResSkill.h"
 
@@ -19,20 +19,15 @@ CItemView* placeSkillIcon(CCNode* holder, const Skill_Info& skill, int tag)
     if (holder == nullptr) {
         return nullptr;
     }
-    holder->removeChildByTag(tag);
     auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW));
     if (cell == nullptr) {
+        holder->removeChildByTag(tag);
         return nullptr;
     }
     cell->setFrame(skill.picture.c_str());
     cell->setBorder(kSkillBorder);
     cell->setNameView(false);
     cell->setLevelView(false);
-    cell->setTag(tag);
-    const CCSize area = holder->getContentSize();
-    cell->setPosition(CCPoint(area.width / 2, area.height / 2));
-    setVisibleIf(holder->getChildByTag(1), false);
-    setVisibleIf(holder->getChildByTag(2), false);
-    holder->addChild(cell);
+    placeForgeCell(holder, cell, tag);
     return cell;
 }
