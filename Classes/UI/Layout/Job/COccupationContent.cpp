@@ -87,7 +87,14 @@ void COccupationContent::setSkillDropByID(int surplus, std::map<int, int>& jobPo
 {
     m_surplus = surplus;
     m_jobPoints = jobPoints;
-    resetSkillDrop();
+    // The same as resetSkillDrop and then the map's labels, without writing a label twice: each
+    // write renders the label's text again.
+    for (int job = 1; job <= m_count; ++job) {
+        _dropBright(jobNode(job), job == 1);
+        if (m_jobPoints.count(job) == 0 || jobRecord(job) == nullptr) {
+            _label(job, 0, job < kFirstHighJob ? kMiddleMaxPoint : 0);
+        }
+    }
     _skillListView(m_jobPoints);
 }
 
@@ -137,7 +144,9 @@ void COccupationContent::_label(int job, int points, int maxPoint)
     } else {
         text = "满";
     }
-    label->setString(text.c_str());
+    if (text != label->getString()) {
+        label->setString(text.c_str());
+    }
 }
 
 // A node from job 2 up is lit only by another job's entry: its own entry sets its label and its
