@@ -149,6 +149,11 @@ bool CRankinglistRankPage::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/
     return false;
 }
 
+bool CRankinglistRankPage::claimsTouchAt(const CCPoint& /*location*/)
+{
+    return false;
+}
+
 void CRankinglistRankPage::_initOwnLine()
 {
     CPlayerData* me = player();

@@ -53,6 +53,7 @@ public:
     void onExit() override;
     void registerWithTouchDispatcher() override;
     bool ccTouchBegan(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
+    bool claimsTouchAt(const engine::CCPoint& location) override;
 
     void onClickClose(engine::CCObject* sender, unsigned int event);
 
