@@ -277,9 +277,8 @@ void CPersonalInformationPopUp::_showSheet(const std::string& markup)
     if (CCNode* inner = outer != nullptr ? outer->getChildByTag(kAreaTag) : nullptr) {
         area = inner->getContentSize();
     }
+    // The scroll view sets its children's anchor to (0, 0): the sheet fills the content.
     const float height = label->getContentSize().height;
-    // The top of the sheet at the top of the content.
-    label->setPosition(CCPoint(0.0f, height));
     m_ScrollView->setDirection(kCCScrollViewDirectionVertical);
     m_ScrollView->setContentSize(CCSize(area.width, height));
     m_ScrollView->setContentOffset(CCPoint(0.0f, area.height - height), false);
