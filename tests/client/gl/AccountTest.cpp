@@ -349,7 +349,8 @@ TEST_F(AccountSession, AccountFillsFromThePlayerAndFollowsItsEvents)
         const char* job;
     } cases[] = {
         {{1, 2, {{1, 11}}, 12, "勇者一号", "天天向上", {}}, "head_102.png", "血怒卫"},
-        {{2, 7, {{1, 11}, {2, 15}}, 40, "<font color=#ff0000>x", "<font color=#ff0000>x", {}}, "head_207.png",
+        {{2, 7, {{1, 11}, {2, 15}}, 40, "<font color=#ff0000>x", "<font color=#ff0000>x", {}},
+         "head_207.png",
          "血怒卫/四象术士"},
         {{1, 1, {{1, 12}, {2, 0}}, 1, "a", "", {}}, "head_101.png", "寂灭者"},
     };
@@ -667,10 +668,9 @@ TEST_F(AccountSession, SuggestionLimitsPhoneAndKeyboardShift)
     text += "见";
 
     // The keyboard moves the popup only while the suggestion is edited and would cover it.
-    CCRect area = CCRectApplyAffineTransform(
-        CCRect(0, 0, popup->getSuggestionArea()->getContentSize().width,
-               popup->getSuggestionArea()->getContentSize().height),
-        popup->getSuggestionArea()->nodeToWorldTransform());
+    CCRect area = CCRectApplyAffineTransform(CCRect(0, 0, popup->getSuggestionArea()->getContentSize().width,
+                                                    popup->getSuggestionArea()->getContentSize().height),
+                                             popup->getSuggestionArea()->nodeToWorldTransform());
     CCIMEKeyboardNotificationInfo keyboard;
     keyboard.end = CCRect(0, 0, 640, area.getMinY() - 10);
     ime->dispatchKeyboardWillShow(keyboard);
@@ -770,8 +770,8 @@ TEST_F(AccountSession, PersonalSheetMarkupAsText)
     who.jobs = {{1, 3}, {2, 1}};
     who.level = 40;
     who.name = "勇者";
-    who.attrs = {{1, 11}, {2, 12}, {3, 13}, {4, 14}, {101, 21}, {102, 22}, {103, 23}, {104, 1000}, {105, 25},
-                 {106, 26}, {107, 500}, {108, 28}, {109, 9999}, {110, 30}};
+    who.attrs = {{1, 11},     {2, 12},   {3, 13},   {4, 14},    {101, 21}, {102, 22},   {103, 23},
+                 {104, 1000}, {105, 25}, {106, 26}, {107, 500}, {108, 28}, {109, 9999}, {110, 30}};
     becomePlayer(who);
     // Worn: a kind-203 artifact, a kind-3 one, a mercenary's artifact and an id without a record.
     EquipInfo crit = clienttest::pieceOf(501, 30, 1);
@@ -791,12 +791,13 @@ TEST_F(AccountSession, PersonalSheetMarkupAsText)
     std::string suits;
     EquipAttrView().suitAttrView(0, 1, suits, false);
     const std::string expected =
-        "<table width=\"100%\">" + tdRow("") + tdRow(f("Font_22", "#49fff4", "LV.40 勇者[" + texts.roleJob(3) + "/" + texts.roleJob(1) + "]")) +
+        "<table width=\"100%\">" + tdRow("") +
+        tdRow(f("Font_22", "#49fff4", "LV.40 勇者[" + texts.roleJob(3) + "/" + texts.roleJob(1) + "]")) +
         tdRow(V("种族：" + texts.roleRace(2) + "族")) + tdRow(V("战力：8765")) +
         tdRow(L("属性：总属性对 ") + V("40") + f("Font_22", "#49fff4", " 级敌人的效果")) + tdRow("") +
         tdRow(f("Font_22", "#FFFFFF", "基础属性： ")) +
-        tdRow(L("体质：") + V("13") + L(" [ 最小伤害") + V(" +21") + L(" 最大伤害") + V(" +22") + L(" 血量") + V(" +28") +
-              L(" 格挡") + V(" +9999") + L(" ]")) +
+        tdRow(L("体质：") + V("13") + L(" [ 最小伤害") + V(" +21") + L(" 最大伤害") + V(" +22") + L(" 血量") +
+              V(" +28") + L(" 格挡") + V(" +9999") + L(" ]")) +
         tdRow(L("智力：") + V("11") + L(" [ 命中") + V(" +23") + L(" 护甲穿透") + V(" +30") + L(" ]")) +
         tdRow(L("敏捷：") + V("12") + L(" [ 暴击") + V(" +1000") + L(" 闪避") + V(" +25") + L(" ]")) +
         tdRow(L("力量：") + V("14") + L(" [ 韧性") + V(" +26") + L(" 护甲") + V(" +500") + L(" ]")) +
@@ -821,8 +822,13 @@ TEST_F(AccountSession, PersonalSheetMarkupAsText)
     const struct {
         int job;
         const char* order;
-    } mains[] = {{4, "智力：敏捷：体质：力量："}, {1, "智力：敏捷：体质：力量："}, {2, "敏捷：智力：体质：力量："},
-                 {3, "体质：智力：敏捷：力量："}, {5, "力量：智力：敏捷：体质："}, {6, ""}, {99, ""}};
+    } mains[] = {{4, "智力：敏捷：体质：力量："},
+                 {1, "智力：敏捷：体质：力量："},
+                 {2, "敏捷：智力：体质：力量："},
+                 {3, "体质：智力：敏捷：力量："},
+                 {5, "力量：智力：敏捷：体质："},
+                 {6, ""},
+                 {99, ""}};
     for (const auto& m : mains) {
         SCOPED_TRACE(m.job);
         who.jobs = {{1, m.job}};
@@ -831,8 +837,11 @@ TEST_F(AccountSession, PersonalSheetMarkupAsText)
         EXPECT_EQ(baseOrder(markup), m.order);
         EXPECT_NE(markup.find("基础属性： "), std::string::npos);
         if (*m.order != '\0') {
-            EXPECT_NE(markup.find(L(std::string(m.order).substr(0, 9)) + V(m.job == 5 ? "14" : m.job == 2 ? "12" :
-                                                                                     m.job == 3 ? "13" : "11") +
+            EXPECT_NE(markup.find(L(std::string(m.order).substr(0, 9)) +
+                                  V(m.job == 5   ? "14"
+                                    : m.job == 2 ? "12"
+                                    : m.job == 3 ? "13"
+                                                 : "11") +
                                   L(" [ 最小伤害")),
                       std::string::npos);
         }
@@ -1023,8 +1032,8 @@ TEST_F(AccountSession, RankingListRowsMedalsOwnPlaceAndPortraits)
         int index;
         int selfRank;
         const char* place;
-    } places[] = {{0, 0, "> 500"}, {1, 1, "1"},      {2, 500, "500"},   {0, 501, "> 500"},
-                  {7, 3, "3"},     {3, 3, "--"},     {14, 0, "--"}};
+    } places[] = {{0, 0, "> 500"}, {1, 1, "1"},  {2, 500, "500"}, {0, 501, "> 500"},
+                  {7, 3, "3"},     {3, 3, "--"}, {14, 0, "--"}};
     for (const auto& p : places) {
         SCOPED_TRACE(std::to_string(p.index) + " / " + std::to_string(p.selfRank));
         chooser->openRanking(static_cast<unsigned int>(p.index));

@@ -250,7 +250,8 @@ bool CAccount::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberV
            bindLayoutMember(page, "posVIP", n, pNode, m_pccbPosVIP) ||
            bindLayoutMember(page, "name", n, pNode, m_pccbName) ||
            bindLayoutMember(page, "playerId", n, pNode, m_pccbPlayerId) ||
-           bindLayoutMember(page, "job", n, pNode, m_pccbJob) || bindLayoutMember(page, "level", n, pNode, m_pccbLevel) ||
+           bindLayoutMember(page, "job", n, pNode, m_pccbJob) ||
+           bindLayoutMember(page, "level", n, pNode, m_pccbLevel) ||
            bindLayoutMember(page, "exp", n, pNode, m_pccbExp) ||
            bindLayoutMember(page, "vipLevel", n, pNode, m_pccbVipLevel) ||
            bindLayoutMember(page, "signature", n, pNode, m_pccbSignature) ||

@@ -85,21 +85,21 @@ private:
     void _fill();
     void _setVipNumber(int level);
 
-    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;      // retained
-    engine::CCSprite* m_pccbHead = nullptr;                          // retained
-    engine::CCNode* m_pccbPosVIP = nullptr;                          // retained
-    engine::CCLabelTTF* m_pccbName = nullptr;                        // retained
-    engine::CCLabelTTF* m_pccbPlayerId = nullptr;                    // retained
-    engine::CCLabelTTF* m_pccbJob = nullptr;                         // retained
-    engine::CCLabelTTF* m_pccbLevel = nullptr;                       // retained
-    engine::CCLabelTTF* m_pccbExp = nullptr;                         // retained
-    engine::CCLabelTTF* m_pccbVipLevel = nullptr;                    // retained
-    engine::CCLabelTTF* m_pccbSignature = nullptr;                   // retained
-    engine::extension::CCControlButton* m_pccbBtnClose = nullptr;    // retained
-    engine::extension::CCControlButton* m_pccbBtnLogOff = nullptr;   // retained
-    engine::extension::CCControlButton* m_pccbBtnSignature = nullptr; // retained
-    engine::extension::CCControlButton* m_pccbBtnRoleName = nullptr; // retained
-    engine::extension::CCControlButton* m_pccbBtnVIP = nullptr;      // retained
+    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;        // retained
+    engine::CCSprite* m_pccbHead = nullptr;                            // retained
+    engine::CCNode* m_pccbPosVIP = nullptr;                            // retained
+    engine::CCLabelTTF* m_pccbName = nullptr;                          // retained
+    engine::CCLabelTTF* m_pccbPlayerId = nullptr;                      // retained
+    engine::CCLabelTTF* m_pccbJob = nullptr;                           // retained
+    engine::CCLabelTTF* m_pccbLevel = nullptr;                         // retained
+    engine::CCLabelTTF* m_pccbExp = nullptr;                           // retained
+    engine::CCLabelTTF* m_pccbVipLevel = nullptr;                      // retained
+    engine::CCLabelTTF* m_pccbSignature = nullptr;                     // retained
+    engine::extension::CCControlButton* m_pccbBtnClose = nullptr;      // retained
+    engine::extension::CCControlButton* m_pccbBtnLogOff = nullptr;     // retained
+    engine::extension::CCControlButton* m_pccbBtnSignature = nullptr;  // retained
+    engine::extension::CCControlButton* m_pccbBtnRoleName = nullptr;   // retained
+    engine::extension::CCControlButton* m_pccbBtnVIP = nullptr;        // retained
     engine::extension::CCControlButton* m_pccbBtnSuggestion = nullptr; // retained
     engine::extension::CCControlButton* m_pccbBtnUserCenter = nullptr; // retained
     // Made once, then only its text changes: a new label per fill would pile digits up.

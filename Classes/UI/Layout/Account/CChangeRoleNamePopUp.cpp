@@ -218,8 +218,7 @@ SEL_CCControlHandler CChangeRoleNamePopUp::onResolveCCBCCControlSelector(CCObjec
     return findLayoutSelector(kSelectors, pSelectorName);
 }
 
-bool CChangeRoleNamePopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                     CCNode* pNode)
+bool CChangeRoleNamePopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;

@@ -89,8 +89,8 @@ void CChangeSignaturePopUp::_createTextField()
         CCLog("CChangeSignaturePopUp: no input place (child 1 of child 4); no signature can be typed");
         return;
     }
-    CCTextFieldTTF* field = CCTextFieldTTF::textFieldWithPlaceHolder("", CCSize(440.0f, 100.0f),
-                                                                     kCCTextAlignmentLeft, "DroidSansFallback.ttf", 22);
+    CCTextFieldTTF* field = CCTextFieldTTF::textFieldWithPlaceHolder("", CCSize(440.0f, 100.0f), kCCTextAlignmentLeft,
+                                                                     "DroidSansFallback.ttf", 22);
     if (field == nullptr) {
         return;
     }
@@ -236,8 +236,7 @@ SEL_MenuHandler CChangeSignaturePopUp::onResolveCCBCCMenuItemSelector(CCObject* 
     return nullptr;
 }
 
-SEL_CCControlHandler CChangeSignaturePopUp::onResolveCCBCCControlSelector(CCObject* pTarget,
-                                                                         const char* pSelectorName)
+SEL_CCControlHandler CChangeSignaturePopUp::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
 {
     if (pTarget != this) {
         return nullptr;
@@ -250,8 +249,7 @@ SEL_CCControlHandler CChangeSignaturePopUp::onResolveCCBCCControlSelector(CCObje
     return findLayoutSelector(kSelectors, pSelectorName);
 }
 
-bool CChangeSignaturePopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                      CCNode* pNode)
+bool CChangeSignaturePopUp::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;

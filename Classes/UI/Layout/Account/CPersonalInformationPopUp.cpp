@@ -158,8 +158,8 @@ std::string CPersonalInformationPopUp::sheetMarkup()
         if (piece == nullptr || piece->godlyattrid() < 1 || piece->petid() != 0) {
             continue;
         }
-        const auto v = static_cast<float>(
-            tables->getResGodly()->getGodlyInfoByGodlyid(piece->godlyattrid(), piece->starlevel()));
+        const auto v =
+            static_cast<float>(tables->getResGodly()->getGodlyInfoByGodlyid(piece->godlyattrid(), piece->starlevel()));
         if (piece->godlyattrid() == kCriticalParameter) {
             multiplierSum += v;
         }
@@ -288,9 +288,8 @@ void CPersonalInformationPopUp::_showSheet(const std::string& markup)
 
 CCHTMLLabel* CPersonalInformationPopUp::getSheet() const
 {
-    return m_ScrollView != nullptr
-               ? dynamic_cast<CCHTMLLabel*>(m_ScrollView->getContainer()->getChildByTag(kSheetTag))
-               : nullptr;
+    return m_ScrollView != nullptr ? dynamic_cast<CCHTMLLabel*>(m_ScrollView->getContainer()->getChildByTag(kSheetTag))
+                                   : nullptr;
 }
 
 // ---- closing ----
@@ -318,7 +317,7 @@ SEL_MenuHandler CPersonalInformationPopUp::onResolveCCBCCMenuItemSelector(CCObje
 }
 
 SEL_CCControlHandler CPersonalInformationPopUp::onResolveCCBCCControlSelector(CCObject* pTarget,
-                                                                             const char* pSelectorName)
+                                                                              const char* pSelectorName)
 {
     if (pTarget != this) {
         return nullptr;

@@ -33,13 +33,12 @@ SEL_MenuHandler CRankinglistContent::onResolveCCBCCMenuItemSelector(CCObject* /*
 }
 
 SEL_CCControlHandler CRankinglistContent::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
-                                                                       const char* /*pSelectorName*/)
+                                                                        const char* /*pSelectorName*/)
 {
     return nullptr;
 }
 
-bool CRankinglistContent::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                    CCNode* pNode)
+bool CRankinglistContent::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;

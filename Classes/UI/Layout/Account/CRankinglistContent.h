@@ -40,8 +40,8 @@ private:
     friend T* createLayoutNode();
     CRankinglistContent() = default;
 
-    engine::CCSprite* m_pccbContent = nullptr;         // retained
-    engine::CCSprite* m_pRankinglistBubble = nullptr;  // retained
+    engine::CCSprite* m_pccbContent = nullptr;        // retained
+    engine::CCSprite* m_pRankinglistBubble = nullptr; // retained
     std::string m_strContent;
 };
 

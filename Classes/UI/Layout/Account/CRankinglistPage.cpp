@@ -111,8 +111,8 @@ void CRankinglistPage::openRanking(unsigned int index)
     if (index >= m_entries.size()) {
         return;
     }
-    auto* list = dynamic_cast<CRankinglistBase*>(
-        CCCBFactory::getInstance()->createCCB(CCB_ID_RANKING_POPUP, nullptr, nullptr));
+    auto* list =
+        dynamic_cast<CRankinglistBase*>(CCCBFactory::getInstance()->createCCB(CCB_ID_RANKING_POPUP, nullptr, nullptr));
     if (list == nullptr) {
         TSToast::showToast(kNotOpen, kNotOpenSeconds, ccc3(0, 255, 0));
         return;
@@ -183,8 +183,7 @@ void CRankinglistPage::_onClickClose(CCObject* /*sender*/, unsigned int /*event*
 
 // ---- layout ----
 
-SEL_MenuHandler CRankinglistPage::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                 const char* /*pSelectorName*/)
+SEL_MenuHandler CRankinglistPage::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

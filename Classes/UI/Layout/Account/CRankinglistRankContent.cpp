@@ -143,7 +143,7 @@ SEL_MenuHandler CRankinglistRankContent::onResolveCCBCCMenuItemSelector(CCObject
 }
 
 SEL_CCControlHandler CRankinglistRankContent::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
-                                                                           const char* /*pSelectorName*/)
+                                                                            const char* /*pSelectorName*/)
 {
     return nullptr;
 }

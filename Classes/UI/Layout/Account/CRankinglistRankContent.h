@@ -69,16 +69,16 @@ private:
     friend T* createLayoutNode();
     CRankinglistRankContent() = default;
 
-    engine::CCNode* m_pPlayerIcon = nullptr;  // retained
-    engine::CCLabelTTF* m_pLevel = nullptr;   // retained
-    engine::CCLabelTTF* m_pName = nullptr;    // retained
-    engine::CCLabelTTF* m_pRank = nullptr;    // retained
+    engine::CCNode* m_pPlayerIcon = nullptr;     // retained
+    engine::CCLabelTTF* m_pLevel = nullptr;      // retained
+    engine::CCLabelTTF* m_pName = nullptr;       // retained
+    engine::CCLabelTTF* m_pRank = nullptr;       // retained
     engine::CCLabelTTF* m_pHonorValue = nullptr; // retained
-    engine::CCLabelTTF* m_pPower = nullptr;   // retained
-    engine::CCSprite* m_pMedal = nullptr;     // retained
-    engine::CCNode* m_pFightNode = nullptr;   // retained
-    engine::CCNode* m_pHonorNode = nullptr;   // retained
-    CItemView* m_pPortrait = nullptr;         // a child of the icon holder
+    engine::CCLabelTTF* m_pPower = nullptr;      // retained
+    engine::CCSprite* m_pMedal = nullptr;        // retained
+    engine::CCNode* m_pFightNode = nullptr;      // retained
+    engine::CCNode* m_pHonorNode = nullptr;      // retained
+    CItemView* m_pPortrait = nullptr;            // a child of the icon holder
     AreanFightInfo m_info;
     int m_nRank = 0;
     long long m_profileId = 0;

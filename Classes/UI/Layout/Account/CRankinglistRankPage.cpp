@@ -240,8 +240,8 @@ void CRankinglistRankPage::doWithNetworkData(int commandId, const std::string& b
 
 unsigned int CRankinglistRankPage::numberOfCellsInTableView(CCTableView* /*table*/)
 {
-    return static_cast<unsigned int>(m_rows.size() < static_cast<size_t>(m_nRowCount) ? m_rows.size()
-                                                                                       : static_cast<size_t>(m_nRowCount));
+    return static_cast<unsigned int>(
+        m_rows.size() < static_cast<size_t>(m_nRowCount) ? m_rows.size() : static_cast<size_t>(m_nRowCount));
 }
 
 CCSize CRankinglistRankPage::tableCellSizeForIndex(CCTableView* /*table*/, unsigned int /*idx*/)
@@ -314,8 +314,7 @@ SEL_CCControlHandler CRankinglistRankPage::onResolveCCBCCControlSelector(CCObjec
     return findLayoutSelector(kSelectors, pSelectorName);
 }
 
-bool CRankinglistRankPage::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                     CCNode* pNode)
+bool CRankinglistRankPage::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;

@@ -105,18 +105,18 @@ private:
     void _initTable();
     CRankinglistRankContent* _buildRow();
 
-    engine::CCLabelTTF* m_pTitle = nullptr;           // retained
-    engine::CCNode* m_pRolePortrait = nullptr;        // retained
-    engine::CCNode* m_pFightNode = nullptr;           // retained
-    engine::CCNode* m_pMyHonorNode = nullptr;         // retained
-    engine::CCLabelTTF* m_pLvName = nullptr;          // retained
-    engine::CCLabelTTF* m_pPower = nullptr;           // retained
-    engine::CCLabelTTF* m_pMyHonorValue = nullptr;    // retained
-    engine::CCLabelTTF* m_pRank = nullptr;            // retained
-    engine::CCLabelTTF* m_pAwardContentTTF = nullptr; // retained
-    engine::CCNode* m_pTabArenaView = nullptr;        // retained
-    engine::CCNode* m_pRankListViewRoot = nullptr;    // retained
-    engine::CCLabelTTF* m_pRankFirTip = nullptr;      // retained
+    engine::CCLabelTTF* m_pTitle = nullptr;                       // retained
+    engine::CCNode* m_pRolePortrait = nullptr;                    // retained
+    engine::CCNode* m_pFightNode = nullptr;                       // retained
+    engine::CCNode* m_pMyHonorNode = nullptr;                     // retained
+    engine::CCLabelTTF* m_pLvName = nullptr;                      // retained
+    engine::CCLabelTTF* m_pPower = nullptr;                       // retained
+    engine::CCLabelTTF* m_pMyHonorValue = nullptr;                // retained
+    engine::CCLabelTTF* m_pRank = nullptr;                        // retained
+    engine::CCLabelTTF* m_pAwardContentTTF = nullptr;             // retained
+    engine::CCNode* m_pTabArenaView = nullptr;                    // retained
+    engine::CCNode* m_pRankListViewRoot = nullptr;                // retained
+    engine::CCLabelTTF* m_pRankFirTip = nullptr;                  // retained
     engine::extension::CCControlButton* m_pCloseButton = nullptr; // retained
     engine::extension::CCTableView* m_pTableView = nullptr;       // a child of the list root
     std::vector<RANKINGLISTPAGEINFO> m_titles;

@@ -76,9 +76,9 @@ void CSuggestion::_createInputs()
 {
     if (m_pTextField == nullptr && m_pccbBtnSuggestion != nullptr && m_pccbBtnSuggestion->getParent() != nullptr) {
         const CCSize area = m_pccbBtnSuggestion->getContentSize();
-        CCTextFieldTTF* field = CCTextFieldTTF::textFieldWithPlaceHolder(
-            kPlaceholder, CCSize(area.width - 20.0f, area.height - 20.0f), kCCTextAlignmentLeft,
-            "DroidSansFallback.ttf", 26);
+        CCTextFieldTTF* field =
+            CCTextFieldTTF::textFieldWithPlaceHolder(kPlaceholder, CCSize(area.width - 20.0f, area.height - 20.0f),
+                                                     kCCTextAlignmentLeft, "DroidSansFallback.ttf", 26);
         if (field != nullptr) {
             field->setDelegate(this);
             field->setVisible(true);
