@@ -652,12 +652,11 @@ void GiftPopUp50Tasks(benchmark::State& state)
 // per iteration (the iteration's time); the main thread's CPU per frame, ms, and with `wall`
 // the whole frame's wall time too.
 std::vector<double> scrollFrames(benchmark::State& state, engine::extension::CCTableView* table,
-                                 std::vector<double>* wall)
+                                 std::vector<double>* wall, float step = 6.0f)
 {
     drawFrame();
     const float top = table->minContainerOffset().y;
     float offset = top;
-    float step = 6.0f;
     std::vector<double> cpu;
     for (auto _ : state) {
         offset += step;
@@ -1246,29 +1245,13 @@ void RankingList200Fling(benchmark::State& state)
         CScenseManager::getInstance()->removeUI(page);
         return;
     }
-    drawFrame();
     const float top = table->minContainerOffset().y;
     table->setContentOffset(engine::CCPoint(0, top), false);
     drawFrame();
     const int labelsBefore = countLabels(table);
     const int rowsBefore = page->getBuiltRowCount();
-    float offset = top;
-    float step = 50.0f;
-    std::vector<double> cpu;
-    for (auto _ : state) {
-        offset += step;
-        if (offset > 0.0f || offset < top) {
-            step = -step;
-            offset += 2 * step;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuSeconds();
-        table->setContentOffset(engine::CCPoint(0, offset), false);
-        engine::CCDirector::sharedDirector()->mainLoop();
-        cpu.push_back((threadCpuSeconds() - cpuStart) * 1000.0);
-        engine::glFinish();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    // 3000 points a second at 60 frames a second.
+    std::vector<double> cpu = scrollFrames(state, table, nullptr, 50.0f);
     table->setContentOffset(engine::CCPoint(0, top), false);
     drawFrame();
     if (!cpu.empty()) {

@@ -1,6 +1,7 @@
 #include "Account/CChangeRoleNamePopUp.h"
 
 #include "Frame/Dialog.h"
+#include "Account/InputPlace.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -26,8 +27,6 @@ namespace {
 
 const int kReplies[] = {CChangeRoleNamePopUp::kReply};
 const ccColor3B kWhite = {255, 255, 255};
-constexpr int kInputHolderTag = 4;
-constexpr int kInputPlaceTag = 1;
 
 CPlayerData* player()
 {
@@ -88,9 +87,9 @@ void CChangeRoleNamePopUp::_createEditBox()
     if (m_pEditBox != nullptr) {
         return;
     }
-    CCNode* holder = getChildByTag(kInputHolderTag);
-    CCNode* place = holder != nullptr ? holder->getChildByTag(kInputPlaceTag) : nullptr;
-    if (place == nullptr) {
+    CCNode* place = nullptr;
+    CCNode* holder = inputHolder(this, &place);
+    if (holder == nullptr) {
         CCLog("CChangeRoleNamePopUp: no input place (child 1 of child 4); no name can be typed");
         return;
     }

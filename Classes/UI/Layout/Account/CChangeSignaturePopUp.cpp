@@ -1,5 +1,6 @@
 #include "Account/CChangeSignaturePopUp.h"
 
+#include "Account/InputPlace.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -25,8 +26,6 @@ namespace {
 
 const int kReplies[] = {CChangeSignaturePopUp::kReply};
 const ccColor3B kWhite = {255, 255, 255};
-constexpr int kInputHolderTag = 4;
-constexpr int kInputPlaceTag = 1;
 
 } // namespace
 
@@ -83,9 +82,9 @@ void CChangeSignaturePopUp::_createTextField()
     if (m_pTextField != nullptr) {
         return;
     }
-    CCNode* holder = getChildByTag(kInputHolderTag);
-    CCNode* place = holder != nullptr ? holder->getChildByTag(kInputPlaceTag) : nullptr;
-    if (place == nullptr) {
+    CCNode* place = nullptr;
+    CCNode* holder = inputHolder(this, &place);
+    if (holder == nullptr) {
         CCLog("CChangeSignaturePopUp: no input place (child 1 of child 4); no signature can be typed");
         return;
     }
