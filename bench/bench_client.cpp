@@ -61,6 +61,18 @@
 //     frame drawn and finished) per iteration, ms; counters cpu_p50_ms and cpu_p95_ms (the main
 //     thread's CPU per frame) and rows_per_s (row pages built per second of that CPU). Target:
 //     CPU p95 under 4 ms.
+//   RankingList200Fling: the ranking list page (page 152) over a reply of 200 rows, flung at
+//     3000 points a second (50 points a frame at 60 frames a second) from top to bottom and back
+//     (a row page built from its layout for every row the table asks for, the frame drawn and
+//     finished) per iteration, ms; counters cpu_p50_ms and cpu_p95_ms (the main thread's CPU per
+//     frame), rows_per_s (row pages built per second of that CPU), labels_before and
+//     labels_after (text labels alive under the table at the top, before and after the flings:
+//     no growth). Target: CPU p95 under 16.7 ms.
+//   PersonalSheetOpen: the personal information sheet (page 120) opened over a player with
+//     every attribute and four worn artifacts, up to its first complete frame, ms; counters
+//     median_ms and p95_ms over 30 openings. Target: median under 100 ms.
+#include "Account/CPersonalInformationPopUp.h"
+#include "Account/CRankinglistRankPage.h"
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ClientConfig.h"
@@ -93,6 +105,7 @@
 #include "DataCenter.h"
 
 #include "CommonProto.pb.h"
+#include "Player.pb.h"
 #include "Shop.pb.h"
 #include "Task.pb.h"
 
@@ -639,12 +652,11 @@ void GiftPopUp50Tasks(benchmark::State& state)
 // per iteration (the iteration's time); the main thread's CPU per frame, ms, and with `wall`
 // the whole frame's wall time too.
 std::vector<double> scrollFrames(benchmark::State& state, engine::extension::CCTableView* table,
-                                 std::vector<double>* wall)
+                                 std::vector<double>* wall, float step = 6.0f)
 {
     drawFrame();
     const float top = table->minContainerOffset().y;
     float offset = top;
-    float step = 6.0f;
     std::vector<double> cpu;
     for (auto _ : state) {
         offset += step;
@@ -1183,6 +1195,158 @@ void GuildListScroll200(benchmark::State& state)
     storeGuilds(0);
 }
 
+// Text labels alive at or below NODE.
+int countLabels(engine::CCNode* node)
+{
+    int n = dynamic_cast<engine::CCLabelTTF*>(node) != nullptr ? 1 : 0;
+    engine::CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child)
+    {
+        n += countLabels(static_cast<engine::CCNode*>(child));
+    }
+    return n;
+}
+
+void RankingList200Fling(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    CResourceControl::getInstance()->loadResource();
+    auto* page = dynamic_cast<CRankinglistRankPage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_RANKING_POPUP));
+    if (page == nullptr) {
+        state.SkipWithError("no ranking list page");
+        return;
+    }
+    page->setIndex(0);
+    CScenseManager::getInstance()->pushUI(page, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+    RankInfoRet reply;
+    for (int i = 0; i < 200; ++i) {
+        AreanFightInfo* row = reply.add_rankinfo();
+        row->set_playerid(i % 7 == 6 ? (5LL << 32) + 1 + i % 4 : 9000 + i);
+        row->set_level(80 - i / 4);
+        row->set_name("玩家" + std::to_string(i));
+        row->set_rank(i + 1);
+        row->set_fightvalue(100000 - i * 37);
+        row->set_type(i % 7 == 6 ? 3 : 1);
+        row->set_sex(1 + i % 2);
+        row->set_race(1 + i % 3);
+        row->add_job(1 + i % 4);
+        row->add_job(2);
+        row->set_totalhonor(5000 - i);
+    }
+    reply.set_selfrank(42);
+    page->doWithNetworkData(CRankinglistRankPage::kReply, reply.SerializeAsString());
+    engine::extension::CCTableView* table = page->getTable();
+    if (table == nullptr || page->getRowCount() != 200) {
+        state.SkipWithError("no ranking table with 200 rows");
+        CScenseManager::getInstance()->removeUI(page);
+        return;
+    }
+    const float top = table->minContainerOffset().y;
+    table->setContentOffset(engine::CCPoint(0, top), false);
+    drawFrame();
+    const int labelsBefore = countLabels(table);
+    const int rowsBefore = page->getBuiltRowCount();
+    // 3000 points a second at 60 frames a second.
+    std::vector<double> cpu = scrollFrames(state, table, nullptr, 50.0f);
+    table->setContentOffset(engine::CCPoint(0, top), false);
+    drawFrame();
+    if (!cpu.empty()) {
+        double total = 0;
+        for (double ms : cpu) {
+            total += ms;
+        }
+        state.counters["rows_per_s"] = total > 0 ? (page->getBuiltRowCount() - rowsBefore) * 1000.0 / total : 0.0;
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_p50_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_p95_ms"] = cpu[std::min(cpu.size() - 1, cpu.size() * 95 / 100)];
+        state.counters["labels_before"] = labelsBefore;
+        state.counters["labels_after"] = countLabels(table);
+    }
+    CScenseManager::getInstance()->removeUI(page);
+}
+
+void PersonalSheetOpen(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    CResourceControl::getInstance()->loadResource();
+    PlayerInfo info;
+    info.set_playerid(1);
+    info.set_golden(0);
+    info.set_silver(0);
+    info.set_viplevel(0);
+    info.set_smeltvalue(0);
+    info.set_race(2);
+    JobType* job = info.add_jobtype();
+    job->set_type(1);
+    job->set_job(3);
+    info.set_sex(1);
+    info.set_name("勇者");
+    info.set_level(2);
+    info.set_exp(0);
+    info.set_fight(12345);
+    info.set_pocketsize(50);
+    for (int id : {1, 2, 3, 4, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}) {
+        Attr* attr = info.add_baseatrr();
+        attr->set_attrid(id);
+        attr->set_attrvalue(id * 3);
+    }
+    info.set_upexp(100);
+    info.set_mapid(1001);
+    info.set_maxmapid(1001);
+    info.set_fightbosscount(0);
+    info.set_bossbuycount(0);
+    info.set_strengthitemcount(0);
+    info.set_onlinestep(0);
+    info.set_fastfighttimes(0);
+    info.set_isplangrow(0);
+    info.set_sevensignisend(1);
+    CDataCenter::getInstance()->getPlayerDataCenter()->copyFrom(info);
+    google::protobuf::RepeatedPtrField<EquipInfo> worn;
+    for (int i = 0; i < 4; ++i) {
+        EquipInfo* piece = worn.Add();
+        piece->set_equipid(800 + i);
+        piece->set_baseid(1 + i);
+        piece->set_strength(0);
+        piece->set_score(0);
+        piece->set_status(1);
+        piece->set_godlyattrid(i % 2 == 0 ? 3 : 5);
+        piece->set_starlevel(2);
+        piece->set_starexp(0);
+        piece->set_petid(0);
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(worn);
+    std::vector<double> opens;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* sheet = dynamic_cast<CPersonalInformationPopUp*>(
+            CScenseManager::getInstance()->pushUIById(CCB_ID_PERSONAL_INFORMATION_POP_UP, nullptr, nullptr));
+        if (sheet == nullptr || sheet->getSheet() == nullptr) {
+            state.SkipWithError("no personal sheet");
+            break;
+        }
+        drawFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        opens.push_back(seconds * 1000.0);
+        CScenseManager::getInstance()->removeUI(sheet);
+        drawFrame();
+    }
+    CDataCenter::getInstance()->getEquipDataCenter()->copyFrom(google::protobuf::RepeatedPtrField<EquipInfo>());
+    if (!opens.empty()) {
+        std::sort(opens.begin(), opens.end());
+        state.counters["median_ms"] = opens[opens.size() / 2];
+        state.counters["p95_ms"] = opens[std::min(opens.size() - 1, opens.size() * 95 / 100)];
+    }
+}
+
 } // namespace
 
 BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -1207,6 +1371,8 @@ BENCHMARK(RechargePopUpOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(RechargeVipPageChange)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(GuildPageOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(GuildListScroll200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(RankingList200Fling)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(PersonalSheetOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv)
 {

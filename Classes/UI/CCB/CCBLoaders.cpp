@@ -2,6 +2,15 @@
 // library of its own above the page libraries; the factory and the pages only declare it.
 #include "CCBGlobalDefine.h"
 
+#include "Account/CAccount.h"
+#include "Account/CChangeRoleNamePopUp.h"
+#include "Account/CChangeSignaturePopUp.h"
+#include "Account/CPersonalInformationPopUp.h"
+#include "Account/CRankinglistContent.h"
+#include "Account/CRankinglistPage.h"
+#include "Account/CRankinglistRankContent.h"
+#include "Account/CRankinglistRankPage.h"
+#include "Account/CSuggestion.h"
 #include "Activities/CActivitiesPage.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CMessageBoardPopUp.h"
@@ -288,6 +297,25 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<COccupationContent>::loader();
     case CCB_ID_OCCUPATION_SKILL_POPUP:
         return CLayerTemplateLoader<COccupationSkillPopup>::loader();
+    // The player's own pages and the rankings.
+    case CCB_ID_ACCOUNT:
+        return CLayerTemplateLoader<CAccount>::loader();
+    case CCB_ID_SUGGESTION:
+        return CLayerTemplateLoader<CSuggestion>::loader();
+    case CCB_ID_CHANGE_SIGNATURE_POP_UP:
+        return CLayerTemplateLoader<CChangeSignaturePopUp>::loader();
+    case CCB_ID_CHANGE_ROLE_NAME_POP_UP:
+        return CLayerTemplateLoader<CChangeRoleNamePopUp>::loader();
+    case CCB_ID_PERSONAL_INFORMATION_POP_UP:
+        return CLayerTemplateLoader<CPersonalInformationPopUp>::loader();
+    case CCB_ID_RANKING_SELECT_LIST_POPUP:
+        return CLayerTemplateLoader<CRankinglistPage>::loader();
+    case CCB_ID_RANKING_SELECT_LIST_CONTENT:
+        return CLayerTemplateLoader<CRankinglistContent>::loader();
+    case CCB_ID_RANKING_POPUP:
+        return CLayerTemplateLoader<CRankinglistRankPage>::loader();
+    case CCB_ID_RANKING_CONTENT:
+        return CLayerTemplateLoader<CRankinglistRankContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -310,8 +338,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ACTIVITIES_TURNTABLE:                         // CActivityTurntable, layer
     case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:                 // CActivityTurntableContent, layer
     case CCB_ID_ACTIVITIES_SUPREME_WELFARE:                   // ActivityExtremeCard, layer
-    case CCB_ID_ACCOUNT:                                      // CAccount, layer
-    case CCB_ID_SUGGESTION:                                   // CSuggestion, layer
     case CCB_ID_ARENA_PAGE:                                   // CArenaPage, layer
     case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
     case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
@@ -341,21 +367,14 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
     case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
     case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
-    case CCB_ID_CHANGE_SIGNATURE_POP_UP:                      // CChangeSignaturePopUp, layer
-    case CCB_ID_CHANGE_ROLE_NAME_POP_UP:                      // CChangeRoleNamePopUp, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
-    case CCB_ID_PERSONAL_INFORMATION_POP_UP:                  // CPersonalInformationPopUp, layer
     case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
     case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
     case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer
     case CCB_ID_FRIEND_RECOMMEND_POP_UP:                      // CRecommendFriend, layer
     case CCB_ID_FRIEND_RECOMMEND_CONTENT:                     // CRecommendFriendContent, layer
     case CCB_ID_FRIEND_SEARCH_POP_UP:                         // CSearchFriend, layer
-    case CCB_ID_RANKING_SELECT_LIST_POPUP:                    // CRankinglistPage, layer
-    case CCB_ID_RANKING_SELECT_LIST_CONTENT:                  // CRankinglistContent, layer
-    case CCB_ID_RANKING_POPUP:                                // CRankinglistRankPage, layer
-    case CCB_ID_RANKING_CONTENT:                              // CRankinglistRankContent, layer
         return nullptr;
     }
     return nullptr;
