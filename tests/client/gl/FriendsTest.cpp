@@ -45,8 +45,8 @@
 using namespace engine;
 using engine::extension::CCControlButton;
 using engine::extension::CCEditBox;
-using engine::extension::CCTableView;
 using engine::extension::CCEditBoxScriptedInput;
+using engine::extension::CCTableView;
 using fakenet::FakeGameServer;
 
 namespace {
@@ -69,8 +69,8 @@ std::string body(int command, const std::string& text)
 std::string relation(long long id, const std::string& name, long long leave, int job = 1, int secJob = 0)
 {
     std::string text = "relationInfo { playerId: " + std::to_string(id) + " name: \"" + name +
-                       "\" level: 20 job: " + std::to_string(job) + " fightValue: 3456 sign: \"\" leaveTime: " +
-                       std::to_string(leave) + " race: 1 sex: 1";
+                       "\" level: 20 job: " + std::to_string(job) +
+                       " fightValue: 3456 sign: \"\" leaveTime: " + std::to_string(leave) + " race: 1 sex: 1";
     if (secJob != 0) {
         text += " secJob: " + std::to_string(secJob);
     }
@@ -80,8 +80,9 @@ std::string relation(long long id, const std::string& name, long long leave, int
 // The acceptance run's six friends, in server order.
 std::string sixFriends()
 {
-    return relation(501, "晚风", 86399) + relation(502, "<font color=#ff0000>x", 0, 2, 3) + relation(503, "%s%n", 3600) +
-           relation(504, "", 172800) + relation(505, "阿九", 90) + relation(506, "青衣", 0);
+    return relation(501, "晚风", 86399) + relation(502, "<font color=#ff0000>x", 0, 2, 3) +
+           relation(503, "%s%n", 3600) + relation(504, "", 172800) + relation(505, "阿九", 90) +
+           relation(506, "青衣", 0);
 }
 
 // Scrolls a top-down table of 130-high rows so that row `index` is in view, its cells rebuilt.
@@ -529,10 +530,10 @@ TEST_F(FriendsPage, StatusTexts)
         bool online;
     };
     const Case cases[] = {
-        {0, "在线", true},          {1, "离线1秒", false},      {59, "离线59秒", false},
-        {60, "离线1分钟", false},   {90, "离线1分钟", false},   {3599, "离线59分钟", false},
+        {0, "在线", true},          {1, "离线1秒", false},        {59, "离线59秒", false},
+        {60, "离线1分钟", false},   {90, "离线1分钟", false},     {3599, "离线59分钟", false},
         {3600, "离线1小时", false}, {86399, "离线23小时", false}, {86400, "离线1天", false},
-        {86460, "离线1天", false},  {172800, "离线2天", false}, {3600 * 24 * 400LL, "离线400天", false},
+        {86460, "离线1天", false},  {172800, "离线2天", false},   {3600 * 24 * 400LL, "离线400天", false},
     };
     for (const Case& c : cases) {
         const FriendStatusText status = friendStatusText(c.leave);
@@ -567,7 +568,7 @@ TEST_F(FriendsPage, EntryRowsAndLabels)
     ASSERT_TRUE(j1 != nullptr && j2 != nullptr && j3 != nullptr);
     const std::string one = "[" + race + "族][" + j1->job + "]";
     const Row rows[] = {
-        {502, "在线", nullptr}, {506, "在线", nullptr},      {505, "离线1分钟", nullptr},
+        {502, "在线", nullptr},      {506, "在线", nullptr},       {505, "离线1分钟", nullptr},
         {503, "离线1小时", nullptr}, {501, "离线23小时", nullptr}, {504, "离线2天", nullptr},
     };
     for (unsigned int i = 0; i < 6; ++i) {

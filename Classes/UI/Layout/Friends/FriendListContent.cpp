@@ -47,8 +47,7 @@ void CFriendListContent::onClickHead(CCObject* /*sender*/, unsigned int /*event*
     openPlayerProfile(m_playerId);
 }
 
-SEL_MenuHandler CFriendListContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                   const char* /*pSelectorName*/)
+SEL_MenuHandler CFriendListContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }
