@@ -318,6 +318,13 @@ std::string profileReply(long long id, int relationShip, const std::string& extr
            std::to_string(relationShip) + " " + extra + " }";
 }
 
+std::string piece(long long id, int base, int status, int strength)
+{
+    return "equipInfos { equipId: " + std::to_string(id) + " baseId: " + std::to_string(base) +
+           " strength: " + std::to_string(strength) +
+           " starLevel: 0 starExp: 0 godlyAttrId: 0 status: " + std::to_string(status) + " score: 0 petId: 0 } ";
+}
+
 // Relation → buttons, the texts of the record, the touch priorities.
 TEST_F(FriendProfile, RelationsTextsAndTouches)
 {
@@ -415,10 +422,8 @@ TEST_F(FriendProfile, AttributesPiecesAndDetail)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(third, nullptr);
     ASSERT_NE(first->part, third->part);
-    const std::string pieces = "equipInfos { equipId: 9001 baseId: 1 status: 1 strength: 3 } "
-                               "equipInfos { equipId: 9002 baseId: 3 status: 0 } "
-                               "equipInfos { equipId: 9003 baseId: 4 status: 1 } "
-                               "equipInfos { equipId: 9004 baseId: 987654 status: 1 }";
+    const std::string pieces =
+        piece(9001, 1, 1, 3) + piece(9002, 3, 0, 0) + piece(9003, 4, 1, 0) + piece(9004, 987654, 1, 0);
     const std::string attrs = "baseAtrr { attrId: 1 attrValue: 11 } baseAtrr { attrId: 101 attrValue: 30 } "
                               "baseAtrr { attrId: 102 attrValue: 45 } baseAtrr { attrId: 108 attrValue: 1200 } "
                               "baseAtrr { attrId: 1 attrValue: 12 }";
@@ -440,25 +445,27 @@ TEST_F(FriendProfile, AttributesPiecesAndDetail)
     for (int part = 1; part <= 11; ++part) {
         CCNode* slot = popup->getEquipNode()->getChildByTag(part);
         ASSERT_NE(slot, nullptr) << part;
+        bool placed = false;
         CCObject* child = nullptr;
         CCARRAY_FOREACH(slot->getChildren(), child)
         {
             if (auto* icon = dynamic_cast<CItemView*>(child)) {
+                placed = true;
                 ASSERT_TRUE(icon->getTag() >= 0 && icon->getTag() < 3) << icon->getTag();
                 icons[icon->getTag()] = icon;
                 EXPECT_EQ(part, icon->getTag() == 0 ? first->part : third->part);
                 EXPECT_FLOAT_EQ(icon->getScale(), slot->getChildByTag(1)->getScale());
                 EXPECT_FALSE(slot->getChildByTag(1)->isVisible());
-                EXPECT_EQ(icon->getTouchPriority(), CArenaViewEquipmentPopUp::kControlPriority);
+                ASSERT_NE(icon->getBorder(), nullptr);
+                EXPECT_EQ(icon->getBorder()->getTouchPriority(), CArenaViewEquipmentPopUp::kControlPriority);
             }
         }
+        // Empty slots keep their placeholder.
+        EXPECT_EQ(slot->getChildByTag(1)->isVisible(), !placed) << part;
     }
     ASSERT_NE(icons[0], nullptr);
     EXPECT_EQ(icons[1], nullptr);
     ASSERT_NE(icons[2], nullptr);
-    EXPECT_TRUE(popup->getEquipNode()->getChildByTag(2) == nullptr ||
-                popup->getEquipNode()->getChildByTag(2)->getChildByTag(1)->isVisible() || first->part == 2 ||
-                third->part == 2);
 
     // The third piece's detail, read-only; it keeps its own piece after the tap returned.
     tapAt(centreOf(icons[2]));
@@ -567,9 +574,11 @@ TEST_F(FriendsPage, EntryRowsAndLabels)
     const JobDes_Info* j3 = CResourceControl::getInstance()->getResJobDes()->getJobDesInfo(3);
     ASSERT_TRUE(j1 != nullptr && j2 != nullptr && j3 != nullptr);
     const std::string one = "[" + race + "族][" + j1->job + "]";
+    const std::string hostile = "%s%n" + one;
     const Row rows[] = {
-        {502, "在线", nullptr},      {506, "在线", nullptr},       {505, "离线1分钟", nullptr},
-        {503, "离线1小时", nullptr}, {501, "离线23小时", nullptr}, {504, "离线2天", nullptr},
+        {502, "在线", nullptr},       {506, "在线", nullptr},
+        {505, "离线1分钟", nullptr},  {503, "离线1小时", hostile.c_str()},
+        {501, "离线23小时", nullptr}, {504, "离线2天", one.c_str()},
     };
     for (unsigned int i = 0; i < 6; ++i) {
         // Rows beyond the view are brought in by scrolling.
@@ -581,6 +590,9 @@ TEST_F(FriendsPage, EntryRowsAndLabels)
         EXPECT_EQ(textOf(row->getLevelLabel()), "Lv.20");
         EXPECT_EQ(textOf(row->getSignLabel()), "没有设置个人签名");
         EXPECT_EQ(textOf(row->getFightLabel()), "3456");
+        if (rows[i].name != nullptr) {
+            EXPECT_EQ(textOf(row->getNameLabel()), rows[i].name) << i;
+        }
     }
     showRow(page->getFriendTable(), 0);
     auto* marked = dynamic_cast<CFriendListContent*>(page->rowAt(page->getFriendTable(), 0));
@@ -597,15 +609,10 @@ TEST_F(FriendsPage, EntryRowsAndLabels)
     EXPECT_TRUE(page->getApplyTable()->isVisible());
     deliver(server, CFriends::kApplyListReply, relation(11, "丙", 0));
     EXPECT_EQ(textOf(page->getCountLabel()), "申请列表: 1");
-    drive("tap CFriends.onClickFriendList");
-    EXPECT_EQ(textOf(page->getCountLabel()), "好友列表: 2 / 30");
-    showRow(page->getFriendTable(), 0);
-    auto* hostile = dynamic_cast<CFriendListContent*>(page->rowAt(page->getFriendTable(), 0));
-    ASSERT_NE(hostile, nullptr);
-    EXPECT_EQ(textOf(hostile->getNameLabel()), "%s%n" + one);
-    auto* empty = dynamic_cast<CFriendListContent*>(page->rowAt(page->getFriendTable(), 1));
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(textOf(empty->getNameLabel()), one);
+    // Back on the friends tab: the script's six again.
+    const std::string lines = drive("tap CFriends.onClickFriendList; wait 0.5");
+    EXPECT_NE(lines.find("send cmd=190001 overlay=1 resend=1"), std::string::npos) << lines;
+    EXPECT_EQ(textOf(page->getCountLabel()), "好友列表: 6 / 30");
 
     // Closing: the page gone.
     drive("tap CFriends.onClickClose; wait 0.2");
@@ -637,22 +644,28 @@ TEST_F(FriendsPage, ApplicationsBadgeAndRelogin)
     auto* row = dynamic_cast<CApplyForFriendContent*>(page->rowAt(page->getApplyTable(), 1));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->getPlayerId(), 22);
-    drive("tap CFriends@1.onClickAgree");
-    ASSERT_TRUE(waitFrames(server, CFriends::kAnswerRequest, 1));
-    auto answer = lastRequest<OPRelationAddConfirm>(server, CFriends::kAnswerRequest);
-    EXPECT_EQ(answer.playerid(), 22);
-    EXPECT_EQ(answer.type(), 1);
-    EXPECT_EQ(answer.action(), 1);
-    ASSERT_TRUE(overlayGone());
-    drive("tap CFriends@0.onClickRefuse");
-    ASSERT_TRUE(waitFrames(server, CFriends::kAnswerRequest, 2));
-    answer = lastRequest<OPRelationAddConfirm>(server, CFriends::kAnswerRequest);
-    EXPECT_EQ(answer.playerid(), 21);
-    EXPECT_EQ(answer.action(), 2);
-    ASSERT_TRUE(overlayGone());
-    deliver(server, CFriends::kAnswerReply, "result: 1");
-    EXPECT_TRUE(waitFrames(server, CFriends::kApplyListRequest, 2));
-    ASSERT_TRUE(overlayGone());
+    // Accept, then refuse: each sent as it is, and the list asked for again on its answer.
+    struct Answer {
+        const char* tap;
+        long long id;
+        int action;
+    };
+    const Answer answers[] = {{"tap CFriends@1.onClickAgree", 22, 1}, {"tap CFriends@0.onClickRefuse", 21, 2}};
+    int sent = 0;
+    for (const Answer& a : answers) {
+        const std::string lines = drive(a.tap);
+        EXPECT_NE(lines.find("send cmd=190007 overlay=1 resend=0"), std::string::npos) << lines;
+        ASSERT_TRUE(waitFrames(server, CFriends::kAnswerRequest, ++sent));
+        const auto answer = lastRequest<OPRelationAddConfirm>(server, CFriends::kAnswerRequest);
+        EXPECT_EQ(answer.playerid(), a.id);
+        EXPECT_EQ(answer.type(), 1);
+        EXPECT_EQ(answer.action(), a.action);
+        const int asked = framesOf(server, CFriends::kApplyListRequest);
+        deliver(server, CFriends::kAnswerReply, "result: 1");
+        EXPECT_TRUE(waitFrames(server, CFriends::kApplyListRequest, asked + 1));
+        deliver(server, CFriends::kApplyListReply, relation(21, "丁", 0) + relation(22, "戊", 0));
+        ASSERT_TRUE(overlayGone());
+    }
 
     // Empty: the flag off with event 34, and the badge hidden.
     deliver(server, CFriends::kApplyListReply, "");
@@ -668,6 +681,7 @@ TEST_F(FriendsPage, ApplicationsBadgeAndRelogin)
     int asked = framesOf(server, CFriends::kApplyListRequest);
     CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
     EXPECT_TRUE(waitFrames(server, CFriends::kApplyListRequest, asked + 1));
+    deliver(server, CFriends::kApplyListReply, "");
     ASSERT_TRUE(overlayGone());
     drive("tap CFriends.onClickFriendList");
     ASSERT_TRUE(overlayGone());
@@ -727,19 +741,20 @@ TEST_F(FriendRecommend, RowsAddsAndClosing)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(handlerOf(popup), std::make_pair(CRecommendFriend::kTouchPriority, true));
     ASSERT_TRUE(waitFrames(server, CRecommendFriend::kRecommendRequest, 1));
-    ASSERT_TRUE(overlayGone());
     deliver(server, CRecommendFriend::kRecommendReply, recommended(300, 8));
+    ASSERT_TRUE(overlayGone());
     ASSERT_EQ(popup->getPlayers().size(), 8u);
     ASSERT_NE(popup->rowAt(0), nullptr);
     ASSERT_NE(popup->rowAt(1), nullptr);
     EXPECT_EQ(popup->rowAt(1)->getAddButton()->getTouchPriority(), CRecommendFriend::kControlPriority);
 
-    drive("tap CRecommendFriend@1.onClickAdd");
+    const std::string lines = drive("tap CRecommendFriend@1.onClickAdd");
+    EXPECT_NE(lines.find("send cmd=190005 overlay=1 resend=0"), std::string::npos) << lines;
     ASSERT_TRUE(waitFrames(server, CFriendCOPCenter::kApplyRequest, 1));
     EXPECT_EQ(lastRequest<OPRelationAdd>(server, CFriendCOPCenter::kApplyRequest).playerid(), 301);
     EXPECT_TRUE(popup->rowAt(1)->getAddButton()->isVisible());
-    ASSERT_TRUE(overlayGone());
     deliver(server, CFriendCOPCenter::kApplyReply, "result: 1");
+    ASSERT_TRUE(overlayGone());
     EXPECT_EQ(toastText(), "添加好友请求已成功发送");
     EXPECT_FALSE(popup->rowAt(1)->getAddButton()->isVisible());
     EXPECT_TRUE(popup->rowAt(0)->getAddButton()->isVisible());
@@ -753,16 +768,17 @@ TEST_F(FriendRecommend, RowsAddsAndClosing)
     EXPECT_TRUE(popup->rowAt(1)->getAddButton()->isVisible());
 
     // Another set replaces every row.
-    drive("tap CRecommendFriend.onClickChange");
+    const std::string changed = drive("tap CRecommendFriend.onClickChange");
+    EXPECT_NE(changed.find("send cmd=190015 overlay=1 resend=1"), std::string::npos) << changed;
     ASSERT_TRUE(waitFrames(server, CRecommendFriend::kChangeRequest, 1));
-    ASSERT_TRUE(overlayGone());
     deliver(server, CRecommendFriend::kChangeReply, recommended(400, 2));
+    ASSERT_TRUE(overlayGone());
     ASSERT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 2u);
     EXPECT_EQ(popup->rowAt(0)->getPlayerId(), 400);
     EXPECT_EQ(textOf(popup->rowAt(1)->getNameLabel()).rfind("荐1[", 0), 0u);
 
-    // Event 32: the recommendation closes, the search stays.
-    drive("tap CFriends.onClickSearchFriend");
+    // Event 32: the recommendation closes, the search stays (opened under it by the page).
+    page->onClickSearchFriend(nullptr, 0);
     ASSERT_NE(inScene<CSearchFriend>(), nullptr);
     CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_PAGE_READY, nullptr);
     runFor(0.1);
@@ -814,7 +830,7 @@ TEST_F(FriendSearch, TypedIdsAndTheAnswer)
         EXPECT_EQ(textOf(popup->getPlayerIdLabel()), c.label);
         EXPECT_EQ(popup->getPlayerId(), c.id);
         dropToasts();
-        drive("tap CSearchFriend.onClickSearch; wait 0.2");
+        const std::string lines = drive("tap CSearchFriend.onClickSearch; wait 0.2");
         if (c.id == 0) {
             EXPECT_EQ(toastText(), "请输入玩家ID");
             EXPECT_EQ(framesOf(server, CSearchFriend::kRequest), sent);
@@ -822,6 +838,9 @@ TEST_F(FriendSearch, TypedIdsAndTheAnswer)
             ++sent;
             ASSERT_TRUE(waitFrames(server, CSearchFriend::kRequest, sent));
             EXPECT_EQ(lastRequest<OPRelationSearch>(server, CSearchFriend::kRequest).playerid(), c.id);
+            EXPECT_NE(lines.find("send cmd=190003 overlay=1 resend=0"), std::string::npos) << lines;
+            // Unanswered: as a refusal, the request is dropped with its overlay.
+            CNetworkCenter::getInstance()->removeCommand(CSearchFriend::kRequest);
             ASSERT_TRUE(overlayGone());
         }
     }
@@ -833,8 +852,11 @@ TEST_F(FriendSearch, TypedIdsAndTheAnswer)
     EXPECT_EQ(profile->getPlayerId(), 77);
     // A reply without a player opens the profile of id 0.
     closeProfiles();
+    CNetworkCenter::getInstance()->removeCommand(CArenaViewEquipmentPopUp::kRequest);
+    ASSERT_TRUE(overlayGone());
     drive("tap CFriends.onClickSearchFriend");
-    deliver(server, CSearchFriend::kReply, "");
+    server.pushBody(CSearchFriend::kReply, "");
+    runFor(0.3);
     profile = inScene<CArenaViewEquipmentPopUp>();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->getPlayerId(), 0);
