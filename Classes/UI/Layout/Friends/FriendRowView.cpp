@@ -9,6 +9,7 @@
 
 #include "RelationShip.pb.h"
 
+#include "GUI/CCScrollView/CCTableView.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
@@ -82,6 +83,15 @@ void fillRelationRow(const RelationInfo& player, CCSprite* head, CCLabelTTF* lev
     if (fight != nullptr) {
         fight->setString(FormatString("%d", player.fightvalue()).c_str());
     }
+}
+
+CCNode* tableRowNode(engine::extension::CCTableView* table, unsigned int index)
+{
+    engine::extension::CCTableViewCell* cell = table != nullptr ? table->cellAtIndex(index) : nullptr;
+    if (cell == nullptr || cell->getChildrenCount() == 0) {
+        return nullptr;
+    }
+    return static_cast<CCNode*>(cell->getChildren()->objectAtIndex(0));
 }
 
 void openPlayerProfile(int64_t playerId)

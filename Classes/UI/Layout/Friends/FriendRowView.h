@@ -8,7 +8,11 @@
 
 namespace engine {
 class CCLabelTTF;
+class CCNode;
 class CCSprite;
+namespace extension {
+class CCTableView;
+} // namespace extension
 } // namespace engine
 
 class RelationInfo;
@@ -30,6 +34,9 @@ FriendStatusText friendStatusText(int64_t leaveTime);
 // Any of the views may be null.
 void fillRelationRow(const RelationInfo& player, engine::CCSprite* head, engine::CCLabelTTF* level,
                      engine::CCLabelTTF* name, engine::CCLabelTTF* sign, engine::CCLabelTTF* fight);
+
+// The row node a list put in its cell of row `index`, while that row is on screen; else null.
+engine::CCNode* tableRowNode(engine::extension::CCTableView* table, unsigned int index);
 
 // Pushes the player profile popup over everything for `playerId` (copied by the popup at once).
 void openPlayerProfile(int64_t playerId);

@@ -2,6 +2,7 @@
 
 #include "CCBFactory.h"
 #include "Friends/FriendCOPCenter.h"
+#include "Friends/FriendRowView.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -320,11 +321,7 @@ CCTableViewCell* CFriends::tableCellAtIndex(CCTableView* table, unsigned int idx
 
 CCNode* CFriends::rowAt(CCTableView* table, unsigned int index) const
 {
-    CCTableViewCell* cell = table != nullptr ? table->cellAtIndex(index) : nullptr;
-    if (cell == nullptr || cell->getChildrenCount() == 0) {
-        return nullptr;
-    }
-    return static_cast<CCNode*>(cell->getChildren()->objectAtIndex(0));
+    return tableRowNode(table, index);
 }
 
 void CFriends::tableCellTouched(CCTableView* /*table*/, CCTableViewCell* /*cell*/) {}

@@ -252,11 +252,7 @@ CCTableViewCell* CRecommendFriend::tableCellAtIndex(CCTableView* table, unsigned
 
 CRecommendFriendContent* CRecommendFriend::rowAt(unsigned int index) const
 {
-    CCTableViewCell* cell = m_pTable != nullptr ? m_pTable->cellAtIndex(index) : nullptr;
-    if (cell == nullptr || cell->getChildrenCount() == 0) {
-        return nullptr;
-    }
-    return dynamic_cast<CRecommendFriendContent*>(static_cast<CCNode*>(cell->getChildren()->objectAtIndex(0)));
+    return dynamic_cast<CRecommendFriendContent*>(tableRowNode(m_pTable, index));
 }
 
 void CRecommendFriend::tableCellTouched(CCTableView* /*table*/, CCTableViewCell* /*cell*/) {}
