@@ -3,11 +3,14 @@
 //  - BM_ActivityRow: 200 activity rows (page 17), each read from its layout, given its picture
 //    and red dot, and drawn once; median and p95 µs per row for each of the three steps and for
 //    the whole row (target: a row under 2 ms at p95);
+//  - BM_FriendRow: the same for 200 friend rows (page 143) with name, jobs, signature and status
+//    (target: a row under 2 ms at p95);
 //  - BM_RewardLines: one showActivityAward of ten lines (diamonds, coins, chips, items and
 //    equipment) into the scene, replacing the stack before it (µs).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
 #include "CCBFactory.h"
+#include "Friends/FriendListContent.h"
 #include "SceneManager.h"
 #include "support/ClientGL.h"
 
@@ -15,6 +18,8 @@
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCGL.h"
+
+#include "RelationShip.pb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +66,10 @@ void report(benchmark::State& state, const char* name, std::vector<double> us)
 const char* const kIcons[] = {"img_803.png", "img_804.png", "img_810.png", "img_805.png", "img_809.png",
                               "img_806.png", "img_807.png", "img_808.png", "img_811.png"};
 
-void BM_ActivityRow(benchmark::State& state)
+// 200 rows of page `id`: each read from its layout, filled by `fill(row, i)` and drawn once,
+// timed step by step; `what` names the page in the errors.
+template <typename Row, typename Fill>
+void benchRows(benchmark::State& state, CCB_ID id, const char* what, Fill fill)
 {
     if (!setUpGL()) {
         state.SkipWithError("no headless GL");
@@ -69,23 +77,21 @@ void BM_ActivityRow(benchmark::State& state)
     }
     CCScene* scene = CScenseManager::getInstance()->getScene();
     // Warm: the row's sheet and the reader's loaders are in their caches before the timing.
-    CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITIES_CONTENT, nullptr, nullptr);
+    CCCBFactory::getInstance()->createCCB(id, nullptr, nullptr);
     CCPoolManager::sharedPoolManager()->pop();
 
     std::vector<double> read, setters, draw, whole;
     for (auto _ : state) {
         for (int i = 0; i < kRows; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            auto* row = dynamic_cast<CActivityContent*>(
-                CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITIES_CONTENT, nullptr, nullptr));
+            auto* row = dynamic_cast<Row*>(CCCBFactory::getInstance()->createCCB(id, nullptr, nullptr));
             const double tRead = microsSince(t0);
             if (row == nullptr) {
-                state.SkipWithError("page 17 did not build");
+                state.SkipWithError(what);
                 return;
             }
             const auto t1 = std::chrono::steady_clock::now();
-            row->setContent(kIcons[i % 9]);
-            row->setBubbleVisible(i % 2 == 0);
+            fill(row, i);
             const double tSet = microsSince(t1);
             scene->addChild(row);
             const auto t2 = std::chrono::steady_clock::now();
@@ -108,7 +114,37 @@ void BM_ActivityRow(benchmark::State& state)
     report(state, "row", whole);
     state.counters["rows"] = static_cast<double>(whole.size());
 }
+
+void BM_ActivityRow(benchmark::State& state)
+{
+    benchRows<CActivityContent>(state, CCB_ID_ACTIVITIES_CONTENT, "page 17 did not build",
+                                [](CActivityContent* row, int i) {
+                                    row->setContent(kIcons[i % 9]);
+                                    row->setBubbleVisible(i % 2 == 0);
+                                });
+}
 BENCHMARK(BM_ActivityRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Friend rows (page 143) of players with a second job and a signature, half of them online.
+void BM_FriendRow(benchmark::State& state)
+{
+    RelationInfo player;
+    player.set_name("晚风");
+    player.set_level(42);
+    player.set_job(2);
+    player.set_secjob(3);
+    player.set_fightvalue(123456);
+    player.set_sign("今天也要加油");
+    player.set_race(1);
+    player.set_sex(1);
+    benchRows<CFriendListContent>(state, CCB_ID_FRIEND_LIST_CONTENT, "page 143 did not build",
+                                  [&player](CFriendListContent* row, int i) {
+                                      player.set_playerid(1000 + i);
+                                      player.set_leavetime(i % 2 == 0 ? 0 : 3600 * i);
+                                      row->setContent(&player);
+                                  });
+}
+BENCHMARK(BM_FriendRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RewardLines(benchmark::State& state)
 {

@@ -53,6 +53,11 @@
 #include "Forge/CEquipmentRefinementPopUp.h"
 #include "Forge/CEquipmentnone.h"
 #include "Frame/Loading.h"
+#include "Friends/ArenaViewEquipmentPopUp.h"
+#include "Friends/FriendListContent.h"
+#include "Friends/Friends.h"
+#include "Friends/RecommendFriend.h"
+#include "Friends/SearchFriend.h"
 #include "Gifts/CCDKeyPopUp.h"
 #include "Gifts/CGiftContent.h"
 #include "Gifts/CGiftPopUp.h"
@@ -316,6 +321,21 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CRankinglistRankPage>::loader();
     case CCB_ID_RANKING_CONTENT:
         return CLayerTemplateLoader<CRankinglistRankContent>::loader();
+    // Friends: the profile popup, the friends page and its rows, recommendation and search.
+    case CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP:
+        return CLayerTemplateLoader<CArenaViewEquipmentPopUp>::loader();
+    case CCB_ID_FRIEND_POPUP:
+        return CLayerTemplateLoader<CFriends>::loader();
+    case CCB_ID_FRIEND_LIST_CONTENT:
+        return CLayerTemplateLoader<CFriendListContent>::loader();
+    case CCB_ID_FRIEND_APPLY_CONTENT:
+        return CLayerTemplateLoader<CApplyForFriendContent>::loader();
+    case CCB_ID_FRIEND_RECOMMEND_POP_UP:
+        return CLayerTemplateLoader<CRecommendFriend>::loader();
+    case CCB_ID_FRIEND_RECOMMEND_CONTENT:
+        return CLayerTemplateLoader<CRecommendFriendContent>::loader();
+    case CCB_ID_FRIEND_SEARCH_POP_UP:
+        return CLayerTemplateLoader<CSearchFriend>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -341,7 +361,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ARENA_PAGE:                                   // CArenaPage, layer
     case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
     case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
-    case CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP:                  // CArenaViewEquipmentPopUp, layer
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
@@ -369,12 +388,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
-    case CCB_ID_FRIEND_POPUP:                                 // CFriends, layer
-    case CCB_ID_FRIEND_LIST_CONTENT:                          // CFriendListContent, layer
-    case CCB_ID_FRIEND_APPLY_CONTENT:                         // CApplyForFriendContent, layer
-    case CCB_ID_FRIEND_RECOMMEND_POP_UP:                      // CRecommendFriend, layer
-    case CCB_ID_FRIEND_RECOMMEND_CONTENT:                     // CRecommendFriendContent, layer
-    case CCB_ID_FRIEND_SEARCH_POP_UP:                         // CSearchFriend, layer
         return nullptr;
     }
     return nullptr;
