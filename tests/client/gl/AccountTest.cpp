@@ -1087,6 +1087,12 @@ TEST_F(AccountSession, RankingListRowsMedalsOwnPlaceAndPortraits)
         list->onClickClose(nullptr, 0);
     }
 
+    // A job the description table lacks goes by its label in the own line; an id known to
+    // neither is left out.
+    EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 12}, {2, 99}}), "Lv.10 勇者[寂灭者]");
+    EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 1}, {2, 13}}), "Lv.10 勇者[战士/擒拿]");
+    EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 99}}), "Lv.10 勇者[]");
+
     // Portraits: a player's head, a monster's picture by the low 32 bits of the id; a tap on a
     // player opens the profile of its id, one on a non-player a toast.
     chooser->openRanking(0);

@@ -97,14 +97,17 @@ std::string CRankinglistRankPage::ownLineText(int level, const std::string& name
 {
     std::string text = FormatString("Lv.%d %s", level, name.c_str());
     const CResJobDes* table = CResourceControl::getInstance()->getResJobDes();
+    ChineseTextView labels;
     std::string names;
     for (const auto& [type, jobId] : jobs) {
-        // A job the table does not know is left out, as the rows leave it out.
+        // A job the table does not know goes by its label, as the title names it; an id known
+        // to neither is left out.
         const JobDes_Info* job = table->getJobDesInfo(jobId);
-        if (job == nullptr) {
+        const std::string name = job != nullptr ? job->job : labels.roleJob(jobId);
+        if (name.empty()) {
             continue;
         }
-        names += (type == 1 ? "" : "/") + job->job;
+        names += (type == 1 ? "" : "/") + name;
     }
     return text + FormatString("[%s]", names.c_str());
 }
