@@ -1169,9 +1169,9 @@ TEST_F(GuildMemberTest, OnlineTextsAndOrderAsTables)
         long long leaveTime;
         const char* text;
     } texts[] = {
-        {0, "在线"},          {59, "离线59秒"},        {60, "离线1分钟"},     {3599, "离线59分钟"},
-        {3600, "离线1小时"},  {86399, "离线23小时"},   {86400, "离线1天"},    {2 * 86400 + 5, "离线2天"},
-        {259200, "离线3天"},  {-5, "离线-5秒"},        {-90000, "离线-1天"},
+        {0, "在线"},         {59, "离线59秒"},      {60, "离线1分钟"},    {3599, "离线59分钟"},
+        {3600, "离线1小时"}, {86399, "离线23小时"}, {86400, "离线1天"},   {2 * 86400 + 5, "离线2天"},
+        {259200, "离线3天"}, {-5, "离线-5秒"},      {-90000, "离线-1天"},
     };
     for (const auto& c : texts) {
         EXPECT_EQ(CGuildMemberContent::onlineText(c.leaveTime), c.text) << c.leaveTime;
@@ -1190,7 +1190,9 @@ TEST_F(GuildMemberTest, OnlineTextsAndOrderAsTables)
     } orders[] = {
         {"offices", {member(1, 0, 0), member(2, 1, 0), member(3, 2, 0), member(4, 7, 9)}, {4, 3, 2, 1}},
         {"leave times", {member(1, 0, 60), member(2, 0, 0), member(3, 0, -60), member(4, 0, 1LL << 40)}, {3, 2, 1, 4}},
-        {"ties keep the reply's order", {member(5, 1, 9), member(2, 1, 9), member(9, 1, 9), member(1, 2, 9)}, {1, 5, 2, 9}},
+        {"ties keep the reply's order",
+         {member(5, 1, 9), member(2, 1, 9), member(9, 1, 9), member(1, 2, 9)},
+         {1, 5, 2, 9}},
         {"an office beats time", {member(1, 0, -100), member(2, 1, 1000)}, {2, 1}},
     };
     for (const auto& c : orders) {
@@ -1215,8 +1217,7 @@ TEST_F(GuildMemberTest, RowsHeaderAndTouches)
     ASSERT_NE(page, nullptr);
     CGuildMangerMember* popup = openMembers(server);
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(lastRequest<AllianceExamineMember>(server, CGuildMangerMember::kListRequest).allianceid(),
-              1234567890123);
+    EXPECT_EQ(lastRequest<AllianceExamineMember>(server, CGuildMangerMember::kListRequest).allianceid(), 1234567890123);
     EXPECT_EQ(memberIds(popup), (std::vector<long long>{10001, 20002, 20003, 20007, 20005, 20004, 20006}));
     EXPECT_EQ(textOf(popup->getLevelLabel()), "3");
     EXPECT_EQ(textOf(popup->getPeopleLabel()), "12/30");
@@ -1425,7 +1426,8 @@ TEST_F(GuildMemberTest, OperationButtonsByOfficeAndDetails)
         ASSERT_NE(op, nullptr);
         const CCPoint detailAt = op->getDetailButton()->getPosition();
         const CCPoint officeAt = op->getSetSecondaryButton()->getPosition();
-        const std::string loadedTitle = op->getSetSecondaryButton()->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString();
+        const std::string loadedTitle =
+            op->getSetSecondaryButton()->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString();
         MemberInfo member;
         member.set_memberid(c.self ? 10001 : 20002);
         member.set_role(c.member);
@@ -1437,8 +1439,9 @@ TEST_F(GuildMemberTest, OperationButtonsByOfficeAndDetails)
         op->setMemberInfor(c.own, c.self, &member, none.ref());
         EXPECT_EQ(op->getKickButton()->isVisible(), c.kick);
         EXPECT_EQ(op->getSetSecondaryButton()->isVisible(), c.office);
-        EXPECT_EQ(std::string(op->getSetSecondaryButton()->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString()),
-                  c.title != nullptr ? c.title : loadedTitle);
+        EXPECT_EQ(
+            std::string(op->getSetSecondaryButton()->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString()),
+            c.title != nullptr ? c.title : loadedTitle);
         const CCPoint now = op->getDetailButton()->getPosition();
         EXPECT_TRUE(now.equals(c.moved ? officeAt : detailAt));
         EXPECT_EQ(textOf(op->getNameLabel()), "<b>%s</b>");

@@ -368,7 +368,7 @@ void CGuildPage::_writeGuwuNote()
     const int vip = player()->getVipLevel();
     const int cap = CResourceControl::getInstance()->getResVIP()->getEncouraged(vip);
     setLabelString(m_pccbTxtGuwu,
-             std::string("本次鼓舞+20%  消耗20钻石\n") + FormatString("当前VIP%d，鼓舞上限为%d次", vip, cap));
+                   std::string("本次鼓舞+20%  消耗20钻石\n") + FormatString("当前VIP%d，鼓舞上限为%d次", vip, cap));
 }
 
 void CGuildPage::_createBossBloodBar()

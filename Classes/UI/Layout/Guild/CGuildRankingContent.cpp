@@ -42,13 +42,13 @@ bool CGuildRankingContent::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/
 }
 
 SEL_MenuHandler CGuildRankingContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                    const char* /*pSelectorName*/)
+                                                                     const char* /*pSelectorName*/)
 {
     return nullptr;
 }
 
 SEL_CCControlHandler CGuildRankingContent::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
-                                                                        const char* /*pSelectorName*/)
+                                                                         const char* /*pSelectorName*/)
 {
     return nullptr;
 }

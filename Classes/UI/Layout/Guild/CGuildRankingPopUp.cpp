@@ -141,8 +141,7 @@ CGuildRankingContent* CGuildRankingPopUp::rowAt(unsigned int index) const
 
 // ---- layout ----
 
-SEL_MenuHandler CGuildRankingPopUp::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                  const char* /*pSelectorName*/)
+SEL_MenuHandler CGuildRankingPopUp::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

@@ -77,10 +77,10 @@ private:
 
     static AllianceRankingListRet m_listRanking;
 
-    engine::CCNode* m_pccbPosList = nullptr;                          // retained
-    engine::extension::CCControlButton* m_pccbClose = nullptr;        // retained
-    engine::extension::CCControlButton* m_pccbSmallClose = nullptr;   // retained
-    engine::extension::CCTableView* m_pTable = nullptr;               // a child of the popup
+    engine::CCNode* m_pccbPosList = nullptr;                        // retained
+    engine::extension::CCControlButton* m_pccbClose = nullptr;      // retained
+    engine::extension::CCControlButton* m_pccbSmallClose = nullptr; // retained
+    engine::extension::CCTableView* m_pTable = nullptr;             // a child of the popup
     long long m_builtRows = 0;
 };
 

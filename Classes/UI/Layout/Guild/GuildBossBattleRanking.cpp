@@ -178,13 +178,13 @@ CGuildBossBattleRankingContent* CGuildBossBattleRanking::rowAt(unsigned int inde
 // ---- layout ----
 
 SEL_MenuHandler CGuildBossBattleRanking::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                       const char* /*pSelectorName*/)
+                                                                        const char* /*pSelectorName*/)
 {
     return nullptr;
 }
 
 SEL_CCControlHandler CGuildBossBattleRanking::onResolveCCBCCControlSelector(CCObject* pTarget,
-                                                                           const char* pSelectorName)
+                                                                            const char* pSelectorName)
 {
     if (pTarget != this) {
         return nullptr;

@@ -82,12 +82,12 @@ private:
     void _sendRequest(bool overlay);
     void _fillMyInfor();
 
-    engine::CCNode* m_pccbPosTable = nullptr;                        // retained
-    engine::extension::CCControlButton* m_pccbBtnClose = nullptr;    // retained
+    engine::CCNode* m_pccbPosTable = nullptr;                          // retained
+    engine::extension::CCControlButton* m_pccbBtnClose = nullptr;      // retained
     engine::extension::CCControlButton* m_pccbBtnSmallClose = nullptr; // retained
-    engine::CCLabelTTF* m_pccbRanking = nullptr;                     // retained
-    engine::CCLabelTTF* m_pccbHurtValue = nullptr;                   // retained
-    engine::extension::CCTableView* m_pTable = nullptr;              // a child of the popup
+    engine::CCLabelTTF* m_pccbRanking = nullptr;                       // retained
+    engine::CCLabelTTF* m_pccbHurtValue = nullptr;                     // retained
+    engine::extension::CCTableView* m_pTable = nullptr;                // a child of the popup
     OPAllianceBossRankInfoRet m_ranking;
 };
 

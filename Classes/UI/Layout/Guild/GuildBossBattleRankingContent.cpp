@@ -39,13 +39,13 @@ bool CGuildBossBattleRankingContent::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* 
 }
 
 SEL_MenuHandler CGuildBossBattleRankingContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                              const char* /*pSelectorName*/)
+                                                                               const char* /*pSelectorName*/)
 {
     return nullptr;
 }
 
 SEL_CCControlHandler CGuildBossBattleRankingContent::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
-                                                                                  const char* /*pSelectorName*/)
+                                                                                   const char* /*pSelectorName*/)
 {
     return nullptr;
 }

@@ -303,8 +303,7 @@ void CGuildMangerMember::doWithNetworkData(int commandId, const std::string& bod
 
 // ---- layout ----
 
-SEL_MenuHandler CGuildMangerMember::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                  const char* /*pSelectorName*/)
+SEL_MenuHandler CGuildMangerMember::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

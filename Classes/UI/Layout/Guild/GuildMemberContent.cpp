@@ -75,13 +75,13 @@ bool CGuildMemberContent::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)
 }
 
 SEL_MenuHandler CGuildMemberContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                   const char* /*pSelectorName*/)
+                                                                    const char* /*pSelectorName*/)
 {
     return nullptr;
 }
 
 SEL_CCControlHandler CGuildMemberContent::onResolveCCBCCControlSelector(CCObject* /*pTarget*/,
-                                                                       const char* /*pSelectorName*/)
+                                                                        const char* /*pSelectorName*/)
 {
     return nullptr;
 }

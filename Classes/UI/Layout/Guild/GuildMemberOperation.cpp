@@ -220,7 +220,7 @@ void CGuildMemberOperation::adjustChildrenTouchPriority(CCNode* node, int depth,
 }
 
 SEL_MenuHandler CGuildMemberOperation::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                     const char* /*pSelectorName*/)
+                                                                      const char* /*pSelectorName*/)
 {
     return nullptr;
 }
@@ -240,8 +240,7 @@ SEL_CCControlHandler CGuildMemberOperation::onResolveCCBCCControlSelector(CCObje
     return findLayoutSelector(kSelectors, pSelectorName);
 }
 
-bool CGuildMemberOperation::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                      CCNode* pNode)
+bool CGuildMemberOperation::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;

@@ -109,17 +109,17 @@ private:
 
     void _chooseButtons(int ownRole, bool isSelf, int memberRole);
 
-    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;        // retained
-    engine::extension::CCControlButton* m_pccbSetSecondary = nullptr;  // retained
-    engine::extension::CCControlButton* m_pccbKick = nullptr;          // retained
-    engine::extension::CCControlButton* m_pccbDetail = nullptr;        // retained
-    engine::CCSprite* m_pccbHead = nullptr;                            // retained
-    engine::CCLabelTTF* m_pccbLevel = nullptr;                         // retained
-    engine::CCLabelTTF* m_pccbName = nullptr;                          // retained
-    engine::CCLabelTTF* m_pccbJob = nullptr;                           // retained
-    engine::CCLabelTTF* m_pccbFight = nullptr;                         // retained
-    engine::CCLabelTTF* m_pccbContribution = nullptr;                  // retained
-    engine::CCLabelTTF* m_pccbVIPLevel = nullptr;                      // retained
+    engine::extension::CCScale9Sprite* m_pBackGround = nullptr;       // retained
+    engine::extension::CCControlButton* m_pccbSetSecondary = nullptr; // retained
+    engine::extension::CCControlButton* m_pccbKick = nullptr;         // retained
+    engine::extension::CCControlButton* m_pccbDetail = nullptr;       // retained
+    engine::CCSprite* m_pccbHead = nullptr;                           // retained
+    engine::CCLabelTTF* m_pccbLevel = nullptr;                        // retained
+    engine::CCLabelTTF* m_pccbName = nullptr;                         // retained
+    engine::CCLabelTTF* m_pccbJob = nullptr;                          // retained
+    engine::CCLabelTTF* m_pccbFight = nullptr;                        // retained
+    engine::CCLabelTTF* m_pccbContribution = nullptr;                 // retained
+    engine::CCLabelTTF* m_pccbVIPLevel = nullptr;                     // retained
     long long m_memberId = 0;
     CHostRef<CGuildMemberOperationDelegate> m_delegate;
     bool m_bSetSecondary = false;

@@ -23,8 +23,7 @@ const ccColor3B kWhite = {255, 255, 255};
 
 CGuildSettingInput::CGuildSettingInput(const char* page, const char* label, int reply)
     : m_page(page), m_labelName(label), m_reply(reply)
-{
-}
+{}
 
 CGuildSettingInput::~CGuildSettingInput()
 {
@@ -48,8 +47,7 @@ void CGuildSettingInput::onEnter()
     CCLayer::onEnter();
     setTouchEnabled(true);
     if (m_pEditBox == nullptr) {
-        m_pEditBox =
-            createGuildInputBox(m_page, m_pccbInput, this, kWhite, INPUT_MODE_DEFAULT, this, kControlPriority);
+        m_pEditBox = createGuildInputBox(m_page, m_pccbInput, this, kWhite, INPUT_MODE_DEFAULT, this, kControlPriority);
         if (m_pEditBox != nullptr) {
             styleField(m_pEditBox);
         }
@@ -118,8 +116,7 @@ void CGuildSettingInput::doWithNetworkData(int commandId, const std::string& bod
 
 // ---- layout ----
 
-SEL_MenuHandler CGuildSettingInput::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                  const char* /*pSelectorName*/)
+SEL_MenuHandler CGuildSettingInput::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

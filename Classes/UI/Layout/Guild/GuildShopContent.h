@@ -70,11 +70,11 @@ private:
     friend T* createLayoutNode();
     CGuildShopContent() = default;
 
-    engine::CCSprite* m_pccbHead = nullptr;                   // retained
-    engine::CCLabelTTF* m_pccbNumber = nullptr;               // retained
-    engine::CCLabelTTF* m_pccbName = nullptr;                 // retained
-    engine::CCLabelTTF* m_pccbContribution = nullptr;         // retained
-    engine::extension::CCControlButton* m_pccbBuy = nullptr;  // retained
+    engine::CCSprite* m_pccbHead = nullptr;                  // retained
+    engine::CCLabelTTF* m_pccbNumber = nullptr;              // retained
+    engine::CCLabelTTF* m_pccbName = nullptr;                // retained
+    engine::CCLabelTTF* m_pccbContribution = nullptr;        // retained
+    engine::extension::CCControlButton* m_pccbBuy = nullptr; // retained
     AllianceItems m_item;
     CGuildShopContentDelegate* m_pDelegate = nullptr;
 };
