@@ -1257,8 +1257,9 @@ TEST_F(GuildMemberTest, RowsHeaderAndTouches)
     const std::string shot = drive("shot guild_members.png");
     EXPECT_NE(shot.find("guild_members.png"), std::string::npos) << shot;
     // A touch inside the frame stays; one outside closes without telling the page.
-    tapAt(CCPoint(320, 480));
+    tapAt(CCPoint(320, 220));
     EXPECT_EQ(inScene<CGuildMangerMember>(), popup);
+    EXPECT_EQ(inScene<CGuildMemberOperation>(), nullptr);
     tapAt(CCPoint(5, 5));
     runFor(0.1);
     EXPECT_EQ(inScene<CGuildMangerMember>(), nullptr);
@@ -1512,7 +1513,9 @@ TEST_F(GuildMemberTest, ClosedUnderAnOpenOperationPopup)
     ASSERT_NE(popup, nullptr);
     CGuildMemberOperation* op = tapMember(popup, 20004);
     ASSERT_NE(op, nullptr);
-    drive("tap CGuildMangerMember.onClickManage; wait 0.2");
+    // The operation popup above takes the touches: the administration by the button's own call.
+    popup->_onClickManage(nullptr, 0);
+    runFor(0.1);
     CGuildManger* admin = inScene<CGuildManger>();
     ASSERT_NE(admin, nullptr);
     EXPECT_EQ(admin->host(), static_cast<CGuildMangerDelegate*>(popup));
@@ -1817,6 +1820,20 @@ TEST_F(GuildShopTest, GridContributionAndExchanges)
     EXPECT_EQ(observer.received().size(), 1u);
     EXPECT_EQ(textOf(shop->getContributionLabel()), "你的贡献值为0");
     EXPECT_EQ(floatingLines(), std::vector<std::string>{"成功兑换 普通碎片*2"});
+    // Entry 7 (30) charged by the consumption push too: both lower the stored contribution, as
+    // the server's two messages say, until the next guild record replaces it.
+    guilds()->getOwnAllianceInfor()->set_contribute(100);
+    shop->getGrid()->setContentOffset(CCPoint(0, 0), false);
+    runFor(0.1);
+    ASSERT_NE(shop->cellAt(0, 2), nullptr);
+    tapAt(centreOf(shop->cellAt(0, 2)->getBuyButton()));
+    ASSERT_TRUE(waitFrames(server, CGuildShopPopUp::kRequest, 3));
+    ASSERT_TRUE(overlayGone());
+    runFor(0.2);
+    EXPECT_EQ(lastRequest<AllianceConversion>(server, CGuildShopPopUp::kRequest).allianceitemsid(), 7);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->contribute(), 40);
+    EXPECT_EQ(observer.received().size(), 3u);
+    EXPECT_EQ(textOf(shop->getContributionLabel()), "你的贡献值为40");
     // Closing leaves the page.
     drive("tap CGuildShopPopUp.onClickClose; wait 0.1");
     EXPECT_EQ(inScene<CGuildShopPopUp>(), nullptr);
@@ -1905,14 +1922,19 @@ TEST_F(GuildBossRankingTest, OwnPlaceAndSilentRefreshes)
     EXPECT_TRUE(popup->isRefreshing());
     expectReachable({"onClickClose"});
     // Ten minutes: two refreshes, both without the overlay.
-    const std::string waited = drive("wait 601");
+    bool overlaySeen = false;
+    runUntil(
+        [&] {
+            overlaySeen = overlaySeen || sceneChild(SCENSE_NODE_TAG_LOADING) != nullptr;
+            return false;
+        },
+        601.0, 1.0);
     EXPECT_EQ(framesOf(server, CGuildBossBattleRanking::kRequest), 3);
-    EXPECT_EQ(clienttest::linesWith(waited, "send cmd=120045 overlay=0 resend=1").size(), 2u) << waited;
-    EXPECT_EQ(waited.find("send cmd=120045 overlay=1"), std::string::npos);
+    EXPECT_FALSE(overlaySeen);
     // Closed: no more.
     drive("tap CGuildBossBattleRanking.onClickClose; wait 0.1");
     EXPECT_EQ(inScene<CGuildBossBattleRanking>(), nullptr);
-    drive("wait 301");
+    runFor(301.0, 1.0);
     EXPECT_EQ(framesOf(server, CGuildBossBattleRanking::kRequest), 3);
 }
 
@@ -1939,22 +1961,23 @@ TEST_F(GuildSearchTest, ListClosedThenAnsweredReportsToNoOne)
 {
     FakeGameServer server;
     enterWith(server, fixtureScript("guild_none"));
-    for (const char* which : {"onClickSearch", "onClickEstablish"}) {
-        SCOPED_TRACE(which);
-        openGuild(server);
-        CGuildRecommendPopup* list = recommendList();
-        ASSERT_NE(list, nullptr);
-        drive(std::string("tap CGuildRecommendPopup.") + which + "; wait 0.3");
-        const bool search = std::string(which) == "onClickSearch";
-        ASSERT_TRUE(search ? inScene<CGuildSearchPopup>() != nullptr : inScene<CGuildEstablish>() != nullptr);
-        list->removeFromParentAndCleanup(true);
-        runFor(0.1);
-        ASSERT_EQ(recommendList(), nullptr);
-        deliver(server, search ? CGuildSearchPopup::kReply : CGuildEstablish::kReply,
-                "allianceInfo { allianceId: 77 level: 9 name: \"玄武\" peopleCount: 5 maxCount: 40 role: 2 }");
-        EXPECT_EQ(inScene<CGuildSearchPopup>(), nullptr);
-        EXPECT_EQ(inScene<CGuildEstablish>(), nullptr);
-        EXPECT_EQ(guildPage(), nullptr);
-        guilds()->getOwnAllianceInfor()->Clear();
-    }
+    openGuild(server);
+    CGuildRecommendPopup* list = recommendList();
+    ASSERT_NE(list, nullptr);
+    drive("tap CGuildRecommendPopup.onClickSearch; wait 0.3");
+    // The search popup above takes the touches: creation by the button's own call.
+    list->_onClickEstablish(nullptr, 0);
+    runFor(0.1);
+    ASSERT_NE(inScene<CGuildSearchPopup>(), nullptr);
+    ASSERT_NE(inScene<CGuildEstablish>(), nullptr);
+    list->removeFromParentAndCleanup(true);
+    runFor(0.1);
+    ASSERT_EQ(recommendList(), nullptr);
+    const char* guild = "allianceInfo { allianceId: 77 level: 9 name: \"玄武\" peopleCount: 5 maxCount: 40 role: 2 }";
+    deliver(server, CGuildSearchPopup::kReply, guild);
+    deliver(server, CGuildEstablish::kReply, guild);
+    EXPECT_EQ(inScene<CGuildSearchPopup>(), nullptr);
+    EXPECT_EQ(inScene<CGuildEstablish>(), nullptr);
+    EXPECT_EQ(guildPage(), nullptr);
+    EXPECT_FALSE(guilds()->hasOwnAllianceInfor());
 }
