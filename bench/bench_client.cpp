@@ -1194,13 +1194,13 @@ void flingGuildList(benchmark::State& state, Popup* popup, engine::extension::CC
 {
     table->setContentOffset(table->minContainerOffset(), false);
     drawFrame();
-    const unsigned texturesBefore = ccLiveObjectCount(kCCLiveTexture);
+    const unsigned texturesBefore = engine::ccLiveObjectCount(engine::kCCLiveTexture);
     std::vector<double> cpu = scrollFrames(state, table, nullptr, 50.0f);
     table->setContentOffset(table->minContainerOffset(), false);
     drawFrame();
     drawFrame();
     state.counters["textures_before"] = texturesBefore;
-    state.counters["textures_after"] = ccLiveObjectCount(kCCLiveTexture);
+    state.counters["textures_after"] = engine::ccLiveObjectCount(engine::kCCLiveTexture);
     if (cpu.empty()) {
         return;
     }
