@@ -186,9 +186,9 @@ class GuildSession : public clienttest::GameSessionTest {
 protected:
     void stopClient() override
     {
-        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-        for (const char* name : m_standIns) {
-            library->unregisterCCNodeLoader(name);
+        // The game's own loaders back, for the tests after this one.
+        for (const auto& standIn : m_standIns) {
+            clienttest::restorePageLoader(standIn.first, standIn.second);
         }
         GameSessionTest::stopClient();
         guilds()->clear();
@@ -208,10 +208,10 @@ protected:
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
         runFor(0.2);
     }
-    void standIn(const char* name, extension::CCNodeLoader* loader)
+    void standIn(const char* name, CCB_ID id, extension::CCNodeLoader* loader)
     {
         standInPage(name, loader);
-        m_standIns.push_back(name);
+        m_standIns.emplace_back(name, id);
     }
 
     bool overlayGone()
@@ -368,7 +368,7 @@ protected:
         }
     }
 
-    std::vector<const char*> m_standIns;
+    std::vector<std::pair<const char*, CCB_ID>> m_standIns;
 };
 
 class GuildPageTest : public GuildSession {};
@@ -594,7 +594,7 @@ TEST_F(GuildPageTest, CityWarStatesAndAppliedCity)
 TEST_F(GuildPageTest, CityWarMapOpensInsideAndCloses)
 {
     FakeGameServer server;
-    standIn("GuildWarMap", CLayerTemplateLoader<RecordingWarMap>::loader());
+    standIn("GuildWarMap", CCB_ID_GUILD_WAR_MAP, CLayerTemplateLoader<RecordingWarMap>::loader());
     enterWith(server, fixtureScript("guild"));
     CGuildPage* page = openPage(server);
     ASSERT_NE(page, nullptr);
@@ -621,7 +621,8 @@ TEST_F(GuildPageTest, CityWarMapOpensInsideAndCloses)
 TEST_F(GuildPageTest, AdministrationByRoleAndTheHostCalls)
 {
     FakeGameServer server;
-    standIn("GuildAdministrationPopUp", CLayerTemplateLoader<RecordingAdministration>::loader());
+    standIn("GuildAdministrationPopUp", CCB_ID_GUILD_ADMINISTRATION_POP_UP,
+            CLayerTemplateLoader<RecordingAdministration>::loader());
     enterWith(server, fixtureScript("guild"));
     CGuildPage* page = openPage(server);
     ASSERT_NE(page, nullptr);
@@ -1395,7 +1396,8 @@ TEST_F(GuildMemberTest, KicksAndOfficeChangesUpdateTheListInPlace)
 TEST_F(GuildMemberTest, OperationButtonsByOfficeAndDetails)
 {
     FakeGameServer server;
-    standIn("ArenaViewEquipmentPopUp", CLayerTemplateLoader<RecordingProfile>::loader());
+    standIn("ArenaViewEquipmentPopUp", CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP,
+            CLayerTemplateLoader<RecordingProfile>::loader());
     ASSERT_NE(openMembersRun(server), nullptr);
     struct Case {
         int own;
