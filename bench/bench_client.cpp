@@ -80,6 +80,9 @@
 #include "Gifts/CGiftPopUp.h"
 #include "Guild/CGuildPage.h"
 #include "Guild/CGuildRecommendPopup.h"
+#include "Guild/CGuildRankingPopUp.h"
+#include "Guild/GuildManagerMember.h"
+#include "support/CCLiveObjects.h"
 #include "Alliance.pb.h"
 #include "CommonNetworkCenter.h"
 #include "CCBFactory.h"
@@ -1347,6 +1350,97 @@ void PersonalSheetOpen(benchmark::State& state)
     }
 }
 
+// A guild list popup (members or ranking) of 100 rows flung at 3000 points a second (50 points a
+// frame at 60 fps) down to its end and back: thread CPU per frame, row pages built per second of
+// that CPU, and the live label textures at the top before and after (must not grow).
+template <typename Popup>
+void flingGuildList(benchmark::State& state, Popup* popup, engine::extension::CCTableView* table, long long rowsBefore)
+{
+    table->setContentOffset(table->minContainerOffset(), false);
+    drawFrame();
+    const unsigned texturesBefore = engine::ccLiveObjectCount(engine::kCCLiveTexture);
+    std::vector<double> cpu = scrollFrames(state, table, nullptr, 50.0f);
+    table->setContentOffset(table->minContainerOffset(), false);
+    drawFrame();
+    drawFrame();
+    state.counters["textures_before"] = texturesBefore;
+    state.counters["textures_after"] = engine::ccLiveObjectCount(engine::kCCLiveTexture);
+    if (cpu.empty()) {
+        return;
+    }
+    double total = 0;
+    for (double ms : cpu) {
+        total += ms;
+    }
+    state.counters["rows_per_s"] = total > 0 ? (popup->builtRows() - rowsBefore) * 1000.0 / total : 0.0;
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_p50_ms"] = cpu[cpu.size() / 2];
+    state.counters["cpu_p95_ms"] = cpu[std::min(cpu.size() - 1, cpu.size() * 95 / 100)];
+}
+
+//   GuildMembersFling100 / GuildRankingFling100: the guild members popup (page 62) over 100
+//     members and the guild ranking (page 60) over 100 guilds, flung at 3000 points a second;
+//     counters cpu_p50_ms, cpu_p95_ms, rows_per_s, textures_before and textures_after. Target:
+//     CPU p95 under 16.7 ms, reported, not gated.
+void GuildMembersFling100(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    storeGuilds(0);
+    AllianceExamineMemberRet reply;
+    for (int i = 0; i < 100; ++i) {
+        MemberInfo* m = reply.add_memberinfos();
+        m->set_level(10 + i % 50);
+        m->set_name("会员" + std::to_string(i));
+        m->set_fight(1000 * i);
+        m->set_contribute(i);
+        m->set_role(i == 0 ? 2 : (i < 3 ? 1 : 0));
+        m->set_memberid(20000 + i);
+        m->set_race(1);
+        m->set_sex(1);
+        m->set_viplevel(i % 10);
+        m->set_leavetime(static_cast<long long>(i) * 3700);
+    }
+    auto* popup = dynamic_cast<CGuildMangerMember*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_GUILD_MEMBERS_POP_UP, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+    if (popup == nullptr || popup->getTable() == nullptr) {
+        state.SkipWithError("no members popup with a table");
+        return;
+    }
+    popup->doWithNetworkData(CGuildMangerMember::kListReply, reply.SerializeAsString());
+    flingGuildList(state, popup, popup->getTable(), popup->builtRows());
+    CScenseManager::getInstance()->removeUI(popup);
+}
+
+void GuildRankingFling100(benchmark::State& state)
+{
+    if (launchedApplication() == nullptr) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    clearScene();
+    AllianceRankingListRet reply;
+    for (int i = 0; i < 100; ++i) {
+        RankingAllianceInfo* guild = reply.add_rankingallianceinfos();
+        guild->set_allianceid(1000000000000LL + i);
+        guild->set_level(1 + i % 10);
+        guild->set_name("公会" + std::to_string(i));
+        guild->set_username("会长" + std::to_string(i));
+    }
+    auto* popup = dynamic_cast<CGuildRankingPopUp*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_GUILD_RANKING_POP_UP, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr));
+    if (popup == nullptr || popup->getTable() == nullptr) {
+        state.SkipWithError("no guild ranking with a table");
+        return;
+    }
+    popup->doWithNetworkData(CGuildRankingPopUp::kReply, reply.SerializeAsString());
+    flingGuildList(state, popup, popup->getTable(), popup->builtRows());
+    CScenseManager::getInstance()->removeUI(popup);
+}
+
 } // namespace
 
 BENCHMARK(PayOrderRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -1371,6 +1465,8 @@ BENCHMARK(RechargePopUpOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(RechargeVipPageChange)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(GuildPageOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(GuildListScroll200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(GuildMembersFling100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(GuildRankingFling100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
 BENCHMARK(RankingList200Fling)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(PersonalSheetOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -65,9 +65,21 @@
 #include "Gifts/CHonorExchangePopup.h"
 #include "Guild/CGuildEstablish.h"
 #include "Guild/CGuildPage.h"
+#include "Guild/CGuildRankingContent.h"
+#include "Guild/CGuildRankingPopUp.h"
 #include "Guild/CGuildRecommendContent.h"
 #include "Guild/CGuildRecommendPopup.h"
 #include "Guild/CGuildSearchPopup.h"
+#include "Guild/CGuildShopPopUp.h"
+#include "Guild/GuildBossBattleRanking.h"
+#include "Guild/GuildBossBattleRankingContent.h"
+#include "Guild/GuildManager.h"
+#include "Guild/GuildManagerMember.h"
+#include "Guild/GuildMemberContent.h"
+#include "Guild/GuildMemberOperation.h"
+#include "Guild/GuildSetFight.h"
+#include "Guild/GuildSetNotice.h"
+#include "Guild/GuildShopContent.h"
 #include "Frame/MessageBox.h"
 #include "Job/COccupationContent.h"
 #include "Job/COccupationPage.h"
@@ -286,6 +298,30 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CGuildSearchPopup>::loader();
     case CCB_ID_GUILD_ESTABLISH_POP_UP:
         return CLayerTemplateLoader<CGuildEstablish>::loader();
+    case CCB_ID_GUILD_RANKING_POP_UP:
+        return CLayerTemplateLoader<CGuildRankingPopUp>::loader();
+    case CCB_ID_GUILD_RANKING_CONTENT:
+        return CLayerTemplateLoader<CGuildRankingContent>::loader();
+    case CCB_ID_GUILD_MEMBERS_POP_UP:
+        return CLayerTemplateLoader<CGuildMangerMember>::loader();
+    case CCB_ID_GUILD_MEMBER_CONTENT:
+        return CLayerTemplateLoader<CGuildMemberContent>::loader();
+    case CCB_ID_GUILD_MEMBER_OPERATION:
+        return CLayerTemplateLoader<CGuildMemberOperation>::loader();
+    case CCB_ID_GUILD_ADMINISTRATION_POP_UP:
+        return CLayerTemplateLoader<CGuildManger>::loader();
+    case CCB_ID_GUILD_SET_RESTRICTION:
+        return CLayerTemplateLoader<CGuildSetFight>::loader();
+    case CCB_ID_GUILD_SET_ANNOUNCEMENT:
+        return CLayerTemplateLoader<CGuildSetNotice>::loader();
+    case CCB_ID_GUILD_SHOP_POP_UP:
+        return CLayerTemplateLoader<CGuildShopPopUp>::loader();
+    case CCB_ID_GUILD_SHOP_CONTENT_ITEM:
+        return CLayerTemplateLoader<CGuildShopContent>::loader();
+    case CCB_ID_GUILD_BOSS_RANKING_POP_UP:
+        return CLayerTemplateLoader<CGuildBossBattleRanking>::loader();
+    case CCB_ID_GUILD_BOSS_RANKING_CONTENT:
+        return CLayerTemplateLoader<CGuildBossBattleRankingContent>::loader();
     // Forging and smelting: the smelting popup, its chooser and the forging popup.
     case CCB_ID_EQUIPMENT_REFINEMENT_POP_UP:
         return CLayerTemplateLoader<CEquipmentRefinementPopUp>::loader();
@@ -364,18 +400,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_GUILD_RANKING_POP_UP:                         // CGuildRankingPopUp, layer
-    case CCB_ID_GUILD_RANKING_CONTENT:                        // CGuildRankingContent, layer
-    case CCB_ID_GUILD_MEMBERS_POP_UP:                         // CGuildMangerMember, layer
-    case CCB_ID_GUILD_MEMBER_CONTENT:                         // CGuildMemberContent, layer
-    case CCB_ID_GUILD_MEMBER_OPERATION:                       // CGuildMemberOperation, layer
-    case CCB_ID_GUILD_ADMINISTRATION_POP_UP:                  // CGuildManger, layer
-    case CCB_ID_GUILD_SET_RESTRICTION:                        // CGuildSetFight, layer
-    case CCB_ID_GUILD_SET_ANNOUNCEMENT:                       // CGuildSetNotice, layer
-    case CCB_ID_GUILD_SHOP_POP_UP:                            // CGuildShopPopUp, layer
-    case CCB_ID_GUILD_SHOP_CONTENT_ITEM:                      // CGuildShopContent, layer
-    case CCB_ID_GUILD_BOSS_RANKING_POP_UP:                    // CGuildBossBattleRanking, layer
-    case CCB_ID_GUILD_BOSS_RANKING_CONTENT:                   // CGuildBossBattleRankingContent, layer
     case CCB_ID_GUILD_WAR_MAP:                                // CGuildWarMap, layer
     case CCB_ID_GUILD_WAR_MAP_CONTENT:                        // CGuildWarMapContent, layer
     case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:                   // CGuildWarMemberMsg, layer

@@ -13,7 +13,20 @@
 #include "Guild/CGuildPage.h"
 #include "Guild/CGuildRecommendContent.h"
 #include "Guild/CGuildRecommendPopup.h"
+#include "Guild/CGuildRankingContent.h"
+#include "Guild/CGuildRankingPopUp.h"
 #include "Guild/CGuildSearchPopup.h"
+#include "Guild/CGuildShopPopUp.h"
+#include "Guild/GuildBossBattleRanking.h"
+#include "Guild/GuildBossBattleRankingContent.h"
+#include "Guild/GuildManager.h"
+#include "Guild/GuildManagerMember.h"
+#include "Guild/GuildMemberContent.h"
+#include "Guild/GuildMemberOperation.h"
+#include "Guild/GuildPopups.h"
+#include "Guild/GuildSetFight.h"
+#include "Guild/GuildSetNotice.h"
+#include "Guild/GuildShopContent.h"
 #include "Main/CMainFrame.h"
 #include "Popups/Help.h"
 #include "SceneManager.h"
@@ -44,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -135,11 +149,33 @@ public:
         popup->autorelease();
         return popup;
     }
-    void importData(void* data) override { m_host = static_cast<CGuildMangerDelegate*>(data); }
-    CGuildMangerDelegate* host() const { return m_host; }
+    void importData(void* data) override { m_host = hostRefOf<CGuildMangerDelegate>(data); }
+    CGuildMangerDelegate* host() const { return m_host.get(); }
 
 private:
-    CGuildMangerDelegate* m_host = nullptr;
+    CHostRef<CGuildMangerDelegate> m_host;
+};
+
+// The profile popup stand-in: copies the 64-bit player id it is given, as the real one does.
+class RecordingProfile : public CCLayer, public CCCBDelegate {
+public:
+    static RecordingProfile* create()
+    {
+        auto* popup = new RecordingProfile();
+        popup->init();
+        popup->autorelease();
+        return popup;
+    }
+    void importData(void* data) override
+    {
+        if (data != nullptr) {
+            m_playerId = *static_cast<const long long*>(data);
+        }
+    }
+    long long playerId() const { return m_playerId; }
+
+private:
+    long long m_playerId = -1;
 };
 
 } // namespace
@@ -150,9 +186,9 @@ class GuildSession : public clienttest::GameSessionTest {
 protected:
     void stopClient() override
     {
-        auto* library = extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-        for (const char* name : m_standIns) {
-            library->unregisterCCNodeLoader(name);
+        // The game's own loaders back, for the tests after this one.
+        for (const auto& standIn : m_standIns) {
+            clienttest::restorePageLoader(standIn.first, standIn.second);
         }
         GameSessionTest::stopClient();
         guilds()->clear();
@@ -172,10 +208,10 @@ protected:
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
         runFor(0.2);
     }
-    void standIn(const char* name, extension::CCNodeLoader* loader)
+    void standIn(const char* name, CCB_ID id, extension::CCNodeLoader* loader)
     {
         standInPage(name, loader);
-        m_standIns.push_back(name);
+        m_standIns.emplace_back(name, id);
     }
 
     bool overlayGone()
@@ -332,7 +368,7 @@ protected:
         }
     }
 
-    std::vector<const char*> m_standIns;
+    std::vector<std::pair<const char*, CCB_ID>> m_standIns;
 };
 
 class GuildPageTest : public GuildSession {};
@@ -340,6 +376,78 @@ class GuildBossTest : public GuildSession {};
 class GuildRecommendTest : public GuildSession {};
 class GuildSearchTest : public GuildSession {};
 class GuildEstablishTest : public GuildSession {};
+
+// The guild page of guild_members.script open: the player 10001 is the leader.
+class GuildLifeSession : public GuildSession {
+protected:
+    CGuildPage* openMembersRun(FakeGameServer& server, const std::string& extra = "")
+    {
+        enterWith(server, fixtureScript("guild_members") + extra);
+        return openPage(server);
+    }
+    CGuildMangerMember* openMembers(FakeGameServer& server)
+    {
+        const int before = framesOf(server, CGuildMangerMember::kListRequest);
+        drive("tap CGuildPage.onClickMember; wait 0.2");
+        EXPECT_TRUE(waitFrames(server, CGuildMangerMember::kListRequest, before + 1));
+        EXPECT_TRUE(overlayGone());
+        runFor(0.2);
+        return inScene<CGuildMangerMember>();
+    }
+    static std::vector<long long> memberIds(const CGuildMangerMember* popup)
+    {
+        std::vector<long long> ids;
+        for (const MemberInfo& m : popup->getMembers()) {
+            ids.push_back(m.memberid());
+        }
+        return ids;
+    }
+    static int indexOf(const CGuildMangerMember* popup, long long id)
+    {
+        const auto& members = popup->getMembers();
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i].memberid() == id) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    // The operation popup of member ID, opened by a tap on its row.
+    CGuildMemberOperation* tapMember(CGuildMangerMember* popup, long long id)
+    {
+        const int index = indexOf(popup, id);
+        EXPECT_GE(index, 0) << id;
+        CGuildMemberContent* row = popup->rowAt(static_cast<unsigned int>(index));
+        EXPECT_NE(row, nullptr);
+        if (row == nullptr) {
+            return nullptr;
+        }
+        tapAt(centreOf(row->getNameLabel()));
+        runFor(0.1);
+        return inScene<CGuildMemberOperation>();
+    }
+    // Types TEXT into the open input of class T (PAGE in the driver's names) and taps its OK
+    // button; the driver's lines.
+    template <typename T>
+    std::string typeAndOk(const char* page, const std::string& text)
+    {
+        T* input = inScene<T>();
+        EXPECT_NE(input, nullptr);
+        if (input == nullptr) {
+            return "";
+        }
+        typeInto(input->getEditBox(), input->getLabel(), text);
+        dropToast();
+        return drive(std::string("tap ") + page + ".onClickOK; wait 0.3");
+    }
+};
+
+class GuildMemberTest : public GuildLifeSession {};
+class GuildAdminTest : public GuildLifeSession {};
+class GuildSetTest : public GuildLifeSession {};
+class GuildShopTest : public GuildLifeSession {};
+class GuildRankingTest : public GuildLifeSession {};
+class GuildBossRankingTest : public GuildLifeSession {};
 
 // ---- the guild page ----
 
@@ -486,7 +594,7 @@ TEST_F(GuildPageTest, CityWarStatesAndAppliedCity)
 TEST_F(GuildPageTest, CityWarMapOpensInsideAndCloses)
 {
     FakeGameServer server;
-    standIn("GuildWarMap", CLayerTemplateLoader<RecordingWarMap>::loader());
+    standIn("GuildWarMap", CCB_ID_GUILD_WAR_MAP, CLayerTemplateLoader<RecordingWarMap>::loader());
     enterWith(server, fixtureScript("guild"));
     CGuildPage* page = openPage(server);
     ASSERT_NE(page, nullptr);
@@ -513,7 +621,8 @@ TEST_F(GuildPageTest, CityWarMapOpensInsideAndCloses)
 TEST_F(GuildPageTest, AdministrationByRoleAndTheHostCalls)
 {
     FakeGameServer server;
-    standIn("GuildAdministrationPopUp", CLayerTemplateLoader<RecordingAdministration>::loader());
+    standIn("GuildAdministrationPopUp", CCB_ID_GUILD_ADMINISTRATION_POP_UP,
+            CLayerTemplateLoader<RecordingAdministration>::loader());
     enterWith(server, fixtureScript("guild"));
     CGuildPage* page = openPage(server);
     ASSERT_NE(page, nullptr);
@@ -540,10 +649,7 @@ TEST_F(GuildPageTest, AdministrationByRoleAndTheHostCalls)
     guilds()->getOwnAllianceInfor()->set_peoplecount(11);
     page->changeMemberAccount();
     EXPECT_EQ(textOf(page->getPeopleLabel()), "人数: 11/30");
-    // Doors to pages not built yet, the boss-fight toast and the help topic.
-    drive("tap CGuildPage.onClickMember; tap CGuildPage.onClickExchange; tap CGuildPage.onClickRanking; tap "
-          "CGuildPage.onClickContribution; wait 0.2");
-    EXPECT_EQ(guildPage(), page);
+    // The boss-fight toast and the help topic.
     drive("tap CGuildPage.onClickBossFight; wait 0.2");
     EXPECT_EQ(toastText(), "敬请期待");
     drive("tap CGuildPage.onClickHelp; wait 0.3");
@@ -1052,4 +1158,828 @@ TEST_F(GuildEstablishTest, NamesCreationAndTheSwitch)
     EXPECT_EQ(recommendList(), nullptr);
     EXPECT_EQ(guilds()->getOwnAllianceInfor()->allianceid(), 88);
     EXPECT_EQ(textOf(guildPage()->getNameLabel()), "%s%n");
+}
+
+// ---- members ----
+
+// The online texts and the order of members as tables: offices first, then the time offline
+// (negative times too), ties in the reply's order.
+TEST_F(GuildMemberTest, OnlineTextsAndOrderAsTables)
+{
+    const struct {
+        long long leaveTime;
+        const char* text;
+    } texts[] = {
+        {0, "在线"},         {59, "离线59秒"},      {60, "离线1分钟"},    {3599, "离线59分钟"},
+        {3600, "离线1小时"}, {86399, "离线23小时"}, {86400, "离线1天"},   {2 * 86400 + 5, "离线2天"},
+        {259200, "离线3天"}, {-5, "离线-5秒"},      {-90000, "离线-1天"},
+    };
+    for (const auto& c : texts) {
+        EXPECT_EQ(CGuildMemberContent::onlineText(c.leaveTime), c.text) << c.leaveTime;
+    }
+    auto member = [](long long id, int role, long long leaveTime) {
+        MemberInfo m;
+        m.set_memberid(id);
+        m.set_role(role);
+        m.set_leavetime(leaveTime);
+        return m;
+    };
+    const struct {
+        const char* what;
+        std::vector<MemberInfo> reply;
+        std::vector<long long> order;
+    } orders[] = {
+        {"offices", {member(1, 0, 0), member(2, 1, 0), member(3, 2, 0), member(4, 7, 9)}, {4, 3, 2, 1}},
+        {"leave times", {member(1, 0, 60), member(2, 0, 0), member(3, 0, -60), member(4, 0, 1LL << 40)}, {3, 2, 1, 4}},
+        {"ties keep the reply's order",
+         {member(5, 1, 9), member(2, 1, 9), member(9, 1, 9), member(1, 2, 9)},
+         {1, 5, 2, 9}},
+        {"an office beats time", {member(1, 0, -100), member(2, 1, 1000)}, {2, 1}},
+    };
+    for (const auto& c : orders) {
+        SCOPED_TRACE(c.what);
+        std::vector<MemberInfo> sorted = c.reply;
+        std::stable_sort(sorted.begin(), sorted.end(), CGuildMangerMember::sortMemberInfor);
+        std::vector<long long> ids;
+        for (const MemberInfo& m : sorted) {
+            ids.push_back(m.memberid());
+        }
+        EXPECT_EQ(ids, c.order);
+    }
+}
+
+// The member button: the list asked for with the own guild id, rows by office then time offline
+// with their texts and colours, a hostile name as its characters, the header, the touches and
+// the administration button by office.
+TEST_F(GuildMemberTest, RowsHeaderAndTouches)
+{
+    FakeGameServer server;
+    CGuildPage* page = openMembersRun(server);
+    ASSERT_NE(page, nullptr);
+    CGuildMangerMember* popup = openMembers(server);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(lastRequest<AllianceExamineMember>(server, CGuildMangerMember::kListRequest).allianceid(), 1234567890123);
+    EXPECT_EQ(memberIds(popup), (std::vector<long long>{10001, 20002, 20003, 20007, 20005, 20004, 20006}));
+    EXPECT_EQ(textOf(popup->getLevelLabel()), "3");
+    EXPECT_EQ(textOf(popup->getPeopleLabel()), "12/30");
+    EXPECT_TRUE(popup->getManageButton()->isVisible());
+    EXPECT_EQ(handlerOf(popup), std::make_pair(CGuildMangerMember::kTouchPriority, true));
+    EXPECT_EQ(popup->getTable()->getTouchPriority(), CGuildMangerMember::kControlPriority);
+    const struct {
+        unsigned int row;
+        const char* level;
+        const char* name;
+        const char* job;
+        const char* status;
+        bool online;
+    } rows[] = {
+        {0, "Lv.40", "龙骑士团长", "会长", "在线", true},
+        {1, "Lv.32", "王五", "副会长", "离线1小时", false},
+        {3, "Lv.20", "孙八", "普通会员", "离线-5秒", false},
+        {4, "Lv.25", "赵六", "普通会员", "在线", true},
+        {5, "Lv.30", "李四", "普通会员", "离线3天", false},
+        {6, "Lv.28", "<font color=#ff0000>x", "普通会员", "离线3天", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        CGuildMemberContent* row = popup->rowAt(r.row);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(textOf(row->getLevelLabel()), r.level);
+        EXPECT_EQ(textOf(row->getNameLabel()), r.name);
+        EXPECT_EQ(textOf(row->getJobLabel()), r.job);
+        EXPECT_EQ(textOf(row->getStatusLabel()), r.status);
+        const ccColor3B colour = row->getStatusLabel()->getColor();
+        EXPECT_EQ(colour.r, r.online ? 0 : 255);
+        EXPECT_EQ(colour.g, r.online ? 255 : 0);
+    }
+    EXPECT_EQ(textOf(popup->rowAt(0)->getFightLabel()), "20000");
+    EXPECT_EQ(textOf(popup->rowAt(0)->getContributionLabel()), "300");
+    expectReachable({"onClickClose", "onClickExitGuild", "onClickManage"});
+    const std::string shot = drive("shot guild_members.png");
+    EXPECT_NE(shot.find("guild_members.png"), std::string::npos) << shot;
+    // A touch inside the frame stays; one outside closes without telling the page.
+    tapAt(CCPoint(320, 220));
+    EXPECT_EQ(inScene<CGuildMangerMember>(), popup);
+    EXPECT_EQ(inScene<CGuildMemberOperation>(), nullptr);
+    tapAt(CCPoint(5, 5));
+    runFor(0.1);
+    EXPECT_EQ(inScene<CGuildMangerMember>(), nullptr);
+    EXPECT_EQ(guildPage(), page);
+    // Offices 0 and 1: the administration button hidden and shown.
+    for (int role : {0, 1}) {
+        guilds()->getOwnAllianceInfor()->set_role(role);
+        CGuildMangerMember* again = openMembers(server);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getManageButton()->isVisible(), role == 1) << role;
+        drive("tap CGuildMangerMember.onClickClose; wait 0.1");
+    }
+    // Event 32: the main scene went back to the battle page.
+    ASSERT_NE(openMembers(server), nullptr);
+    CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_PAGE_READY, nullptr);
+    runFor(0.1);
+    EXPECT_EQ(inScene<CGuildMangerMember>(), nullptr);
+}
+
+// Leaving: the warning box, 120019 on OK, and the answer with a result puts the recommendation
+// list in the guild page's place; one without a result changes nothing.
+TEST_F(GuildMemberTest, LeaveConfirmedReplacesTheGuildPage)
+{
+    FakeGameServer server;
+    CGuildPage* page = openMembersRun(server);
+    ASSERT_NE(page, nullptr);
+    CCNode* slot = page->getParent();
+    slot->retain();
+    CGuildMangerMember* popup = openMembers(server);
+    ASSERT_NE(popup, nullptr);
+    drive("tap CGuildMangerMember.onClickExitGuild; wait 0.1");
+    ASSERT_NE(shownBox(), nullptr);
+    drive("tap box:cancel; wait 0.2");
+    EXPECT_EQ(framesOf(server, CGuildMangerMember::kLeaveRequest), 0);
+    // An answer without a result: nothing.
+    deliver(server, CGuildMangerMember::kLeaveReply, "");
+    EXPECT_EQ(inScene<CGuildMangerMember>(), popup);
+    EXPECT_EQ(guildPage(), page);
+    drive("tap CGuildMangerMember.onClickExitGuild; wait 0.1; tap box:ok");
+    ASSERT_TRUE(waitFrames(server, CGuildMangerMember::kLeaveRequest, 1));
+    runFor(0.3);
+    EXPECT_EQ(lastRequest<AllianceOut>(server, CGuildMangerMember::kLeaveRequest).allianceid(), 1234567890123);
+    EXPECT_EQ(inScene<CGuildMangerMember>(), nullptr);
+    EXPECT_FALSE(guilds()->hasOwnAllianceInfor());
+    EXPECT_EQ(childrenOf<CGuildPage>(slot), 0);
+    EXPECT_EQ(childrenOf<CGuildRecommendPopup>(slot), 1);
+    slot->release();
+}
+
+// Kicks and office changes through the operation popup: the list, the stored count, the header
+// and the page's count follow a kick; an absent id still sets the count to the list's size; an
+// office change re-sorts with ties kept; answers without a result change nothing.
+TEST_F(GuildMemberTest, KicksAndOfficeChangesUpdateTheListInPlace)
+{
+    FakeGameServer server;
+    CGuildPage* page = openMembersRun(server);
+    ASSERT_NE(page, nullptr);
+    CGuildMangerMember* popup = openMembers(server);
+    ASSERT_NE(popup, nullptr);
+
+    // Kick 20004 by a tap on its row.
+    CGuildMemberOperation* op = tapMember(popup, 20004);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->getMemberId(), 20004);
+    EXPECT_EQ(handlerOf(op), std::make_pair(CGuildMemberOperation::kTouchPriority, true));
+    drive("tap CGuildMemberOperation.onClickKick; wait 0.1");
+    ASSERT_NE(shownBox(), nullptr);
+    EXPECT_NE(drive("dump").find(CGuildMemberOperation::kKickQuestion), std::string::npos);
+    drive("tap box:ok");
+    ASSERT_TRUE(waitFrames(server, CGuildMemberOperation::kKickRequest, 1));
+    runFor(0.3);
+    const AllianceKickout kick = lastRequest<AllianceKickout>(server, CGuildMemberOperation::kKickRequest);
+    EXPECT_EQ(kick.allianceid(), 1234567890123);
+    EXPECT_EQ(kick.memberid(), 20004);
+    EXPECT_EQ(inScene<CGuildMemberOperation>(), nullptr);
+    EXPECT_EQ(memberIds(popup), (std::vector<long long>{10001, 20002, 20003, 20007, 20005, 20006}));
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->peoplecount(), 6);
+    EXPECT_EQ(textOf(popup->getPeopleLabel()), "6/30");
+    EXPECT_EQ(textOf(page->getPeopleLabel()), "人数: 6/30");
+
+    // An absent id: the rows stay, the count is still the list's size and the page is told.
+    guilds()->getOwnAllianceInfor()->set_peoplecount(12);
+    popup->kickMember(99999);
+    EXPECT_EQ(popup->getMembers().size(), 6u);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->peoplecount(), 6);
+    EXPECT_EQ(textOf(page->getPeopleLabel()), "人数: 6/30");
+
+    // 20005's kick is answered without a result: the popup stays, nothing changes.
+    op = tapMember(popup, 20005);
+    ASSERT_NE(op, nullptr);
+    drive("tap CGuildMemberOperation.onClickKick; wait 0.1; tap box:ok");
+    ASSERT_TRUE(waitFrames(server, CGuildMemberOperation::kKickRequest, 2));
+    runFor(0.3);
+    EXPECT_EQ(inScene<CGuildMemberOperation>(), op);
+    EXPECT_EQ(popup->getMembers().size(), 6u);
+    // Cancel on the office box sends nothing; OK on the kick box after it sends only the kick.
+    drive("tap CGuildMemberOperation.onClickSetSecondary; wait 0.1; tap box:cancel; wait 0.1");
+    EXPECT_EQ(framesOf(server, CGuildMemberOperation::kSetManageRequest), 0);
+    drive("tap CGuildMemberOperation.onClickClose; wait 0.1");
+    EXPECT_EQ(inScene<CGuildMemberOperation>(), nullptr);
+
+    // 20007 made vice-leader: first among the vice-leaders by its negative time.
+    op = tapMember(popup, 20007);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->makesVice());
+    drive("tap CGuildMemberOperation.onClickSetSecondary; wait 0.1");
+    EXPECT_NE(drive("dump").find(CGuildMemberOperation::kMakeQuestion), std::string::npos);
+    drive("tap box:ok");
+    ASSERT_TRUE(waitFrames(server, CGuildMemberOperation::kSetManageRequest, 1));
+    runFor(0.3);
+    AllianceSetManage manage = lastRequest<AllianceSetManage>(server, CGuildMemberOperation::kSetManageRequest);
+    EXPECT_EQ(manage.memberid(), 20007);
+    EXPECT_EQ(manage.action(), 1);
+    EXPECT_EQ(memberIds(popup), (std::vector<long long>{10001, 20007, 20002, 20003, 20005, 20006}));
+    // 20002's office revoked: among the members by time, 20005 (online) before it.
+    op = tapMember(popup, 20002);
+    ASSERT_NE(op, nullptr);
+    EXPECT_FALSE(op->makesVice());
+    drive("tap CGuildMemberOperation.onClickSetSecondary; wait 0.1");
+    EXPECT_NE(drive("dump").find(CGuildMemberOperation::kRevokeQuestion), std::string::npos);
+    drive("tap box:ok");
+    ASSERT_TRUE(waitFrames(server, CGuildMemberOperation::kSetManageRequest, 2));
+    runFor(0.3);
+    manage = lastRequest<AllianceSetManage>(server, CGuildMemberOperation::kSetManageRequest);
+    EXPECT_EQ(manage.action(), 2);
+    EXPECT_EQ(memberIds(popup), (std::vector<long long>{10001, 20007, 20003, 20005, 20002, 20006}));
+    EXPECT_EQ(textOf(popup->rowAt(4)->getJobLabel()), "普通会员");
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->peoplecount(), 6);
+}
+
+// The operation buttons by the viewer's office, the member's office and self, as one table; the
+// office titles; the detail button moved; the button walk's depth; the details to the profile.
+TEST_F(GuildMemberTest, OperationButtonsByOfficeAndDetails)
+{
+    FakeGameServer server;
+    standIn("ArenaViewEquipmentPopUp", CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP,
+            CLayerTemplateLoader<RecordingProfile>::loader());
+    ASSERT_NE(openMembersRun(server), nullptr);
+    struct Case {
+        int own;
+        int member;
+        bool self;
+        bool kick;
+        bool office;
+        const char* title; // null: as loaded
+        bool moved;
+    };
+    std::vector<Case> cases;
+    for (int own : {0, 1, 2}) {
+        for (int member : {0, 1, 2}) {
+            for (bool self : {false, true}) {
+                Case c{own, member, self, false, false, nullptr, true};
+                if (!self && own == 1) {
+                    c = {own, member, self, true, false, nullptr, false};
+                } else if (!self && own == 2) {
+                    c = {own, member, self, true, true, member == 1 ? "撤销副会长" : "设置副会长", false};
+                }
+                cases.push_back(c);
+            }
+        }
+    }
+    CHostAnchor<CGuildMemberOperationDelegate> none(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.own) + " on " + std::to_string(c.member) + (c.self ? " self" : ""));
+        auto* op = dynamic_cast<CGuildMemberOperation*>(pushGuildPopup(CCB_ID_GUILD_MEMBER_OPERATION, nullptr));
+        ASSERT_NE(op, nullptr);
+        const CCPoint detailAt = op->getDetailButton()->getPosition();
+        const CCPoint officeAt = op->getSetSecondaryButton()->getPosition();
+        const std::string loadedTitle =
+            op->getSetSecondaryButton()->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString();
+        MemberInfo member;
+        member.set_memberid(c.self ? 10001 : 20002);
+        member.set_role(c.member);
+        member.set_level(7);
+        member.set_name("<b>%s</b>");
+        member.set_sex(1);
+        member.set_race(2);
+        member.set_viplevel(4);
+        op->setMemberInfor(c.own, c.self, &member, none.ref());
+        EXPECT_EQ(op->getKickButton()->isVisible(), c.kick);
+        EXPECT_EQ(op->getSetSecondaryButton()->isVisible(), c.office);
+        EXPECT_EQ(
+            std::string(op->getSetSecondaryButton()->getTitleForState(extension::CONTROL_STATE_NORMAL)->getCString()),
+            c.title != nullptr ? c.title : loadedTitle);
+        const CCPoint now = op->getDetailButton()->getPosition();
+        EXPECT_TRUE(now.equals(c.moved ? officeAt : detailAt));
+        EXPECT_EQ(textOf(op->getNameLabel()), "<b>%s</b>");
+        EXPECT_EQ(textOf(op->getJobLabel()), guildRoleName(c.member, "普通会员"));
+        op->removeFromParentAndCleanup(true);
+    }
+    // An office outside 0 to 2 shows no office text; the portrait of sex 1, race 2 is head_102.
+    auto* op = dynamic_cast<CGuildMemberOperation*>(pushGuildPopup(CCB_ID_GUILD_MEMBER_OPERATION, nullptr));
+    ASSERT_NE(op, nullptr);
+    const CCPoint headAt = op->getHead()->getPosition();
+    MemberInfo odd;
+    odd.set_memberid(42);
+    odd.set_role(5);
+    odd.set_sex(1);
+    odd.set_race(2);
+    odd.set_level(9);
+    odd.set_fight(1234);
+    odd.set_contribute(56);
+    odd.set_viplevel(3);
+    op->setMemberInfor(2, false, &odd, none.ref());
+    EXPECT_EQ(textOf(op->getJobLabel()), "");
+    EXPECT_EQ(textOf(op->getLevelLabel()), "Lv.9");
+    EXPECT_EQ(textOf(op->getFightLabel()), "1234");
+    EXPECT_EQ(textOf(op->getContributionLabel()), "56");
+    EXPECT_EQ(textOf(op->getVipLabel()), "3");
+    EXPECT_TRUE(op->getHead()->getPosition().equals(headAt));
+    EXPECT_EQ(handlerOf(op), std::make_pair(CGuildMemberOperation::kTouchPriority, true));
+    EXPECT_EQ(op->getKickButton()->getTouchPriority(), CGuildMemberOperation::kControlPriority);
+    expectReachable({"onClickKick", "onClickSetSecondary", "onClickDetail"});
+    // Details: the profile gets a copy of the member id, and this popup closes.
+    drive("tap CGuildMemberOperation.onClickDetail; wait 0.2");
+    auto* profile = inScene<RecordingProfile>();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->playerId(), 42);
+    EXPECT_EQ(inScene<CGuildMemberOperation>(), nullptr);
+
+    // The walk: buttons three levels down take the priority, a fourth-level one does not, nor
+    // one inside a button.
+    CCNode* root = CCNode::create();
+    CCNode* level1 = CCNode::create();
+    CCNode* level2 = CCNode::create();
+    CCNode* level3 = CCNode::create();
+    auto* first = extension::CCControlButton::create();
+    auto* third = extension::CCControlButton::create();
+    auto* fourth = extension::CCControlButton::create();
+    auto* insideFirst = extension::CCControlButton::create();
+    root->addChild(first);
+    first->addChild(insideFirst);
+    root->addChild(level1);
+    level1->addChild(level2);
+    level2->addChild(third);
+    level2->addChild(level3);
+    level3->addChild(fourth);
+    CGuildMemberOperation::adjustChildrenTouchPriority(root, CGuildMemberOperation::kButtonDepth, -231);
+    EXPECT_EQ(first->getTouchPriority(), -231);
+    EXPECT_EQ(third->getTouchPriority(), -231);
+    EXPECT_NE(fourth->getTouchPriority(), -231);
+    EXPECT_NE(insideFirst->getTouchPriority(), -231);
+}
+
+// The members popup closed under an open operation popup, then the kick answered: no report, no
+// crash; the same for an administration popup opened from the members popup.
+TEST_F(GuildMemberTest, ClosedUnderAnOpenOperationPopup)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server), nullptr);
+    CGuildMangerMember* popup = openMembers(server);
+    ASSERT_NE(popup, nullptr);
+    CGuildMemberOperation* op = tapMember(popup, 20004);
+    ASSERT_NE(op, nullptr);
+    // The operation popup above takes the touches: the administration by the button's own call.
+    popup->_onClickManage(nullptr, 0);
+    runFor(0.1);
+    CGuildManger* admin = inScene<CGuildManger>();
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(admin->host(), static_cast<CGuildMangerDelegate*>(popup));
+    popup->removeFromParentAndCleanup(true);
+    runFor(0.1);
+    EXPECT_EQ(admin->host(), nullptr);
+    deliver(server, CGuildMemberOperation::kKickReply, "result: 1");
+    // No delegate: the popup stays, as with an answer without a result.
+    EXPECT_EQ(inScene<CGuildMemberOperation>(), op);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->peoplecount(), 12);
+    guilds()->getOwnAllianceInfor()->set_notice("改过");
+    drive("tap CGuildManger.onClickClose; wait 0.1");
+    EXPECT_EQ(inScene<CGuildManger>(), nullptr);
+    EXPECT_EQ(textOf(guildPage()->getNoticeLabel()), "每晚八点城战");
+}
+
+// ---- administration ----
+
+// The administration from the guild page and from the members popup: the record's limit and
+// notice, the touch layering, the inputs' accepted values written into the record, and the host
+// told only on "onClickClose"; the page then shows the new notice.
+TEST_F(GuildAdminTest, SettingsWrittenAndTheHostToldOnClose)
+{
+    FakeGameServer server;
+    CGuildPage* page = openMembersRun(server);
+    ASSERT_NE(page, nullptr);
+    drive("tap CGuildPage.onClickManager; wait 0.2");
+    CGuildManger* admin = inScene<CGuildManger>();
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(admin->host(), static_cast<CGuildMangerDelegate*>(page));
+    EXPECT_EQ(textOf(admin->getFightLabel()), "战力大于15000才可以加入");
+    EXPECT_EQ(textOf(admin->getNoticeLabel()), "每晚八点城战");
+    EXPECT_EQ(handlerOf(admin), std::make_pair(CGuildManger::kTouchPriority, true));
+    EXPECT_EQ(buttonPriorities(admin), std::vector<int>(4, CGuildManger::kControlPriority));
+    expectReachable({"onClickSetting", "onClickEdit", "onClickClose"});
+    // An outside touch does not close it.
+    tapAt(CCPoint(5, 5));
+    EXPECT_EQ(inScene<CGuildManger>(), admin);
+
+    drive("tap CGuildManger.onClickSetting; wait 0.2");
+    typeAndOk<CGuildSetFight>("CGuildSetFight", "20000");
+    ASSERT_TRUE(waitFrames(server, CGuildSetFight::kRequest, 1));
+    runFor(0.3);
+    EXPECT_EQ(inScene<CGuildSetFight>(), nullptr);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->joinfight(), 20000);
+    EXPECT_EQ(textOf(admin->getFightLabel()), "战力大于20000才可以加入");
+
+    drive("tap CGuildManger.onClickEdit; wait 0.2; type 新公告");
+    CGuildSetNotice* notice = inScene<CGuildSetNotice>();
+    ASSERT_NE(notice, nullptr);
+    drive("tap CGuildSetNotice.onClickOK; wait 0.3");
+    ASSERT_TRUE(waitFrames(server, CGuildSetNotice::kRequest, 1));
+    runFor(0.3);
+    EXPECT_EQ(lastRequest<AllianceNotice>(server, CGuildSetNotice::kRequest).notice(), "新公告");
+    EXPECT_EQ(inScene<CGuildSetNotice>(), nullptr);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->notice(), "新公告");
+    EXPECT_EQ(textOf(admin->getNoticeLabel()), "新公告");
+    // The page learns of it only on close.
+    EXPECT_EQ(textOf(page->getNoticeLabel()), "每晚八点城战");
+    drive("tap CGuildManger.onClickClose; wait 0.1");
+    EXPECT_EQ(inScene<CGuildManger>(), nullptr);
+    EXPECT_EQ(textOf(page->getNoticeLabel()), "新公告");
+
+    // Through the members popup: its close passes the news on to the page.
+    ASSERT_NE(openMembers(server), nullptr);
+    drive("tap CGuildMangerMember.onClickManage; wait 0.2");
+    admin = inScene<CGuildManger>();
+    ASSERT_NE(admin, nullptr);
+    guilds()->getOwnAllianceInfor()->set_notice("");
+    drive("tap CGuildManger.onClickClose; wait 0.1");
+    EXPECT_EQ(textOf(page->getNoticeLabel()), CGuildPage::kEmptyNotice);
+}
+
+// The administration popup closed while an input is open, then the input answered: no report,
+// no crash; the input closes on its answer.
+TEST_F(GuildAdminTest, ClosedUnderAnOpenInput)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server), nullptr);
+    for (const char* which : {"onClickSetting", "onClickEdit"}) {
+        SCOPED_TRACE(which);
+        drive(std::string("tap CGuildPage.onClickManager; wait 0.2; tap CGuildManger.") + which + "; wait 0.2");
+        CGuildSettingInput* input = inScene<CGuildSetFight>();
+        if (input == nullptr) {
+            input = inScene<CGuildSetNotice>();
+        }
+        ASSERT_NE(input, nullptr);
+        typeInto(input->getEditBox(), input->getLabel(), "777");
+        // The administration's buttons come before the input's own handler.
+        drive("tap CGuildManger.onClickClose; wait 0.1");
+        EXPECT_EQ(inScene<CGuildManger>(), nullptr);
+        deliver(server, std::string(which) == "onClickSetting" ? CGuildSetFight::kReply : CGuildSetNotice::kReply,
+                "result: 0");
+        EXPECT_EQ(inScene<CGuildSetFight>(), nullptr);
+        EXPECT_EQ(inScene<CGuildSetNotice>(), nullptr);
+        EXPECT_EQ(guilds()->getOwnAllianceInfor()->joinfight(), 15000);
+        EXPECT_EQ(guilds()->getOwnAllianceInfor()->notice(), "每晚八点城战");
+    }
+}
+
+// ---- the two inputs ----
+
+// Typed fight limits as a table: the label, the toast or the value sent; an answer without a
+// result closes without a report; the touch layering.
+TEST_F(GuildSetTest, FightValuesAsTable)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server), nullptr);
+    drive("tap CGuildPage.onClickManager; wait 0.2");
+    CGuildManger* admin = inScene<CGuildManger>();
+    ASSERT_NE(admin, nullptr);
+    drive("tap CGuildManger.onClickSetting; wait 0.2");
+    CGuildSetFight* input = inScene<CGuildSetFight>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(handlerOf(input), std::make_pair(CGuildSettingInput::kTouchPriority, true));
+    EXPECT_EQ(input->getEditBox()->getTouchPriority(), CGuildSettingInput::kControlPriority);
+    EXPECT_EQ(input->getLabel()->getZOrder(), 1);
+    EXPECT_EQ(textOf(input->getLabel()), CGuildSetFight::kHint);
+    expectReachable({"btnCancel", "btnOK", "btnClose"});
+    // OK before any input.
+    dropToast();
+    drive("tap CGuildSetFight.onClickOK; wait 0.2");
+    EXPECT_EQ(toastText(), "请输入战力值");
+    tapAt(CCPoint(5, 5));
+    EXPECT_EQ(inScene<CGuildSetFight>(), input);
+    drive("tap CGuildSetFight.onClickCancel; wait 0.1");
+    EXPECT_EQ(inScene<CGuildSetFight>(), nullptr);
+    const struct {
+        const char* typed;
+        const char* label;
+        int sent; // 0: refused
+    } cases[] = {
+        {"", CGuildSetFight::kHint, 0},
+        {"0", CGuildSetFight::kHint, 0},
+        {"abc", CGuildSetFight::kHint, 0},
+        {"007", "007", 7},
+        {"12ab", "12ab", 12},
+        {"-5", "-5", -5},
+        {"123456789012", CGuildSetFight::kHint, 0},
+        {"2147483647", "2147483647", 2147483647},
+        {"15000", "15000", 15000},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        drive("tap CGuildManger.onClickSetting; wait 0.2");
+        input = inScene<CGuildSetFight>();
+        ASSERT_NE(input, nullptr);
+        typeInto(input->getEditBox(), input->getLabel(), c.typed);
+        EXPECT_EQ(textOf(input->getLabel()), c.label);
+        EXPECT_EQ(input->getFight(), c.sent);
+        dropToast();
+        drive("tap CGuildSetFight.onClickOK; wait 0.3");
+        if (c.sent == 0) {
+            EXPECT_EQ(toastText(), "请输入战力值");
+            EXPECT_EQ(framesOf(server, CGuildSetFight::kRequest), sent);
+            drive("tap CGuildSetFight.onClickCancel; wait 0.1");
+            continue;
+        }
+        ASSERT_TRUE(waitFrames(server, CGuildSetFight::kRequest, ++sent));
+        runFor(0.3);
+        const AllianceSetFight request = lastRequest<AllianceSetFight>(server, CGuildSetFight::kRequest);
+        EXPECT_EQ(request.allianceid(), 1234567890123);
+        EXPECT_EQ(request.fight(), c.sent);
+        EXPECT_EQ(inScene<CGuildSetFight>(), nullptr);
+        EXPECT_EQ(guilds()->getOwnAllianceInfor()->joinfight(), c.sent);
+    }
+    EXPECT_EQ(textOf(admin->getFightLabel()), "战力大于15000才可以加入");
+    // 404 is answered without a result: closed, nothing reported.
+    drive("tap CGuildManger.onClickSetting; wait 0.2");
+    typeAndOk<CGuildSetFight>("CGuildSetFight", "404");
+    ASSERT_TRUE(waitFrames(server, CGuildSetFight::kRequest, ++sent));
+    runFor(0.3);
+    EXPECT_EQ(inScene<CGuildSetFight>(), nullptr);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->joinfight(), 15000);
+    EXPECT_EQ(textOf(admin->getFightLabel()), "战力大于15000才可以加入");
+}
+
+// Notices by length in Chinese and Latin, the empty one, the text back on editing, a hostile
+// notice as its characters, and an answer without a result.
+TEST_F(GuildSetTest, NoticeLengthsResumeAndResults)
+{
+    FakeGameServer server;
+    CGuildPage* page = openMembersRun(server);
+    ASSERT_NE(page, nullptr);
+    drive("tap CGuildPage.onClickManager; wait 0.2");
+    CGuildManger* admin = inScene<CGuildManger>();
+    ASSERT_NE(admin, nullptr);
+    std::string chinese45;
+    for (int i = 0; i < 45; ++i) {
+        chinese45 += "龙";
+    }
+    const struct {
+        std::string typed;
+        const char* toast; // null: sent
+    } cases[] = {
+        {"", "请输入公告"},
+        {chinese45 + "龙", "公告不能超过45个字"},
+        {std::string(46, 'a'), "公告不能超过45个字"},
+        {std::string(45, 'a'), nullptr},
+        {chinese45, nullptr},
+        {"<font color=#ff0000>x", nullptr},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        drive("tap CGuildManger.onClickEdit; wait 0.2");
+        CGuildSetNotice* input = inScene<CGuildSetNotice>();
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(handlerOf(input), std::make_pair(CGuildSettingInput::kTouchPriority, true));
+        typeInto(input->getEditBox(), input->getLabel(), c.typed);
+        EXPECT_EQ(textOf(input->getLabel()), c.typed.empty() ? CGuildSetNotice::kHint : c.typed);
+        // Editing again starts from the returned text.
+        ASSERT_TRUE(CCEditBoxScriptedInput::begin(input->getEditBox()));
+        EXPECT_EQ(std::string(input->getEditBox()->getText()), c.typed);
+        CCEditBoxScriptedInput::pressReturn(input->getEditBox());
+        dropToast();
+        drive("tap CGuildSetNotice.onClickOK; wait 0.3");
+        if (c.toast != nullptr) {
+            EXPECT_EQ(toastText(), c.toast);
+            EXPECT_EQ(framesOf(server, CGuildSetNotice::kRequest), sent);
+            drive("tap CGuildSetNotice.onClickCancel; wait 0.1");
+            continue;
+        }
+        ASSERT_TRUE(waitFrames(server, CGuildSetNotice::kRequest, ++sent));
+        runFor(0.3);
+        EXPECT_EQ(lastRequest<AllianceNotice>(server, CGuildSetNotice::kRequest).notice(), c.typed);
+        EXPECT_EQ(inScene<CGuildSetNotice>(), nullptr);
+        EXPECT_EQ(textOf(admin->getNoticeLabel()), c.typed);
+    }
+    // Answered without a result: closed, the notice as it was.
+    drive("tap CGuildManger.onClickEdit; wait 0.2");
+    typeAndOk<CGuildSetNotice>("CGuildSetNotice", "noresult");
+    ASSERT_TRUE(waitFrames(server, CGuildSetNotice::kRequest, ++sent));
+    runFor(0.3);
+    EXPECT_EQ(inScene<CGuildSetNotice>(), nullptr);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->notice(), "<font color=#ff0000>x");
+    drive("tap CGuildManger.onClickClose; wait 0.1");
+    EXPECT_EQ(textOf(page->getNoticeLabel()), "<font color=#ff0000>x");
+}
+
+// ---- the shop ----
+
+// The grid of the record's items, the contribution check at the price and one below, an answer
+// without a result, and one with: the store lowered, event 19 once, the label and the line.
+TEST_F(GuildShopTest, GridContributionAndExchanges)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server), nullptr);
+    drive("tap CGuildPage.onClickExchange; wait 0.3");
+    CGuildShopPopUp* shop = inScene<CGuildShopPopUp>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(handlerOf(shop), std::make_pair(CGuildShopPopUp::kTouchPriority, true));
+    EXPECT_EQ(textOf(shop->getContributionLabel()), "你的贡献值为100");
+    // Eight items: rows of 3, 3 and 2.
+    EXPECT_EQ(shop->numberOfCellsYInGridView(shop->getGrid()), 3u);
+    EXPECT_EQ(shop->tableCellAtIndex(shop->getGrid(), 2, 2), nullptr);
+    const CCSize cellSize = shop->tableCellSizeForIndex(shop->getGrid(), 0, 0);
+    EXPECT_FLOAT_EQ(cellSize.width, 555.0f / 3);
+    EXPECT_FLOAT_EQ(cellSize.height, 220.0f);
+    CGuildShopContent* first = shop->cellAt(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(textOf(first->getNumberLabel()), "x2");
+    EXPECT_EQ(textOf(first->getNameLabel()), "普通碎片");
+    EXPECT_EQ(textOf(first->getContributionLabel()), "100贡献值");
+    EXPECT_EQ(first->getHead()->getContentSize().width, 80.0f);
+    EXPECT_EQ(first->getBuyButton()->getTouchPriority(), CGuildShopPopUp::kControlPriority);
+    const std::string shot = drive("shot guild_shop.png");
+    EXPECT_NE(shot.find("guild_shop.png"), std::string::npos) << shot;
+
+    testsupport::RecordingObserver observer("contribution");
+    observer.listen(NOTIFY_CONTRIBUTION_CHANGED);
+    // 101 against 100: refused.
+    CGuildShopContent* dear = shop->cellAt(2, 1);
+    ASSERT_NE(dear, nullptr);
+    EXPECT_EQ(dear->getItem().conversion(), 101);
+    dropToast();
+    tapAt(centreOf(dear->getBuyButton()));
+    runFor(0.2);
+    EXPECT_EQ(toastText(), "你的贡献值不足");
+    EXPECT_EQ(framesOf(server, CGuildShopPopUp::kRequest), 0);
+    // Entry 4 is answered without a result: nothing changes.
+    CGuildShopContent* gratis = shop->cellAt(0, 1);
+    ASSERT_NE(gratis, nullptr);
+    tapAt(centreOf(gratis->getBuyButton()));
+    ASSERT_TRUE(waitFrames(server, CGuildShopPopUp::kRequest, 1));
+    ASSERT_TRUE(overlayGone());
+    runFor(0.2);
+    EXPECT_EQ(lastRequest<AllianceConversion>(server, CGuildShopPopUp::kRequest).allianceitemsid(), 4);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->contribute(), 100);
+    EXPECT_TRUE(observer.received().empty());
+    EXPECT_TRUE(floatingLines().empty());
+    // The price exactly: sent, then lowered to 0.
+    tapAt(centreOf(shop->cellAt(0, 0)->getBuyButton()));
+    ASSERT_TRUE(waitFrames(server, CGuildShopPopUp::kRequest, 2));
+    ASSERT_TRUE(overlayGone());
+    runFor(0.2);
+    const AllianceConversion request = lastRequest<AllianceConversion>(server, CGuildShopPopUp::kRequest);
+    EXPECT_EQ(request.allianceid(), 1234567890123);
+    EXPECT_EQ(request.allianceitemsid(), 1);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->contribute(), 0);
+    EXPECT_EQ(observer.received().size(), 1u);
+    EXPECT_EQ(textOf(shop->getContributionLabel()), "你的贡献值为0");
+    EXPECT_EQ(floatingLines(), std::vector<std::string>{"成功兑换 普通碎片*2"});
+    // Entry 7 (30) charged by the consumption push too: both lower the stored contribution, as
+    // the server's two messages say, until the next guild record replaces it.
+    guilds()->getOwnAllianceInfor()->set_contribute(100);
+    shop->getGrid()->setContentOffset(CCPoint(0, 0), false);
+    runFor(0.1);
+    ASSERT_NE(shop->cellAt(0, 2), nullptr);
+    tapAt(centreOf(shop->cellAt(0, 2)->getBuyButton()));
+    ASSERT_TRUE(waitFrames(server, CGuildShopPopUp::kRequest, 3));
+    ASSERT_TRUE(overlayGone());
+    runFor(0.2);
+    EXPECT_EQ(lastRequest<AllianceConversion>(server, CGuildShopPopUp::kRequest).allianceitemsid(), 7);
+    EXPECT_EQ(guilds()->getOwnAllianceInfor()->contribute(), 40);
+    EXPECT_EQ(observer.received().size(), 3u);
+    EXPECT_EQ(textOf(shop->getContributionLabel()), "你的贡献值为40");
+    // Closing leaves the page.
+    drive("tap CGuildShopPopUp.onClickClose; wait 0.1");
+    EXPECT_EQ(inScene<CGuildShopPopUp>(), nullptr);
+}
+
+// ---- rankings ----
+
+// The guild ranking: requested at every opening, rows in the server's order with the rank from
+// 1, a full 64-bit id and hostile names as their characters; a later opening shows the last
+// ranking until the new one arrives.
+TEST_F(GuildRankingTest, RowsInServerOrder)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server), nullptr);
+    drive("tap CGuildPage.onClickRanking; wait 0.1");
+    CGuildRankingPopUp* popup = inScene<CGuildRankingPopUp>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(waitFrames(server, CGuildRankingPopUp::kRequest, 1));
+    ASSERT_TRUE(overlayGone());
+    runFor(0.2);
+    EXPECT_EQ(lastRequest<AllianceRankingList>(server, CGuildRankingPopUp::kRequest).version(), 1);
+    EXPECT_EQ(handlerOf(popup), std::make_pair(CGuildRankingPopUp::kTouchPriority, true));
+    ASSERT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 3u);
+    const struct {
+        const char* rank;
+        const char* id;
+        const char* level;
+        const char* name;
+        const char* chairman;
+    } rows[] = {
+        {"1", "9223372036854775807", "9", "天下第一", "<font color=#ff0000>x"},
+        {"2", "1234567890123", "3", "龙骑士", "龙骑士团长"},
+        {"3", "-5", "1", "%s%n", "小白"},
+    };
+    for (unsigned int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        CGuildRankingContent* row = popup->rowAt(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(textOf(row->getRankingLabel()), rows[i].rank);
+        EXPECT_EQ(textOf(row->getIdLabel()), rows[i].id);
+        EXPECT_EQ(textOf(row->getLevelLabel()), rows[i].level);
+        EXPECT_EQ(textOf(row->getNameLabel()), rows[i].name);
+        EXPECT_EQ(textOf(row->getChairmanNameLabel()), rows[i].chairman);
+    }
+    expectReachable({"onClickClose"});
+    drive("tap CGuildRankingPopUp.onClickClose; wait 0.1");
+    EXPECT_EQ(inScene<CGuildRankingPopUp>(), nullptr);
+    // Reopened with the server silent: the last ranking shows.
+    server.clearScript();
+    std::string error;
+    ASSERT_TRUE(fakenet::applyScript("on 120009 ignore\n", server, error)) << error;
+    drive("tap CGuildPage.onClickRanking; wait 0.1");
+    popup = inScene<CGuildRankingPopUp>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(waitFrames(server, CGuildRankingPopUp::kRequest, 2));
+    EXPECT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 3u);
+    // An empty answer empties it.
+    deliver(server, CGuildRankingPopUp::kReply, "");
+    EXPECT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 0u);
+}
+
+// The boss ranking: the own place found at index 2 shows 3 (the first of two entries with the
+// player's id), rows' texts; two silent refreshes in 600 s without the overlay; exit stops them.
+TEST_F(GuildBossRankingTest, OwnPlaceAndSilentRefreshes)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server), nullptr);
+    const std::string opened = drive("tap CGuildPage.onClickContribution; wait 0.1");
+    EXPECT_NE(opened.find("send cmd=120045 overlay=1 resend=1 text {allianceId: 1234567890123}"), std::string::npos)
+        << opened;
+    CGuildBossBattleRanking* popup = inScene<CGuildBossBattleRanking>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(waitFrames(server, CGuildBossBattleRanking::kRequest, 1));
+    ASSERT_TRUE(overlayGone());
+    runFor(0.2);
+    EXPECT_EQ(handlerOf(popup), std::make_pair(CGuildBossBattleRanking::kTouchPriority, true));
+    EXPECT_EQ(textOf(popup->getRankingLabel()), "3");
+    EXPECT_EQ(textOf(popup->getHurtLabel()), "30000");
+    ASSERT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 5u);
+    CGuildBossBattleRankingContent* row = popup->rowAt(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(textOf(row->getLevelLabel()), "Lv32");
+    EXPECT_EQ(textOf(row->getNameLabel()), "王五");
+    EXPECT_EQ(textOf(row->getHurtLabel()), "90000");
+    EXPECT_EQ(textOf(row->getPercentLabel()), "45%");
+    EXPECT_TRUE(popup->isRefreshing());
+    expectReachable({"onClickClose"});
+    // Ten minutes: two refreshes, both without the overlay.
+    bool overlaySeen = false;
+    runUntil(
+        [&] {
+            overlaySeen = overlaySeen || sceneChild(SCENSE_NODE_TAG_LOADING) != nullptr;
+            return false;
+        },
+        601.0, 1.0);
+    EXPECT_EQ(framesOf(server, CGuildBossBattleRanking::kRequest), 3);
+    EXPECT_FALSE(overlaySeen);
+    // Closed: no more.
+    drive("tap CGuildBossBattleRanking.onClickClose; wait 0.1");
+    EXPECT_EQ(inScene<CGuildBossBattleRanking>(), nullptr);
+    runFor(301.0, 1.0);
+    EXPECT_EQ(framesOf(server, CGuildBossBattleRanking::kRequest), 3);
+}
+
+// An empty ranking leaves the own place and damage as laid out.
+TEST_F(GuildBossRankingTest, EmptyRankingKeepsTheLayoutTexts)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server, "on 120045 nth 1 reply 120046 -\n"), nullptr);
+    drive("tap CGuildPage.onClickContribution; wait 0.1");
+    CGuildBossBattleRanking* popup = inScene<CGuildBossBattleRanking>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(overlayGone());
+    runFor(0.3);
+    EXPECT_EQ(popup->numberOfCellsInTableView(popup->getTable()), 0u);
+    EXPECT_EQ(textOf(popup->getRankingLabel()), "-");
+    EXPECT_EQ(textOf(popup->getHurtLabel()), "0");
+}
+
+// ---- the recommendation list's popups ----
+
+// The list gone while its search or creation popup is open, then the popup answered: no report,
+// no crash, the popup closes as on any answer.
+TEST_F(GuildSearchTest, ListClosedThenAnsweredReportsToNoOne)
+{
+    FakeGameServer server;
+    enterWith(server, fixtureScript("guild_none"));
+    openGuild(server);
+    CGuildRecommendPopup* list = recommendList();
+    ASSERT_NE(list, nullptr);
+    drive("tap CGuildRecommendPopup.onClickSearch; wait 0.3");
+    // The search popup above takes the touches: creation by the button's own call.
+    list->_onClickEstablish(nullptr, 0);
+    runFor(0.1);
+    ASSERT_NE(inScene<CGuildSearchPopup>(), nullptr);
+    ASSERT_NE(inScene<CGuildEstablish>(), nullptr);
+    list->removeFromParentAndCleanup(true);
+    runFor(0.1);
+    ASSERT_EQ(recommendList(), nullptr);
+    const char* guild = "allianceInfo { allianceId: 77 level: 9 name: \"玄武\" peopleCount: 5 maxCount: 40 role: 2 }";
+    deliver(server, CGuildSearchPopup::kReply, guild);
+    deliver(server, CGuildEstablish::kReply, guild);
+    EXPECT_EQ(inScene<CGuildSearchPopup>(), nullptr);
+    EXPECT_EQ(inScene<CGuildEstablish>(), nullptr);
+    EXPECT_EQ(guildPage(), nullptr);
+    EXPECT_FALSE(guilds()->hasOwnAllianceInfor());
 }

@@ -1,6 +1,7 @@
 #include "Guild/CGuildEstablish.h"
 
 #include "Guild/GuildInputBox.h"
+#include "Guild/GuildPopups.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "TSToast.h"
@@ -53,7 +54,7 @@ CGuildEstablish::~CGuildEstablish()
 
 void CGuildEstablish::importData(void* data)
 {
-    m_pDelegate = static_cast<CGuildEstablishDelegate*>(data);
+    m_delegate = hostRefOf<CGuildEstablishDelegate>(data);
 }
 
 // ---- life cycle ----
@@ -145,8 +146,8 @@ void CGuildEstablish::doWithNetworkData(int commandId, const std::string& body)
         toast("创建公会失败");
         return;
     }
-    if (m_pDelegate != nullptr) {
-        m_pDelegate->onEstablishGuild(reply.allianceinfo());
+    if (CGuildEstablishDelegate* host = m_delegate.get()) {
+        host->onEstablishGuild(reply.allianceinfo());
     }
     removeFromParentAndCleanup(true);
 }

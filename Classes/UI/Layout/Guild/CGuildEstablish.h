@@ -2,6 +2,7 @@
 #define CLASSES_UI_LAYOUT_GUILD_CGUILDESTABLISH_H
 
 #include "CCBFactory.h"
+#include "HostHandle.h"
 
 #include "Network/NetworkCenter.h"
 
@@ -94,7 +95,7 @@ private:
     engine::extension::CCControlButton* m_pccbEstablish = nullptr;   // retained
     engine::extension::CCControlButton* m_pccbClose = nullptr;       // retained
     engine::extension::CCEditBox* m_pEditBox = nullptr;              // a child of the popup
-    CGuildEstablishDelegate* m_pDelegate = nullptr;
+    CHostRef<CGuildEstablishDelegate> m_delegate;
     std::string m_strName;
 };
 

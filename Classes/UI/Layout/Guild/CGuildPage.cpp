@@ -2,6 +2,7 @@
 
 #include "CCBFactory.h"
 #include "Frame/Dialog.h"
+#include "Guild/GuildPopups.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -49,13 +50,6 @@ CGuildData* guilds()
 CPlayerData* player()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
-}
-
-void setLabel(CCLabelTTF* label, const std::string& text)
-{
-    if (label != nullptr) {
-        label->setString(text.c_str());
-    }
 }
 
 void toast(const char* text)
@@ -190,12 +184,12 @@ void CGuildPage::_showGuildInfor()
         return;
     }
     const AllianceInfo& own = *store->getOwnAllianceInfor();
-    setLabel(m_pccbLevel, FormatString("Lv.%d", own.level()));
+    setLabelString(m_pccbLevel, FormatString("Lv.%d", own.level()));
     // Player-written: a plain label, never a format.
-    setLabel(m_pccbName, own.name());
-    setLabel(m_pccbId, FormatString("公会ID:%lld", static_cast<long long>(own.allianceid())));
+    setLabelString(m_pccbName, own.name());
+    setLabelString(m_pccbId, FormatString("公会ID:%lld", static_cast<long long>(own.allianceid())));
     _showPeopleCount();
-    setLabel(m_pccbExp, FormatString("经验: %d/%d", own.exp(), own.maxexp()));
+    setLabelString(m_pccbExp, FormatString("经验: %d/%d", own.exp(), own.maxexp()));
     if (m_pExpBar != nullptr) {
         m_pExpBar->setPercentage(static_cast<float>(percentOf(own.exp(), own.maxexp())));
     }
@@ -205,13 +199,13 @@ void CGuildPage::_showGuildInfor()
 void CGuildPage::_showPeopleCount()
 {
     const AllianceInfo& own = *guilds()->getOwnAllianceInfor();
-    setLabel(m_pccbPeopleAccount, FormatString("人数: %d/%d", own.peoplecount(), own.maxcount()));
+    setLabelString(m_pccbPeopleAccount, FormatString("人数: %d/%d", own.peoplecount(), own.maxcount()));
 }
 
 void CGuildPage::_showNotice()
 {
     const std::string& notice = guilds()->getOwnAllianceInfor()->notice();
-    setLabel(m_pccbNotice, notice.empty() ? std::string(kEmptyNotice) : notice);
+    setLabelString(m_pccbNotice, notice.empty() ? std::string(kEmptyNotice) : notice);
 }
 
 // ---- sign-in ----
@@ -260,7 +254,7 @@ void CGuildPage::_showCityStatus(const std::string& body)
         break;
     }
     if (text != nullptr) {
-        setLabel(m_pccbCityStatus, text);
+        setLabelString(m_pccbCityStatus, text);
     }
     setVisibleIf(m_pccbCityStatus, text != nullptr);
     if (reply.has_signedcity()) {
@@ -294,15 +288,6 @@ void CGuildPage::closeGuildWarMap()
 
 // ---- the doors ----
 
-namespace {
-
-CCNode* pushPopup(CCB_ID id, void* data)
-{
-    return CScenseManager::getInstance()->pushUI(id, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, data, nullptr);
-}
-
-} // namespace
-
 void CGuildPage::_onClickHelp(CCObject* /*sender*/, unsigned int /*event*/)
 {
     // The topic travels as the pointer value itself.
@@ -317,13 +302,12 @@ void CGuildPage::_onClickBossFight(CCObject* /*sender*/, unsigned int /*event*/)
 
 void CGuildPage::_onClickExchange(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    pushPopup(CCB_ID_GUILD_SHOP_POP_UP, nullptr);
+    pushGuildPopup(CCB_ID_GUILD_SHOP_POP_UP, nullptr);
 }
 
 void CGuildPage::_onClickMember(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    CGuildMangerMemberDelegate* host = this;
-    pushPopup(CCB_ID_GUILD_MEMBERS_POP_UP, host);
+    pushGuildPopupFor(CCB_ID_GUILD_MEMBERS_POP_UP, m_memberAnchor);
 }
 
 void CGuildPage::_onClickManager(CCObject* /*sender*/, unsigned int /*event*/)
@@ -333,18 +317,17 @@ void CGuildPage::_onClickManager(CCObject* /*sender*/, unsigned int /*event*/)
         toast("只有会长和副会长才能管理公会");
         return;
     }
-    CGuildMangerDelegate* host = this;
-    pushPopup(CCB_ID_GUILD_ADMINISTRATION_POP_UP, host);
+    pushGuildPopupFor(CCB_ID_GUILD_ADMINISTRATION_POP_UP, m_settingAnchor);
 }
 
 void CGuildPage::_onClickRanking(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    pushPopup(CCB_ID_GUILD_RANKING_POP_UP, nullptr);
+    pushGuildPopup(CCB_ID_GUILD_RANKING_POP_UP, nullptr);
 }
 
 void CGuildPage::_onClickContribution(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    pushPopup(CCB_ID_GUILD_BOSS_RANKING_POP_UP, nullptr);
+    pushGuildPopup(CCB_ID_GUILD_BOSS_RANKING_POP_UP, nullptr);
 }
 
 void CGuildPage::_onClickClose(CCObject* /*sender*/, unsigned int /*event*/)
@@ -384,8 +367,8 @@ void CGuildPage::_writeGuwuNote()
 {
     const int vip = player()->getVipLevel();
     const int cap = CResourceControl::getInstance()->getResVIP()->getEncouraged(vip);
-    setLabel(m_pccbTxtGuwu,
-             std::string("本次鼓舞+20%  消耗20钻石\n") + FormatString("当前VIP%d，鼓舞上限为%d次", vip, cap));
+    setLabelString(m_pccbTxtGuwu,
+                   std::string("本次鼓舞+20%  消耗20钻石\n") + FormatString("当前VIP%d，鼓舞上限为%d次", vip, cap));
 }
 
 void CGuildPage::_createBossBloodBar()
@@ -438,9 +421,9 @@ std::string CGuildPage::bossTimeText(long long seconds)
 void CGuildPage::_showBossInfor()
 {
     // Player- or server-written boss names go in as an argument, never as the format.
-    setLabel(m_pccbBossNameLevel, FormatString("Lv.%d  %s", m_bossInfo.level(), m_bossInfo.name().c_str()));
+    setLabelString(m_pccbBossNameLevel, FormatString("Lv.%d  %s", m_bossInfo.level(), m_bossInfo.name().c_str()));
     setVisibleIf(m_pccbBossNameLevel, true);
-    setLabel(m_pccbBossContribution, FormatString("BOSS经验(贡献):%d", m_bossInfo.contribute()));
+    setLabelString(m_pccbBossContribution, FormatString("BOSS经验(贡献):%d", m_bossInfo.contribute()));
     setVisibleIf(m_pccbBossContribution, true);
     if (m_bossInfo.status() == 0) {
         _showBossNormalState();
@@ -474,11 +457,11 @@ void CGuildPage::_showBossStartState()
     if (m_bossInfo.isinbattle() != 0) {
         setVisibleIf(m_pccbBossNormalState, false);
         setVisibleIf(m_pccbBossStartState, true);
-        setLabel(m_pccbBossBlood, FormatString("%d/%d", m_bossInfo.lefthp(), m_bossInfo.totalhp()));
+        setLabelString(m_pccbBossBlood, FormatString("%d/%d", m_bossInfo.lefthp(), m_bossInfo.totalhp()));
         if (m_pBossBloodBar != nullptr) {
             m_pBossBloodBar->setPercentage(static_cast<float>(percentOf(m_bossInfo.lefthp(), m_bossInfo.totalhp())));
         }
-        setLabel(m_pccbBossGuwu, FormatString("+%d%%", m_bossInfo.attackaddition()));
+        setLabelString(m_pccbBossGuwu, FormatString("+%d%%", m_bossInfo.attackaddition()));
     } else {
         setVisibleIf(m_pccbBossNormalState, true);
         setVisibleIf(m_pccbBossStartState, false);
@@ -489,7 +472,7 @@ void CGuildPage::_showBossStartState()
 
 void CGuildPage::_showBossLeftTime()
 {
-    setLabel(m_pccbBossLeftTime, bossTimeText(m_bossInfo.lefttime()));
+    setLabelString(m_pccbBossLeftTime, bossTimeText(m_bossInfo.lefttime()));
 }
 
 void CGuildPage::_funcUpdateBossLeftTime(float /*dt*/)

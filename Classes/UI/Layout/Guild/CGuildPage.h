@@ -2,6 +2,7 @@
 #define CLASSES_UI_LAYOUT_GUILD_CGUILDPAGE_H
 
 #include "Frame/MessageBox.h"
+#include "HostHandle.h"
 #include "WallCountdown.h"
 
 #include "Common/NotificaitonCenter.h"
@@ -219,6 +220,10 @@ private:
     CWallCountdown m_bossCountdown;
     unsigned long m_lOpenBossDialogId = 0;
     unsigned long m_lInspireDialogId = 0;
+    // The members and administration popups report through these; once the page is gone (left
+    // the guild, closed, logged off) their reports reach no one.
+    CHostAnchor<CGuildMangerMemberDelegate> m_memberAnchor{this};
+    CHostAnchor<CGuildMangerDelegate> m_settingAnchor{this};
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "Guild/CGuildRecommendPopup.h"
 
 #include "CCBFactory.h"
+#include "Guild/GuildPopups.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
@@ -25,11 +26,6 @@ const ccColor3B kWhite = {255, 255, 255};
 CGuildData* guilds()
 {
     return CDataCenter::getInstance()->getGuildData();
-}
-
-CCNode* pushPopup(CCB_ID id, void* data)
-{
-    return CScenseManager::getInstance()->pushUI(id, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, data, nullptr);
 }
 
 } // namespace
@@ -107,13 +103,7 @@ CCSize CGuildRecommendPopup::cellSizeForTable(CCTableView* /*table*/)
 
 CCTableViewCell* CGuildRecommendPopup::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = table->dequeueCell();
-    if (cell != nullptr) {
-        cell->removeAllChildrenWithCleanup(true);
-    } else {
-        cell = new CCTableViewCell();
-        cell->autorelease();
-    }
+    CCTableViewCell* cell = emptiedTableCell(table);
     if (m_pGuildList == nullptr || idx >= static_cast<unsigned int>(m_pGuildList->allianceinfos_size())) {
         return cell;
     }
@@ -232,19 +222,17 @@ void CGuildRecommendPopup::_onClickRefresh(CCObject* /*sender*/, unsigned int /*
 
 void CGuildRecommendPopup::_onClickSearch(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    CGuildSearchPopupDelegate* host = this;
-    pushPopup(CCB_ID_GUILD_SEARCH_POP_UP, host);
+    pushGuildPopupFor(CCB_ID_GUILD_SEARCH_POP_UP, m_searchAnchor);
 }
 
 void CGuildRecommendPopup::_onClickEstablish(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    CGuildEstablishDelegate* host = this;
-    pushPopup(CCB_ID_GUILD_ESTABLISH_POP_UP, host);
+    pushGuildPopupFor(CCB_ID_GUILD_ESTABLISH_POP_UP, m_establishAnchor);
 }
 
 void CGuildRecommendPopup::_onClickRanking(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    pushPopup(CCB_ID_GUILD_RANKING_POP_UP, nullptr);
+    pushGuildPopup(CCB_ID_GUILD_RANKING_POP_UP, nullptr);
 }
 
 void CGuildRecommendPopup::_onClickGuildFight(CCObject* /*sender*/, unsigned int /*event*/)

@@ -5,6 +5,7 @@
 #include "Guild/CGuildEstablish.h"
 #include "Guild/CGuildRecommendContent.h"
 #include "Guild/CGuildSearchPopup.h"
+#include "HostHandle.h"
 
 #include "Network/NetworkCenter.h"
 
@@ -103,6 +104,10 @@ private:
     AllianceListRet* m_pGuildList = nullptr;                 // the guild store's
     long long m_pendingJoinId = 0;
     int m_nBuiltRows = 0;
+    // The search and creation popups report through these; once the list is gone (closed, or
+    // replaced by the guild page) their answers reach no one.
+    CHostAnchor<CGuildSearchPopupDelegate> m_searchAnchor{this};
+    CHostAnchor<CGuildEstablishDelegate> m_establishAnchor{this};
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "Guild/CGuildSearchPopup.h"
 
 #include "Guild/GuildInputBox.h"
+#include "Guild/GuildPopups.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "TSToast.h"
@@ -49,7 +50,7 @@ CGuildSearchPopup::~CGuildSearchPopup()
 
 void CGuildSearchPopup::importData(void* data)
 {
-    m_pDelegate = static_cast<CGuildSearchPopupDelegate*>(data);
+    m_delegate = hostRefOf<CGuildSearchPopupDelegate>(data);
 }
 
 // ---- life cycle ----
@@ -148,8 +149,8 @@ void CGuildSearchPopup::doWithNetworkData(int commandId, const std::string& body
         TSToast::showToast("没有搜索到此公会", kToastSeconds, kWhite);
         return;
     }
-    if (m_pDelegate != nullptr) {
-        m_pDelegate->onSearchGuild(&reply.allianceinfo());
+    if (CGuildSearchPopupDelegate* host = m_delegate.get()) {
+        host->onSearchGuild(&reply.allianceinfo());
     }
     removeFromParentAndCleanup(true);
 }

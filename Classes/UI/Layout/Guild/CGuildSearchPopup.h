@@ -2,6 +2,7 @@
 #define CLASSES_UI_LAYOUT_GUILD_CGUILDSEARCHPOPUP_H
 
 #include "CCBFactory.h"
+#include "HostHandle.h"
 
 #include "Network/NetworkCenter.h"
 
@@ -96,7 +97,7 @@ private:
     engine::extension::CCControlButton* m_pccbSearch = nullptr;    // retained
     engine::extension::CCControlButton* m_pccbClose = nullptr;     // retained
     engine::extension::CCEditBox* m_pEditBox = nullptr;            // a child of the popup
-    CGuildSearchPopupDelegate* m_pDelegate = nullptr;
+    CHostRef<CGuildSearchPopupDelegate> m_delegate;
     long long m_guildId = 0;
 };
 
