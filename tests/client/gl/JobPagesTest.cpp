@@ -578,6 +578,20 @@ TEST_F(JobPage, CancelKeepsJobOne)
     EXPECT_EQ(job->getSurplusCount(), 3);
 }
 
+// A leaf the server reports at the top of the count range takes no more points.
+TEST_F(JobPage, UpStopsAtTheTopOfTheRange)
+{
+    COccupationPage* job = open(3, {{1, 10}, {2, 10}, {5, 10}, {11, INT_MAX}});
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->getContent()->isLit(11));
+    job->getContent()->onSkillClicked(jobButton(job->getContent(), 11), 0);
+    EXPECT_EQ(job->getSelectJob(), 11);
+    drive("tap COccupationPage.onUpbut");
+    EXPECT_EQ(job->getJobPointMap().at(11), INT_MAX);
+    EXPECT_EQ(job->getSurplusCount(), 3);
+    EXPECT_EQ(job->getPendingPoint(), 0);
+}
+
 // With points pending the banner asks to save: OK saves and stays, Cancel reverts and goes.
 TEST_F(JobPage, BannerVeto)
 {
