@@ -14,6 +14,7 @@
 #include "Job/SkillIconView.h"
 #include "Main/CMainBottomBanner.h"
 #include "Main/CMainScene.h"
+#include "Popups/Help.h"
 #include "TSToast.h"
 #include "TextOverLapped.h"
 
@@ -29,6 +30,7 @@
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
+#include <climits>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -150,6 +152,15 @@ TEST_F(JobTree, LightingAndLabelsByMap)
         {"one leaf at its mark", {{20, 30}}, {1, 20, 21, 22}, {{20, "30"}}},
         // Jobs without a record are skipped.
         {"unknown jobs", {{1, 5}, {0, 3}, {40, 2}}, {1}, {{1, "5/10"}}},
+        // Counts from the server as large as they come: a tier's sum does not overflow.
+        {"huge counts",
+         {{1, 10}, {2, INT_MAX}, {3, INT_MAX}, {4, 0}, {5, 0}},
+         {1, 2, 3, 4, 5, 7, 8},
+         {{2, "满"}, {3, "满"}}},
+        {"huge leaf counts",
+         {{1, 10}, {2, 10}, {5, 10}, {6, 10}, {11, INT_MAX}, {12, INT_MAX}},
+         {1, 2, 3, 4, 5, 11, 12, 13, 14},
+         {{11, std::to_string(INT_MAX)}}},
     };
     for (const Case& c : cases) {
         JobMap map = c.map;
@@ -567,6 +578,20 @@ TEST_F(JobPage, CancelKeepsJobOne)
     EXPECT_EQ(job->getSurplusCount(), 3);
 }
 
+// A leaf the server reports at the top of the count range takes no more points.
+TEST_F(JobPage, UpStopsAtTheTopOfTheRange)
+{
+    COccupationPage* job = open(3, {{1, 10}, {2, 10}, {5, 10}, {11, INT_MAX}});
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->getContent()->isLit(11));
+    job->getContent()->onSkillClicked(jobButton(job->getContent(), 11), 0);
+    EXPECT_EQ(job->getSelectJob(), 11);
+    drive("tap COccupationPage.onUpbut");
+    EXPECT_EQ(job->getJobPointMap().at(11), INT_MAX);
+    EXPECT_EQ(job->getSurplusCount(), 3);
+    EXPECT_EQ(job->getPendingPoint(), 0);
+}
+
 // With points pending the banner asks to save: OK saves and stays, Cancel reverts and goes.
 TEST_F(JobPage, BannerVeto)
 {
@@ -682,4 +707,33 @@ TEST_F(JobPage, SkillCardAndHelp)
     EXPECT_EQ(popup->getData().job, 1);
     EXPECT_EQ(popup->getData().point, 3);
     EXPECT_EQ(popup->getData().skillOrder, (std::map<int, int>{{1, 101}, {2, 102}}));
+    popup->removeFromParentAndCleanup(true);
+    frame();
+
+    drive("tap COccupationPage.onClickHelp; wait 0.3");
+    CHelp* help = inScene<CHelp>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getTopic(), 6u);
+    EXPECT_EQ(help->getZOrder(), ZORDER_INSCENSE_HELP);
+}
+
+// Entering scrolls the tree so that the focused job is in view; a tap on the tree does not scroll.
+TEST_F(JobPage, ScrollsToTheFocusedJob)
+{
+    COccupationPage* job = open(2, {});
+    ASSERT_NE(job, nullptr);
+    CCScrollView* list = job->getScrollView();
+    ASSERT_NE(list, nullptr);
+    const float window = list->getParent()->getContentSize().height;
+    const float top = job->getContent()->jobNode(1)->getPositionY();
+    // Job 1 sits above the window at offset 0: the list must have moved it into view.
+    ASSERT_GT(top, window);
+    const float shown = top + list->getContentOffset().y;
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, window);
+    EXPECT_FALSE(job->getJPView());
+    const CCPoint before = list->getContentOffset();
+    job->getContent()->onSkillClicked(jobButton(job->getContent(), 20), 0);
+    EXPECT_EQ(job->getSelectJob(), 20);
+    EXPECT_TRUE(list->getContentOffset().equals(before));
 }

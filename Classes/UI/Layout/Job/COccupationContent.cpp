@@ -27,9 +27,10 @@ const SEC_JOB* jobRecord(int job)
 }
 
 // The points of the entries whose job is of `stage`; entries without a record count for none.
-int stagePoints(const std::map<int, int>& jobPoints, int stage)
+// Counts come from the server: the sum is kept wide enough for any of them.
+long long stagePoints(const std::map<int, int>& jobPoints, int stage)
 {
-    int sum = 0;
+    long long sum = 0;
     for (const auto& [job, points] : jobPoints) {
         const SEC_JOB* record = jobRecord(job);
         if (record != nullptr && record->stage == stage) {
@@ -198,7 +199,7 @@ void COccupationContent::_skillListView(const std::map<int, int>& jobPoints)
                 _light(first, false);
                 _light(second, false);
             } else {
-                const int stageSum = size >= 5 ? stagePoints(jobPoints, record->stage) : 0;
+                const long long stageSum = size >= 5 ? stagePoints(jobPoints, record->stage) : 0;
                 if (size < 5 || stageSum != 20) {
                     if (jobPoints.count(first) != 0) {
                         _light(first, true);
@@ -208,7 +209,7 @@ void COccupationContent::_skillListView(const std::map<int, int>& jobPoints)
                         _light(second, true);
                     }
                 } else if (const SEC_JOB* childRecord = jobRecord(first)) {
-                    const int childSum = stagePoints(jobPoints, childRecord->stage);
+                    const long long childSum = stagePoints(jobPoints, childRecord->stage);
                     if (childSum == childRecord->maxpoint) {
                         _light(first, true);
                         _light(second, true);
@@ -223,7 +224,7 @@ void COccupationContent::_skillListView(const std::map<int, int>& jobPoints)
                 }
             }
         } else if (const SEC_JOB* parent = jobRecord(record->preJobid)) {
-            if (stagePoints(jobPoints, parent->stage) == 2 * parent->maxpoint) {
+            if (stagePoints(jobPoints, parent->stage) == 2LL * parent->maxpoint) {
                 for (const auto& entry : jobPoints) {
                     const SEC_JOB* each = jobRecord(entry.first);
                     if (each == nullptr || each->stage != parent->stage) {

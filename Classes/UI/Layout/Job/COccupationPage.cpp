@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 using namespace engine;
 using namespace engine::extension;
@@ -338,6 +339,10 @@ void COccupationPage::onUp(bool fromTree)
         m_banner->setCallback(this);
     }
     if (!((m_selectJob >= kFirstHighJob || m_selectJobPoint != kMiddleMaxPoint) && m_surplusCount != 0)) {
+        return;
+    }
+    // A count the server sent at the top of the range takes no more.
+    if (_pointsOf(m_selectJob) == std::numeric_limits<int>::max()) {
         return;
     }
     ++m_pendingPoint;
