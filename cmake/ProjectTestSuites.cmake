@@ -4,7 +4,7 @@
 # fonts and resources cost more than most cases themselves: they are paid once per entry.
 #
 # Input variables: TEST_EXECUTABLE, CTEST_FILE, OWN_FILTER (cases that have entries of their own,
-# ':'-separated, may be empty), PART_SIZE, CASE_TIMEOUT (seconds a case may take), LABELS,
+# ':'-separated, may be empty), PART_SIZE, CASE_TIMEOUT (seconds a case may take), MAX_TIMEOUT, LABELS,
 # ENVIRONMENT (';'-separated, passed escaped as '|'), DISCOVERY_TIMEOUT.
 
 function(project_write_suite_entries)
@@ -81,8 +81,12 @@ function(project_write_suite_entries)
         list(TRANSFORM chosen PREPEND "${name}.")
         list(JOIN chosen ":" filter)
       endif()
-      # Each case keeps the time it had as an entry of its own, plus the process start.
+      # Each case keeps the time it had as an entry of its own, plus the process start, up to
+      # MAX_TIMEOUT: a hung case still ends its entry well inside a CI run.
       math(EXPR timeout "${CASE_TIMEOUT} * ${size} + 30")
+      if(timeout GREATER MAX_TIMEOUT)
+        set(timeout ${MAX_TIMEOUT})
+      endif()
       string(APPEND script
         "add_test([==[${entry}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${entry}]==] PROPERTIES LABELS [==[${LABELS}]==] TIMEOUT ${timeout}"

@@ -5,6 +5,8 @@ set(PROJECT_TEST_LABELS unit gl audio net desktop slow)
 
 # Cases of one suite share a process: a suite of more than this many cases is split into parts.
 set(PROJECT_TEST_PART_SIZE 25 CACHE STRING "Most cases of one suite that run in one process")
+# The longest suite takes under three minutes on two idle cores.
+set(PROJECT_TEST_PART_TIMEOUT 900 CACHE STRING "Longest time-out of an entry of many cases, in seconds")
 
 # project_discover_suites(<target> <own filter> <label> <case timeout> <environment>): when ctest
 # starts and the executable is newer than its list, the list of its suites is written again (new
@@ -13,6 +15,10 @@ function(project_discover_suites target own_filter label timeout env)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(tests_file "${base}_suites.cmake")
   string(REPLACE ";" "|" env_escaped "${env}")
+  set(max_timeout ${PROJECT_TEST_PART_TIMEOUT})
+  if(max_timeout LESS timeout)
+    set(max_timeout ${timeout})
+  endif()
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
     "  if(NOT EXISTS [==[${tests_file}]==] OR\n"
@@ -24,6 +30,7 @@ function(project_discover_suites target own_filter label timeout env)
     "    set(OWN_FILTER [==[${own_filter}]==])\n"
     "    set(PART_SIZE ${PROJECT_TEST_PART_SIZE})\n"
     "    set(CASE_TIMEOUT ${timeout})\n"
+    "    set(MAX_TIMEOUT ${max_timeout})\n"
     "    set(LABELS [==[${label}]==])\n"
     "    set(ENVIRONMENT [==[${env_escaped}]==])\n"
     "    set(DISCOVERY_TIMEOUT 60)\n"
