@@ -26,6 +26,13 @@ if(PROJECT_SANITIZE)
   link_libraries(sanitizer_defaults)
 endif()
 
+# lld links the large sanitized test executables in a third of the CPU time of the default linker.
+find_program(PROJECT_LLD ld.lld)
+if(PROJECT_LLD)
+  add_link_options(-fuse-ld=lld)
+  message(STATUS "Linker: ${PROJECT_LLD}")
+endif()
+
 # A library no object of the program calls is not recorded as needed: a tool that uses the
 # engine's containers and log does not load the GL libraries.
 add_link_options(LINKER:--as-needed)

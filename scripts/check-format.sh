@@ -9,16 +9,23 @@ if [[ $# -gt 0 ]]; then
 else
   mapfile -t files < <(git ls-files | grep -E "$pattern" || true)
 fi
-# One clang-format per file, spread over the cores: it is a minute of CPU on the whole tree.
+# clang-format's start-up costs more than formatting a file: each process checks a batch of files
+# (--dry-run names every file that differs), and the batches are spread over the cores.
 check_files() {
-  for f in "$@"; do
-    [[ -f "$f" ]] || continue
-    if ! clang-format --style=file "$f" | cmp -s - "$f"; then printf '%s\n' "$f"; fi
-  done
+  local existing=() report
+  for f in "$@"; do [[ -f "$f" ]] && existing+=("$f"); done
+  [[ ${#existing[@]} -gt 0 ]] || return 0
+  # A file clang-format cannot read fails the batch: it is named with the rest of its batch.
+  if ! report=$(clang-format --style=file --dry-run "${existing[@]}" 2>&1); then
+    printf '%s\n' "$report" >&2
+    printf '%s\n' "${existing[@]}"
+    return 0
+  fi
+  sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' <<<"$report" | sort -u
 }
 export -f check_files
 mapfile -t bad < <(printf '%s\0' "${files[@]}" |
-  xargs -0 -r -n 40 -P "$(nproc)" bash -c 'check_files "$@"' _ | sort)
+  xargs -0 -r -n 100 -P "$(nproc)" bash -c 'check_files "$@"' _ | sort -u)
 if [[ ${#bad[@]} -gt 0 ]]; then
   printf 'not formatted (run clang-format -i on them):\n'; printf '  %s\n' "${bad[@]}"
   exit 1
