@@ -1089,7 +1089,7 @@ TEST_F(AccountSession, RankingListRowsMedalsOwnPlaceAndPortraits)
 
     // A job the description table lacks goes by its label in the own line; an id known to
     // neither is left out.
-    EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 12}, {2, 99}}), "Lv.10 勇者[寂灭者]");
+    EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 13}, {2, 99}}), "Lv.10 勇者[擒拿]");
     EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 1}, {2, 13}}), "Lv.10 勇者[战士/擒拿]");
     EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 99}}), "Lv.10 勇者[]");
 

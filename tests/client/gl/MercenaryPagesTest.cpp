@@ -276,13 +276,19 @@ TEST_F(Mercenary, TheShownMercenaryFromTheBanner)
     tapAt(centreOf(page->portraitCell(3)->getChildByTag(1)));
     runFor(0.3);
     EXPECT_EQ(framesOf(server, 50001), before);
-    tapAt(centreOf(page->portraitCell(1)->getChildByTag(1)));
+    // The tap chooses A at once; the script's answer then names B as the fighting one, so A is
+    // read before any frame can take that answer in.
+    const engine::CCPoint cellA = centreOf(page->portraitCell(1)->getChildByTag(1));
+    touch(0, cellA);
+    frame();
+    touch(2, cellA);
+    EXPECT_EQ(page->getCurrentPet(), kA);
+    frame();
     fakenet::ReceivedFrame sent;
     ASSERT_TRUE(server.waitForFrame(50001, std::chrono::seconds(2), &sent, before + 1));
     OPPetInfo request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.petid(), kA);
-    EXPECT_EQ(page->getCurrentPet(), kA);
 
     drive("wait 0.5; tap CMercenaryPage.onClickHelp; wait 1");
     const std::string help = drive("dump");
