@@ -1,5 +1,7 @@
 #include "GUI/CCControlExtension/CCControl.h"
 
+#include "GUI/CCScrollView/CCScrollView.h"
+
 #include "CCDirector.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
@@ -188,11 +190,29 @@ bool CCControl::isTouchInside(CCTouch* touch)
     return boundingBox().containsPoint(location);
 }
 
+namespace {
+
+// A control in a row that a clipping list has scrolled half out of view is not drawn past the
+// list's edge, so a touch there belongs to what is drawn there.
+bool clippedAt(CCNode* control, const CCPoint& location)
+{
+    for (CCNode* parent = control->getParent(); parent != nullptr; parent = parent->getParent()) {
+        auto* list = dynamic_cast<CCScrollView*>(parent);
+        if (list != nullptr && list->isClippingToBounds() && !list->getViewRect().containsPoint(location)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool CCControl::claimsTouchAt(const CCPoint& location)
 {
     CCNode* parent = getParent();
     const CCPoint local = parent != nullptr ? parent->convertToNodeSpace(location) : location;
-    return boundingBox().containsPoint(local) && isEnabled() && isVisible() && hasVisibleParents();
+    return boundingBox().containsPoint(local) && isEnabled() && isVisible() && hasVisibleParents() &&
+           !clippedAt(this, location);
 }
 
 bool CCControl::hasVisibleParents()

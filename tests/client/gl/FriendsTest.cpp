@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -617,6 +618,31 @@ TEST_F(FriendsPage, EntryRowsAndLabels)
     // Closing: the page gone.
     drive("tap CFriends.onClickClose; wait 0.2");
     EXPECT_EQ(findIn<CFriends>(homePage()), nullptr);
+}
+
+// Under a full list the row half out of the list's view reaches past its edge: the doors under
+// the list stay the player's, and a tap there opens the recommendation, not that row's profile.
+TEST_F(FriendsPage, DoorsUnderAFullList)
+{
+    FakeGameServer server;
+    enterWith(server, "on 190001 reply 190002 text '" + sixFriends() + "'\n");
+    ASSERT_NE(openFriends(server), nullptr);
+    const std::string lines = drive("reach");
+    for (const char* door : {"onClickRecommendFriend", "onClickSearchFriend"}) {
+        const std::string head = std::string("reach name=") + door + " at=";
+        const size_t at = lines.find(head);
+        ASSERT_NE(at, std::string::npos) << lines;
+        const std::string line = lines.substr(at, lines.find('\n', at) - at);
+        EXPECT_EQ(line.substr(line.rfind(' ') + 1), "ok") << line;
+    }
+    const size_t at = lines.find("reach name=onClickRecommendFriend at=") + 37;
+    float x = 0;
+    float y = 0;
+    ASSERT_EQ(std::sscanf(lines.c_str() + at, "%f,%f", &x, &y), 2);
+    tapAt(CCPoint(x, y));
+    runFor(0.2);
+    EXPECT_NE(inScene<CRecommendFriend>(), nullptr);
+    EXPECT_EQ(inScene<CArenaViewEquipmentPopUp>(), nullptr);
 }
 
 // Applications: accept and refuse, the refresh, the badge with the centre, event 2.
