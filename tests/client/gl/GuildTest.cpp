@@ -54,6 +54,7 @@
 #include "GUI/CCEditBox/CCEditBoxImplLinux.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "misc_nodes/CCProgressTimer.h"
+#include "support/CCLiveObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,20 @@ class GuildSetTest : public GuildLifeSession {};
 class GuildShopTest : public GuildLifeSession {};
 class GuildRankingTest : public GuildLifeSession {};
 class GuildBossRankingTest : public GuildLifeSession {};
+
+// A row's labels, left to right, each clear of the next and inside the row of WIDTH: long names
+// and ids must not run over their neighbours.
+void expectColumnsApart(std::initializer_list<CCLabelTTF*> labels, float width)
+{
+    float right = -1.0e9f;
+    for (CCLabelTTF* label : labels) {
+        ASSERT_NE(label, nullptr);
+        const CCRect box = label->boundingBox();
+        EXPECT_GE(box.getMinX(), right) << label->getString();
+        right = box.getMaxX();
+    }
+    EXPECT_LE(right, width);
+}
 
 // ---- the guild page ----
 
@@ -1248,6 +1263,9 @@ TEST_F(GuildMemberTest, RowsHeaderAndTouches)
         EXPECT_EQ(textOf(row->getNameLabel()), r.name);
         EXPECT_EQ(textOf(row->getJobLabel()), r.job);
         EXPECT_EQ(textOf(row->getStatusLabel()), r.status);
+        expectColumnsApart({row->getLevelLabel(), row->getNameLabel(), row->getFightLabel(),
+                            row->getContributionLabel(), row->getJobLabel(), row->getStatusLabel()},
+                           CGuildMangerMember::kRowWidth);
         const ccColor3B colour = row->getStatusLabel()->getColor();
         EXPECT_EQ(colour.r, r.online ? 0 : 255);
         EXPECT_EQ(colour.g, r.online ? 255 : 0);
@@ -1879,6 +1897,9 @@ TEST_F(GuildRankingTest, RowsInServerOrder)
         EXPECT_EQ(textOf(row->getLevelLabel()), rows[i].level);
         EXPECT_EQ(textOf(row->getNameLabel()), rows[i].name);
         EXPECT_EQ(textOf(row->getChairmanNameLabel()), rows[i].chairman);
+        expectColumnsApart({row->getRankingLabel(), row->getIdLabel(), row->getLevelLabel(), row->getNameLabel(),
+                            row->getChairmanNameLabel()},
+                           553);
     }
     expectReachable({"onClickClose"});
     drive("tap CGuildRankingPopUp.onClickClose; wait 0.1");
@@ -1931,6 +1952,8 @@ TEST_F(GuildBossRankingTest, OwnPlaceAndSilentRefreshes)
             return false;
         },
         601.0, 1.0);
+    // The last refresh may still be on its way to the server.
+    EXPECT_TRUE(waitFrames(server, CGuildBossBattleRanking::kRequest, 3));
     EXPECT_EQ(framesOf(server, CGuildBossBattleRanking::kRequest), 3);
     EXPECT_FALSE(overlaySeen);
     // Closed: no more.
@@ -1982,4 +2005,53 @@ TEST_F(GuildSearchTest, ListClosedThenAnsweredReportsToNoOne)
     EXPECT_EQ(inScene<CGuildEstablish>(), nullptr);
     EXPECT_EQ(guildPage(), nullptr);
     EXPECT_FALSE(guilds()->hasOwnAllianceInfor());
+}
+
+// Scrolling a long member list down and back again and again keeps the live textures level:
+// the rows of cells that left the view go with them, and a rebuilt row loads nothing twice.
+TEST_F(GuildMemberTest, ScrollingBackAndForthKeepsTexturesLevel)
+{
+    FakeGameServer server;
+    ASSERT_NE(openMembersRun(server), nullptr);
+    CGuildMangerMember* popup = openMembers(server);
+    ASSERT_NE(popup, nullptr);
+    AllianceExamineMemberRet reply;
+    for (int i = 0; i < 100; ++i) {
+        MemberInfo* m = reply.add_memberinfos();
+        m->set_level(10 + i % 50);
+        m->set_name("会员" + std::to_string(i));
+        m->set_fight(1000 * i);
+        m->set_contribute(i);
+        m->set_role(i == 0 ? 2 : (i < 3 ? 1 : 0));
+        m->set_memberid(20000 + i);
+        m->set_race(1);
+        m->set_sex(1);
+        m->set_viplevel(i % 10);
+        m->set_leavetime(static_cast<long long>(i) * 3700);
+    }
+    popup->doWithNetworkData(CGuildMangerMember::kListReply, reply.SerializeAsString());
+    extension::CCTableView* table = popup->getTable();
+    ASSERT_NE(table, nullptr);
+    const float top = table->minContainerOffset().y;
+    const float bottom = table->maxContainerOffset().y;
+    ASSERT_LT(top, bottom - 1000);
+    auto round = [&] {
+        for (float y = top; y <= bottom; y += 50) {
+            table->setContentOffset(CCPoint(0, y), false);
+            runFor(1.0f / 60);
+        }
+        for (float y = bottom; y >= top; y -= 50) {
+            table->setContentOffset(CCPoint(0, y), false);
+            runFor(1.0f / 60);
+        }
+        table->setContentOffset(CCPoint(0, top), false);
+        runFor(0.1);
+    };
+    round();
+    const unsigned after1 = ccLiveObjectCount(kCCLiveTexture);
+    const unsigned labels1 = ccLiveObjectCount(kCCLiveLabel);
+    round();
+    round();
+    EXPECT_EQ(ccLiveObjectCount(kCCLiveTexture), after1);
+    EXPECT_EQ(ccLiveObjectCount(kCCLiveLabel), labels1);
 }

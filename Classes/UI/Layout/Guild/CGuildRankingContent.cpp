@@ -13,6 +13,14 @@
 using namespace engine;
 using namespace engine::extension;
 
+namespace {
+
+// Column widths that keep a 19-digit id and long names clear of their neighbours.
+const float kIdWidth = 150.0f;
+const float kNameWidth = 110.0f;
+
+} // namespace
+
 CGuildRankingContent* CGuildRankingContent::create()
 {
     return createLayoutNode<CGuildRankingContent>();
@@ -30,10 +38,10 @@ CGuildRankingContent::~CGuildRankingContent()
 void CGuildRankingContent::setContent(int rank, const RankingAllianceInfo& guild)
 {
     setLabelString(m_pccbRanking, FormatString("%d", rank));
-    setLabelString(m_pccbId, FormatString("%lld", static_cast<long long>(guild.allianceid())));
+    setLabelStringWithin(m_pccbId, FormatString("%lld", static_cast<long long>(guild.allianceid())), kIdWidth);
     setLabelString(m_pccbLevel, FormatString("%d", guild.level()));
-    setLabelString(m_pccbName, guild.name());
-    setLabelString(m_pccbChairmanName, guild.username());
+    setLabelStringWithin(m_pccbName, guild.name(), kNameWidth);
+    setLabelStringWithin(m_pccbChairmanName, guild.username(), kNameWidth);
 }
 
 bool CGuildRankingContent::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*/)

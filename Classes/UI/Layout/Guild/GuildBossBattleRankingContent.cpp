@@ -12,6 +12,13 @@
 using namespace engine;
 using namespace engine::extension;
 
+namespace {
+
+// The name column's width between the level and damage columns.
+const float kNameWidth = 200.0f;
+
+} // namespace
+
 CGuildBossBattleRankingContent* CGuildBossBattleRankingContent::create()
 {
     return createLayoutNode<CGuildBossBattleRankingContent>();
@@ -28,7 +35,7 @@ CGuildBossBattleRankingContent::~CGuildBossBattleRankingContent()
 void CGuildBossBattleRankingContent::setContent(const AllianceBossRankItem& item)
 {
     setLabelString(m_pccbLevel, FormatString("Lv%d", item.level()));
-    setLabelString(m_pccbName, item.name());
+    setLabelStringWithin(m_pccbName, item.name(), kNameWidth);
     setLabelString(m_pccbHurtValue, FormatString("%d", item.damage()));
     setLabelString(m_pccbPercent, FormatString("%d%%", item.percentage()));
 }

@@ -16,6 +16,8 @@ namespace {
 
 const ccColor3B kGreen = {0, 255, 0};
 const ccColor3B kRed = {255, 0, 0};
+// The name column's width between the level and fight columns.
+const float kNameWidth = 110.0f;
 
 } // namespace
 
@@ -59,7 +61,7 @@ void CGuildMemberContent::setContent(const MemberInfo& member)
 {
     setLabelString(m_pccbLevel, FormatString("Lv.%d", member.level()));
     // Player-written: a plain label.
-    setLabelString(m_pccbName, member.name());
+    setLabelStringWithin(m_pccbName, member.name(), kNameWidth);
     setLabelString(m_pccbFight, FormatString("%d", member.fight()));
     setLabelString(m_pccbContribution, FormatString("%d", member.contribute()));
     setLabelString(m_pccbJob, guildRoleName(member.role(), "普通会员"));

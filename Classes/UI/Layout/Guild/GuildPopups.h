@@ -46,6 +46,10 @@ engine::extension::CCTableViewCell* emptiedTableCell(engine::extension::CCTableV
 // are, never through a format.
 void setLabelString(engine::CCLabelTTF* label, const std::string& text);
 
+// Sets TEXT and shrinks the label evenly when it is wider than WIDTH, so that a long name or
+// number stays inside its column instead of running over its neighbours.
+void setLabelStringWithin(engine::CCLabelTTF* label, const std::string& text, float width);
+
 // Loads SPRITE again from the picture FILE, keeping its place; a missing file leaves it as it was.
 bool reloadSpriteFile(engine::CCSprite* sprite, const std::string& file);
 
