@@ -179,7 +179,8 @@ TEST_F(ClientRun, OpenOpensAPageAsTheGameDoes)
         {"open 141; dump", 0, "open=141 class=CHelp", " tag=-1 z=5 class=CHelp visible=1"},
         {"open 15; dump", 0, "open=15 class=CAnnouncementPage", " tag=-1 z=3 class=CAnnouncementPage visible=1"},
         {"open 114; dump", 1, "open=114 no_main_scene", nullptr},
-        {"open 34; dump", 1, "open=34 not_built", nullptr},
+        // An id the factory has no page for.
+        {"open 999; dump", 1, "open=999 not_built", nullptr},
         // The home page's feature buttons: tag 10 of the column opens the announcement.
         {"open 51; wait 0.1; tap CMainFrame.buttonGroupCol#10; wait 0.1; dump", 0, "open=51 class=CMainScene",
          " z=3 class=CAnnouncementPage visible=1"},

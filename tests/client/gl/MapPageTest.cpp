@@ -695,9 +695,16 @@ TEST_F(MapCell, AReusedCellForgetsTheGuide)
     EXPECT_FALSE(guided->getGuidFlag());
     EXPECT_EQ(guided->getChildByTag(CRookieGuide::kPointerTag), nullptr);
 
-    // Its challenge acts at once for its own map: no step-11 prompt.
-    const unsigned int mapId = guided->getMapId();
+    // Its challenge acts at once for its own map: no step-11 prompt. The button is scrolled to the
+    // middle of the one-row view first: a tap counts only where the list shows it.
     guided->setChallengeVisible(true);
+    const CCRect view = list->getViewRect();
+    const float shift = view.origin.y + view.size.height / 2 - centreOf(guided->getChallengeButton()).y;
+    list->setContentOffset(CCPoint(list->getContentOffset().x, list->getContentOffset().y + shift));
+    frame();
+    ASSERT_NE(guided->getParent(), nullptr);
+    ASSERT_TRUE(view.containsPoint(centreOf(guided->getChallengeButton())));
+    const unsigned int mapId = guided->getMapId();
     tap(guided->getChallengeButton());
     EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
     ASSERT_TRUE(server.waitForFrame(30001, std::chrono::seconds(3)));
