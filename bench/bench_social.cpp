@@ -5,11 +5,14 @@
 //    the whole row (target: a row under 2 ms at p95);
 //  - BM_FriendRow: the same for 200 friend rows (page 143) with name, jobs, signature and status
 //    (target: a row under 2 ms at p95);
+//  - BM_ProfilePopup: the player profile popup (page 42) from its push to the first frame drawn
+//    after its reply (name, jobs, eleven attribute rows, two worn pieces), ms;
 //  - BM_RewardLines: one showActivityAward of ten lines (diamonds, coins, chips, items and
 //    equipment) into the scene, replacing the stack before it (µs).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
 #include "CCBFactory.h"
+#include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Friends/FriendListContent.h"
 #include "SceneManager.h"
 #include "support/ClientGL.h"
@@ -20,6 +23,9 @@
 #include "platform/CCGL.h"
 
 #include "RelationShip.pb.h"
+#include "Player.pb.h"
+
+#include <google/protobuf/text_format.h>
 
 #include <benchmark/benchmark.h>
 
@@ -145,6 +151,61 @@ void BM_FriendRow(benchmark::State& state)
                                   });
 }
 BENCHMARK(BM_FriendRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The profile of a friend with two jobs, four attributes and two worn pieces of three, as the
+// fake server's friends run answers it.
+const char* const kProfileReply =
+    "playerInfo { playerId: 502 golden: 0 silver: 0 vipLevel: 7 smeltValue: 0 race: 2 sex: 1 name: \"晚风\" "
+    "level: 33 exp: 0 fight: 98765 pocketSize: 0 upExp: 0 mapId: 1 maxMapId: 1 fightBossCount: 0 bossBuyCount: 0 "
+    "strengthItemCount: 0 onlineStep: 0 fastFightTimes: 0 isPlanGrow: 0 sevenSignIsEnd: 0 relationShip: 1 "
+    "jobType { type: 1 job: 7 } jobType { type: 2 job: 12 } baseAtrr { attrId: 1 attrValue: 12 } "
+    "baseAtrr { attrId: 101 attrValue: 30 } baseAtrr { attrId: 102 attrValue: 45 } "
+    "baseAtrr { attrId: 108 attrValue: 1200 } } "
+    "equipInfos { equipId: 9001 baseId: 1 strength: 3 starLevel: 0 starExp: 0 godlyAttrId: 0 status: 1 score: 0 "
+    "petId: 0 } "
+    "equipInfos { equipId: 9002 baseId: 3 strength: 0 starLevel: 0 starExp: 0 godlyAttrId: 0 status: 0 score: 0 "
+    "petId: 0 } "
+    "equipInfos { equipId: 9003 baseId: 4 strength: 0 starLevel: 0 starExp: 0 godlyAttrId: 0 status: 1 score: 0 "
+    "petId: 0 }";
+
+void BM_ProfilePopup(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    OPPlayerGetInfoRet reply;
+    if (!google::protobuf::TextFormat::ParseFromString(kProfileReply, &reply)) {
+        state.SkipWithError("the profile reply does not parse");
+        return;
+    }
+    const std::string body = reply.SerializeAsString();
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        long long playerId = 502;
+        const auto start = std::chrono::steady_clock::now();
+        auto* popup = dynamic_cast<CArenaViewEquipmentPopUp*>(
+            CCCBFactory::getInstance()->createCCB(CCB_ID_ARENA_VIEW_EQUIPMENT_POP_UP, &playerId, nullptr));
+        if (popup == nullptr) {
+            state.SkipWithError("page 42 did not build");
+            return;
+        }
+        scene->addChild(popup);
+        popup->doWithNetworkData(CArenaViewEquipmentPopUp::kReply, body);
+        CCDirector::sharedDirector()->drawScene();
+        engine::glFinish();
+        ms.push_back(microsSince(start) / 1000.0);
+        state.PauseTiming();
+        scene->removeChild(popup, true);
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+}
+BENCHMARK(BM_ProfilePopup)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_RewardLines(benchmark::State& state)
 {
