@@ -10,15 +10,16 @@ if(CCACHE_PROGRAM)
 endif()
 
 if(PROJECT_SANITIZE)
-  # -O1: GCC 12 with address+undefined at -O0 miscompiles calls through
-  # member-function pointers formed inside derived classes.
+  # -Og, not -O0: GCC 12 with address+undefined at -O0 miscompiles calls through
+  # member-function pointers formed inside derived classes; -Og compiles the test files in
+  # less than half the time of -O1 and runs the whole suite clean.
   set(PROJECT_SANITIZER_FLAGS
       -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   string(JOIN " " _san ${PROJECT_SANITIZER_FLAGS})
   message(STATUS "Sanitizer flags: ${_san}")
   # Without variable-location tracking a test file compiles in three quarters of the time;
-  # the traces keep their lines, a debugger shows fewer locals at -O1.
-  add_compile_options(${PROJECT_SANITIZER_FLAGS} -O1 -g -fno-var-tracking-assignments)
+  # the traces keep their lines, a debugger shows fewer locals.
+  add_compile_options(${PROJECT_SANITIZER_FLAGS} -Og -g -fno-var-tracking-assignments)
   add_link_options(-fsanitize=address,undefined)
   # Every executable made after this point carries the runtime's default options; options
   # given in ASAN_OPTIONS still apply on top of them.
