@@ -25,49 +25,6 @@ bool isCSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-uint64_t load64(const char* p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-uint32_t load32(const char* p)
-{
-    uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Column names are short: compared in words rather than through a call to memcmp per cell.
-bool sameName(const std::string& name, std::string_view asked)
-{
-    size_t n = name.size();
-    if (n != asked.size()) {
-        return false;
-    }
-    const char* a = name.data();
-    const char* b = asked.data();
-    if (n >= 8) {
-        for (; n > 8; n -= 8, a += 8, b += 8) {
-            if (load64(a) != load64(b)) {
-                return false;
-            }
-        }
-        // The last eight bytes, overlapping the words before.
-        return load64(a + n - 8) == load64(b + n - 8);
-    }
-    if (n >= 4) {
-        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
 constexpr uint64_t kTopBit = 1ULL << 63;
@@ -103,7 +60,7 @@ size_t cutLine(const char* data, size_t pos, size_t size, Emit&& emit)
     size_t i = pos;
     for (;;) {
         while (i + 8 <= size) {
-            const uint64_t found = separators(load64(data + i));
+            const uint64_t found = separators(table_words::load64(data + i));
             if (found != 0) {
                 i += static_cast<size_t>(__builtin_ctzll(found)) / 8;
                 break;
@@ -150,11 +107,6 @@ void CParserResFile::clear()
     m_cutRow = -1;
     m_cutCount = 0;
     m_rowCells.clear();
-}
-
-const char* CParserResFile::data() const
-{
-    return m_file ? reinterpret_cast<const char*>(m_file.get()) : m_text.data();
 }
 
 bool CParserResFile::parser(const std::string& path)
@@ -236,14 +188,17 @@ size_t CParserResFile::cutRow(int row) const
     }
     // The tabs of the line, found a word at a time; every word writes four slots whatever it
     // holds (only as many as it has tabs count), so that a cell costs no branch of its own.
-    m_tabs.resize(end - start + 8);
+    // Grown only: a resize down and up again would zero the slots each row.
+    if (m_tabs.size() < end - start + 8) {
+        m_tabs.resize(end - start + 8);
+    }
     uint32_t* tabs = m_tabs.data();
     size_t found = 0;
     for (size_t i = start; i < end; i += 8) {
         uint64_t mask = 0;
         if (i + 8 <= m_size) {
             // A whole word, the bytes past the line's end masked off.
-            mask = tabBytes(load64(bytes + i));
+            mask = tabBytes(table_words::load64(bytes + i));
             if (end - i < 8) {
                 mask &= (1ULL << ((end - i) * 8)) - 1;
             }
@@ -307,7 +262,7 @@ CParserResFile::Column CParserResFile::findColumn(std::string_view column) const
 }
 
 // Of two columns of one name, a row keeps the field of the later one it reaches.
-const CParserResFile::Cell* CParserResFile::findCell(int row, std::string_view column) const
+const CParserResFile::Cell* CParserResFile::findCellSlow(int row, std::string_view column) const
 {
     if (row < 0 || row >= getLineCount()) {
         return nullptr;
@@ -331,28 +286,9 @@ const CParserResFile::Cell* CParserResFile::findCell(int row, std::string_view c
     return &cells[*(past - 1)];
 }
 
-int CParserResFile::getIntValue(int row, std::string_view column) const
-{
-    const Cell* cell = findCell(row, column);
-    if (cell == nullptr) {
-        return 0;
-    }
-    const char* begin = data() + cell->offset;
-    return parseInt(begin, begin + cell->length);
-}
-
 bool CParserResFile::getBoolValue(int row, std::string_view column) const
 {
     return getIntValue(row, column) != 0;
-}
-
-std::string CParserResFile::getStringValue(int row, std::string_view column) const
-{
-    const Cell* cell = findCell(row, column);
-    if (cell == nullptr) {
-        return std::string();
-    }
-    return std::string(data() + cell->offset, cell->length);
 }
 
 bool CParserResFile::isBlankRow(int row) const

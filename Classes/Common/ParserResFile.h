@@ -2,11 +2,28 @@
 #define CLASSES_COMMON_PARSERRESFILE_H
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// Unaligned words of a table's bytes, for scans and name comparisons a word at a time.
+namespace table_words {
+inline uint64_t load64(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+inline uint32_t load32(const char* p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+} // namespace table_words
 
 // Reader of the tab-separated table format: the first line names the columns, every further
 // line is one row of cells. Rows are numbered from 0; cells are looked up by column name.
@@ -28,9 +45,21 @@ public:
 
     int getLineCount() const;
     // The cell read by the C atoi rule, clamped to the int range.
-    int getIntValue(int row, std::string_view column) const;
+    int getIntValue(int row, std::string_view column) const
+    {
+        const Cell* cell = findCell(row, column);
+        if (cell == nullptr) {
+            return 0;
+        }
+        const char* begin = data() + cell->offset;
+        return parseInt(begin, begin + cell->length);
+    }
     bool getBoolValue(int row, std::string_view column) const;
-    std::string getStringValue(int row, std::string_view column) const;
+    std::string getStringValue(int row, std::string_view column) const
+    {
+        const Cell* cell = findCell(row, column);
+        return cell != nullptr ? std::string(data() + cell->offset, cell->length) : std::string();
+    }
     // True when every cell the row has is empty (a blank line); table loaders skip such rows.
     bool isBlankRow(int row) const;
 
@@ -56,12 +85,55 @@ private:
 
     void clear();
     bool parseData();
-    const char* data() const;
+    const char* data() const { return m_file ? reinterpret_cast<const char*>(m_file.get()) : m_text.data(); }
     // Cuts the row into m_rowCells unless it is the row cut last; the number of cells it has.
     size_t cutRow(int row) const;
     // The header positions of a column name; no positions when the header lacks it.
     Column findColumn(std::string_view column) const;
-    const Cell* findCell(int row, std::string_view column) const;
+    // A loader reads the row cut last, asking for the name that follows the one asked before:
+    // that case is found here without a call; any other goes through findCellSlow.
+    const Cell* findCell(int row, std::string_view column) const
+    {
+        if (row == m_cutRow && m_nextQuery < m_queries.size()) {
+            const Query& query = m_queries[m_nextQuery];
+            if (query.column.only < m_cutCount && sameName(query.name, column)) {
+                ++m_nextQuery;
+                return &m_rowCells[query.column.only];
+            }
+        }
+        return findCellSlow(row, column);
+    }
+    const Cell* findCellSlow(int row, std::string_view column) const;
+    // Column names are short: compared in words rather than through a call to memcmp per cell.
+    static bool sameName(const std::string& name, std::string_view asked)
+    {
+        size_t n = name.size();
+        if (n != asked.size()) {
+            return false;
+        }
+        using table_words::load32;
+        using table_words::load64;
+        const char* a = name.data();
+        const char* b = asked.data();
+        if (n >= 8) {
+            for (; n > 8; n -= 8, a += 8, b += 8) {
+                if (load64(a) != load64(b)) {
+                    return false;
+                }
+            }
+            // The last eight bytes, overlapping the words before.
+            return load64(a + n - 8) == load64(b + n - 8);
+        }
+        if (n >= 4) {
+            return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     // The bytes: read from a file, or handed in.
     std::unique_ptr<unsigned char[]> m_file;
