@@ -106,7 +106,6 @@ void CParserResFile::clear()
     m_nextQuery = 0;
     m_cutRow = -1;
     m_cutCount = 0;
-    m_rowCells.clear();
 }
 
 bool CParserResFile::parser(const std::string& path)
@@ -154,7 +153,6 @@ bool CParserResFile::parseData()
         m_columns[std::string(bytes + offset, length)].push_back(static_cast<uint32_t>(m_headerCount));
         ++m_headerCount;
     });
-    m_rowCells.resize(m_headerCount);
     // Each further line is a row; its cells are cut when it is read.
     while (pos < size) {
         m_lineStarts.push_back(static_cast<uint32_t>(pos));
@@ -189,10 +187,12 @@ size_t CParserResFile::cutRow(int row) const
     // The tabs of the line, found a word at a time; every word writes four slots whatever it
     // holds (only as many as it has tabs count), so that a cell costs no branch of its own.
     // Grown only: a resize down and up again would zero the slots each row.
-    if (m_tabs.size() < end - start + 8) {
-        m_tabs.resize(end - start + 8);
+    if (m_bounds.size() < end - start + 10) {
+        m_bounds.resize(end - start + 10);
     }
-    uint32_t* tabs = m_tabs.data();
+    // The separator before the first cell: one before the line (wrapping at 0, as cellAt does).
+    m_bounds[0] = static_cast<uint32_t>(start) - 1;
+    uint32_t* tabs = m_bounds.data() + 1;
     size_t found = 0;
     for (size_t i = start; i < end; i += 8) {
         uint64_t mask = 0;
@@ -223,13 +223,9 @@ size_t CParserResFile::cutRow(int row) const
     // A TAB that ends the data opens no field.
     const size_t fields = found + (!fed && found > 0 && tabs[found - 1] + 1 == end ? 0 : 1);
     const size_t count = std::min(fields, m_headerCount);
-    Cell* cells = m_rowCells.data();
-    size_t field = start;
-    for (size_t k = 0; k < count; ++k) {
-        const size_t close = k < found ? tabs[k] : end;
-        cells[k] = Cell{static_cast<uint32_t>(field), static_cast<uint32_t>(close - field)};
-        field = close + 1;
-    }
+    // The last cell closes at the line's end (the slot past the tabs, which the scan may have
+    // scribbled on).
+    tabs[found] = static_cast<uint32_t>(end);
     m_cutRow = row;
     m_cutCount = count;
     return count;
@@ -262,28 +258,32 @@ CParserResFile::Column CParserResFile::findColumn(std::string_view column) const
 }
 
 // Of two columns of one name, a row keeps the field of the later one it reaches.
-const CParserResFile::Cell* CParserResFile::findCellSlow(int row, std::string_view column) const
+bool CParserResFile::findCellSlow(int row, std::string_view column, Cell& cell) const
 {
     if (row < 0 || row >= getLineCount()) {
-        return nullptr;
+        return false;
     }
     const Column found = findColumn(column);
     if (found.positions == nullptr) {
-        return nullptr;
+        return false;
     }
     const size_t count = cutRow(row);
-    const Cell* cells = m_rowCells.data();
     if (found.only != kSeveral) {
-        return found.only < count ? &cells[found.only] : nullptr;
+        if (found.only >= count) {
+            return false;
+        }
+        cell = cellAt(found.only);
+        return true;
     }
     // Positions ascend; a damaged header may repeat one name thousands of times, so the last
     // position the row reaches is found by halving, not by a walk per lookup.
     const std::vector<uint32_t>& positions = *found.positions;
     const auto past = std::lower_bound(positions.begin(), positions.end(), static_cast<uint32_t>(count));
     if (past == positions.begin()) {
-        return nullptr;
+        return false;
     }
-    return &cells[*(past - 1)];
+    cell = cellAt(*(past - 1));
+    return true;
 }
 
 bool CParserResFile::getBoolValue(int row, std::string_view column) const
@@ -298,7 +298,7 @@ bool CParserResFile::isBlankRow(int row) const
     }
     const size_t count = cutRow(row);
     for (size_t i = 0; i < count; ++i) {
-        if (m_rowCells[i].length != 0) {
+        if (m_bounds[i + 1] - m_bounds[i] != 1) {
             return false;
         }
     }

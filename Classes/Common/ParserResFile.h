@@ -47,18 +47,18 @@ public:
     // The cell read by the C atoi rule, clamped to the int range.
     int getIntValue(int row, std::string_view column) const
     {
-        const Cell* cell = findCell(row, column);
-        if (cell == nullptr) {
+        Cell cell;
+        if (!findCell(row, column, cell)) {
             return 0;
         }
-        const char* begin = data() + cell->offset;
-        return parseInt(begin, begin + cell->length);
+        const char* begin = data() + cell.offset;
+        return parseInt(begin, begin + cell.length);
     }
     bool getBoolValue(int row, std::string_view column) const;
     std::string getStringValue(int row, std::string_view column) const
     {
-        const Cell* cell = findCell(row, column);
-        return cell != nullptr ? std::string(data() + cell->offset, cell->length) : std::string();
+        Cell cell;
+        return findCell(row, column, cell) ? std::string(data() + cell.offset, cell.length) : std::string();
     }
     // True when every cell the row has is empty (a blank line); table loaders skip such rows.
     bool isBlankRow(int row) const;
@@ -86,24 +86,32 @@ private:
     void clear();
     bool parseData();
     const char* data() const { return m_file ? reinterpret_cast<const char*>(m_file.get()) : m_text.data(); }
-    // Cuts the row into m_rowCells unless it is the row cut last; the number of cells it has.
+    // Finds the row's separators (into m_bounds) unless it is the row cut last; the number of
+    // cells it has.
     size_t cutRow(int row) const;
     // The header positions of a column name; no positions when the header lacks it.
     Column findColumn(std::string_view column) const;
     // A loader reads the row cut last, asking for the name that follows the one asked before:
     // that case is found here without a call; any other goes through findCellSlow.
-    const Cell* findCell(int row, std::string_view column) const
+    bool findCell(int row, std::string_view column, Cell& cell) const
     {
         if (row == m_cutRow && m_nextQuery < m_queries.size()) {
             const Query& query = m_queries[m_nextQuery];
             if (query.column.only < m_cutCount && sameName(query.name, column)) {
                 ++m_nextQuery;
-                return &m_rowCells[query.column.only];
+                cell = cellAt(query.column.only);
+                return true;
             }
         }
-        return findCellSlow(row, column);
+        return findCellSlow(row, column, cell);
     }
-    const Cell* findCellSlow(int row, std::string_view column) const;
+    bool findCellSlow(int row, std::string_view column, Cell& cell) const;
+    // Cell k of the row cut last (k below the count cutRow gave): between separators k and k + 1.
+    Cell cellAt(size_t k) const
+    {
+        const uint32_t open = m_bounds[k] + 1;
+        return Cell{open, m_bounds[k + 1] - open};
+    }
     // Column names are short: compared in words rather than through a call to memcmp per cell.
     static bool sameName(const std::string& name, std::string_view asked)
     {
@@ -152,13 +160,12 @@ private:
     };
     mutable std::vector<Query> m_queries;
     mutable size_t m_nextQuery = 0;
-    // The cells of the row cut last: as many slots as the header has columns, the first
-    // m_cutCount of them filled.
+    // The row cut last and its m_cutCount cells (no more than the header has): the byte before
+    // the line, the positions of its tabs and its end, so that cell k lies between entries k
+    // and k + 1; with room for the scan's spare writes.
     mutable int m_cutRow = -1;
     mutable size_t m_cutCount = 0;
-    mutable std::vector<Cell> m_rowCells;
-    // The tab positions of the row cut last, with room for the words' spare writes.
-    mutable std::vector<uint32_t> m_tabs;
+    mutable std::vector<uint32_t> m_bounds;
 };
 
 // The engine's full path of a table file through the search paths; "" when none exists.
