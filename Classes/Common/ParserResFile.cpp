@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using engine::CCFileUtils;
 
 namespace {
@@ -34,6 +38,15 @@ uint64_t tabBytes(uint64_t word)
 {
     const uint64_t x = word ^ (kOnes * '\t');
     return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+// The bits set among the low sixteen.
+size_t bitCount16(unsigned x)
+{
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return static_cast<size_t>((x + (x >> 8)) & 0x1Fu);
 }
 
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
@@ -154,10 +167,31 @@ bool CParserResFile::parseData()
         ++m_headerCount;
     });
     // Each further line is a row; its cells are cut when it is read.
-    while (pos < size) {
-        m_lineStarts.push_back(static_cast<uint32_t>(pos));
-        const void* feed = std::memchr(bytes + pos, '\n', size - pos);
-        pos = feed == nullptr ? size : static_cast<size_t>(static_cast<const char*>(feed) - bytes) + 1;
+    if (pos >= size) {
+        return true;
+    }
+    m_lineStarts.push_back(static_cast<uint32_t>(pos));
+    size_t i = pos;
+#if defined(__SSE2__)
+    // Lines are short (a call to memchr per line cost more than the search): sixteen bytes
+    // compared at a time.
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed))); mask != 0;
+             mask &= mask - 1) {
+            m_lineStarts.push_back(static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctz(mask)) + 1));
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (bytes[i] == '\n') {
+            m_lineStarts.push_back(static_cast<uint32_t>(i + 1));
+        }
+    }
+    // A final line feed opens no row.
+    if (m_lineStarts.back() == size) {
+        m_lineStarts.pop_back();
     }
     return true;
 }
@@ -194,7 +228,27 @@ size_t CParserResFile::cutRow(int row) const
     m_bounds[0] = static_cast<uint32_t>(start) - 1;
     uint32_t* tabs = m_bounds.data() + 1;
     size_t found = 0;
-    for (size_t i = start; i < end; i += 8) {
+    size_t i = start;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the machine compares them in one step; the tail below.
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= end; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, tab)));
+        const size_t count = bitCount16(mask);
+        uint32_t* out = tabs + found;
+        for (int k = 0; k < 4; ++k) {
+            out[k] = static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctz(mask | 0x10000u)));
+            mask &= mask - 1;
+        }
+        for (size_t k = 4; k < count; ++k) {
+            out[k] = static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+        found += count;
+    }
+#endif
+    for (; i < end; i += 8) {
         uint64_t mask = 0;
         if (i + 8 <= m_size) {
             // A whole word, the bytes past the line's end masked off.
@@ -313,6 +367,22 @@ void CParserResFile::_parserString(const std::string& line, std::vector<std::str
 
 int CParserResFile::parseInt(const char* begin, const char* end)
 {
+    // Most cells are one to nine plain digits, which no rule below changes and no int overflows.
+    const size_t length = static_cast<size_t>(end - begin);
+    if (length - 1 < 9) {
+        unsigned digits = 0;
+        size_t i = 0;
+        for (; i < length; ++i) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(begin[i])) - '0';
+            if (digit > 9) {
+                break;
+            }
+            digits = digits * 10 + digit;
+        }
+        if (i == length) {
+            return static_cast<int>(digits);
+        }
+    }
     const char* p = begin;
     while (p < end && isCSpace(*p)) {
         ++p;
