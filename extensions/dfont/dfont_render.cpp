@@ -40,6 +40,7 @@ void span_callback(int y, int count, const FT_Span* spans, void* user)
     const int width = bitmap->width();
     const IPixelBlender* blender = target->pass->blender();
     const bool replace = blender == PixelBlenders[BLENDER_REPLACE];
+    const bool additive = blender == PixelBlenders[BLENDER_ADDITIVE];
     ColorRGBA source = target->pass->color();
     const int colorAlpha = source.a;
     // The row's inner pixels straight in the buffer, where the bitmap has one of 32-bit pixels:
@@ -60,6 +61,11 @@ void span_callback(int y, int count, const FT_Span* spans, void* user)
             }
         } else if (replace) {
             std::fill(line + begin, line + std::max(begin, end), source.to_uint32());
+        } else if (additive) {
+            // The fill over a border, in every stroked glyph: the blend inline, not a call per pixel.
+            for (int column = begin; column < end; ++column) {
+                line[column] = blend_additive(source, ColorRGBA(line[column])).to_uint32();
+            }
         } else {
             for (int column = begin; column < end; ++column) {
                 line[column] = blender->blend(source, ColorRGBA(line[column])).to_uint32();

@@ -43,28 +43,6 @@ bool Bitmap_32bits::check_contains(int x, int y) const
 
 namespace {
 
-// value × alpha ÷ 255 in floating point, truncated towards zero.
-int _mul_byte(int value, int alpha)
-{
-    return static_cast<int>(static_cast<float>(value * alpha) / 255.0f);
-}
-
-uint8_t _add_byte(int a, int b)
-{
-    return static_cast<uint8_t>(std::min(a + b, 255));
-}
-
-// destination + (source − destination) × alpha ÷ 255, modulo 256.
-uint8_t mix(uint8_t source, uint8_t destination, uint8_t alpha)
-{
-    return static_cast<uint8_t>(destination + _mul_byte(source - destination, alpha));
-}
-
-uint8_t over(uint8_t source, uint8_t destination, uint8_t alpha)
-{
-    return static_cast<uint8_t>(static_cast<float>(source * alpha + destination * (255 - alpha)) / 255.0f);
-}
-
 const ReplaceBlender s_replace;
 const AdditiveBlender s_additive;
 const AlphaBlender s_alpha;
@@ -80,17 +58,12 @@ ColorRGBA ReplaceBlender::blend(const ColorRGBA& source, const ColorRGBA&) const
 
 ColorRGBA AdditiveBlender::blend(const ColorRGBA& source, const ColorRGBA& destination) const
 {
-    if (destination.to_uint32() == 0) {
-        return source;
-    }
-    return ColorRGBA(mix(source.r, destination.r, source.a), mix(source.g, destination.g, source.a),
-                     mix(source.b, destination.b, source.a), _add_byte(source.a, destination.a));
+    return blend_additive(source, destination);
 }
 
 ColorRGBA AlphaBlender::blend(const ColorRGBA& source, const ColorRGBA& destination) const
 {
-    return ColorRGBA(over(source.r, destination.r, source.a), over(source.g, destination.g, source.a),
-                     over(source.b, destination.b, source.a), source.a);
+    return blend_alpha(source, destination);
 }
 
 void intersect_bbox(FT_BBox& a, const FT_BBox& b)

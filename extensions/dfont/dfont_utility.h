@@ -86,6 +86,33 @@ private:
 
 enum EBlenderType { BLENDER_REPLACE = 0, BLENDER_ADDITIVE = 1, BLENDER_ALPHA = 2 };
 
+// The blends themselves, inline for the loops that paint a span of pixels with one blender.
+// Integer division truncates as the float quotient did: a quotient of n / 255 (|n| <= 65025)
+// that is not whole lies at least 1/255 from a whole number, far beyond a float's error.
+// destination + (source − destination) × alpha ÷ 255, modulo 256.
+inline uint8_t mix_byte(uint8_t source, uint8_t destination, uint8_t alpha)
+{
+    return static_cast<uint8_t>(destination + (static_cast<int>(source) - destination) * alpha / 255);
+}
+inline uint8_t over_byte(uint8_t source, uint8_t destination, uint8_t alpha)
+{
+    return static_cast<uint8_t>((source * alpha + destination * (255 - alpha)) / 255);
+}
+inline ColorRGBA blend_additive(const ColorRGBA& source, const ColorRGBA& destination)
+{
+    if (destination.to_uint32() == 0) {
+        return source;
+    }
+    const int alpha = source.a + destination.a;
+    return ColorRGBA(mix_byte(source.r, destination.r, source.a), mix_byte(source.g, destination.g, source.a),
+                     mix_byte(source.b, destination.b, source.a), static_cast<uint8_t>(alpha < 255 ? alpha : 255));
+}
+inline ColorRGBA blend_alpha(const ColorRGBA& source, const ColorRGBA& destination)
+{
+    return ColorRGBA(over_byte(source.r, destination.r, source.a), over_byte(source.g, destination.g, source.a),
+                     over_byte(source.b, destination.b, source.a), source.a);
+}
+
 class IPixelBlender {
 public:
     virtual ~IPixelBlender() = default;

@@ -107,6 +107,15 @@ TEST(ParserResFile, ReadsNumbersByTheAtoiRuleClamped)
         {"-99999999999", INT_MIN},
         {"000000000000000000042", 42},
         {"123456789012345678901234567890", INT_MAX},
+        // Around the plain-digit shortcut: nine digits, ten, a stop inside nine bytes, the bytes
+        // either side of the digits and a byte above 127.
+        {"999999999", 999999999},
+        {"1234567890", 1234567890},
+        {"12345678a", 12345678},
+        {"/5", 0},
+        {":5", 0},
+        {"5/", 5},
+        {"\xFF" "9", 0},
     };
     std::string table = "v\n";
     for (const Case& c : cases) {
