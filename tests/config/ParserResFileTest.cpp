@@ -115,7 +115,7 @@ TEST(ParserResFile, ReadsNumbersByTheAtoiRuleClamped)
         {"/5", 0},
         {":5", 0},
         {"5/", 5},
-        {"\xFF" "9", 0},
+        {"\3779", 0},
     };
     std::string table = "v\n";
     for (const Case& c : cases) {
