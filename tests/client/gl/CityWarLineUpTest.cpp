@@ -384,8 +384,8 @@ TEST_F(CityWarLineUp, FighterCells)
         EXPECT_EQ(priority, -232);
     }
     const std::string reach = drive("reach");
-    for (const char* name : {"onClickClose", "onClickFront", "onClickCenter", "onClickBack", "onClickAutoAdd",
-                             "onClickChooseMember"}) {
+    for (const char* name :
+         {"onClickClose", "onClickFront", "onClickCenter", "onClickBack", "onClickAutoAdd", "onClickChooseMember"}) {
         bool found = false;
         for (const std::string& line : clienttest::linesWith(reach, std::string("reach name=") + name + " ")) {
             found = true;
@@ -536,7 +536,8 @@ TEST_F(CityWarChooser, Touches)
             // Under the two rows, inside the panel.
             CCNode* panel = chooser->getBackground();
             const CCRect box = panel->boundingBox();
-            tapAt(panel->getParent()->convertToWorldSpace(CCPoint((box.getMinX() + box.getMaxX()) / 2, box.getMinY() + 20)));
+            tapAt(panel->getParent()->convertToWorldSpace(
+                CCPoint((box.getMinX() + box.getMaxX()) / 2, box.getMinY() + 20)));
         } else if (what == "outside") {
             tapAt(CCPoint(320, 20));
         } else {

@@ -40,16 +40,11 @@ struct RuleRun {
 };
 
 const RuleRun kApplyDesc[] = {
-    {1, "#FFFFFF", "1，申报后"},
-    {1, "#FF0000", "不能更改"},
-    {1, "#FFFFFF", "阵容和"},
-    {1, "#FF0000", "更改"},
-    {1, "#FFFFFF", "城池!"},
-    {2, "#FFFFFF", "2，"},
-    {2, "#FF0000", "每周"},
-    {2, "#FFFFFF", "每个成员只能参加"},
-    {2, "#FF0000", "一次"},
-    {2, "#FFFFFF", "公会战。若想连胜、制霸的话需要更多强力战将！"},
+    {1, "#FFFFFF", "1，申报后"}, {1, "#FF0000", "不能更改"},
+    {1, "#FFFFFF", "阵容和"},    {1, "#FF0000", "更改"},
+    {1, "#FFFFFF", "城池!"},     {2, "#FFFFFF", "2，"},
+    {2, "#FF0000", "每周"},      {2, "#FFFFFF", "每个成员只能参加"},
+    {2, "#FF0000", "一次"},      {2, "#FFFFFF", "公会战。若想连胜、制霸的话需要更多强力战将！"},
 };
 
 // Replaces TEAM with a reply's fighters, in the reply's order.
@@ -440,8 +435,7 @@ void CGuildWarMemberMsg::scrollViewDidZoom(CCScrollView* /*view*/) {}
 
 // ---- layout ----
 
-SEL_MenuHandler CGuildWarMemberMsg::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                   const char* /*pSelectorName*/)
+SEL_MenuHandler CGuildWarMemberMsg::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

@@ -112,7 +112,8 @@ bool CGuildWarMemeberMsgContent::onAssignCCBMemberVariable(CCObject* pTarget, co
             return true;
         }
     }
-    return bindLayoutMember(page, "head", n, pNode, m_pccbHead) || bindLayoutMember(page, "name", n, pNode, m_pccbName) ||
+    return bindLayoutMember(page, "head", n, pNode, m_pccbHead) ||
+           bindLayoutMember(page, "name", n, pNode, m_pccbName) ||
            bindLayoutMember(page, "fight", n, pNode, m_pccbFight) ||
            bindLayoutMember(page, "btnHead", n, pNode, m_pccbBtnHead) ||
            bindLayoutMember(page, "btnKick", n, pNode, m_pccbBtnKick);

@@ -69,13 +69,13 @@ private:
     friend T* createLayoutNode();
     CGuildWarMemeberMsgContent() = default;
 
-    engine::CCSprite* m_pccbHead = nullptr;                          // retained
-    engine::CCLabelTTF* m_pccbName = nullptr;                        // retained
-    engine::CCLabelTTF* m_pccbFight = nullptr;                       // retained
-    engine::CCSprite* m_pccbSkill[kSkillSlots] = {};                 // retained
-    engine::extension::CCControlButton* m_pccbBtnHead = nullptr;     // retained
-    engine::extension::CCControlButton* m_pccbBtnKick = nullptr;     // retained
-    CCGuildWarMemberMsgContentDelegate* m_pDelegate = nullptr;       // the line-up, not owned
+    engine::CCSprite* m_pccbHead = nullptr;                      // retained
+    engine::CCLabelTTF* m_pccbName = nullptr;                    // retained
+    engine::CCLabelTTF* m_pccbFight = nullptr;                   // retained
+    engine::CCSprite* m_pccbSkill[kSkillSlots] = {};             // retained
+    engine::extension::CCControlButton* m_pccbBtnHead = nullptr; // retained
+    engine::extension::CCControlButton* m_pccbBtnKick = nullptr; // retained
+    CCGuildWarMemberMsgContentDelegate* m_pDelegate = nullptr;   // the line-up, not owned
     long long m_playerId = 0;
 };
 

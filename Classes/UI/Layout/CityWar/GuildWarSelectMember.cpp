@@ -199,8 +199,7 @@ SEL_CCControlHandler CGuildWarSelectMember::onResolveCCBCCControlSelector(CCObje
     return findLayoutSelector(kSelectors, pSelectorName);
 }
 
-bool CGuildWarSelectMember::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                      CCNode* pNode)
+bool CGuildWarSelectMember::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;

@@ -74,8 +74,7 @@ public:
                                                          unsigned int idx) override;
     void tableCellTouched(engine::extension::CCTableView* table, engine::extension::CCTableViewCell* cell) override;
     void tableCellHighlight(engine::extension::CCTableView* table, engine::extension::CCTableViewCell* cell) override;
-    void tableCellUnhighlight(engine::extension::CCTableView* table,
-                              engine::extension::CCTableViewCell* cell) override;
+    void tableCellUnhighlight(engine::extension::CCTableView* table, engine::extension::CCTableViewCell* cell) override;
     void scrollViewDidScroll(engine::extension::CCScrollView* view) override;
     void scrollViewDidZoom(engine::extension::CCScrollView* view) override;
 
