@@ -1,5 +1,6 @@
 #include "CityWar/GuildWarMemberMsg.h"
 
+#include "CityWar/CityWarCommon.h"
 #include "Friends/FriendRowView.h"
 #include "Guild/GuildMemberOperation.h"
 #include "Guild/GuildPopups.h"
@@ -135,28 +136,9 @@ void CGuildWarMemberMsg::_initTables()
 {
     for (CCTableView*& table : m_pTables) {
         if (table == nullptr) {
-            table = _createTable();
+            table = createTableAtPlaceholder(this, m_pccbPosTable, kControlPriority);
         }
     }
-}
-
-CCTableView* CGuildWarMemberMsg::_createTable()
-{
-    if (m_pccbPosTable == nullptr || m_pccbPosTable->getParent() == nullptr) {
-        return nullptr;
-    }
-    CCTableView* table = CCTableView::create(this, m_pccbPosTable->getContentSize());
-    if (table == nullptr) {
-        return nullptr;
-    }
-    table->setDirection(kCCScrollViewDirectionVertical);
-    table->setDelegate(this);
-    table->setVerticalFillOrder(kCCTableViewFillTopDown);
-    table->setAnchorPoint(m_pccbPosTable->getAnchorPoint());
-    table->setPosition(m_pccbPosTable->getPosition());
-    table->setTouchPriority(kControlPriority);
-    m_pccbPosTable->getParent()->addChild(table);
-    return table;
 }
 
 void CGuildWarMemberMsg::_initApplyDesc()

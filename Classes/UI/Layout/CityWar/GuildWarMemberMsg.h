@@ -131,7 +131,6 @@ private:
     CGuildWarMemberMsg() : m_selectHost(this) {}
 
     void _initTables();
-    engine::extension::CCTableView* _createTable();
     void _clickTab(int teamOrder);
     void _initApplyDesc();
     void _showFightValue();

@@ -1,5 +1,6 @@
 #include "CityWar/GuildWarSelectMember.h"
 
+#include "CityWar/CityWarCommon.h"
 #include "Friends/FriendRowView.h"
 #include "Guild/GuildMemberContent.h"
 #include "Guild/GuildPopups.h"
@@ -51,7 +52,9 @@ void CGuildWarSelectMember::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    _createTable();
+    if (m_pTable == nullptr) {
+        m_pTable = createTableAtPlaceholder(this, m_pccbPosTable, kControlPriority);
+    }
     // Set once: the head does not follow later changes of the record.
     const AllianceInfo& guild = ownGuild();
     setLabelText(m_pccbAllianceLevel, FormatString("%d", guild.level()));
@@ -66,25 +69,6 @@ void CGuildWarSelectMember::onExit()
 {
     CCLayer::onExit();
     withdrawPageReplies(kReplies, this);
-}
-
-void CGuildWarSelectMember::_createTable()
-{
-    if (m_pTable != nullptr || m_pccbPosTable == nullptr || m_pccbPosTable->getParent() == nullptr) {
-        return;
-    }
-    CCTableView* table = CCTableView::create(this, m_pccbPosTable->getContentSize());
-    if (table == nullptr) {
-        return;
-    }
-    table->setDirection(kCCScrollViewDirectionVertical);
-    table->setDelegate(this);
-    table->setVerticalFillOrder(kCCTableViewFillTopDown);
-    table->setAnchorPoint(m_pccbPosTable->getAnchorPoint());
-    table->setPosition(m_pccbPosTable->getPosition());
-    table->setTouchPriority(kControlPriority);
-    m_pccbPosTable->getParent()->addChild(table);
-    m_pTable = table;
 }
 
 void CGuildWarSelectMember::registerWithTouchDispatcher()

@@ -100,8 +100,6 @@ private:
     friend T* createLayoutNode();
     CGuildWarSelectMember() = default;
 
-    void _createTable();
-
     engine::CCLabelTTF* m_pccbAllianceLevel = nullptr;                 // retained
     engine::CCLabelTTF* m_pccbAlliancePeopleCount = nullptr;           // retained
     engine::CCNode* m_pccbPosTable = nullptr;                          // retained
