@@ -29,6 +29,7 @@
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 
 #include <gtest/gtest.h>
