@@ -18,6 +18,7 @@
 
 #include "Common/NotificaitonCenter.h"
 #include "DataCenter.h"
+#include "FakeScript.h"
 #include "pb/MessageText.h"
 
 #include "Alliance.pb.h"
@@ -86,9 +87,27 @@ public:
 
 class CityWarSession : public clienttest::GameSessionTest {
 protected:
-    // Logs in and seeds the own guild record: level 3, 23 of 30 members, the player's ROLE.
-    void enterAs(FakeGameServer& server, int role)
+    // The server's answers: each team by its order, the chooser's members; the fill, a pick and
+    // a kick each answered with an empty team, so that no loading overlay stays over the popup.
+    static std::string answers(const std::string& team1, const std::string& members = "", const std::string& team2 = "",
+                               const std::string& team3 = "")
     {
+        return "on 200011 if teamOrder 1 reply 200012 text '" + team1 + "'\n" +
+               "on 200011 if teamOrder 2 reply 200012 text '" + team2 + "'\n" +
+               "on 200011 if teamOrder 3 reply 200012 text '" + team3 + "'\n" +
+               "on 200013 reply 200014 text ''\n"
+               "on 200017 reply 200018 text ''\n"
+               "on 200019 reply 200020 text ''\n"
+               "on 200015 reply 200016 text '" +
+               members + "'\n";
+    }
+
+    // Logs in with SCRIPT and seeds the own guild record: level 3, 23 of 30 members, the
+    // player's ROLE.
+    void enterAs(FakeGameServer& server, int role, const std::string& script = answers(""))
+    {
+        std::string error;
+        ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
         enterGame(server);
         AllianceInfo guild;
         guild.set_allianceid(1234567890123LL);
@@ -153,15 +172,15 @@ protected:
         runFor(0.2);
         return lineUp;
     }
-    // The chooser pushed by the line-up's choose button, its 200016 answered with MEMBERS.
-    CGuildWarSelectMember* openChooser(FakeGameServer& server, const std::string& members)
+    // The chooser pushed by the line-up's choose button, its 200016 answered by the script.
+    CGuildWarSelectMember* openChooser(FakeGameServer& server)
     {
         const int before = framesOf(server, CGuildWarSelectMember::kMembersRequest);
         drive("tap CGuildWarMemberMsg.onClickChooseMember");
         auto* chooser = inScene<CGuildWarSelectMember>();
         EXPECT_NE(chooser, nullptr);
         EXPECT_TRUE(waitFrames(server, CGuildWarSelectMember::kMembersRequest, before + 1));
-        deliver(server, CGuildWarSelectMember::kMembersReply, members);
+        runFor(0.3);
         return chooser;
     }
 };
@@ -176,14 +195,16 @@ class CityWarChooser : public CityWarSession {};
 TEST_F(CityWarLineUp, Rules)
 {
     FakeGameServer server;
-    enterAs(server, 0);
-    CGuildWarMemberMsg* lineUp = openLineUp(server);
+    enterAs(server, 0, answers(fighters(3, 3000), member(9001, "新人")));
+    CScenseManager::getInstance()->pushUI(CCB_ID_GUILD_WAR_MEMBER_SET_POPUP, ZORDER_INSCENSE_POPUP,
+                                          SCENSE_NODE_TAG_NONE, nullptr, nullptr);
+    auto* lineUp = inScene<CGuildWarMemberMsg>();
     ASSERT_NE(lineUp, nullptr);
-    EXPECT_EQ(lastTeamOrder(server), 1);
     ASSERT_NE(lineUp->getFightLabel(), nullptr);
     EXPECT_FALSE(lineUp->getFightLabel()->isVisible());
-
-    deliver(server, CGuildWarMemberMsg::kGetInfoReply, fighters(3, 3000));
+    ASSERT_TRUE(waitFrames(server, CGuildWarMemberMsg::kGetInfoRequest, 1));
+    runFor(0.3);
+    EXPECT_EQ(lastTeamOrder(server), 1);
     EXPECT_EQ(textOf(lineUp->getFightLabel()), "9000 (3/5)");
     EXPECT_TRUE(lineUp->getFightLabel()->isVisible());
 
@@ -218,7 +239,7 @@ TEST_F(CityWarLineUp, Rules)
     deliver(server, CGuildWarMemberMsg::kGetInfoReply, fighters(5, 3000));
     EXPECT_EQ(textOf(lineUp->getFightLabel()), "15000 (5/5)");
     dropToasts();
-    ASSERT_NE(openChooser(server, member(9001, "新人")), nullptr);
+    ASSERT_NE(openChooser(server), nullptr);
     drive("tap CGuildWarSelectMember@0");
     EXPECT_EQ(inScene<CGuildWarSelectMember>(), nullptr);
     EXPECT_EQ(toastText(), "出战队员已满");
@@ -290,7 +311,7 @@ TEST_F(CityWarLineUp, TabsAndReplies)
     for (const Press& press : presses) {
         SCOPED_TRACE(press.selector);
         const int before = framesOf(server, CGuildWarMemberMsg::kGetInfoRequest);
-        drive(std::string("tap CGuildWarMemberMsg.") + press.selector);
+        drive(std::string("tap CGuildWarMemberMsg.") + press.selector + "; wait 0.3");
         ASSERT_TRUE(waitFrames(server, CGuildWarMemberMsg::kGetInfoRequest, before + 1));
         EXPECT_EQ(lastTeamOrder(server), press.order);
         EXPECT_EQ(lineUp->getTeamOrderForCityWar(), press.order);
@@ -304,8 +325,9 @@ TEST_F(CityWarLineUp, TabsAndReplies)
         }
     }
 
-    // Team 1 asked for, then team 2 shown before the reply: the reply fills team 2.
-    drive("tap CGuildWarMemberMsg.onClickCenter");
+    // A late team reply (the answer to an earlier team-1 request) arriving while team 2 is shown
+    // fills team 2.
+    drive("tap CGuildWarMemberMsg.onClickCenter; wait 0.3");
     deliver(server, CGuildWarMemberMsg::kGetInfoReply, fighters(2, 1000));
     EXPECT_TRUE(lineUp->getTeam(1)->empty());
     ASSERT_EQ(lineUp->getTeam(2)->size(), 2u);
@@ -313,7 +335,7 @@ TEST_F(CityWarLineUp, TabsAndReplies)
     EXPECT_EQ(lineUp->getTeamTable(2)->getContainer()->getChildrenCount(), 2u);
 
     // Each of the four replies replaces the shown list; other teams keep theirs.
-    drive("tap CGuildWarMemberMsg.onClickBack");
+    drive("tap CGuildWarMemberMsg.onClickBack; wait 0.3");
     deliver(server, CGuildWarMemberMsg::kAutoSelectReply, fighters(4, 500));
     EXPECT_EQ(textOf(lineUp->getFightLabel()), "2000 (4/5)");
     deliver(server, CGuildWarMemberMsg::kSelectReply, fighters(5, 500));
@@ -337,14 +359,13 @@ TEST_F(CityWarLineUp, TabsAndReplies)
 TEST_F(CityWarLineUp, FighterCells)
 {
     FakeGameServer server;
-    enterAs(server, 2);
-    CGuildWarMemberMsg* lineUp = openLineUp(server);
-    ASSERT_NE(lineUp, nullptr);
     const std::string seven = "skillIds: 101 skillIds: 999 skillIds: 201 skillIds: 202 skillIds: 203 "
                               "skillIds: 301 skillIds: 302";
-    deliver(server, CGuildWarMemberMsg::kGetInfoReply,
-            fighter(8001, "<font color=#ff0000>x", 1234, seven, 1, 3) + fighter(8002, "%s%n", 99, "", 2, 1) +
-                fighter(8003, "阿九", 7));
+    enterAs(server, 2,
+            answers(fighter(8001, "<font color=#ff0000>x", 1234, seven, 1, 3) + fighter(8002, "%s%n", 99, "", 2, 1) +
+                    fighter(8003, "阿九", 7)));
+    CGuildWarMemberMsg* lineUp = openLineUp(server);
+    ASSERT_NE(lineUp, nullptr);
 
     struct Row {
         const char* name;
@@ -410,11 +431,10 @@ TEST_F(CityWarLineUp, FighterCells)
 TEST_F(CityWarLineUp, KickBoxAndWireOrder)
 {
     FakeGameServer server;
-    enterAs(server, 2);
+    enterAs(server, 2, answers("", "", fighters(3, 100, 7001)));
     CGuildWarMemberMsg* lineUp = openLineUp(server);
     ASSERT_NE(lineUp, nullptr);
-    drive("tap CGuildWarMemberMsg.onClickCenter");
-    deliver(server, CGuildWarMemberMsg::kGetInfoReply, fighters(3, 100, 7001));
+    drive("tap CGuildWarMemberMsg.onClickCenter; wait 0.3");
 
     drive("tap CGuildWarMemberMsg@0.onClickKick");
     CMessageBox* box = inScene<CMessageBox>();
@@ -472,10 +492,10 @@ TEST_F(CityWarLineUp, ClosingAndEvent32)
 TEST_F(CityWarChooser, HeadRowsAndPriorities)
 {
     FakeGameServer server;
-    enterAs(server, 1);
+    enterAs(server, 1,
+            answers("", member(9003, "<font color=#ff0000>x", 2) + member(9001, "%s%n", 1) + member(9002, "丙")));
     ASSERT_NE(openLineUp(server), nullptr);
-    CGuildWarSelectMember* chooser =
-        openChooser(server, member(9003, "<font color=#ff0000>x", 2) + member(9001, "%s%n", 1) + member(9002, "丙"));
+    CGuildWarSelectMember* chooser = openChooser(server);
     ASSERT_NE(chooser, nullptr);
     OPCityWarGetMemberInfo request;
     ASSERT_TRUE(request.ParseFromString(sent(server, CGuildWarSelectMember::kMembersRequest).back()));
@@ -521,13 +541,13 @@ TEST_F(CityWarChooser, Touches)
         {"close", false, false},
     };
     FakeGameServer server;
-    enterAs(server, 2);
+    enterAs(server, 2, answers("", member(9001, "甲") + member(9002, "乙")));
     CGuildWarMemberMsg* lineUp = openLineUp(server);
     ASSERT_NE(lineUp, nullptr);
-    drive("tap CGuildWarMemberMsg.onClickBack");
+    drive("tap CGuildWarMemberMsg.onClickBack; wait 0.3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CGuildWarSelectMember* chooser = openChooser(server, member(9001, "甲") + member(9002, "乙"));
+        CGuildWarSelectMember* chooser = openChooser(server);
         ASSERT_NE(chooser, nullptr);
         const int picks = framesOf(server, CGuildWarMemberMsg::kSelectRequest);
         const std::string what = c.what;
@@ -565,9 +585,9 @@ TEST_F(CityWarChooser, Touches)
 TEST_F(CityWarChooser, LineUpGoneFirst)
 {
     FakeGameServer server;
-    enterAs(server, 2);
+    enterAs(server, 2, answers("", member(9001, "甲")));
     ASSERT_NE(openLineUp(server), nullptr);
-    ASSERT_NE(openChooser(server, member(9001, "甲")), nullptr);
+    ASSERT_NE(openChooser(server), nullptr);
     CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_PAGE_READY, nullptr);
     runFor(0.2);
     EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
