@@ -406,14 +406,19 @@ TEST_F(CityWarLineUp, FighterCells)
         EXPECT_EQ(priority, -232);
     }
     const std::string reach = drive("reach");
-    for (const char* name :
-         {"onClickClose", "onClickFront", "onClickCenter", "onClickBack", "onClickAutoAdd", "onClickChooseMember"}) {
-        bool found = false;
-        for (const std::string& line : clienttest::linesWith(reach, std::string("reach name=") + name + " ")) {
-            found = true;
-            EXPECT_EQ(line.substr(line.rfind(' ') + 1), "ok") << line;
+    // Every control a player taps, the rows' head and kick buttons included ("name=SELECTOR" or
+    // "name=SELECTOR|MEMBER").
+    for (const char* name : {"onClickClose", "onClickFront", "onClickCenter", "onClickBack", "onClickAutoAdd",
+                             "onClickChooseMember", "onClickHead", "onClickKick"}) {
+        int found = 0;
+        const std::string head = std::string("reach name=") + name;
+        for (const std::string& line : clienttest::linesWith(reach, head)) {
+            if (line[head.size()] == ' ' || line[head.size()] == '|') {
+                ++found;
+                EXPECT_EQ(line.substr(line.rfind(' ') + 1), "ok") << line;
+            }
         }
-        EXPECT_TRUE(found) << name << "\n" << reach;
+        EXPECT_GE(found, 1) << name << "\n" << reach;
     }
 
     // The head button opens the fighter's profile.
@@ -471,7 +476,7 @@ TEST_F(CityWarLineUp, ClosingAndEvent32)
     EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
 
     // Opened as the map opens it: no data.
-    drive("open 74");
+    drive("open 74; wait 0.5");
     ASSERT_NE(inScene<CGuildWarMemberMsg>(), nullptr);
     drive("tap CGuildWarMemberMsg.onClickClose");
     EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
