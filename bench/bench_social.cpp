@@ -238,6 +238,11 @@ BENCHMARK(BM_RewardLines)->Unit(benchmark::kMicrosecond);
 // fight, head, five skill pictures) and drawn once (target: a cell under 2 ms at p95).
 void BM_CityWarFighterCell(benchmark::State& state)
 {
+    // The tables are read from the resource root that the GL set-up names.
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
     CResourceControl::getInstance()->loadResource();
     CityWarMemberInfo fighter;
     fighter.set_name("晚风");
