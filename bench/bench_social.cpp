@@ -8,10 +8,14 @@
 //  - BM_ProfilePopup: the player profile popup (page 42) from its push to the first frame drawn
 //    after its reply (name, jobs, eleven attribute rows, two worn pieces), ms;
 //  - BM_RewardLines: one showActivityAward of ten lines (diamonds, coins, chips, items and
-//    equipment) into the scene, replacing the stack before it (µs).
+//    equipment) into the scene, replacing the stack before it (µs);
+//  - BM_CityWarFighterCell: 200 city war fighter cells (page 75) of five skills, as the rows
+//    (target: a cell under 2 ms at p95).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
 #include "CCBFactory.h"
+#include "CityWar/GuildWarMemeberMsgContent.h"
+#include "Common/ResourceControl.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Friends/FriendListContent.h"
 #include "SceneManager.h"
@@ -21,7 +25,9 @@
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCGL.h"
+#include "sprite_nodes/CCSprite.h"
 
+#include "CityWar.pb.h"
 #include "RelationShip.pb.h"
 #include "Player.pb.h"
 
@@ -227,6 +233,38 @@ void BM_RewardLines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RewardLines)->Unit(benchmark::kMicrosecond);
+
+// City war fighter cells (page 75) of five skills with table rows, each read, filled (name,
+// fight, head, five skill pictures) and drawn once (target: a cell under 2 ms at p95).
+void BM_CityWarFighterCell(benchmark::State& state)
+{
+    // The tables are read from the resource root that the GL set-up names.
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CResourceControl::getInstance()->loadResource();
+    CityWarMemberInfo fighter;
+    fighter.set_name("晚风");
+    fighter.set_figthvalue(123456);
+    fighter.set_raceid(2);
+    fighter.set_sex(1);
+    for (int skill : {101, 102, 201, 202, 203}) {
+        fighter.add_skillids(skill);
+    }
+    bool skillsShown = true;
+    benchRows<CGuildWarMemeberMsgContent>(state, CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT, "page 75 did not build",
+                                          [&](CGuildWarMemeberMsgContent* cell, int i) {
+                                              fighter.set_playerid(1000 + i);
+                                              cell->setContent(fighter, nullptr);
+                                              skillsShown = skillsShown && cell->getSkill(4) != nullptr &&
+                                                            cell->getSkill(4)->isVisible();
+                                          });
+    if (!skillsShown) {
+        state.SkipWithError("the fifth skill was not shown: no skill table?");
+    }
+}
+BENCHMARK(BM_CityWarFighterCell)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

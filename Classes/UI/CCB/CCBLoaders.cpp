@@ -36,6 +36,9 @@
 #include "Backpack/CGemUpGrade.h"
 #include "Backpack/GoodsInfoPopUp.h"
 #include "CGamePrompt.h"
+#include "CityWar/GuildWarMemberMsg.h"
+#include "CityWar/GuildWarMemeberMsgContent.h"
+#include "CityWar/GuildWarSelectMember.h"
 #include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentAritfactPopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
@@ -372,6 +375,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CRecommendFriendContent>::loader();
     case CCB_ID_FRIEND_SEARCH_POP_UP:
         return CLayerTemplateLoader<CSearchFriend>::loader();
+    // City war: the line-up, its fighter cells and the member chooser.
+    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:
+        return CLayerTemplateLoader<CGuildWarMemberMsg>::loader();
+    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:
+        return CLayerTemplateLoader<CGuildWarMemeberMsgContent>::loader();
+    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:
+        return CLayerTemplateLoader<CGuildWarSelectMember>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -402,9 +412,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
     case CCB_ID_GUILD_WAR_MAP:                                // CGuildWarMap, layer
     case CCB_ID_GUILD_WAR_MAP_CONTENT:                        // CGuildWarMapContent, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:                   // CGuildWarMemberMsg, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:                 // CGuildWarMemeberMsgContent, layer
-    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:                  // CGuildWarSelectMember, layer
     case CCB_ID_GUILD_CITY_POPUP:                             // CGuildWarCityView, layer
     case CCB_ID_GUILD_WAR_APPLY_POP_UP:                       // CGuildWarApplyForJoinList, layer
     case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
