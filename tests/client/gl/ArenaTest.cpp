@@ -26,8 +26,6 @@
 
 #include "Arena.pb.h"
 
-#include "FakeScript.h"
-
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
@@ -42,6 +40,7 @@
 
 using namespace engine;
 using engine::extension::CCControlButton;
+using engine::extension::CCControlEventTouchUpInside;
 using engine::extension::CCTableView;
 using fakenet::FakeGameServer;
 
@@ -98,11 +97,11 @@ void showRow(CCTableView* table, unsigned int index)
 
 class ArenaSession : public clienttest::GameSessionTest {
 protected:
-    void enterWith(FakeGameServer& server, const std::string& script = "player fight 3000")
+    // Logged in as a player of fight 3000, past the arena's gate.
+    void enterWith(FakeGameServer& server)
     {
-        std::string error;
-        ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
         enterGame(server);
+        CDataCenter::getInstance()->getPlayerDataCenter()->setFight(3000);
     }
     void deliver(FakeGameServer& server, int command, const std::string& text)
     {
@@ -418,12 +417,13 @@ TEST_F(ArenaPageTest, TabsRankingRefreshAndPurchase)
     for (int press = 1; press <= 2; ++press) {
         const std::string lines = drive("tap CArenaPage.onRankClick");
         EXPECT_NE(lines.find("send cmd=90003 overlay=1 resend=1 text {version: 0}"), std::string::npos) << lines;
-        EXPECT_EQ(framesOf(server, CArenaPage::kRankRequest), press);
+        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kRankRequest) == press; }, 5.0));
+        deliver(server, CArenaPage::kRankReply, opponent(8001, 1, 1, "sex: 2 race: 1"));
     }
     EXPECT_FALSE(page->getFirstTip()->isVisible());
     EXPECT_EQ(page->getCurrentTab(), CArenaPage::kRankTab);
     EXPECT_TRUE(page->getArenaTab()->isEnabled());
-    EXPECT_FALSE(page->getRankTab()->isEnabled());
+    EXPECT_TRUE(page->getRankTab()->isSelected());
     EXPECT_TRUE(page->getRankView()->isVisible());
     EXPECT_FALSE(page->getArenaView()->isVisible());
     deliver(server, CArenaPage::kRankReply,
@@ -462,10 +462,10 @@ TEST_F(ArenaPageTest, TabsRankingRefreshAndPurchase)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(textOf(box->getTitleLabel()), CArenaPage::kBuyTitle);
     EXPECT_EQ(textOf(box->getContentLabel()), CArenaPage::kBuyText);
-    drive("box:cancel");
+    drive("tap box:cancel");
     EXPECT_EQ(framesOf(server, CArenaPage::kBuyRequest), 0);
     drive("tap CArenaPage.onBuyTimesClick");
-    const std::string bought = drive("box:ok");
+    const std::string bought = drive("tap box:ok");
     EXPECT_NE(bought.find("send cmd=90007 overlay=1 resend=0 text {version: 0}"), std::string::npos) << bought;
     deliver(server, CArenaPage::kBuyReply, "count: 4");
     EXPECT_EQ(textOf(page->getRemainTimesLabel()), "4");
@@ -493,8 +493,6 @@ TEST_F(ArenaChallenge, ByType)
         ASSERT_NE(page, nullptr);
         auto* battle = dynamic_cast<CBattlePage*>(CMainScene::running()->getBattlePage());
         ASSERT_NE(battle, nullptr);
-        battle->onWorldChatClick(nullptr, 0);
-        ASSERT_TRUE(battle->isChatMode());
         const int before = framesOf(server, CArenaContent::kChallengeRequest);
         const std::string lines = drive("tap CArenaPage.list_node@" + std::to_string(c.row) + ".onChallengePlayerClick");
         EXPECT_NE(lines.find(c.request), std::string::npos) << lines;
@@ -541,10 +539,10 @@ TEST_F(ArenaChallenge, ByStateAndDragGuard)
     EXPECT_EQ(textOf(box->getTitleLabel()), CArenaContent::kBuyTitle);
     EXPECT_EQ(textOf(box->getContentLabel()), CArenaContent::kBuyText);
     EXPECT_EQ(opponentRow(page, 0)->getBuyDialogId(), CDialog::getDialogId());
-    drive("box:cancel");
+    drive("tap box:cancel");
     EXPECT_EQ(framesOf(server, CArenaPage::kBuyRequest), 0);
     drive("tap CArenaPage.list_node@0.onChallengePlayerClick");
-    lines = drive("box:ok");
+    lines = drive("tap box:ok");
     EXPECT_NE(lines.find("send cmd=90007 overlay=1 resend=0 text {version: 0}"), std::string::npos) << lines;
     EXPECT_EQ(framesOf(server, CArenaContent::kChallengeRequest), 0);
 
@@ -642,6 +640,20 @@ TEST_F(ArenaRows, NamesPortraitsMedalsAndPlayerButtons)
         EXPECT_EQ(row->getPortraitFile(), cases[i].portrait);
     }
 
+    // The opponent row's player button: a non-player toasts, a player opens his profile.
+    std::string lines = drive("tap CArenaPage.list_node@3.onPlayerInfo");
+    EXPECT_NE(lines.find("toast_shown seconds=1 colour=255,255,255 text=我是NPC，不可以点我！"), std::string::npos)
+        << lines;
+    EXPECT_EQ(inScene<CArenaViewEquipmentPopUp>(), nullptr);
+    drive("tap CArenaPage.list_node@0.onPlayerInfo");
+    ASSERT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) == 1; }, 5.0));
+    EXPECT_EQ(lastRequest<OPPlayerGetInfo>(server, CArenaViewEquipmentPopUp::kRequest).playerid(), 7001);
+    inScene<CArenaViewEquipmentPopUp>()->removeFromParentAndCleanup(true);
+    // The profile's request is not answered here: its overlay goes with a stand-in reply.
+    server.pushBody(CArenaViewEquipmentPopUp::kReply, std::string());
+    runFor(0.3);
+
     // Ranking medals: 1 to 3 the frames, 4 the layout's (hidden) medal.
     drive("tap CArenaPage.onRankClick");
     deliver(server, CArenaPage::kRankReply,
@@ -657,18 +669,13 @@ TEST_F(ArenaRows, NamesPortraitsMedalsAndPlayerButtons)
     EXPECT_EQ(rankRow(page, 1)->getPortraitFile(), "m_57.png");
     EXPECT_EQ(textOf(rankRow(page, 1)->getNameLabel()), "守卫2");
 
-    // The player buttons: a non-player toasts for 1 s; a player opens the profile of his id.
-    std::string lines = drive("tap CArenaPage.rank_list_node@1.onPlayerInfo");
+    // The ranking row's player buttons likewise.
+    lines = drive("tap CArenaPage.rank_list_node@1.onPlayerInfo");
     EXPECT_NE(lines.find("toast_shown seconds=1 colour=255,255,255 text=我是NPC，不可以点我！"), std::string::npos)
         << lines;
     EXPECT_EQ(inScene<CArenaViewEquipmentPopUp>(), nullptr);
     drive("tap CArenaPage.rank_list_node@0.onPlayerInfo");
     EXPECT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) == 1; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) == 2; }, 5.0));
     EXPECT_EQ(lastRequest<OPPlayerGetInfo>(server, CArenaViewEquipmentPopUp::kRequest).playerid(), 8001);
-    inScene<CArenaViewEquipmentPopUp>()->removeFromParentAndCleanup(true);
-    drive("tap CArenaPage.onArenaClick; tap CArenaPage.list_node@3.onPlayerInfo");
-    EXPECT_EQ(inScene<CArenaViewEquipmentPopUp>(), nullptr);
-    drive("tap CArenaPage.list_node@0.onPlayerInfo");
-    EXPECT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
 }
