@@ -261,8 +261,7 @@ TEST_F(ArenaPageTest, OpensFromTheHomePageAndCloses)
 
     EXPECT_EQ(textOf(page->getLvNameLabel()), "Lv.10 " + me->getName());
     EXPECT_EQ(textOf(page->getPowerLabel()), "3000");
-    EXPECT_EQ(page->getPortraitFile(),
-              FormatString("head_%d%02d.png", me->getSex(), me->getRace()));
+    EXPECT_EQ(page->getPortraitFile(), FormatString("head_%d%02d.png", me->getSex(), me->getRace()));
     EXPECT_EQ(textOf(page->getRankLabel()), "7");
     EXPECT_EQ(textOf(page->getRemainTimesLabel()), "3");
     ASSERT_NE(page->getAwardLabel(), nullptr);
@@ -494,7 +493,8 @@ TEST_F(ArenaChallenge, ByType)
         auto* battle = dynamic_cast<CBattlePage*>(CMainScene::running()->getBattlePage());
         ASSERT_NE(battle, nullptr);
         const int before = framesOf(server, CArenaContent::kChallengeRequest);
-        const std::string lines = drive("tap CArenaPage.list_node@" + std::to_string(c.row) + ".onChallengePlayerClick");
+        const std::string lines =
+            drive("tap CArenaPage.list_node@" + std::to_string(c.row) + ".onChallengePlayerClick");
         EXPECT_NE(lines.find(c.request), std::string::npos) << lines;
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(CArenaContent::kChallengeRequest), 0);
         EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);

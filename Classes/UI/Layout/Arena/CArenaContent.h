@@ -83,12 +83,12 @@ private:
     void _challenge();
 
     AreanFightInfo m_info;
-    engine::CCSprite* m_pPlayerIcon = nullptr;                  // retained
-    engine::CCLabelTTF* m_pName = nullptr;                      // retained
-    engine::CCLabelTTF* m_pLevel = nullptr;                     // retained
-    engine::CCLabelTTF* m_pPower = nullptr;                     // retained
-    engine::CCLabelTTF* m_pRank = nullptr;                      // retained
-    engine::CCLabelTTF* m_pAwardContentTTF = nullptr;           // retained
+    engine::CCSprite* m_pPlayerIcon = nullptr;                 // retained
+    engine::CCLabelTTF* m_pName = nullptr;                     // retained
+    engine::CCLabelTTF* m_pLevel = nullptr;                    // retained
+    engine::CCLabelTTF* m_pPower = nullptr;                    // retained
+    engine::CCLabelTTF* m_pRank = nullptr;                     // retained
+    engine::CCLabelTTF* m_pAwardContentTTF = nullptr;          // retained
     engine::extension::CCHTMLLabel* m_pAwardContent = nullptr; // a child of the TTF's parent
     int m_nRank = 0;
     int m_nType = 0;

@@ -161,23 +161,23 @@ private:
     void _showFirstTip();
     void _reloadArenaTable();
 
-    engine::CCNode* m_pListViewRoot = nullptr;                     // retained
-    engine::CCNode* m_pRankListViewRoot = nullptr;                 // retained
-    engine::extension::CCTableView* m_pArenaTable = nullptr;       // a child of the list root
-    engine::extension::CCTableView* m_pRankTable = nullptr;        // a child of the ranking root
-    engine::extension::CCControlButton* m_pTabArenaBtn = nullptr;  // retained
-    engine::extension::CCControlButton* m_pTabRankBtn = nullptr;   // retained
-    engine::CCLabelTTF* m_pRemainPkTimes = nullptr;                // retained
-    engine::CCLabelTTF* m_pccbPKRemainTime = nullptr;              // retained
-    engine::CCLabelTTF* m_pLvName = nullptr;                       // retained
-    engine::CCLabelTTF* m_pPower = nullptr;                        // retained
-    engine::CCLabelTTF* m_pRank = nullptr;                         // retained
-    engine::CCNode* m_pTabhostArenaView = nullptr;                 // retained
-    engine::CCNode* m_pTabhostRankView = nullptr;                  // retained
-    engine::CCLabelTTF* m_pRankFirTip = nullptr;                   // retained
-    engine::CCLabelTTF* m_pAwardContentTTF = nullptr;              // retained
-    engine::extension::CCHTMLLabel* m_pAwardContent = nullptr;     // a child of the TTF's parent
-    engine::CCSprite* m_pRolePortrait = nullptr;                   // retained
+    engine::CCNode* m_pListViewRoot = nullptr;                    // retained
+    engine::CCNode* m_pRankListViewRoot = nullptr;                // retained
+    engine::extension::CCTableView* m_pArenaTable = nullptr;      // a child of the list root
+    engine::extension::CCTableView* m_pRankTable = nullptr;       // a child of the ranking root
+    engine::extension::CCControlButton* m_pTabArenaBtn = nullptr; // retained
+    engine::extension::CCControlButton* m_pTabRankBtn = nullptr;  // retained
+    engine::CCLabelTTF* m_pRemainPkTimes = nullptr;               // retained
+    engine::CCLabelTTF* m_pccbPKRemainTime = nullptr;             // retained
+    engine::CCLabelTTF* m_pLvName = nullptr;                      // retained
+    engine::CCLabelTTF* m_pPower = nullptr;                       // retained
+    engine::CCLabelTTF* m_pRank = nullptr;                        // retained
+    engine::CCNode* m_pTabhostArenaView = nullptr;                // retained
+    engine::CCNode* m_pTabhostRankView = nullptr;                 // retained
+    engine::CCLabelTTF* m_pRankFirTip = nullptr;                  // retained
+    engine::CCLabelTTF* m_pAwardContentTTF = nullptr;             // retained
+    engine::extension::CCHTMLLabel* m_pAwardContent = nullptr;    // a child of the TTF's parent
+    engine::CCSprite* m_pRolePortrait = nullptr;                  // retained
     std::vector<AreanFightInfo> m_arenaList;
     std::vector<AreanFightInfo> m_rankList;
     engine::CCSize m_cellSize;

@@ -68,8 +68,7 @@ SEL_CCControlHandler CArenaRankingContent::onResolveCCBCCControlSelector(CCObjec
     return findLayoutSelector(kSelectors, pSelectorName);
 }
 
-bool CArenaRankingContent::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                     CCNode* pNode)
+bool CArenaRankingContent::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;
