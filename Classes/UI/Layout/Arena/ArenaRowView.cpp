@@ -39,8 +39,8 @@ std::string showArenaRowFacts(const AreanFightInfo& info, CCSprite* icon, CCLabe
         reloadSpriteFile(icon, portrait);
     }
     setLabelText(level, FormatString("Lv.%d", info.level()));
-    // The name is the player's own: set as it stands, never as a format.
-    setLabelText(name, CRankinglistRankContent::nameText(info));
+    // The name is the player's own: set as it stands, never as a format, and kept to its column.
+    setLabelStringWithin(name, CRankinglistRankContent::nameText(info), kArenaNameWidth);
     setLabelText(rank, FormatString("%d", info.rank()));
     setLabelText(power, FormatString("%d", info.fightvalue()));
     return portrait;

@@ -18,6 +18,9 @@ class CCHTMLLabel;
 // parent (PLACE itself stays as the layout made it). Null without a placed label.
 engine::extension::CCHTMLLabel* createAwardLabelBeside(engine::CCLabelTTF* place);
 
+// The widest a row's name runs before it shrinks (the rows' name column).
+constexpr float kArenaNameWidth = 230.0f;
+
 // What the arena's opponent and ranking rows show alike, from one record: the portrait (a
 // monster's picture, a player's head, or the layout's image when there is no name), "Lv.%d",
 // the name with race and jobs, the rank and the fight. Any label may be missing. Answers the
