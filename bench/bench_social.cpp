@@ -10,9 +10,16 @@
 //  - BM_RewardLines: one showActivityAward of ten lines (diamonds, coins, chips, items and
 //    equipment) into the scene, replacing the stack before it (µs);
 //  - BM_CityWarFighterCell: 200 city war fighter cells (page 75) of five skills, as the rows
-//    (target: a cell under 2 ms at p95).
+//    (target: a cell under 2 ms at p95);
+//  - BM_ArenaOpponentRow: 200 arena opponent rows (page 40) with a three-entry award text: read,
+//    setters (record, award markup and its layout, gates) and first draw, median and p95 µs per
+//    row (target: a row under 2 ms at p95); BM_ArenaRankingRow: 200 ranking rows (page 41);
+//  - BM_ArenaAwardMarkup: the award markup of a string of 1,000 entries (µs).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
+#include "Arena/CArenaContent.h"
+#include "Arena/CArenaPage.h"
+#include "Arena/CArenaRankingContent.h"
 #include "CCBFactory.h"
 #include "CityWar/GuildWarMemeberMsgContent.h"
 #include "Common/ResourceControl.h"
@@ -267,5 +274,57 @@ void BM_CityWarFighterCell(benchmark::State& state)
 BENCHMARK(BM_CityWarFighterCell)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
+
+// The arena's rows of players with two jobs, over the sample tables (the award's item name).
+AreanFightInfo arenaPlayer(int i)
+{
+    AreanFightInfo info;
+    info.set_playerid(7000 + i);
+    info.set_level(40 + i % 20);
+    info.set_name("守卫");
+    info.set_rank(i + 1);
+    info.set_fightvalue(5000 + i);
+    info.set_type(i % 5 == 4 ? 3 : 1);
+    info.set_sex(1);
+    info.set_race(1 + i % 3);
+    info.add_job(5);
+    info.add_job(9);
+    info.set_iteminfo("10000_1001_50|10000_1011_20|30000_2005_2");
+    return info;
+}
+
+void BM_ArenaOpponentRow(benchmark::State& state)
+{
+    CResourceControl::getInstance()->loadResource();
+    benchRows<CArenaContent>(state, CCB_ID_ARENA_CONTENT, "page 40 did not build", [](CArenaContent* row, int i) {
+        const AreanFightInfo info = arenaPlayer(i);
+        row->setInfo(info);
+        row->setAwardInfo(CArenaPage::parseAwardInfo(info.iteminfo()));
+        row->setFightTime(3);
+        row->enablePK(i % 2 == 0);
+    });
+}
+BENCHMARK(BM_ArenaOpponentRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ArenaRankingRow(benchmark::State& state)
+{
+    CResourceControl::getInstance()->loadResource();
+    benchRows<CArenaRankingContent>(state, CCB_ID_ARENA_RANKING_CONTENT, "page 41 did not build",
+                                    [](CArenaRankingContent* row, int i) { row->setInfo(arenaPlayer(i)); });
+}
+BENCHMARK(BM_ArenaRankingRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ArenaAwardMarkup(benchmark::State& state)
+{
+    CResourceControl::getInstance()->loadResource();
+    std::string award;
+    for (int i = 0; i < 1000; ++i) {
+        award += i % 2 == 0 ? "10000_1001_50|" : "30000_2005_2|";
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CArenaPage::parseAwardInfo(award));
+    }
+}
+BENCHMARK(BM_ArenaAwardMarkup)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

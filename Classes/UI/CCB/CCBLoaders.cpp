@@ -14,6 +14,9 @@
 #include "Activities/CActivitiesPage.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CMessageBoardPopUp.h"
+#include "Arena/CArenaContent.h"
+#include "Arena/CArenaPage.h"
+#include "Arena/CArenaRankingContent.h"
 #include "Battle/BattleCritsNum.h"
 #include "Battle/BattleDodgeNum.h"
 #include "Battle/BattleHealNum.h"
@@ -382,6 +385,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CGuildWarMemeberMsgContent>::loader();
     case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:
         return CLayerTemplateLoader<CGuildWarSelectMember>::loader();
+    // The arena page, its opponent rows and its ranking rows.
+    case CCB_ID_ARENA_PAGE:
+        return CLayerTemplateLoader<CArenaPage>::loader();
+    case CCB_ID_ARENA_CONTENT:
+        return CLayerTemplateLoader<CArenaContent>::loader();
+    case CCB_ID_ARENA_RANKING_CONTENT:
+        return CLayerTemplateLoader<CArenaRankingContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -404,9 +414,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ACTIVITIES_TURNTABLE:                         // CActivityTurntable, layer
     case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:                 // CActivityTurntableContent, layer
     case CCB_ID_ACTIVITIES_SUPREME_WELFARE:                   // ActivityExtremeCard, layer
-    case CCB_ID_ARENA_PAGE:                                   // CArenaPage, layer
-    case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
-    case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer

@@ -74,6 +74,12 @@ std::string CRankinglistRankContent::nameText(const AreanFightInfo& info)
     return text;
 }
 
+const char* CRankinglistRankContent::medalFrameOf(int rank)
+{
+    static const char* const kMedals[] = {"img_178.png", "img_179.png", "img_180.png"};
+    return rank >= 1 && rank <= 3 ? kMedals[rank - 1] : nullptr;
+}
+
 void CRankinglistRankContent::setInfo(const AreanFightInfo& info, bool honor)
 {
     m_info = info;
@@ -103,9 +109,8 @@ void CRankinglistRankContent::setInfo(const AreanFightInfo& info, bool honor)
     if (m_pRank != nullptr) {
         m_pRank->setString(FormatString("%d", info.rank()).c_str());
     }
-    static const char* const kMedals[] = {"img_178.png", "img_179.png", "img_180.png"};
-    if (m_nRank >= 1 && m_nRank <= 3 && m_pMedal != nullptr) {
-        m_strMedal = kMedals[m_nRank - 1];
+    if (const char* medal = medalFrameOf(m_nRank); medal != nullptr && m_pMedal != nullptr) {
+        m_strMedal = medal;
         if (!m_pMedal->initWithSpriteFrameName(m_strMedal.c_str())) {
             CCLog("CRankinglistRankContent: no medal %s", m_strMedal.c_str());
         }

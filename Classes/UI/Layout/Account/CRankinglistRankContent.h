@@ -42,6 +42,8 @@ public:
     static std::string portraitOf(const AreanFightInfo& info);
     // The row's name text: name, then for players "[race族]" and "[job/job]".
     static std::string nameText(const AreanFightInfo& info);
+    // The medal frame of places 1 to 3, else null.
+    static const char* medalFrameOf(int rank);
 
     engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::CCObject* pTarget,
                                                            const char* pSelectorName) override;
