@@ -40,6 +40,7 @@ uint64_t tabBytes(uint64_t word)
     return ~(((x & kLows) + kLows) | x | kLows);
 }
 
+#if defined(__SSE2__)
 // The bits set among the low sixteen.
 size_t bitCount16(unsigned x)
 {
@@ -48,6 +49,7 @@ size_t bitCount16(unsigned x)
     x = (x + (x >> 4)) & 0x0F0Fu;
     return static_cast<size_t>((x + (x >> 8)) & 0x1Fu);
 }
+#endif
 
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -130,6 +131,43 @@ TEST(ParserResFile, ReadsNumbersByTheAtoiRuleClamped)
         EXPECT_EQ(reader.getIntValue(row, "v"), c.value) << testing::PrintToString(c.cell);
         EXPECT_EQ(reader.getBoolValue(row, "v"), c.value != 0) << testing::PrintToString(c.cell);
         EXPECT_EQ(CParserResFile::parseInt(c.cell), c.value) << testing::PrintToString(c.cell);
+    }
+}
+
+// Short plain digits take a shortcut: every cell still reads as the C library reads it (clamped
+// to int): all short cells over digits, signs, spaces and the bytes beside the digits, and
+// longer ones of random digits around the shortcut's nine.
+TEST(ParserResFile, NumbersReadAsTheCLibraryReadsThem)
+{
+    auto library = [](const std::string& cell) {
+        const long long value = std::strtoll(cell.c_str(), nullptr, 10);
+        return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    };
+    const std::string alphabet = std::string("059-+ /:a\v") + '\xFF';
+    std::vector<std::string> cells = {""};
+    for (size_t begin = 0, length = 0; length < 4; ++length) {
+        const size_t end = cells.size();
+        for (size_t i = begin; i < end; ++i) {
+            for (char c : alphabet) {
+                cells.push_back(cells[i] + c);
+            }
+        }
+        begin = end;
+    }
+    std::mt19937 random(3);
+    const char* const prefixes[] = {"", "", "-", "+", " ", "0"};
+    for (int n = 0; n < 20000; ++n) {
+        std::string cell = prefixes[random() % std::size(prefixes)];
+        for (size_t digits = 1 + random() % 12; digits > 0; --digits) {
+            cell += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 == 0) {
+            cell[random() % cell.size()] = alphabet[random() % alphabet.size()];
+        }
+        cells.push_back(cell);
+    }
+    for (const std::string& cell : cells) {
+        ASSERT_EQ(CParserResFile::parseInt(cell), library(cell)) << testing::PrintToString(cell);
     }
 }
 

@@ -256,6 +256,34 @@ TEST(GlyphPass, ReplaceAdditiveAndAlphaBlenders)
     EXPECT_EQ(bytes[3], 0x44);
 }
 
+// The blends are integer arithmetic; glyphs drawn before kept the pictures of the float forms
+// (a product over 255 in float, truncated): every source, destination and alpha gives the same byte.
+TEST(GlyphPass, IntegerBlendsEqualTheFloatFormsForEveryByte)
+{
+    auto floatMix = [](int source, int destination, int alpha) {
+        return static_cast<uint8_t>(destination +
+                                    static_cast<int>(static_cast<float>((source - destination) * alpha) / 255.0f));
+    };
+    auto floatOver = [](int source, int destination, int alpha) {
+        return static_cast<uint8_t>(static_cast<float>(source * alpha + destination * (255 - alpha)) / 255.0f);
+    };
+    int mixMisses = 0;
+    int overMisses = 0;
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        for (int source = 0; source < 256; ++source) {
+            for (int destination = 0; destination < 256; ++destination) {
+                const auto s = static_cast<uint8_t>(source);
+                const auto d = static_cast<uint8_t>(destination);
+                const auto a = static_cast<uint8_t>(alpha);
+                mixMisses += mix_byte(s, d, a) != floatMix(source, destination, alpha) ? 1 : 0;
+                overMisses += over_byte(s, d, a) != floatOver(source, destination, alpha) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(mixMisses, 0);
+    EXPECT_EQ(overMisses, 0);
+}
+
 TEST(GlyphPass, SecondaryFaceServesItsSetFirst)
 {
     FontPtr main = openFont(droidPath(), 24);
