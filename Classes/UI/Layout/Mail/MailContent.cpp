@@ -24,7 +24,8 @@ enum RewardKind {
     kEquipment = 4,
 };
 
-// A player attribute by id: the row's text and the floating line's text, each with the count.
+// A player attribute by id: its name in the row ("name*count") and its unit in the floating line
+// ("获得 " count unit).
 struct AttributeTexts {
     int id;
     const char* row;
@@ -32,10 +33,9 @@ struct AttributeTexts {
 };
 
 const AttributeTexts kAttributes[] = {
-    {1001, "钻石*%d", "获得 %d钻石"},     {1002, "金币*%d", "获得 %d金币"},
-    {1004, "经验*%d", "获得 %d经验"},     {1007, "贡献*%d", "获得 %d贡献值"},
-    {1008, "公会经验*%d", "获得 %d公会经验"}, {1009, "BOSS挑战劵*%d", "获得 %d张BOSS挑战劵"},
-    {1011, "荣誉值*%d", "获得 %d 荣誉值"},
+    {1001, "钻石", "钻石"},         {1002, "金币", "金币"},         {1004, "经验", "经验"},
+    {1007, "贡献", "贡献值"},       {1008, "公会经验", "公会经验"}, {1009, "BOSS挑战劵", "张BOSS挑战劵"},
+    {1011, "荣誉值", " 荣誉值"},
 };
 
 const AttributeTexts* attributeOf(int id)
@@ -71,7 +71,7 @@ std::string rowText(const REWARD_INFOR& entry)
     switch (entry.type / 10000) {
     case kPlayerAttribute:
         if (const AttributeTexts* texts = attributeOf(entry.id)) {
-            return FormatString(texts->row, entry.count);
+            return FormatString("%s*%d", texts->row, entry.count);
         }
         return std::string();
     case kItem:
@@ -96,7 +96,7 @@ TEXT_OL_INFOR effectLine(const REWARD_INFOR& entry)
     switch (entry.type / 10000) {
     case kPlayerAttribute:
         if (const AttributeTexts* texts = attributeOf(entry.id)) {
-            line.text = FormatString(texts->effect, entry.count);
+            line.text = FormatString("获得 %d%s", entry.count, texts->effect);
         }
         break;
     case kItem:
