@@ -23,11 +23,14 @@
 
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"
+#include "platform/CCFileUtils.h"
 #include "textures/CCTextureCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,8 +203,12 @@ protected:
     // The row of `index`, scrolled into view.
     CMailContent* row(CMailPopUp* popup, unsigned int index)
     {
+        // Top-down rows: row `index` at the view's top.
         CCTableView* table = popup->getTable();
-        table->scrollToCellIfNeeded(index);
+        const float total = table->getContainer()->getContentSize().height;
+        float y = -(total - table->getViewSize().height - static_cast<float>(index) * CMailPopUp::kRowHeight);
+        y = std::max(table->minContainerOffset().y, std::min(table->maxContainerOffset().y, y));
+        table->setContentOffset(CCPoint(0, y));
         frame();
         return popup->rowAt(index);
     }
@@ -567,7 +574,7 @@ TEST_F(MailSession, ClosingWays)
         ASSERT_NE(panel, nullptr);
         switch (c.way) {
         case 0:
-            CNotificationCenter::getInstance()->postNotification(NOTIFY_BATTLE_PAGE_READY, nullptr);
+            CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_PAGE_READY, nullptr);
             frame();
             break;
         case 1:
@@ -577,7 +584,8 @@ TEST_F(MailSession, ClosingWays)
             tapAt(CCPoint(panel->boundingBox().getMinX() - 5, panel->boundingBox().getMinY() - 5));
             break;
         default:
-            tapAt(CCPoint(panel->boundingBox().getMidX(), panel->boundingBox().getMaxY() - 60));
+            tapAt(CCPoint((panel->boundingBox().getMinX() + panel->boundingBox().getMaxX()) / 2,
+                              panel->boundingBox().getMaxY() - 60));
             break;
         }
         EXPECT_EQ(inScene<CMailPopUp>() != nullptr, c.way == 3);

@@ -21,6 +21,7 @@
 
 using namespace engine;
 using engine::extension::CCControlButton;
+using engine::extension::CCTableViewCell;
 using fakenet::FakeGameServer;
 
 namespace {
@@ -238,8 +239,9 @@ TEST_F(RecentSpeechSession, OutsideTouchesAndDrags)
     CCNode* panel = namedNode(popup, "background");
     ASSERT_NE(panel, nullptr);
     const CCRect box = panel->boundingBox();
-    const CCPoint outside(box.getMidX(), box.getMinY() - 20);
-    const CCPoint inside(box.getMidX(), box.getMaxY() - 40);
+    const float middle = (box.getMinX() + box.getMaxX()) / 2;
+    const CCPoint outside(middle, box.getMinY() - 20);
+    const CCPoint inside(middle, box.getMaxY() - 40);
 
     touch(0, outside);
     frame();

@@ -57,6 +57,7 @@ const char* const kRewardHeader = "<br /><font face=\"Font_20\" color=\"#ffffff\
 // Tagged type + 2 in the row's layout; tags below 3 are not per-type nodes.
 constexpr int kTypeNodeOffset = 2;
 
+// Entries as (kind, id, count): the reader has divided the kind code by 10000.
 std::vector<REWARD_INFOR> rewardsOf(const std::string& reward)
 {
     std::vector<REWARD_INFOR> entries;
@@ -68,7 +69,7 @@ std::vector<REWARD_INFOR> rewardsOf(const std::string& reward)
 std::string rowText(const REWARD_INFOR& entry)
 {
     CResourceControl* tables = CResourceControl::getInstance();
-    switch (entry.type / 10000) {
+    switch (entry.type) {
     case kPlayerAttribute:
         if (const AttributeTexts* texts = attributeOf(entry.id)) {
             return FormatString("%s*%d", texts->row, entry.count);
@@ -93,7 +94,7 @@ TEXT_OL_INFOR effectLine(const REWARD_INFOR& entry)
 {
     TEXT_OL_INFOR line{std::string(), kGreen};
     CResourceControl* tables = CResourceControl::getInstance();
-    switch (entry.type / 10000) {
+    switch (entry.type) {
     case kPlayerAttribute:
         if (const AttributeTexts* texts = attributeOf(entry.id)) {
             line.text = FormatString("获得 %d%s", entry.count, texts->effect);
