@@ -20,9 +20,11 @@
 #include "BattleFixtures.h"
 #include "Email.pb.h"
 #include "FakeScript.h"
+#include "RichMarkup.h"
 
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"
+#include "RichControls/CCRichParser.h"
 #include "platform/CCFileUtils.h"
 #include "textures/CCTextureCache.h"
 
@@ -31,12 +33,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace engine;
 using engine::extension::CCControlButton;
 using engine::extension::CCTableView;
+using engine::extension::element_list_t;
+using engine::extension::IRichElement;
+using engine::extension::RSimpleHTMLParser;
 using fakenet::FakeGameServer;
 
 namespace {
@@ -394,6 +400,7 @@ TEST_F(MailSession, BadgeFollowsListsAndClaims)
                 drive(std::string("tap CMailPopUp@") + std::to_string(s.row) + "." + s.button);
                 ASSERT_TRUE(waitFrames(server, s.request, before + 1));
                 EXPECT_EQ(lastRequest<MailInfoShow>(server, s.request).mailid(), r->getMail().mailid());
+                deliver(server, CMailPopUp::kShowReply, "");
             }
         }
         EXPECT_EQ(popup->getMails().size(), c.rowsLeft);
@@ -484,12 +491,14 @@ TEST_F(MailSession, RowButtonsSendTheirRequests)
         const char* button;
         int request;
         long long id;
+        int reply; // answered so that the overlay goes, changing nothing
+        const char* replyText;
     } cases[] = {
-        {0, "onSee", CMailContent::kBattleRecordRequest, 41},
-        {0, "onDelet", CMailContent::kDeleteRequest, 41},
-        {1, "onSee", CMailContent::kShowRequest, 42},
-        {1, "onPrize", CMailContent::kRewardRequest, 42},
-        {1, "onDelet", CMailContent::kDeleteRequest, 42},
+        {0, "onSee", CMailContent::kBattleRecordRequest, 41, CMailPopUp::kBattleRecordReply, ""},
+        {0, "onDelet", CMailContent::kDeleteRequest, 41, CMailPopUp::kDeleteReply, "result: 0 mailId: 41"},
+        {1, "onSee", CMailContent::kShowRequest, 42, CMailPopUp::kShowReply, ""},
+        {1, "onPrize", CMailContent::kRewardRequest, 42, CMailPopUp::kRewardReply, "result: 0 mailId: 42"},
+        {1, "onDelet", CMailContent::kDeleteRequest, 42, CMailPopUp::kDeleteReply, "result: 0 mailId: 42"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.row));
@@ -501,7 +510,12 @@ TEST_F(MailSession, RowButtonsSendTheirRequests)
         EXPECT_NE(sent.find("send cmd=" + std::to_string(c.request) + " overlay=1 resend=0"), std::string::npos)
             << sent;
         EXPECT_EQ(lastRequest<MailDelete>(server, c.request).mailid(), c.id);
-        // Nothing changes locally before a reply.
+        // Nothing changes locally before a reply; the overlay stays up until it.
+        EXPECT_EQ(popup->getMails().size(), 2u);
+        EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(c.request), 1);
+        deliver(server, c.reply, c.replyText);
+        EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(c.request), 0);
+        EXPECT_EQ(inScene<CBattleReplay>(), nullptr);
         EXPECT_EQ(popup->getMails().size(), 2u);
     }
 }
@@ -614,6 +628,16 @@ TEST_F(MailSession, ServerMarkupInAMailText)
     const std::string planted =
         CCFileUtils::sharedFileUtils()->fullPathForFilename((roots.res() + "ccbResources/x.png").c_str());
     EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(planted.c_str()), nullptr) << planted;
-    const std::string broken = joinedTexts(row(popup, 2));
-    EXPECT_NE(broken.find("A<B &"), std::string::npos) << broken;
+    // Not well-formed: the row's whole text shows as literal characters.
+    CMailContent* broken = row(popup, 2);
+    ASSERT_NE(broken, nullptr);
+    RSimpleHTMLParser parser(nullptr);
+    std::unique_ptr<element_list_t> roots(parser.parseString(broken->getRichLabel()->getString()));
+    EXPECT_EQ(parser.lastOutcome(), RSimpleHTMLParser::e_outcome_plain_fallback);
+    ASSERT_TRUE(roots);
+    const std::string tree = richtest::dumpTrees(*roots);
+    EXPECT_NE(tree.find("g'A',g'<',g'B',g' ',g'&'"), std::string::npos) << tree;
+    for (IRichElement* root : *roots) {
+        delete root;
+    }
 }

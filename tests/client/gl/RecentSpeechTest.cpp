@@ -188,6 +188,7 @@ TEST_F(RecentSpeechSession, TouchesOnPartners)
         ASSERT_NE(popup, nullptr);
         popup->setDelegate(&delegate);
         tapAt(placeCentre(popup, 0, 0));
+        frame();
         ASSERT_EQ(delegate.chosen.size(), 1u);
         EXPECT_EQ(delegate.chosen[0], std::make_pair(801LL, std::string("<font color=#ff0000>x")));
         EXPECT_EQ(shown(), nullptr);
@@ -198,6 +199,7 @@ TEST_F(RecentSpeechSession, TouchesOnPartners)
         CRecentSpeechListPopup* popup = open(info);
         ASSERT_NE(popup, nullptr);
         tapAt(placeCentre(popup, 1, 0));
+        frame();
         EXPECT_EQ(delegate.chosen.size(), 1u);
         EXPECT_EQ(shown(), nullptr);
     }

@@ -115,9 +115,11 @@ bool CRecentSpeechListItem::onAssignCCBMemberVariable(CCObject* pTarget, const c
 
 void CRecentSpeechListItem::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
 {
-    // The grid takes the tap; the border only shows the press, above the popup's own handler.
+    // The grid (-230, not swallowing) sees every touch first and reports the tap; the border
+    // only shows the press. At the popup's own priority it comes before it (the newer of equal
+    // priorities comes first), so the modal popup does not hide it.
     if (m_pBtnBorder != nullptr) {
-        m_pBtnBorder->setTouchPriority(CRecentSpeechListPopup::kControlPriority);
+        m_pBtnBorder->setTouchPriority(CRecentSpeechListPopup::kTouchPriority);
     }
 }
 
@@ -179,6 +181,11 @@ void CRecentSpeechListPopup::ccTouchEnded(CCTouch* pTouch, CCEvent* /*pEvent*/)
 }
 
 void CRecentSpeechListPopup::onClose(CCObject* /*sender*/, unsigned int /*event*/)
+{
+    removeFromParentAndCleanup(true);
+}
+
+void CRecentSpeechListPopup::_closeAfterTouch(float /*dt*/)
 {
     removeFromParentAndCleanup(true);
 }
@@ -328,7 +335,8 @@ void CRecentSpeechListPopup::tableCellTouched(TableGridView* /*view*/, CCTableVi
         if (m_pDelegate != nullptr) {
             m_pDelegate->onRecentSpeechPersonalChat(item->getPlayerId(), item->getName());
         }
-        removeFromParentAndCleanup(true);
+        // The grid and the cell's button are still inside this touch: close once it is over.
+        scheduleOnce(schedule_selector(CRecentSpeechListPopup::_closeAfterTouch), 0);
     } else if (m_nChatType == kChatWorld) {
         openPlayerProfile(item->getPlayerId());
     }

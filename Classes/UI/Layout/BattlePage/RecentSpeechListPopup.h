@@ -147,6 +147,7 @@ private:
     CRecentSpeechListPopup() = default;
 
     void adjustChildrenTouchPriority();
+    void _closeAfterTouch(float dt);
     void _switchTabHostIndex(int chatType);
     void _createTableGridView();
     void _showChatType(int chatType);
