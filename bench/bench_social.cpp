@@ -266,8 +266,8 @@ void BM_MailRow(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kRows; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            auto* row =
-                dynamic_cast<CMailContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MAIL_CONTENT, nullptr, nullptr));
+            auto* row = dynamic_cast<CMailContent*>(
+                CCCBFactory::getInstance()->createCCB(CCB_ID_MAIL_CONTENT, nullptr, nullptr));
             const double tRead = microsSince(t0);
             if (row == nullptr) {
                 state.SkipWithError("page 14 did not build");

@@ -62,8 +62,8 @@ std::string body(int command, const std::string& text)
 
 std::string mailText(long long id, int type, const std::string& content, const char* reward = nullptr)
 {
-    std::string text = "mailInfos { mailId: " + std::to_string(id) + " content: \"" + content +
-                       "\" type: " + std::to_string(type);
+    std::string text =
+        "mailInfos { mailId: " + std::to_string(id) + " content: \"" + content + "\" type: " + std::to_string(type);
     if (reward != nullptr) {
         text += std::string(" reward: \"") + reward + "\"";
     }
@@ -108,7 +108,8 @@ std::string joinedTexts(CCNode* node)
 // What the floating stack on screen shows, or null without one.
 CTextOverLapped* shownStack()
 {
-    return dynamic_cast<CTextOverLapped*>(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED));
+    return dynamic_cast<CTextOverLapped*>(
+        CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_TEXT_OVERLAPPED));
 }
 
 void dropStack()
@@ -235,8 +236,7 @@ TEST_F(MailSession, RowMarkupPerContentAndReward)
     } cases[] = {
         {"no reward field", "你好", nullptr, w + "你好</font>"},
         {"an empty reward field", "补偿", "", w + "补偿</font>" + kHeader},
-        {"every kind-1 id, then one unknown",
-         "",
+        {"every kind-1 id, then one unknown", "",
          "10001_1001_1|10001_1002_2|10001_1004_3|10001_1007_4|10001_1008_5|10001_1009_6|10001_1011_7|10001_1003_8",
          w + "</font>" + kHeader + red("钻石*1") + red(" 金币*2") + red(" 经验*3") + red(" 贡献*4") +
              red(" 公会经验*5") + red(" BOSS挑战劵*6") + red(" 荣誉值*7") + red(" ")},
@@ -247,8 +247,7 @@ TEST_F(MailSession, RowMarkupPerContentAndReward)
         {"unknown kinds", "x", "50000_1_1|20001_1001_3", w + "x</font>" + kHeader + red("") + red(" ")},
         {"entries short of three values are skipped", "x", "10001_1001|10001_1002_5",
          w + "x</font>" + kHeader + red("金币*5")},
-        {"counts are numbers, never formats", "%s%n", "10001_1001_-3",
-         w + "%s%n</font>" + kHeader + red("钻石*-3")},
+        {"counts are numbers, never formats", "%s%n", "10001_1001_-3", w + "%s%n</font>" + kHeader + red("钻石*-3")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,8 +353,8 @@ TEST_F(MailSession, BadgeFollowsListsAndClaims)
     FakeGameServer server;
     enterWith(server);
     CBubbleCenter* badges = CBubbleCenter::getInstance();
-    const std::string twoNew = mailText(21, 2, "甲", "10001_1001_1") + mailText(22, 2, "乙", "10001_1002_2") +
-                               mailText(23, 3, "丙");
+    const std::string twoNew =
+        mailText(21, 2, "甲", "10001_1001_1") + mailText(22, 2, "乙", "10001_1002_2") + mailText(23, 3, "丙");
     struct Step {
         int command; // the reply pushed after the list, 0 for none
         std::string text;
@@ -374,14 +373,31 @@ TEST_F(MailSession, BadgeFollowsListsAndClaims)
         size_t rowsLeft;
     } cases[] = {
         {"an empty list with the badge on clears it, without the event", true, "", {}, false, 0, {}, 0},
-        {"two new mails, two claims: the event once, after the second", true, twoNew,
+        {"two new mails, two claims: the event once, after the second",
+         true,
+         twoNew,
          {{CMailPopUp::kRewardReply, "result: 1 mailId: 21", 0, nullptr, 0},
           {CMailPopUp::kRewardReply, "result: 1 mailId: 22", 0, nullptr, 0}},
-         false, 1, {}, 1},
-        {"deleting a new mail leaves its id listed", true, twoNew,
-         {{CMailPopUp::kDeleteReply, "result: 1 mailId: 21", 0, nullptr, 0}}, true, 0, {21, 22}, 2},
-        {"a look at a new mail reports it and changes nothing", true, twoNew,
-         {{0, "", CMailContent::kShowRequest, "onSee", 0}}, true, 0, {21, 22}, 3},
+         false,
+         1,
+         {},
+         1},
+        {"deleting a new mail leaves its id listed",
+         true,
+         twoNew,
+         {{CMailPopUp::kDeleteReply, "result: 1 mailId: 21", 0, nullptr, 0}},
+         true,
+         0,
+         {21, 22},
+         2},
+        {"a look at a new mail reports it and changes nothing",
+         true,
+         twoNew,
+         {{0, "", CMailContent::kShowRequest, "onSee", 0}},
+         true,
+         0,
+         {21, 22},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,8 +442,8 @@ TEST_F(MailSession, ClaimAndDeleteReplies)
 {
     FakeGameServer server;
     enterWith(server);
-    const std::string list = mailText(31, 2, "甲", "10001_1001_50|30001_2005_2") + mailText(32, 3, "乙") +
-                             mailText(33, 3, "丙", "");
+    const std::string list =
+        mailText(31, 2, "甲", "10001_1001_50|30001_2005_2") + mailText(32, 3, "乙") + mailText(33, 3, "丙", "");
     const struct {
         const char* what;
         int command;
@@ -599,7 +615,7 @@ TEST_F(MailSession, ClosingWays)
             break;
         default:
             tapAt(CCPoint((panel->boundingBox().getMinX() + panel->boundingBox().getMaxX()) / 2,
-                              panel->boundingBox().getMaxY() - 60));
+                          panel->boundingBox().getMaxY() - 60));
             break;
         }
         EXPECT_EQ(inScene<CMailPopUp>() != nullptr, c.way == 3);

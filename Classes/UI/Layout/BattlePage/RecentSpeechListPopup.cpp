@@ -87,8 +87,7 @@ SEL_MenuHandler CRecentSpeechListItem::onResolveCCBCCMenuItemSelector(CCObject* 
     return nullptr;
 }
 
-SEL_CCControlHandler CRecentSpeechListItem::onResolveCCBCCControlSelector(CCObject* pTarget,
-                                                                          const char* pSelectorName)
+SEL_CCControlHandler CRecentSpeechListItem::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
 {
     if (pTarget != this) {
         return nullptr;
@@ -99,8 +98,7 @@ SEL_CCControlHandler CRecentSpeechListItem::onResolveCCBCCControlSelector(CCObje
     return findLayoutSelector(kSelectors, pSelectorName);
 }
 
-bool CRecentSpeechListItem::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName,
-                                                      CCNode* pNode)
+bool CRecentSpeechListItem::onAssignCCBMemberVariable(CCObject* pTarget, const char* pMemberVariableName, CCNode* pNode)
 {
     if (pTarget != this) {
         return false;
@@ -298,8 +296,8 @@ void CRecentSpeechListPopup::_initGridCell(CCTableViewCell* cell, unsigned int i
     if (list == m_info.lists.end() || index >= list->second.size()) {
         return;
     }
-    auto* item = dynamic_cast<CRecentSpeechListItem*>(
-        CCCBFactory::getInstance()->createCCB(CCB_ID_RECENT_SPEECH_LIST_ITEM));
+    auto* item =
+        dynamic_cast<CRecentSpeechListItem*>(CCCBFactory::getInstance()->createCCB(CCB_ID_RECENT_SPEECH_LIST_ITEM));
     if (item == nullptr) {
         return;
     }
@@ -356,8 +354,7 @@ SEL_MenuHandler CRecentSpeechListPopup::onResolveCCBCCMenuItemSelector(CCObject*
     return nullptr;
 }
 
-SEL_CCControlHandler CRecentSpeechListPopup::onResolveCCBCCControlSelector(CCObject* pTarget,
-                                                                           const char* pSelectorName)
+SEL_CCControlHandler CRecentSpeechListPopup::onResolveCCBCCControlSelector(CCObject* pTarget, const char* pSelectorName)
 {
     if (pTarget != this) {
         return nullptr;
