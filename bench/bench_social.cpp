@@ -351,7 +351,7 @@ void BM_MailFling(benchmark::State& state)
             table->setContentOffset(CCPoint(0, y), false);
             const double tUpdate = microsSince(t0);
             const auto t1 = std::chrono::steady_clock::now();
-            glClear(GL_COLOR_BUFFER_BIT);
+            engine::glClear(GL_COLOR_BUFFER_BIT);
             scene->visit();
             engine::glFinish();
             update.push_back(tUpdate);
