@@ -14,7 +14,13 @@
 //  - BM_ArenaOpponentRow: 200 arena opponent rows (page 40) with a three-entry award text: read,
 //    setters (record, award markup and its layout, gates) and first draw, median and p95 µs per
 //    row (target: a row under 2 ms at p95); BM_ArenaRankingRow: 200 ranking rows (page 41);
-//  - BM_ArenaAwardMarkup: the award markup of a string of 1,000 entries (µs).
+//  - BM_ArenaAwardMarkup: the award markup of a string of 1,000 entries (µs);
+//  - BM_MailRow: 200 mail rows (page 14) of a 100-character text and three rewards: median and
+//    p95 µs per row for the layout read, the markup build, the rich text's layout (the row's
+//    setInfor) and the first draw (target: a row under 2 ms at p95);
+//  - BM_MailFling: the mail box over 200 mails flung at 2000 points/s for 5 s of 60 fps frames,
+//    reversing at either end: update (the scroll with its rows rebuilt) and draw CPU per frame,
+//    p50, p95 and max µs (target: the update under 8 ms at p95).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
 #include "Arena/CArenaContent.h"
@@ -25,6 +31,8 @@
 #include "Common/ResourceControl.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Friends/FriendListContent.h"
+#include "Mail/MailContent.h"
+#include "Mail/MailPopUp.h"
 #include "SceneManager.h"
 #include "support/ClientGL.h"
 
@@ -35,6 +43,7 @@
 #include "sprite_nodes/CCSprite.h"
 
 #include "CityWar.pb.h"
+#include "Email.pb.h"
 #include "RelationShip.pb.h"
 #include "Player.pb.h"
 
@@ -272,6 +281,144 @@ void BM_CityWarFighterCell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CityWarFighterCell)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A mail of a 100-character text with a diamond, an item and a piece of the sample tables.
+MailInfo benchMail(int64_t id)
+{
+    MailInfo mail;
+    mail.set_mailid(id);
+    mail.set_type(2);
+    std::string text;
+    while (text.size() < 100 * 3) {
+        text += "勇士们请注意本周竞技场奖励已经发放";
+    }
+    mail.set_content(text.substr(0, 100 * 3));
+    mail.set_reward("10001_1001_50|30001_2005_2|40000_30_1");
+    return mail;
+}
+
+void BM_MailRow(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    CCCBFactory::getInstance()->createCCB(CCB_ID_MAIL_CONTENT, nullptr, nullptr);
+    CCPoolManager::sharedPoolManager()->pop();
+    const MailInfo mail = benchMail(1);
+    std::vector<double> read, markup, layout, draw, whole;
+    for (auto _ : state) {
+        for (int i = 0; i < kRows; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto* row = dynamic_cast<CMailContent*>(
+                CCCBFactory::getInstance()->createCCB(CCB_ID_MAIL_CONTENT, nullptr, nullptr));
+            const double tRead = microsSince(t0);
+            if (row == nullptr) {
+                state.SkipWithError("page 14 did not build");
+                return;
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            const std::string text = mailMarkup(mail);
+            benchmark::DoNotOptimize(text.data());
+            const double tMarkup = microsSince(t1);
+            const auto t2 = std::chrono::steady_clock::now();
+            row->setInfor(mail, nullptr);
+            const double tLayout = microsSince(t2);
+            scene->addChild(row);
+            const auto t3 = std::chrono::steady_clock::now();
+            row->visit();
+            engine::glFinish();
+            const double tDraw = microsSince(t3);
+            read.push_back(tRead);
+            markup.push_back(tMarkup);
+            layout.push_back(tLayout);
+            draw.push_back(tDraw);
+            // The row's own markup build is inside its setInfor.
+            whole.push_back(tRead + tLayout + tDraw);
+        }
+        state.PauseTiming();
+        scene->removeAllChildrenWithCleanup(true);
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+    report(state, "read", read);
+    report(state, "markup", markup);
+    report(state, "layout", layout);
+    report(state, "draw", draw);
+    report(state, "row", whole);
+    state.counters["rows"] = static_cast<double>(whole.size());
+}
+BENCHMARK(BM_MailRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MailFling(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    MailListRet list;
+    for (int i = 0; i < kRows; ++i) {
+        *list.add_mailinfos() = benchMail(1000 + i);
+    }
+    const std::string body = list.SerializeAsString();
+    constexpr double kFrame = 1.0 / 60.0;
+    constexpr double kSpeed = 2000.0;
+    std::vector<double> update, draw;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* popup =
+            dynamic_cast<CMailPopUp*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MAIL_POP_UP, nullptr, nullptr));
+        if (popup == nullptr) {
+            state.SkipWithError("page 13 did not build");
+            return;
+        }
+        scene->addChild(popup);
+        popup->doWithNetworkData(CMailPopUp::kListReply, body);
+        extension::CCTableView* table = popup->getTable();
+        if (table == nullptr) {
+            state.SkipWithError("no mail table");
+            return;
+        }
+        state.ResumeTiming();
+        const float low = table->minContainerOffset().y;
+        const float high = table->maxContainerOffset().y;
+        float y = low;
+        float direction = 1.0f;
+        for (int frame = 0; frame < static_cast<int>(5.0 / kFrame); ++frame) {
+            const auto t0 = std::chrono::steady_clock::now();
+            y += direction * static_cast<float>(kSpeed * kFrame);
+            if (y > high || y < low) {
+                direction = -direction;
+                y = std::max(low, std::min(high, y));
+            }
+            table->setContentOffset(CCPoint(0, y), false);
+            const double tUpdate = microsSince(t0);
+            const auto t1 = std::chrono::steady_clock::now();
+            engine::glClear(GL_COLOR_BUFFER_BIT);
+            scene->visit();
+            engine::glFinish();
+            update.push_back(tUpdate);
+            draw.push_back(microsSince(t1));
+        }
+        state.PauseTiming();
+        scene->removeAllChildrenWithCleanup(true);
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+    for (auto* series : {&update, &draw}) {
+        std::sort(series->begin(), series->end());
+    }
+    state.counters["update_p50_us"] = update[update.size() / 2];
+    state.counters["update_p95_us"] = update[update.size() * 95 / 100];
+    state.counters["update_max_us"] = update.back();
+    state.counters["draw_p50_us"] = draw[draw.size() / 2];
+    state.counters["draw_p95_us"] = draw[draw.size() * 95 / 100];
+    state.counters["draw_max_us"] = draw.back();
+    state.counters["frames"] = static_cast<double>(update.size());
+}
+BENCHMARK(BM_MailFling)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

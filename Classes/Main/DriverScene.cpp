@@ -540,18 +540,34 @@ CCNode* findPage(const std::string& page)
     return nullptr;
 }
 
-CCNode* findBound(CCNode* node, const std::string& name, const CCBBindingRecorder& bindings)
+namespace {
+
+CCNode* findBoundIn(CCNode* node, const std::string& name, const CCBBindingRecorder& bindings, bool visibleOnly)
 {
+    if (visibleOnly && !node->isVisible()) {
+        return nullptr;
+    }
     if (bindings.boundAs(node, name)) {
         return node;
     }
     CCNode* found = nullptr;
     forEachChild(node, [&](CCNode* child) {
         if (found == nullptr) {
-            found = findBound(child, name, bindings);
+            found = findBoundIn(child, name, bindings, visibleOnly);
         }
     });
     return found;
+}
+
+} // namespace
+
+CCNode* findBound(CCNode* node, const std::string& name, const CCBBindingRecorder& bindings)
+{
+    // A name bound in several hidden alternatives (a row's per-type buttons) means the one shown.
+    if (CCNode* shown = findBoundIn(node, name, bindings, true)) {
+        return shown;
+    }
+    return findBoundIn(node, name, bindings, false);
 }
 
 DriverList findList(CCNode* node)

@@ -75,7 +75,7 @@ engine::CCPoint centreOf(engine::CCNode* node);
 // The topmost scene child answering to PAGE (a class, also inside another page, or "tag:N"),
 // the node answering within it; null when none.
 engine::CCNode* findPage(const std::string& page);
-// The first node at or under `node` bound as `name`, in tree order.
+// The first node at or under `node` bound as `name`, in tree order; a shown one before any hidden.
 engine::CCNode* findBound(engine::CCNode* node, const std::string& name,
                           const engine::extension::CCBBindingRecorder& bindings);
 // The first visible table or grid at or under `node`, in tree order, skipping hidden nodes.

@@ -33,6 +33,7 @@
 #include "BattlePage/BattleSetUpPopUp.h"
 #include "BattlePage/BattleStatisticsPopUp.h"
 #include "BattlePage/CBattlePage.h"
+#include "BattlePage/RecentSpeechListPopup.h"
 #include "Backpack/CBackpackBatchSellOutPopUp.h"
 #include "Backpack/CBackpackEquipFilterPopUp.h"
 #include "Backpack/CBackpackPage.h"
@@ -64,6 +65,8 @@
 #include "Friends/Friends.h"
 #include "Friends/RecommendFriend.h"
 #include "Friends/SearchFriend.h"
+#include "Mail/MailContent.h"
+#include "Mail/MailPopUp.h"
 #include "Gifts/CCDKeyPopUp.h"
 #include "Gifts/CGiftContent.h"
 #include "Gifts/CGiftPopUp.h"
@@ -392,9 +395,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CArenaContent>::loader();
     case CCB_ID_ARENA_RANKING_CONTENT:
         return CLayerTemplateLoader<CArenaRankingContent>::loader();
+    // The mail box and its rows.
+    case CCB_ID_MAIL_POP_UP:
+        return CLayerTemplateLoader<CMailPopUp>::loader();
+    case CCB_ID_MAIL_CONTENT:
+        return CLayerTemplateLoader<CMailContent>::loader();
+    // The battle page's recent chat partners and their cells.
+    case CCB_ID_RECENT_SPEECH_LIST_POPUP:
+        return CLayerTemplateLoader<CRecentSpeechListPopup>::loader();
+    case CCB_ID_RECENT_SPEECH_LIST_ITEM:
+        return CLayerTemplateLoader<CRecentSpeechListItem>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
-    case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:            // CActivityPayInLimitTimeContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:    // CActivityLevelUpInLimitTimeContent, layer
@@ -424,8 +435,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
     case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
     case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
-    case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
-    case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
         return nullptr;
     }
     return nullptr;

@@ -4,6 +4,7 @@
 #include "BattleFixtures.h"
 #include "BattlePage/BattleAccountPopUp.h"
 #include "BattlePage/CBattlePage.h"
+#include "BattlePage/RecentSpeechListPopup.h"
 #include "ClientDriver.h"
 #include "Main/BattleIntent.h"
 #include "SceneManagerTestAccess.h"
@@ -905,6 +906,17 @@ TEST_F(BattlePageTest, BattleChatRecentSpeakers)
     EXPECT_EQ(personal.lists.at(4)[0].level, 9);
     EXPECT_EQ(personal.lists.at(4)[1].playerId, 30);
     EXPECT_TRUE(personal.lists.at(4)[1].hasNewMessage);
+
+    // The popup the page pushes answers to the page: a chosen private partner opens that chat.
+    page->onPersonalChatClick(nullptr, 0);
+    auto* popup = dynamic_cast<CRecentSpeechListPopup*>(
+        CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_RECENT_SPEECH));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->getGrid(), nullptr);
+    popup->tableCellTouched(popup->getGrid(), popup->getGrid()->cellAtIndex(1));
+    runFor(0.1);
+    EXPECT_EQ(page->getChatPartner(), 30);
+    EXPECT_EQ(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_RECENT_SPEECH), nullptr);
 }
 
 // ---- fast fight ----

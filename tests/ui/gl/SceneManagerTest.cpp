@@ -130,6 +130,8 @@ TEST_F(SceneManagerTest, APagePushedByIdHasItsDataTagAndLevelWhenItEnters)
 {
     CCNodeLoaderLibrary* shared = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
     CCCBFactory::getInstance();
+    // The library keeps the first loader of a name: the page's own goes first, and comes back.
+    shared->unregisterCCNodeLoader("MailPopUp");
     shared->registerCCNodeLoader("MailPopUp", CLayerTemplateLoader<EnteringPage>::loader());
     LayoutNode root;
     root.className = "MailPopUp";
@@ -142,6 +144,9 @@ TEST_F(SceneManagerTest, APagePushedByIdHasItsDataTagAndLevelWhenItEnters)
         manager->pushUI(CCB_ID_MAIL_POP_UP, ZORDER_INSCENSE_HELP, SCENSE_NODE_TAG_GOODS_INFO, &data, nullptr));
     auto* byId = dynamic_cast<EnteringPage*>(manager->pushUIById(CCB_ID_MAIL_POP_UP, nullptr, nullptr));
     shared->unregisterCCNodeLoader("MailPopUp");
+    if (CCNodeLoader* own = getCCBLoader(CCB_ID_MAIL_POP_UP)) {
+        shared->registerCCNodeLoader("MailPopUp", own);
+    }
     ASSERT_NE(page, nullptr);
     ASSERT_NE(byId, nullptr);
     EXPECT_EQ(page->events, (std::vector<std::string>{"import", "enter tag=39 z=5"}));

@@ -1,4 +1,5 @@
 #include "BattlePage/CBattlePage.h"
+#include "BattlePage/RecentSpeechListPopup.h"
 
 #include "Battle/BattleObject.h"
 #include "Battle/BattleObjectManager.h"
@@ -1334,8 +1335,11 @@ void CBattlePage::showRecentSpeechPopup(int channel)
 {
     _RecentSpeechInfo info = buildRecentSpeechInfo(channel);
     // The popup copies its data when it is built; it tells this page the chosen partner.
-    CScenseManager::getInstance()->pushUI(CCB_ID_RECENT_SPEECH_LIST_POPUP, ZORDER_INSCENSE_POPUP,
-                                          SCENSE_NODE_TAG_RECENT_SPEECH, &info, nullptr);
+    auto* popup = dynamic_cast<CRecentSpeechListPopup*>(CScenseManager::getInstance()->pushUI(
+        CCB_ID_RECENT_SPEECH_LIST_POPUP, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_RECENT_SPEECH, &info, nullptr));
+    if (popup != nullptr) {
+        popup->setDelegate(this);
+    }
 }
 
 void CBattlePage::onRecentSpeechClick(CCObject* sender, unsigned int event)
