@@ -241,7 +241,7 @@ TEST_F(MailSession, RowMarkupPerContentAndReward)
          w + "</font>" + kHeader + red("钻石*1") + red(" 金币*2") + red(" 经验*3") + red(" 贡献*4") +
              red(" 公会经验*5") + red(" BOSS挑战劵*6") + red(" 荣誉值*7") + red(" ")},
         {"an item, a chip and a missing item", "x", "30001_2005_2|30000_9002_5|30000_99999_1",
-         w + "x</font>" + kHeader + red("勇者徽章*2") + red(" 高级碎片*5") + red(" ")},
+         w + "x</font>" + kHeader + red("竞技宝箱*2") + red(" 高级碎片*5") + red(" ")},
         {"a piece by its name alone and a missing piece", "x", "40000_40_3|40000_999_1",
          w + "x</font>" + kHeader + red("破军长刀") + red(" ")},
         {"unknown kinds", "x", "50000_1_1|20001_1001_3", w + "x</font>" + kHeader + red("") + red(" ")},
@@ -271,7 +271,7 @@ TEST_F(MailSession, RewardLinesPerEntry)
           {"获得 3 荣誉值", kGreen}}},
         // Chips take their colour, other items stay green; the colour starts green for each entry.
         {"30000_9002_5|30001_2005_2|10001_1003_1",
-         {{"获得 高级碎片*5", GetEquipChipColor(9002, kGreen)}, {"获得 勇者徽章*2", kGreen}, {"", kGreen}}},
+         {{"获得 高级碎片*5", GetEquipChipColor(9002, kGreen)}, {"获得 竞技宝箱*2", kGreen}, {"", kGreen}}},
         {"40000_40_1|40000_999_1|30000_99999_1|50000_1_1",
          {{"获得 Lv.20 破军长刀", GetEquipmentColor(5)}, {"", kGreen}, {"", kGreen}, {"", kGreen}}},
         {"", {}},
@@ -486,7 +486,7 @@ TEST_F(MailSession, ClaimAndDeleteReplies)
             ASSERT_EQ(stack->lines().size(), static_cast<size_t>(c.stackLines));
             if (c.stackLines == 2) {
                 EXPECT_EQ(stack->lines()[0].text, "获得 50钻石");
-                EXPECT_EQ(stack->lines()[1].text, "获得 勇者徽章*2");
+                EXPECT_EQ(stack->lines()[1].text, "获得 竞技宝箱*2");
             }
         }
         closeMail();
