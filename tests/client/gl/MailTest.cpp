@@ -38,6 +38,7 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::joinedTexts;
 using engine::extension::CCControlButton;
 using engine::extension::CCTableView;
 using engine::extension::element_list_t;
@@ -90,19 +91,6 @@ std::string rgb(const ccColor3B& c)
 std::string red(const std::string& text)
 {
     return kRed + text + "</font>";
-}
-
-std::string joinedTexts(CCNode* node)
-{
-    std::vector<std::string> texts;
-    if (node != nullptr) {
-        ClientDriver::collectTexts(node, texts);
-    }
-    std::string all;
-    for (const auto& t : texts) {
-        all += t + "|";
-    }
-    return all;
 }
 
 // What the floating stack on screen shows, or null without one.
@@ -158,21 +146,6 @@ protected:
     {
         server.pushBody(command, body(command, text));
         runFor(0.3);
-    }
-    bool waitFrames(FakeGameServer& server, int command, int count)
-    {
-        return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
-    }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
     }
     // What the driver printed while `action` ran.
     std::string printedBy(const std::function<void()>& action)
