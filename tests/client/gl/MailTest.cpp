@@ -292,14 +292,16 @@ TEST_F(MailSession, OpeningListsTheMailsInARowPerMail)
 
     deliver(server, CMailPopUp::kListReply,
             mailText(11, 1, "战报") + mailText(12, 2, "礼物", "10001_1001_50") + mailText(13, 3, "旧信", "") +
-                mailText(14, 9, "无节点的类型"));
-    ASSERT_EQ(popup->getMails().size(), 4u);
+                mailText(14, 9, "无节点的类型") + mailText(15, 2147483647, "最大的类型") +
+                mailText(16, -3, "负的类型"));
+    ASSERT_EQ(popup->getMails().size(), 6u);
     const struct {
         long long id;
         int shownTag;
         const char* words;
-    } rows[] = {{11, 3, "战报"}, {12, 4, "钻石*50"}, {13, 5, "可获得奖励："}, {14, 0, "无节点的类型"}};
-    for (unsigned int i = 0; i < 4; ++i) {
+    } rows[] = {{11, 3, "战报"},         {12, 4, "钻石*50"},    {13, 5, "可获得奖励："},
+                {14, 0, "无节点的类型"}, {15, 0, "最大的类型"}, {16, 0, "负的类型"}};
+    for (unsigned int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         CMailContent* r = row(popup, i);
         ASSERT_NE(r, nullptr);
