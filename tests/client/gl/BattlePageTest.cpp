@@ -919,6 +919,24 @@ TEST_F(BattlePageTest, BattleChatRecentSpeakers)
     EXPECT_EQ(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_RECENT_SPEECH), nullptr);
 }
 
+// The recent chat popup may outlive the page that opened it: a partner chosen then calls nothing.
+TEST_F(BattlePageTest, ARecentChatPopupOutlivingThePageCallsItNoMore)
+{
+    pushChat(4, 30, "三十", "在吗");
+    page->onPersonalChatClick(nullptr, 0);
+    auto* popup = dynamic_cast<CRecentSpeechListPopup*>(
+        CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_RECENT_SPEECH));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->getGrid(), nullptr);
+    page->removeFromParentAndCleanup(true);
+    page->release();
+    page = nullptr;
+    runFor(0.1);
+    popup->tableCellTouched(popup->getGrid(), popup->getGrid()->cellAtIndex(0));
+    runFor(0.1);
+    EXPECT_EQ(CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_RECENT_SPEECH), nullptr);
+}
+
 // ---- fast fight ----
 
 TEST_F(BattlePageTest, TheWinRateHintReadsTheEmbeddedStatisticsPanel)

@@ -165,21 +165,6 @@ protected:
         server.pushBody(command, body(command, text));
         runFor(0.3);
     }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
-    }
-    bool waitFrames(FakeGameServer& server, int command, int count)
-    {
-        return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
-    }
     static std::string toastText()
     {
         TSToast* toast = inScene<TSToast>();

@@ -67,6 +67,20 @@ inline CMainFrame* runningHomePage()
     return nullptr;
 }
 
+// Every text at or below `node`, each followed by "|"; "" for null.
+inline std::string joinedTexts(engine::CCNode* node)
+{
+    std::vector<std::string> texts;
+    if (node != nullptr) {
+        ClientDriver::collectTexts(node, texts);
+    }
+    std::string all;
+    for (const auto& t : texts) {
+        all += t + "|";
+    }
+    return all;
+}
+
 // The first button tagged `tag` at or below `node`, depth first, or null.
 inline engine::extension::CCControlButton* buttonTagged(engine::CCNode* node, int tag)
 {
@@ -351,6 +365,23 @@ protected:
             n += f.commandId == id;
         }
         return n;
+    }
+    // True once the server has seen COUNT frames of COMMAND, within five seconds.
+    bool waitFrames(fakenet::FakeGameServer& server, int command, int count)
+    {
+        return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
+    }
+    // The last request of COMMAND the server saw, parsed as REQUEST (empty when none).
+    template <typename Request>
+    static Request lastRequest(fakenet::FakeGameServer& server, int command)
+    {
+        Request request;
+        for (const auto& f : server.frames()) {
+            if (f.commandId == command) {
+                EXPECT_TRUE(request.ParseFromString(f.body));
+            }
+        }
+        return request;
     }
 };
 

@@ -276,21 +276,6 @@ protected:
         server.pushBody(command, body(command, text));
         runFor(0.3);
     }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
-    }
-    bool waitFrames(FakeGameServer& server, int command, int count)
-    {
-        return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
-    }
 
     // An edit in the box: begun (the label hidden), emptied, TEXT typed and ended by return.
     static void typeInto(CCEditBox* box, CCLabelTTF* label, const std::string& text)

@@ -59,20 +59,8 @@ struct MarqueeTestAccess {
 
 namespace {
 
+using clienttest::joinedTexts;
 using testsupport::TouchCountingLayer;
-
-std::string joinedTexts(CCNode* node)
-{
-    std::vector<std::string> texts;
-    if (node != nullptr) {
-        ClientDriver::collectTexts(node, texts);
-    }
-    std::string all;
-    for (const auto& t : texts) {
-        all += t + "|";
-    }
-    return all;
-}
 
 template <typename T>
 int countOf(CCNode* node)

@@ -38,6 +38,7 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::joinedTexts;
 using engine::extension::CCControlButton;
 using engine::extension::CCTableView;
 using engine::extension::element_list_t;
@@ -90,19 +91,6 @@ std::string rgb(const ccColor3B& c)
 std::string red(const std::string& text)
 {
     return kRed + text + "</font>";
-}
-
-std::string joinedTexts(CCNode* node)
-{
-    std::vector<std::string> texts;
-    if (node != nullptr) {
-        ClientDriver::collectTexts(node, texts);
-    }
-    std::string all;
-    for (const auto& t : texts) {
-        all += t + "|";
-    }
-    return all;
 }
 
 // What the floating stack on screen shows, or null without one.
@@ -158,21 +146,6 @@ protected:
     {
         server.pushBody(command, body(command, text));
         runFor(0.3);
-    }
-    bool waitFrames(FakeGameServer& server, int command, int count)
-    {
-        return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
-    }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
     }
     // What the driver printed while `action` ran.
     std::string printedBy(const std::function<void()>& action)
@@ -241,7 +214,7 @@ TEST_F(MailSession, RowMarkupPerContentAndReward)
          w + "</font>" + kHeader + red("钻石*1") + red(" 金币*2") + red(" 经验*3") + red(" 贡献*4") +
              red(" 公会经验*5") + red(" BOSS挑战劵*6") + red(" 荣誉值*7") + red(" ")},
         {"an item, a chip and a missing item", "x", "30001_2005_2|30000_9002_5|30000_99999_1",
-         w + "x</font>" + kHeader + red("勇者徽章*2") + red(" 高级碎片*5") + red(" ")},
+         w + "x</font>" + kHeader + red("竞技宝箱*2") + red(" 高级碎片*5") + red(" ")},
         {"a piece by its name alone and a missing piece", "x", "40000_40_3|40000_999_1",
          w + "x</font>" + kHeader + red("破军长刀") + red(" ")},
         {"unknown kinds", "x", "50000_1_1|20001_1001_3", w + "x</font>" + kHeader + red("") + red(" ")},
@@ -271,7 +244,7 @@ TEST_F(MailSession, RewardLinesPerEntry)
           {"获得 3 荣誉值", kGreen}}},
         // Chips take their colour, other items stay green; the colour starts green for each entry.
         {"30000_9002_5|30001_2005_2|10001_1003_1",
-         {{"获得 高级碎片*5", GetEquipChipColor(9002, kGreen)}, {"获得 勇者徽章*2", kGreen}, {"", kGreen}}},
+         {{"获得 高级碎片*5", GetEquipChipColor(9002, kGreen)}, {"获得 竞技宝箱*2", kGreen}, {"", kGreen}}},
         {"40000_40_1|40000_999_1|30000_99999_1|50000_1_1",
          {{"获得 Lv.20 破军长刀", GetEquipmentColor(5)}, {"", kGreen}, {"", kGreen}, {"", kGreen}}},
         {"", {}},
@@ -319,14 +292,16 @@ TEST_F(MailSession, OpeningListsTheMailsInARowPerMail)
 
     deliver(server, CMailPopUp::kListReply,
             mailText(11, 1, "战报") + mailText(12, 2, "礼物", "10001_1001_50") + mailText(13, 3, "旧信", "") +
-                mailText(14, 9, "无节点的类型"));
-    ASSERT_EQ(popup->getMails().size(), 4u);
+                mailText(14, 9, "无节点的类型") + mailText(15, 2147483647, "最大的类型") +
+                mailText(16, -3, "负的类型"));
+    ASSERT_EQ(popup->getMails().size(), 6u);
     const struct {
         long long id;
         int shownTag;
         const char* words;
-    } rows[] = {{11, 3, "战报"}, {12, 4, "钻石*50"}, {13, 5, "可获得奖励："}, {14, 0, "无节点的类型"}};
-    for (unsigned int i = 0; i < 4; ++i) {
+    } rows[] = {{11, 3, "战报"},         {12, 4, "钻石*50"},    {13, 5, "可获得奖励："},
+                {14, 0, "无节点的类型"}, {15, 0, "最大的类型"}, {16, 0, "负的类型"}};
+    for (unsigned int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         CMailContent* r = row(popup, i);
         ASSERT_NE(r, nullptr);
@@ -486,7 +461,7 @@ TEST_F(MailSession, ClaimAndDeleteReplies)
             ASSERT_EQ(stack->lines().size(), static_cast<size_t>(c.stackLines));
             if (c.stackLines == 2) {
                 EXPECT_EQ(stack->lines()[0].text, "获得 50钻石");
-                EXPECT_EQ(stack->lines()[1].text, "获得 勇者徽章*2");
+                EXPECT_EQ(stack->lines()[1].text, "获得 竞技宝箱*2");
             }
         }
         closeMail();

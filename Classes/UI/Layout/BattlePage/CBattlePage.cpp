@@ -358,8 +358,10 @@ void CBattlePage::onExit()
     CCLayer::onExit();
     withdrawPageReplies(kReplies, this);
     withdrawPageEvents(kEvents, this);
-    // The hint and fast-battle boxes answer this page: none may call it once it has gone.
+    // The hint and fast-battle boxes and the recent chat popup answer this page: none may call
+    // it once it has gone.
     CMessageBox::detachDelegate(this);
+    CRecentSpeechListPopup::detachDelegate(this);
     unscheduleUpdate();
     CBattleControl::getInstance()->stopDoAction(this);
     CBattleControl::getInstance()->removeBattleInfo(this);

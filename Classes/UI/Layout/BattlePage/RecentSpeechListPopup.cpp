@@ -2,6 +2,7 @@
 
 #include "Friends/FriendRowView.h"
 #include "LayoutMember.h"
+#include "SceneManager.h"
 
 #include "Common/CommonFunc.h"
 
@@ -142,6 +143,16 @@ void CRecentSpeechListPopup::importData(void* data)
     // A copy: the opener's record may go as soon as the push returns.
     if (data != nullptr) {
         m_info = *static_cast<const _RecentSpeechInfo*>(data);
+    }
+}
+
+void CRecentSpeechListPopup::detachDelegate(CRecentSpeechListPopupDelegate* delegate)
+{
+    for (CCNode* node : CScenseManager::getInstance()->getChildrenByTag(SCENSE_NODE_TAG_RECENT_SPEECH)) {
+        auto* popup = dynamic_cast<CRecentSpeechListPopup*>(node);
+        if (popup != nullptr && popup->m_pDelegate == delegate) {
+            popup->m_pDelegate = nullptr;
+        }
     }
 }
 

@@ -96,6 +96,8 @@ public:
 
     void importData(void* data) override;
     void setDelegate(CRecentSpeechListPopupDelegate* delegate) { m_pDelegate = delegate; }
+    // Cuts `delegate` off every recent chat popup on screen: an opener that leaves calls this.
+    static void detachDelegate(CRecentSpeechListPopupDelegate* delegate);
 
     void onEnter() override;
     void onExit() override;

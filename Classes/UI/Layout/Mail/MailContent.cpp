@@ -13,6 +13,8 @@
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
 
+#include <limits>
+
 using namespace engine;
 using namespace engine::extension;
 
@@ -178,8 +180,12 @@ void CMailContent::setInfor(const MailInfo& mail, CMailContent_Callback* callbac
     m_mail = mail;
     m_pCallback = callback;
     _fillContent();
-    // A type the layout has no node for shows none.
-    setVisibleIf(getChildByTag(m_mail.type() + kTypeNodeOffset), true);
+    // A type the layout has no node for shows none. The type is the server's: any int32, so the
+    // tag is reckoned wide, and only tags above the offset name per-type nodes.
+    const long long tag = static_cast<long long>(m_mail.type()) + kTypeNodeOffset;
+    if (tag > kTypeNodeOffset && tag <= std::numeric_limits<int>::max()) {
+        setVisibleIf(getChildByTag(static_cast<int>(tag)), true);
+    }
 }
 
 void CMailContent::_fillContent()
