@@ -412,17 +412,27 @@ TEST_F(ArenaPageTest, TabsRankingRefreshAndPurchase)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->getFirstTip()->isVisible());
 
-    // The ranking tab asks every time and hides the tip.
+    // The ranking tab asks every time it is chosen and hides the tip; the chosen tab's button is
+    // the disabled one, so choosing it twice in a row asks once.
+    EXPECT_FALSE(page->getArenaTab()->isEnabled());
+    EXPECT_TRUE(page->getRankTab()->isEnabled());
     for (int press = 1; press <= 2; ++press) {
+        if (press == 2) {
+            drive("tap CArenaPage.onArenaClick");
+        }
         const std::string lines = drive("tap CArenaPage.onRankClick");
         EXPECT_NE(lines.find("send cmd=90003 overlay=1 resend=1 text {version: 0}"), std::string::npos) << lines;
         EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kRankRequest) == press; }, 5.0));
         deliver(server, CArenaPage::kRankReply, opponent(8001, 1, 1, "sex: 2 race: 1"));
+        EXPECT_FALSE(page->getRankTab()->isEnabled());
+        EXPECT_TRUE(page->getArenaTab()->isEnabled());
     }
     EXPECT_FALSE(page->getFirstTip()->isVisible());
     EXPECT_EQ(page->getCurrentTab(), CArenaPage::kRankTab);
-    EXPECT_TRUE(page->getArenaTab()->isEnabled());
-    EXPECT_TRUE(page->getRankTab()->isSelected());
+    // A press on the chosen (disabled) ranking tab asks nothing.
+    tapAt(centreOf(page->getRankTab()));
+    runFor(0.3);
+    EXPECT_EQ(framesOf(server, CArenaPage::kRankRequest), 2);
     EXPECT_TRUE(page->getRankView()->isVisible());
     EXPECT_FALSE(page->getArenaView()->isVisible());
     deliver(server, CArenaPage::kRankReply,
