@@ -5,6 +5,7 @@
 // rows' names, portraits, medals and player buttons.
 
 #include "GameSession.h"
+#include "SessionQueries.h"
 
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
@@ -39,6 +40,8 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::findIn;
+using clienttest::lastRequest;
 using engine::extension::CCControlButton;
 using engine::extension::CCControlEventTouchUpInside;
 using engine::extension::CCTableView;
@@ -124,21 +127,6 @@ protected:
         CMainFrame* home = homePage();
         return home != nullptr ? findIn<CArenaPage>(home) : nullptr;
     }
-    template <typename T>
-    static T* findIn(CCNode* node)
-    {
-        if (auto* found = dynamic_cast<T*>(node)) {
-            return found;
-        }
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(node->getChildren(), child)
-        {
-            if (T* found = findIn<T>(static_cast<CCNode*>(child))) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     static CArenaContent* opponentRow(CArenaPage* page, unsigned int index)
     {
         return dynamic_cast<CArenaContent*>(page->rowAt(page->getArenaTable(), index));
@@ -146,17 +134,6 @@ protected:
     static CArenaRankingContent* rankRow(CArenaPage* page, unsigned int index)
     {
         return dynamic_cast<CArenaRankingContent*>(page->rowAt(page->getRankTable(), index));
-    }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
     }
     static std::string toastText()
     {

@@ -5,6 +5,7 @@
 // popups.
 
 #include "GameSession.h"
+#include "SessionQueries.h"
 
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
@@ -44,6 +45,8 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::findIn;
+using clienttest::lastRequest;
 using engine::extension::CCControlButton;
 using engine::extension::CCEditBox;
 using engine::extension::CCEditBoxScriptedInput;
@@ -165,17 +168,6 @@ protected:
         server.pushBody(command, body(command, text));
         runFor(0.3);
     }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
-    }
     bool waitFrames(FakeGameServer& server, int command, int count)
     {
         return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
@@ -223,21 +215,6 @@ protected:
         runFor(0.3);
         CMainFrame* home = homePage();
         return home != nullptr ? findIn<CFriends>(home) : nullptr;
-    }
-    template <typename T>
-    static T* findIn(CCNode* node)
-    {
-        if (auto* found = dynamic_cast<T*>(node)) {
-            return found;
-        }
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(node->getChildren(), child)
-        {
-            if (T* found = findIn<T>(static_cast<CCNode*>(child))) {
-                return found;
-            }
-        }
-        return nullptr;
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "DriverLines.h"
 #include "GameSession.h"
+#include "SessionQueries.h"
 
 #include "CCBFactory.h"
 #include "Frame/MessageBox.h"
@@ -65,6 +66,8 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::findIn;
+using clienttest::lastRequest;
 using engine::extension::CCControlButton;
 using engine::extension::CCEditBox;
 using engine::extension::CCEditBoxScriptedInput;
@@ -244,21 +247,6 @@ protected:
         return home != nullptr ? findIn<CGuildRecommendPopup>(home) : nullptr;
     }
     template <typename T>
-    static T* findIn(CCNode* node)
-    {
-        if (auto* found = dynamic_cast<T*>(node)) {
-            return found;
-        }
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(node->getChildren(), child)
-        {
-            if (T* found = findIn<T>(static_cast<CCNode*>(child))) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-    template <typename T>
     static int childrenOf(CCNode* parent)
     {
         int n = 0;
@@ -275,17 +263,6 @@ protected:
     {
         server.pushBody(command, body(command, text));
         runFor(0.3);
-    }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
     }
     bool waitFrames(FakeGameServer& server, int command, int count)
     {
