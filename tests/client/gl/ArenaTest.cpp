@@ -5,6 +5,7 @@
 // rows' names, portraits, medals and player buttons.
 
 #include "GameSession.h"
+#include "SessionQueries.h"
 
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
@@ -39,6 +40,7 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::findIn;
 using engine::extension::CCControlButton;
 using engine::extension::CCControlEventTouchUpInside;
 using engine::extension::CCTableView;
@@ -124,21 +126,6 @@ protected:
         CMainFrame* home = homePage();
         return home != nullptr ? findIn<CArenaPage>(home) : nullptr;
     }
-    template <typename T>
-    static T* findIn(CCNode* node)
-    {
-        if (auto* found = dynamic_cast<T*>(node)) {
-            return found;
-        }
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(node->getChildren(), child)
-        {
-            if (T* found = findIn<T>(static_cast<CCNode*>(child))) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     static CArenaContent* opponentRow(CArenaPage* page, unsigned int index)
     {
         return dynamic_cast<CArenaContent*>(page->rowAt(page->getArenaTable(), index));
@@ -146,17 +133,6 @@ protected:
     static CArenaRankingContent* rankRow(CArenaPage* page, unsigned int index)
     {
         return dynamic_cast<CArenaRankingContent*>(page->rowAt(page->getRankTable(), index));
-    }
-    template <typename Request>
-    static Request lastRequest(FakeGameServer& server, int command)
-    {
-        Request request;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == command) {
-                EXPECT_TRUE(request.ParseFromString(f.body));
-            }
-        }
-        return request;
     }
     static std::string toastText()
     {
@@ -412,17 +388,27 @@ TEST_F(ArenaPageTest, TabsRankingRefreshAndPurchase)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->getFirstTip()->isVisible());
 
-    // The ranking tab asks every time and hides the tip.
+    // The ranking tab asks every time it is chosen and hides the tip; the chosen tab's button is
+    // the disabled one, so choosing it twice in a row asks once.
+    EXPECT_FALSE(page->getArenaTab()->isEnabled());
+    EXPECT_TRUE(page->getRankTab()->isEnabled());
     for (int press = 1; press <= 2; ++press) {
+        if (press == 2) {
+            drive("tap CArenaPage.onArenaClick");
+        }
         const std::string lines = drive("tap CArenaPage.onRankClick");
         EXPECT_NE(lines.find("send cmd=90003 overlay=1 resend=1 text {version: 0}"), std::string::npos) << lines;
         EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kRankRequest) == press; }, 5.0));
         deliver(server, CArenaPage::kRankReply, opponent(8001, 1, 1, "sex: 2 race: 1"));
+        EXPECT_FALSE(page->getRankTab()->isEnabled());
+        EXPECT_TRUE(page->getArenaTab()->isEnabled());
     }
     EXPECT_FALSE(page->getFirstTip()->isVisible());
     EXPECT_EQ(page->getCurrentTab(), CArenaPage::kRankTab);
-    EXPECT_TRUE(page->getArenaTab()->isEnabled());
-    EXPECT_TRUE(page->getRankTab()->isSelected());
+    // A press on the chosen (disabled) ranking tab asks nothing.
+    tapAt(centreOf(page->getRankTab()));
+    runFor(0.3);
+    EXPECT_EQ(framesOf(server, CArenaPage::kRankRequest), 2);
     EXPECT_TRUE(page->getRankView()->isVisible());
     EXPECT_FALSE(page->getArenaView()->isVisible());
     deliver(server, CArenaPage::kRankReply,

@@ -5,6 +5,7 @@
 // popups.
 
 #include "GameSession.h"
+#include "SessionQueries.h"
 
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
@@ -44,6 +45,7 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::findIn;
 using engine::extension::CCControlButton;
 using engine::extension::CCEditBox;
 using engine::extension::CCEditBoxScriptedInput;
@@ -208,21 +210,6 @@ protected:
         runFor(0.3);
         CMainFrame* home = homePage();
         return home != nullptr ? findIn<CFriends>(home) : nullptr;
-    }
-    template <typename T>
-    static T* findIn(CCNode* node)
-    {
-        if (auto* found = dynamic_cast<T*>(node)) {
-            return found;
-        }
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(node->getChildren(), child)
-        {
-            if (T* found = findIn<T>(static_cast<CCNode*>(child))) {
-                return found;
-            }
-        }
-        return nullptr;
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "DriverLines.h"
 #include "GameSession.h"
+#include "SessionQueries.h"
 
 #include "CCBFactory.h"
 #include "Frame/MessageBox.h"
@@ -65,6 +66,7 @@
 #include <vector>
 
 using namespace engine;
+using clienttest::findIn;
 using engine::extension::CCControlButton;
 using engine::extension::CCEditBox;
 using engine::extension::CCEditBoxScriptedInput;
@@ -242,21 +244,6 @@ protected:
     {
         CMainFrame* home = clienttest::runningHomePage();
         return home != nullptr ? findIn<CGuildRecommendPopup>(home) : nullptr;
-    }
-    template <typename T>
-    static T* findIn(CCNode* node)
-    {
-        if (auto* found = dynamic_cast<T*>(node)) {
-            return found;
-        }
-        CCObject* child = nullptr;
-        CCARRAY_FOREACH(node->getChildren(), child)
-        {
-            if (T* found = findIn<T>(static_cast<CCNode*>(child))) {
-                return found;
-            }
-        }
-        return nullptr;
     }
     template <typename T>
     static int childrenOf(CCNode* parent)

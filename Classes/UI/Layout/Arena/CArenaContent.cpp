@@ -5,12 +5,12 @@
 #include "Frame/Dialog.h"
 #include "LayoutMember.h"
 #include "Main/CMainScene.h"
+#include "RowScrollGuard.h"
 #include "TSToast.h"
 
 #include "Network/NetworkCenter.h"
 
 #include "GUI/CCControlExtension/CCControlButton.h"
-#include "GUI/CCScrollView/CCTableView.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "sprite_nodes/CCSprite.h"
@@ -82,19 +82,8 @@ void CArenaContent::enablePK(bool allowed)
 
 void CArenaContent::onChallengePlayerClick(CCObject* sender, unsigned int event)
 {
-    if (event == CCControlEventTouchDragInside) {
-        // row -> table cell -> container -> table: a drag that scrolls the list ends no press.
-        CCNode* parent = getParent();
-        parent = parent != nullptr ? parent->getParent() : nullptr;
-        auto* table = dynamic_cast<CCTableView*>(parent != nullptr ? parent->getParent() : nullptr);
-        auto* button = dynamic_cast<CCControlButton*>(sender);
-        if (table != nullptr && table->isTouchMoved() && button != nullptr) {
-            button->setSelected(false);
-            button->ccTouchCancelled(nullptr, nullptr);
-        }
-        return;
-    }
-    if (event != CCControlEventTouchUpInside) {
+    // A drag of the list across the button is a scroll, never a challenge.
+    if (!passRowScrollGuard(this, sender, event)) {
         return;
     }
     if (!m_bEnablePK) {

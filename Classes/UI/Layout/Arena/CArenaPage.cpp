@@ -246,11 +246,8 @@ void CArenaPage::__updateTabHostBtnState(CCControlButton* selected)
     if (m_pTabArenaBtn != nullptr) {
         m_pTabArenaBtn->setEnabled(selected != m_pTabArenaBtn);
     }
-    // The ranking tab stays live while chosen, shown selected: every press asks for the ranking
-    // again, which a disabled button could not.
     if (m_pTabRankBtn != nullptr) {
-        m_pTabRankBtn->setEnabled(true);
-        m_pTabRankBtn->setSelected(selected == m_pTabRankBtn);
+        m_pTabRankBtn->setEnabled(selected != m_pTabRankBtn);
     }
     setVisibleIf(m_pTabhostArenaView, arena);
     setVisibleIf(m_pArenaTable, arena);

@@ -6,6 +6,7 @@
 #include "Main/CMainScene.h"
 #include "Backpack/GoodsInfoPopUp.h"
 #include "SceneManager.h"
+#include "RowScrollGuard.h"
 #include "TSToast.h"
 
 #include "DataCenter.h"
@@ -141,26 +142,9 @@ void CMapContent::setGuidView(bool on)
 
 // ---- buttons ----
 
-bool CMapContent::_passScrollGuard(CCObject* sender, unsigned int event)
-{
-    if (event == CCControlEventTouchDragInside) {
-        // cell -> table cell -> container -> list
-        CCNode* parent = getParent();
-        parent = parent != nullptr ? parent->getParent() : nullptr;
-        auto* list = dynamic_cast<CCTableView*>(parent != nullptr ? parent->getParent() : nullptr);
-        auto* button = dynamic_cast<CCControlButton*>(sender);
-        if (list != nullptr && list->isTouchMoved() && button != nullptr) {
-            button->setSelected(false);
-            button->ccTouchCancelled(nullptr, nullptr);
-        }
-        return false;
-    }
-    return event == CCControlEventTouchUpInside;
-}
-
 void CMapContent::onEnterBattlePageClick(CCObject* sender, unsigned int event)
 {
-    if (!_passScrollGuard(sender, event)) {
+    if (!passRowScrollGuard(this, sender, event)) {
         return;
     }
     if (player()->getMapId() != static_cast<int>(m_nMapId)) {
@@ -185,7 +169,7 @@ void CMapContent::onEnterBattlePageClick(CCObject* sender, unsigned int event)
 
 void CMapContent::onChallengeBossClick(CCObject* sender, unsigned int event)
 {
-    if (!_passScrollGuard(sender, event)) {
+    if (!passRowScrollGuard(this, sender, event)) {
         return;
     }
     if (player()->getBossCountForFight() >= 1) {
@@ -251,7 +235,7 @@ void CMapContent::_startOtherLayer()
 
 void CMapContent::onSweepBossClick(CCObject* sender, unsigned int event)
 {
-    if (!_passScrollGuard(sender, event)) {
+    if (!passRowScrollGuard(this, sender, event)) {
         return;
     }
     OPSweepBoss request;

@@ -86,7 +86,6 @@ private:
 
     // Control event 2 while the list's touch has moved: the press is cancelled. True when the
     // event is the release inside that runs the action.
-    bool _passScrollGuard(engine::CCObject* sender, unsigned int event);
     void _startOtherLayer();
     void _dropGuidePrompt();
 
