@@ -36,6 +36,9 @@
 #include "Backpack/CGemUpGrade.h"
 #include "Backpack/GoodsInfoPopUp.h"
 #include "CGamePrompt.h"
+#include "CityWar/GuildWarApplyForJoinList.h"
+#include "CityWar/GuildWarMap.h"
+#include "CityWar/GuildWarResultPopUp.h"
 #include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentAritfactPopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
@@ -372,6 +375,21 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CRecommendFriendContent>::loader();
     case CCB_ID_FRIEND_SEARCH_POP_UP:
         return CLayerTemplateLoader<CSearchFriend>::loader();
+    // The city war: the map and its map node, the city view, the sign-up list, the results.
+    case CCB_ID_GUILD_WAR_MAP:
+        return CLayerTemplateLoader<CGuildWarMap>::loader();
+    case CCB_ID_GUILD_WAR_MAP_CONTENT:
+        return CLayerTemplateLoader<CGuildWarMapContent>::loader();
+    case CCB_ID_GUILD_CITY_POPUP:
+        return CLayerTemplateLoader<CGuildWarCityView>::loader();
+    case CCB_ID_GUILD_WAR_APPLY_POP_UP:
+        return CLayerTemplateLoader<CGuildWarApplyForJoinList>::loader();
+    case CCB_ID_GUILD_WAR_APPLY_CONTENT:
+        return CLayerTemplateLoader<CGuildWarApplyForJoinListContent>::loader();
+    case CCB_ID_GUILD_WAR_RESULT_POP_UP:
+        return CLayerTemplateLoader<CGuildWarResultPopUp>::loader();
+    case CCB_ID_GUILD_WAR_RESULT_CONTENT:
+        return CLayerTemplateLoader<CGuildWarResultContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -400,16 +418,9 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_GUILD_WAR_MAP:                                // CGuildWarMap, layer
-    case CCB_ID_GUILD_WAR_MAP_CONTENT:                        // CGuildWarMapContent, layer
     case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:                   // CGuildWarMemberMsg, layer
     case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:                 // CGuildWarMemeberMsgContent, layer
     case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:                  // CGuildWarSelectMember, layer
-    case CCB_ID_GUILD_CITY_POPUP:                             // CGuildWarCityView, layer
-    case CCB_ID_GUILD_WAR_APPLY_POP_UP:                       // CGuildWarApplyForJoinList, layer
-    case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
-    case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
-    case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
         return nullptr;
