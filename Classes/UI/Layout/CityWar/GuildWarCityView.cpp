@@ -461,7 +461,8 @@ bool CGuildWarCityView::onAssignCCBMemberVariable(CCObject* pTarget, const char*
 
 void CGuildWarCityView::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/)
 {
-    for (CCControlButton* button : {m_pccbBtnSmallClose, m_pccbBtnApplyForJoin, m_pccbBtnLookTeam, m_pccbBtnWatchLast}) {
+    for (CCControlButton* button :
+         {m_pccbBtnSmallClose, m_pccbBtnApplyForJoin, m_pccbBtnLookTeam, m_pccbBtnWatchLast}) {
         if (button != nullptr) {
             button->setTouchPriority(kControlPriority);
         }

@@ -200,7 +200,8 @@ void CGuildWarMap::onEnter()
 {
     CCLayer::onEnter();
     if (m_pMapNode == nullptr && m_pccbMapContent != nullptr) {
-        m_pMapNode = dynamic_cast<CGuildWarMapContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_WAR_MAP_CONTENT));
+        m_pMapNode =
+            dynamic_cast<CGuildWarMapContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_WAR_MAP_CONTENT));
         if (m_pMapNode != nullptr) {
             m_pMapNode->setContent(this);
             m_pccbMapContent->setContentSize(m_pMapNode->getContentSize());

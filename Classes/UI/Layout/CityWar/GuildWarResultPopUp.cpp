@@ -306,8 +306,8 @@ CCTableViewCell* CGuildWarResultPopUp::tableCellAtIndex(CCTableView* table, unsi
     if (table != m_pTable || idx >= static_cast<unsigned int>(m_reply.battlerecordinfo_size())) {
         return cell;
     }
-    auto* row = dynamic_cast<CGuildWarResultContent*>(
-        CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_WAR_RESULT_CONTENT));
+    auto* row =
+        dynamic_cast<CGuildWarResultContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_WAR_RESULT_CONTENT));
     if (row == nullptr) {
         return cell;
     }
