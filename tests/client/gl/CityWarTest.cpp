@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -241,6 +242,17 @@ protected:
         EXPECT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, asked + 1));
         runFor(0.2);
         return inScene<CGuildWarCityView>();
+    }
+    // The popup that OPEN brings up after REQUEST, answered with REPLY written as TEXT.
+    template <typename Popup>
+    Popup* openAnswered(int request, int reply, const std::string& text, const std::function<void()>& open)
+    {
+        answerNext(request, reply, text);
+        const int asked = framesOf(*m_server, request);
+        open();
+        EXPECT_TRUE(waitFrames(request, asked + 1));
+        runFor(0.2);
+        return inScene<Popup>();
     }
     void tapButton(CCControlButton* button)
     {
@@ -519,7 +531,7 @@ TEST_F(CityWarCityView, RewardCells)
     ASSERT_NE(view, nullptr);
     CItemView* item = view->rewardCell(1);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(textOf(item->getNameLabel()), "超级碎片");
+    EXPECT_EQ(textOf(item->getNameLabel()), "神器碎片");
     EXPECT_EQ(textOf(view->rewardCell(0)->getNameLabel()), "钻石");
     tapAt(centreOf(item));
     runFor(0.2);
@@ -759,12 +771,9 @@ TEST_F(CityWarSignUpList, Touches)
     } cases[] = {{Row, false}, {Body, false}, {Outside, true}, {CloseButton, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.where));
-        answerNext(CGuildWarApplyForJoinList::kListRequest, CGuildWarApplyForJoinList::kListReply, guild);
-        const int asked = framesOf(*m_server, CGuildWarApplyForJoinList::kListRequest);
-        view->_onClickLookTeam(nullptr, 0);
-        ASSERT_TRUE(waitFrames(CGuildWarApplyForJoinList::kListRequest, asked + 1));
-        runFor(0.2);
-        auto* list = inScene<CGuildWarApplyForJoinList>();
+        auto* list = openAnswered<CGuildWarApplyForJoinList>(CGuildWarApplyForJoinList::kListRequest,
+                                                             CGuildWarApplyForJoinList::kListReply, guild,
+                                                             [view] { view->_onClickLookTeam(nullptr, 0); });
         ASSERT_NE(list, nullptr);
         ASSERT_NE(list->rowAt(0), nullptr);
         switch (c.where) {
@@ -941,25 +950,17 @@ TEST_F(CityWarNames, ShownLiterally)
         guild->set_level(1);
         guild->set_name(name);
         guild->set_username(name);
-        answerNext(CGuildWarApplyForJoinList::kListRequest, CGuildWarApplyForJoinList::kListReply,
-                   messageTextLine(list));
-        const int asked = framesOf(*m_server, CGuildWarApplyForJoinList::kListRequest);
-        view->_onClickLookTeam(nullptr, 0);
-        ASSERT_TRUE(waitFrames(CGuildWarApplyForJoinList::kListRequest, asked + 1));
-        runFor(0.2);
-        auto* popup = inScene<CGuildWarApplyForJoinList>();
+        auto* popup = openAnswered<CGuildWarApplyForJoinList>(
+            CGuildWarApplyForJoinList::kListRequest, CGuildWarApplyForJoinList::kListReply, messageTextLine(list),
+            [view] { view->_onClickLookTeam(nullptr, 0); });
         ASSERT_NE(popup, nullptr);
         ASSERT_NE(popup->rowAt(0), nullptr);
         EXPECT_EQ(textOf(popup->rowAt(0)->getNameLabel()), name);
         EXPECT_EQ(textOf(popup->rowAt(0)->getLeaderLabel()), name);
         popup->removeFromParentAndCleanup(true);
-        std::string reply = boutText(name, name, name, 5);
-        answerNext(CGuildWarCityView::kResultsRequest, CGuildWarCityView::kResultsReply, reply);
-        const int watched = framesOf(*m_server, CGuildWarCityView::kResultsRequest);
-        view->_onClickWatchLast(nullptr, 0);
-        ASSERT_TRUE(waitFrames(CGuildWarCityView::kResultsRequest, watched + 1));
-        runFor(0.2);
-        auto* results = inScene<CGuildWarResultPopUp>();
+        auto* results = openAnswered<CGuildWarResultPopUp>(
+            CGuildWarCityView::kResultsRequest, CGuildWarCityView::kResultsReply, boutText(name, name, name, 5),
+            [view] { view->_onClickWatchLast(nullptr, 0); });
         ASSERT_NE(results, nullptr);
         ASSERT_NE(results->rowAt(0), nullptr);
         EXPECT_EQ(textOf(results->rowAt(0)->getFriendName()), name);

@@ -73,13 +73,9 @@ struct RewardLook {
 RewardLook rewardLook(const REWARD_INFOR& reward)
 {
     RewardLook look;
-    if (reward.type == kRewardAttribute && reward.id == kDiamondId) {
-        look.picture = "2.png";
-        look.name = "钻石";
-        look.count = reward.count;
-    } else if (reward.type == kRewardAttribute && reward.id == kCoinId) {
-        look.picture = "1.png";
-        look.name = "金币";
+    if (reward.type == kRewardAttribute && (reward.id == kDiamondId || reward.id == kCoinId)) {
+        look.picture = cityWarRewardPicture(reward);
+        look.name = reward.id == kDiamondId ? "钻石" : "金币";
         look.count = reward.count;
     } else if (reward.type == kRewardItem) {
         if (const ITEM_INFOR* item = CResourceControl::getInstance()->getResItem()->getItem(reward.id)) {
@@ -102,6 +98,22 @@ RewardLook rewardLook(const REWARD_INFOR& reward)
 }
 
 } // namespace
+
+std::string cityWarRewardPicture(const REWARD_INFOR& reward)
+{
+    if (reward.type == kRewardAttribute && reward.id == kDiamondId) {
+        return "2.png";
+    }
+    if (reward.type == kRewardAttribute && reward.id == kCoinId) {
+        return "1.png";
+    }
+    if (reward.type == kRewardItem) {
+        if (const ITEM_INFOR* item = CResourceControl::getInstance()->getResItem()->getItem(reward.id)) {
+            return item->picture;
+        }
+    }
+    return std::string();
+}
 
 CGuildWarCityView* CGuildWarCityView::create()
 {

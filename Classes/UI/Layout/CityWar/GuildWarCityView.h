@@ -17,6 +17,7 @@
 #include <string>
 
 struct CITY_INFOR;
+struct REWARD_INFOR;
 
 namespace engine {
 class CCLabelTTF;
@@ -28,6 +29,9 @@ class CCScale9Sprite;
 
 // A city's state as the city war replies give it; the guild page's entry reply counts apart.
 enum class CityWarStatus { Truce = 1, Open = 2, SignedUp = 3, Fighting = 4 };
+
+// The picture of a city's reward: diamonds, coins or an item's own; empty for anything else.
+std::string cityWarRewardPicture(const REWARD_INFOR& reward);
 
 // The city war map hears through this when the guild has signed up for a city.
 class CGuildWarCityViewDelegate {

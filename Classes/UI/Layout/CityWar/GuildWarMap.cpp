@@ -23,31 +23,9 @@ using namespace engine::extension;
 
 namespace {
 
-const int kRewardAttribute = 1;
-const int kRewardItem = 3;
-const int kDiamondId = 1001;
-const int kCoinId = 1002;
-
 const CITY_INFOR* cityRow(int cityId)
 {
     return CResourceControl::getInstance()->getResGuildWarCity()->getCityInfor(cityId);
-}
-
-// The picture of a reward on the map; empty when the reward has none.
-std::string rewardPicture(const REWARD_INFOR& reward)
-{
-    if (reward.type == kRewardAttribute && reward.id == kDiamondId) {
-        return "2.png";
-    }
-    if (reward.type == kRewardAttribute && reward.id == kCoinId) {
-        return "1.png";
-    }
-    if (reward.type == kRewardItem) {
-        if (const ITEM_INFOR* item = CResourceControl::getInstance()->getResItem()->getItem(reward.id)) {
-            return item->picture;
-        }
-    }
-    return std::string();
 }
 
 } // namespace
@@ -109,7 +87,7 @@ void CGuildWarMapContent::_initCity()
             const REWARD_INFOR& reward = city->rewardInfo[kMemberReward];
             setLabelString(dynamic_cast<CCLabelTTF*>(node->getChildByTag(kCountTag)), rewardCountText(reward.count));
             auto* icon = dynamic_cast<CCSprite*>(node->getChildByTag(kIconTag));
-            const std::string picture = rewardPicture(reward);
+            const std::string picture = cityWarRewardPicture(reward);
             // Picture names come from the downloaded tables.
             if (icon != nullptr && !picture.empty() && CCFileUtils::sharedFileUtils()->isPlainRelativeName(picture)) {
                 reloadSpriteFile(icon, picture);
