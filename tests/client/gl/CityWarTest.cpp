@@ -382,11 +382,11 @@ TEST_F(CityWarMap, DragDoesNotOpen)
     ASSERT_NE(button, nullptr);
     const CCPoint target = centreOf(button);
     // From open ground left of the city, across it, the finger lifted over it.
-    const CCPoint start(target.x - 130.0f, target.y + 110.0f);
+    const CCPoint start(target.x - 130.0f, target.y + 60.0f);
     touch(0, start);
     frame();
     for (int step = 1; step <= 6; ++step) {
-        touch(1, CCPoint(start.x + 20.0f * step, start.y - 18.0f * step));
+        touch(1, CCPoint(start.x + 20.0f * step, start.y - 10.0f * step));
         frame();
     }
     EXPECT_TRUE(map->isDragging());
@@ -397,7 +397,8 @@ TEST_F(CityWarMap, DragDoesNotOpen)
     runFor(0.3);
     EXPECT_EQ(inScene<CGuildWarCityView>(), nullptr);
     EXPECT_EQ(framesOf(*m_server, CGuildWarCityView::kStateRequest), 0);
-    // The map moved: the city's button is found again, and tapped.
+    // The city's button where the drag left it, tapped.
+    answerNext(CGuildWarCityView::kStateRequest, CGuildWarCityView::kStateReply, stateText(2, "", nullptr));
     tapAt(centreOf(button));
     ASSERT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, 1));
     auto* view = inScene<CGuildWarCityView>();
@@ -415,6 +416,7 @@ TEST_F(CityWarMap, AppliedCityButton)
     enter();
     CGuildWarMap* map = openMap();
     ASSERT_NE(map, nullptr);
+    answerNext(CGuildWarCityView::kStateRequest, CGuildWarCityView::kStateReply, stateText(2, "", nullptr));
     drive("tap CGuildWarMap.onClickCity");
     ASSERT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, 1));
     auto* view = inScene<CGuildWarCityView>();
@@ -470,6 +472,8 @@ TEST_F(CityWarCityView, StatusByLevel)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " city " + std::to_string(c.city));
         const int asked = framesOf(*m_server, CGuildWarCityView::kStateRequest);
+        answerNext(CGuildWarCityView::kStateRequest, CGuildWarCityView::kStateReply,
+                   stateText(c.status, c.status == 1 ? "" : "北境联盟", nullptr));
         map->onClickCity(c.city);
         auto* view = inScene<CGuildWarCityView>();
         ASSERT_NE(view, nullptr);
@@ -477,7 +481,7 @@ TEST_F(CityWarCityView, StatusByLevel)
         EXPECT_FALSE(apply->isVisible());
         const std::string before = apply->getTitleForState(CONTROL_STATE_NORMAL)->getCString();
         ASSERT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, asked + 1));
-        deliver(CGuildWarCityView::kStateReply, stateText(c.status, c.status == 1 ? "" : "北境联盟", nullptr));
+        runFor(0.2);
         EXPECT_EQ(textOf(view->getWinnerLabel()), c.status == 1 ? "无" : "北境联盟");
         EXPECT_EQ(apply->isVisible(), c.title != nullptr);
         EXPECT_EQ(apply->getTitleForState(CONTROL_STATE_NORMAL)->getCString(),
@@ -626,6 +630,7 @@ TEST_F(CityWarSignUp, ConfirmationTable)
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(textOf(question->getContentLabel()), CGuildWarCityView::signUpQuestion(full));
         EXPECT_EQ(question->getFlags(), 3);
+        answerNext(CGuildWarCityView::kSignUpRequest, CGuildWarCityView::kSignUpReply, "status: 2");
         drive(std::string(c.answer) + "; wait 0.2");
         if (c.signUp) {
             ASSERT_TRUE(waitFrames(CGuildWarCityView::kSignUpRequest, signUps + 1));
