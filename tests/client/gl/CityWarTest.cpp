@@ -46,6 +46,7 @@
 
 using namespace engine;
 using engine::extension::CCControlButton;
+using engine::extension::CONTROL_STATE_NORMAL;
 using fakenet::FakeGameServer;
 
 namespace {
@@ -178,8 +179,7 @@ protected:
     CGuildWarMap* openMap()
     {
         drive("tap CMainFrame.buttonGroupCol#7");
-        EXPECT_TRUE(m_server->waitForFrame(200001, std::chrono::seconds(5)));
-        EXPECT_TRUE(overlayGone());
+        EXPECT_TRUE(waitFrames(200001, 1));
         runFor(0.3);
         EXPECT_TRUE(overlayGone());
         drive("tap CGuildPage.onClickStartCityFight; wait 0.1");
@@ -310,7 +310,7 @@ TEST(CityWarMapText, RewardCounts)
 TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
 {
     enter();
-    CLayer* banner = nullptr;
+    CCLayer* banner = nullptr;
     if (CCNode* scene = sceneChild(SCENSE_NODE_TAG_MAIN_SCENE)) {
         CCNode* holder = scene->getChildByTag(CMainScene::kBannerHolderTag);
         banner = holder != nullptr ? dynamic_cast<CCLayer*>(holder->getChildByTag(CMainScene::kBannerTag)) : nullptr;
@@ -318,7 +318,7 @@ TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
     ASSERT_NE(banner, nullptr);
     CGuildWarMap* map = openMap();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(handlerOf(banner).first, CGuildWarMapContent::kBannerPriority);
+    EXPECT_EQ(banner->getTouchPriority(), CGuildWarMapContent::kBannerPriority);
     CGuildWarMapContent* content = map->getMapNode();
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(map->getScrollView()->getContentSize().width, content->getContentSize().width);
@@ -341,7 +341,8 @@ TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
     EXPECT_EQ(textOf(map->getAppliedLabel()), "落霞城");
     // Every button of the panel before the popups' -229.
     for (const char* name : {"btnDetail", "btnHelp", "btnSmallClose", "onClickCity"}) {
-        auto* button = dynamic_cast<CCControlButton*>(namedNode(map, name));
+        CCNode* root = std::string(name) == "onClickCity" ? map->getAppliedNode() : static_cast<CCNode*>(map);
+        auto* button = dynamic_cast<CCControlButton*>(namedNode(root, name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->getTouchPriority(), CGuildWarMap::kButtonPriority) << name;
     }
@@ -366,7 +367,7 @@ TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
     EXPECT_TRUE(page->getGeneralView()->isVisible());
     EXPECT_FALSE(page->getCityFightView()->isVisible());
     EXPECT_EQ(findIn<CGuildWarMap>(homePage()), nullptr);
-    EXPECT_EQ(handlerOf(banner).first, 0);
+    EXPECT_EQ(banner->getTouchPriority(), 0);
 }
 
 // A drag over the map that ends on city 3 opens nothing, nor a city asked for mid-drag; a tap on
@@ -417,7 +418,7 @@ TEST_F(CityWarMap, AppliedCityButton)
     CGuildWarMap* map = openMap();
     ASSERT_NE(map, nullptr);
     answerNext(CGuildWarCityView::kStateRequest, CGuildWarCityView::kStateReply, stateText(2, "", nullptr));
-    drive("tap CGuildWarMap.onClickCity");
+    tapAt(centreOf(namedNode(map->getAppliedNode(), "onClickCity")));
     ASSERT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, 1));
     auto* view = inScene<CGuildWarCityView>();
     ASSERT_NE(view, nullptr);
@@ -613,11 +614,11 @@ TEST_F(CityWarSignUp, ConfirmationTable)
         const char* answer;
         bool signUp;
         bool lineUp;
-    } cases[] = {{"1", "box:ok", true, false},
-                 {"1", "box:cancel", false, false},
-                 {nullptr, "box:ok", true, false},
-                 {"0", "box:cancel", false, true},
-                 {nullptr, "box:cancel", false, true}};
+    } cases[] = {{"1", "tap box:ok", true, false},
+                 {"1", "tap box:cancel", false, false},
+                 {nullptr, "tap box:ok", true, false},
+                 {"0", "tap box:cancel", false, true},
+                 {nullptr, "tap box:cancel", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.full != nullptr ? c.full : "absent") + " " + c.answer);
         const int signUps = framesOf(*m_server, CGuildWarCityView::kSignUpRequest);
@@ -661,7 +662,7 @@ TEST_F(CityWarSignUp, CancelOpensLineUp)
     drive("tap CGuildWarCityView.onClickApplyForJoin; wait 0.1");
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(textOf(box()->getContentLabel()), "队伍人数未满，申请后不能更改阵容，不能改变城池，是否确定申请？");
-    drive("box:cancel; wait 0.2");
+    drive("tap box:cancel; wait 0.2");
     RecordingLineUp* lineUp = inScene<RecordingLineUp>();
     ASSERT_NE(lineUp, nullptr);
     EXPECT_EQ(lineUp->getZOrder(), ZORDER_INSCENSE_POPUP);
@@ -677,7 +678,7 @@ TEST_F(CityWarSignUp, CancelOpensLineUp)
     drive("tap CGuildWarCityView.onClickApplyForJoin; wait 0.1");
     EXPECT_EQ(textOf(box()->getContentLabel()), "申请后不能更改阵容，不能改变城池，是否确定申请？");
     EXPECT_EQ(textOf(map->getAppliedLabel()), "落霞城");
-    drive("box:ok; wait 0.1");
+    drive("tap box:ok; wait 0.1");
     ASSERT_TRUE(waitFrames(CGuildWarCityView::kSignUpRequest, 1));
     runFor(0.2);
     EXPECT_EQ(lastRequest<OPCityWarSignUp>(CGuildWarCityView::kSignUpRequest).cityid(), 3);
@@ -697,7 +698,7 @@ TEST_F(CityWarSignUp, LineUpOutlivesTheView)
     ASSERT_NE(map, nullptr);
     CGuildWarCityView* view = openCity(map, 3, stateText(2, "", nullptr));
     ASSERT_NE(view, nullptr);
-    drive("tap CGuildWarCityView.onClickApplyForJoin; wait 0.1; box:cancel; wait 0.2");
+    drive("tap CGuildWarCityView.onClickApplyForJoin; wait 0.1; tap box:cancel; wait 0.2");
     RecordingLineUp* lineUp = inScene<RecordingLineUp>();
     ASSERT_NE(lineUp, nullptr);
     CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_PAGE_READY, nullptr);
