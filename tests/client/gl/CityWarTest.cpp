@@ -33,9 +33,11 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCFileUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -431,6 +433,68 @@ TEST_F(CityWarMap, AppliedCityButton)
     runFor(0.3);
     EXPECT_EQ(inScene<CGuildWarCityView>(), nullptr);
     EXPECT_EQ(framesOf(*m_server, CGuildWarCityView::kStateRequest), 1);
+}
+
+// A city table without city 10: that city's node stays hidden, the others show.
+class CityWarMapTable : public CityWarSession {
+protected:
+    void prepareTree() override
+    {
+        CityWarSession::prepareTree();
+        namespace fs = std::filesystem;
+        const std::string tables = roots.res() + "configuration";
+        std::error_code ec;
+        fs::remove(tables, ec);
+        fs::create_directory(tables, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        const std::string packaged = std::string(CLIENT_PACKAGED_DIR) + "/configuration";
+        for (const auto& entry : fs::directory_iterator(packaged)) {
+            if (entry.path().filename() != "CityConfig.txt") {
+                fs::create_symlink(entry.path(), tables + "/" + entry.path().filename().string(), ec);
+                ASSERT_FALSE(ec) << ec.message();
+            }
+        }
+        std::ifstream in(packaged + "/CityConfig.txt");
+        std::string kept;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("10\t", 0) != 0) {
+                kept += line + "\n";
+            }
+        }
+        roots.write(tables + "/CityConfig.txt", kept);
+    }
+    // The city table is read once per process: read again from this tree, and from the sample
+    // table again for the tests after this one.
+    void afterLaunch() override
+    {
+        CityWarSession::afterLaunch();
+        reloadCities();
+    }
+    void stopClient() override
+    {
+        std::ifstream in(std::string(CLIENT_PACKAGED_DIR) + "/configuration/CityConfig.txt", std::ios::binary);
+        std::stringstream sample;
+        sample << in.rdbuf();
+        roots.write(roots.res() + "configuration/CityConfig.txt", sample.str());
+        reloadCities();
+        CityWarSession::stopClient();
+    }
+    static void reloadCities()
+    {
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+        ASSERT_TRUE(CResourceControl::getInstance()->getResGuildWarCity()->initRes());
+    }
+};
+
+TEST_F(CityWarMapTable, CityWithoutRowHidden)
+{
+    enter();
+    CGuildWarMap* map = openMap();
+    ASSERT_NE(map, nullptr);
+    for (int city = 1; city <= CGuildWarMapContent::kCities; ++city) {
+        ASSERT_NE(map->getMapNode()->cityNode(city), nullptr) << city;
+        EXPECT_EQ(map->getMapNode()->cityNode(city)->isVisible(), city != 10) << city;
+    }
 }
 
 // A shot of the map and of a city view over it; every control a player taps is reachable.
