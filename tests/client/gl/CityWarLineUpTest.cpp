@@ -217,6 +217,10 @@ TEST_F(CityWarLineUp, Rules)
 
     drive("tap CGuildWarMemberMsg.onClickAutoAdd");
     EXPECT_EQ(toastText(), "只有会长和副会长才能自动添加");
+    // Frames arrive in order: once the tab's request that follows is in, a fill would be too
+    // (pressed in code: a fill wrongly sent would put its loading overlay over the tab).
+    lineUp->_onClickFront(nullptr, 0);
+    ASSERT_TRUE(waitFrames(server, CGuildWarMemberMsg::kGetInfoRequest, 2));
     EXPECT_EQ(framesOf(server, CGuildWarMemberMsg::kAutoSelectRequest), 0);
 
     // The rules: two paragraphs of Font_18 runs, blanks around every equals sign, hung from the
@@ -250,9 +254,10 @@ TEST_F(CityWarLineUp, Rules)
     drive("tap CGuildWarSelectMember@0");
     EXPECT_EQ(inScene<CGuildWarSelectMember>(), nullptr);
     EXPECT_EQ(toastText(), "出战队员已满");
-    EXPECT_EQ(framesOf(server, CGuildWarMemberMsg::kSelectRequest), 0);
     drive("tap CGuildWarMemberMsg.onClickAutoAdd");
     ASSERT_TRUE(waitFrames(server, CGuildWarMemberMsg::kAutoSelectRequest, 1));
+    // The fill went after the refused pick, so a pick sent would be in by now.
+    EXPECT_EQ(framesOf(server, CGuildWarMemberMsg::kSelectRequest), 0);
     OPCityWarBattleAutoSelect fill;
     ASSERT_TRUE(fill.ParseFromString(sent(server, CGuildWarMemberMsg::kAutoSelectRequest).back()));
     EXPECT_EQ(fill.teamorder(), 1);
