@@ -8,7 +8,9 @@
 //  - BM_ProfilePopup: the player profile popup (page 42) from its push to the first frame drawn
 //    after its reply (name, jobs, eleven attribute rows, two worn pieces), ms;
 //  - BM_RewardLines: one showActivityAward of ten lines (diamonds, coins, chips, items and
-//    equipment) into the scene, replacing the stack before it (µs).
+//    equipment) into the scene, replacing the stack before it (µs);
+//  - BM_CityWarFighterCell: 200 city war fighter cells (page 75) of five skills, as the rows
+//    (target: a cell under 2 ms at p95);
 //  - BM_CityWarMapEntry: the city war map (page 72) read and entered with its ten cities (target:
 //    under 30 ms);
 //  - BM_CityWarResults: the city war results (page 80) of 50 bouts from the push to its first frame
@@ -17,11 +19,14 @@
 #include "Activities/CActivityContent.h"
 #include "CCBFactory.h"
 #include "CityWar/GuildWarMap.h"
+#include "CityWar/GuildWarMemeberMsgContent.h"
 #include "CityWar/GuildWarResultPopUp.h"
+#include "Common/ResourceControl.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Friends/FriendListContent.h"
 #include "SceneManager.h"
 #include "support/ClientGL.h"
+#include "sprite_nodes/CCSprite.h"
 
 #include "CCDirector.h"
 #include "cocoa/CCAutoreleasePool.h"
@@ -317,6 +322,38 @@ void BM_CityWarResults(benchmark::State& state)
     reportMs(state, ms);
 }
 BENCHMARK(BM_CityWarResults)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// City war fighter cells (page 75) of five skills with table rows, each read, filled (name,
+// fight, head, five skill pictures) and drawn once (target: a cell under 2 ms at p95).
+void BM_CityWarFighterCell(benchmark::State& state)
+{
+    // The tables are read from the resource root that the GL set-up names.
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CResourceControl::getInstance()->loadResource();
+    CityWarMemberInfo fighter;
+    fighter.set_name("晚风");
+    fighter.set_figthvalue(123456);
+    fighter.set_raceid(2);
+    fighter.set_sex(1);
+    for (int skill : {101, 102, 201, 202, 203}) {
+        fighter.add_skillids(skill);
+    }
+    bool skillsShown = true;
+    benchRows<CGuildWarMemeberMsgContent>(state, CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT, "page 75 did not build",
+                                          [&](CGuildWarMemeberMsgContent* cell, int i) {
+                                              fighter.set_playerid(1000 + i);
+                                              cell->setContent(fighter, nullptr);
+                                              skillsShown = skillsShown && cell->getSkill(4) != nullptr &&
+                                                            cell->getSkill(4)->isVisible();
+                                          });
+    if (!skillsShown) {
+        state.SkipWithError("the fifth skill was not shown: no skill table?");
+    }
+}
+BENCHMARK(BM_CityWarFighterCell)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

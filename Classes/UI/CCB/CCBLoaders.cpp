@@ -39,6 +39,9 @@
 #include "CityWar/GuildWarApplyForJoinList.h"
 #include "CityWar/GuildWarMap.h"
 #include "CityWar/GuildWarResultPopUp.h"
+#include "CityWar/GuildWarMemberMsg.h"
+#include "CityWar/GuildWarMemeberMsgContent.h"
+#include "CityWar/GuildWarSelectMember.h"
 #include "Equipment/CEquipRefinePopUp.h"
 #include "Equipment/CEquipmentAritfactPopUp.h"
 #include "Equipment/CEquipmentCameoIncrustationPopUp.h"
@@ -390,6 +393,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CGuildWarResultPopUp>::loader();
     case CCB_ID_GUILD_WAR_RESULT_CONTENT:
         return CLayerTemplateLoader<CGuildWarResultContent>::loader();
+    // City war: the line-up, its fighter cells and the member chooser.
+    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:
+        return CLayerTemplateLoader<CGuildWarMemberMsg>::loader();
+    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:
+        return CLayerTemplateLoader<CGuildWarMemeberMsgContent>::loader();
+    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:
+        return CLayerTemplateLoader<CGuildWarSelectMember>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
     case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
@@ -418,9 +428,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:                   // CGuildWarMemberMsg, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:                 // CGuildWarMemeberMsgContent, layer
-    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:                  // CGuildWarSelectMember, layer
     case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
         return nullptr;
