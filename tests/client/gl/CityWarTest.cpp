@@ -1,6 +1,6 @@
 // The guild city war logged in to the fake game server over TCP, the map opened from the guild
 // page: the map's cities, rewards, drag, applied city, help, close and the banner; the city view's
-// states, rewards, sign-up confirmation with the line-up (a stand-in here) and closing; the
+// states, rewards, sign-up confirmation with the line-up it opens and closing; the
 // sign-up list's rows and touches; the results with their bouts and replays; player-written
 // names shown as they stand.
 
@@ -10,6 +10,7 @@
 #include "CityWar/GuildWarApplyForJoinList.h"
 #include "CityWar/GuildWarCityView.h"
 #include "CityWar/GuildWarMap.h"
+#include "CityWar/GuildWarMemberMsg.h"
 #include "CityWar/GuildWarResultPopUp.h"
 #include "Equipment/CEquipmentShow.h"
 #include "Frame/MessageBox.h"
@@ -55,31 +56,6 @@ namespace {
 
 const char* const kMarkupName = "<font color=#ff0000>x";
 const char* const kFormatName = "%s%n";
-
-// The line-up stand-in: keeps the opener it was handed, as the real line-up does, and tells it
-// when closed.
-class RecordingLineUp : public CCLayer, public CCCBDelegate {
-public:
-    static RecordingLineUp* create()
-    {
-        auto* popup = new RecordingLineUp();
-        popup->init();
-        popup->autorelease();
-        return popup;
-    }
-    void importData(void* data) override { m_host = hostRefOf<CGuildWarMemberMsgDelegate>(data); }
-    void close()
-    {
-        if (CGuildWarMemberMsgDelegate* host = m_host.get()) {
-            host->closeGuildMemeberMsg();
-        }
-        removeFromParentAndCleanup(true);
-    }
-    CGuildWarMemberMsgDelegate* host() const { return m_host.get(); }
-
-private:
-    CHostRef<CGuildWarMemberMsgDelegate> m_host;
-};
 
 std::string fixtureScript(const char* name)
 {
@@ -138,15 +114,9 @@ bool sameColour(const ccColor3B& a, const ccColor3B& b)
 // Logged in as the leader of a level-3 guild of 23 of 30 (city 5 applied for), on the home page.
 class CityWarSession : public clienttest::GameSessionTest {
 protected:
-    void afterLaunch() override
-    {
-        GameSessionTest::afterLaunch();
-        standInPage("GuildWarMemberSetPopup", CLayerTemplateLoader<RecordingLineUp>::loader());
-    }
     void stopClient() override
     {
         GameSessionTest::stopClient();
-        clienttest::restorePageLoader("GuildWarMemberSetPopup", CCB_ID_GUILD_WAR_MEMBER_SET_POPUP);
         if (m_server != nullptr) {
             m_server->setTranscript(nullptr);
             m_server.reset();
@@ -263,6 +233,13 @@ protected:
         runFor(0.1);
     }
     static CMessageBox* box() { return inScene<CMessageBox>(); }
+    // The line-up once its first team (asked for after ASKED team requests) has arrived.
+    CGuildWarMemberMsg* lineUpShown(int asked)
+    {
+        EXPECT_TRUE(waitFrames(CGuildWarMemberMsg::kGetInfoRequest, asked + 1));
+        runFor(0.2);
+        return inScene<CGuildWarMemberMsg>();
+    }
 
     // The number of controls named NAME (among others) that a tap reaches.
     int reachable(const std::string& out, const std::string& name)
@@ -355,13 +332,12 @@ TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
     EXPECT_EQ(help->getZOrder(), ZORDER_INSCENSE_HELP);
     help->removeFromParentAndCleanup(true);
     runFor(0.1);
-    // The line-up with no opener.
+    // The line-up with no opener: closing it asks no city again.
     drive("tap CGuildWarMap.onClickDetail; wait 0.2");
-    RecordingLineUp* lineUp = inScene<RecordingLineUp>();
-    ASSERT_NE(lineUp, nullptr);
-    EXPECT_EQ(lineUp->host(), nullptr);
-    lineUp->close();
-    runFor(0.1);
+    ASSERT_NE(lineUpShown(0), nullptr);
+    drive("tap CGuildWarMemberMsg.onClickClose; wait 0.2");
+    EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
+    EXPECT_EQ(framesOf(*m_server, CGuildWarCityView::kStateRequest), 0);
     // Close: the guild page's general face again, the panel gone, the banner back to 0.
     CGuildPage* page = guildPage();
     ASSERT_NE(page, nullptr);
@@ -686,6 +662,7 @@ TEST_F(CityWarSignUp, ConfirmationTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.full != nullptr ? c.full : "absent") + " " + c.answer);
         const int signUps = framesOf(*m_server, CGuildWarCityView::kSignUpRequest);
+        const int teamAsks = framesOf(*m_server, CGuildWarMemberMsg::kGetInfoRequest);
         CGuildWarCityView* view = openCity(map, 3, stateText(2, "", c.full));
         ASSERT_NE(view, nullptr);
         const bool full = c.full != nullptr && std::string(c.full) != "0";
@@ -702,12 +679,17 @@ TEST_F(CityWarSignUp, ConfirmationTable)
             EXPECT_EQ(lastRequest<OPCityWarSignUp>(CGuildWarCityView::kSignUpRequest).cityid(), 3);
         }
         EXPECT_EQ(framesOf(*m_server, CGuildWarCityView::kSignUpRequest), signUps + (c.signUp ? 1 : 0));
-        RecordingLineUp* lineUp = inScene<RecordingLineUp>();
-        EXPECT_EQ(lineUp != nullptr, c.lineUp);
-        if (lineUp != nullptr) {
-            EXPECT_EQ(lineUp->host(), static_cast<CGuildWarMemberMsgDelegate*>(view));
-            lineUp->removeFromParentAndCleanup(true);
+        EXPECT_EQ(framesOf(*m_server, CGuildWarMemberMsg::kGetInfoRequest), teamAsks + (c.lineUp ? 1 : 0));
+        if (c.lineUp) {
+            // The line-up holds the view as its opener: closing it asks for the city again.
+            ASSERT_NE(lineUpShown(teamAsks), nullptr);
+            const int stateAsks = framesOf(*m_server, CGuildWarCityView::kStateRequest);
+            answerNext(CGuildWarCityView::kStateRequest, CGuildWarCityView::kStateReply, stateText(2, "", c.full));
+            drive("tap CGuildWarMemberMsg.onClickClose; wait 0.1");
+            ASSERT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, stateAsks + 1));
+            EXPECT_EQ(lastRequest<OPCityGetInfo>(CGuildWarCityView::kStateRequest).cityid(), 3);
         }
+        EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
         view->removeFromParentAndCleanup(true);
         runFor(0.1);
     }
@@ -726,16 +708,23 @@ TEST_F(CityWarSignUp, CancelOpensLineUp)
     drive("tap CGuildWarCityView.onClickApplyForJoin; wait 0.1");
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(textOf(box()->getContentLabel()), "队伍人数未满，申请后不能更改阵容，不能改变城池，是否确定申请？");
+    // Cancel: the real line-up over the view, asking for its first team.
     drive("tap box:cancel; wait 0.2");
-    RecordingLineUp* lineUp = inScene<RecordingLineUp>();
+    CGuildWarMemberMsg* lineUp = lineUpShown(0);
     ASSERT_NE(lineUp, nullptr);
     EXPECT_EQ(lineUp->getZOrder(), ZORDER_INSCENSE_POPUP);
-    ASSERT_EQ(lineUp->host(), static_cast<CGuildWarMemberMsgDelegate*>(view));
+    std::vector<std::string> lines = received(CGuildWarMemberMsg::kGetInfoRequest);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("teamOrder: 1"), std::string::npos) << lines[0];
+    // Closed by its button: the view, its opener, asks for city 3 again.
     answerNext(CGuildWarCityView::kStateRequest, CGuildWarCityView::kStateReply, stateText(2, "", "1"));
-    lineUp->close();
+    drive("tap CGuildWarMemberMsg.onClickClose; wait 0.1");
     ASSERT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, 2));
     runFor(0.2);
-    EXPECT_EQ(lastRequest<OPCityGetInfo>(CGuildWarCityView::kStateRequest).cityid(), 3);
+    EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
+    lines = received(CGuildWarCityView::kStateRequest);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("cityId: 3"), std::string::npos) << lines[1];
     EXPECT_TRUE(view->isTeamFull());
     // OK now: the full text, 200007, and the reply of status 3.
     answerNext(CGuildWarCityView::kSignUpRequest, CGuildWarCityView::kSignUpReply, "status: 3");
@@ -745,7 +734,9 @@ TEST_F(CityWarSignUp, CancelOpensLineUp)
     drive("tap box:ok; wait 0.1");
     ASSERT_TRUE(waitFrames(CGuildWarCityView::kSignUpRequest, 1));
     runFor(0.2);
-    EXPECT_EQ(lastRequest<OPCityWarSignUp>(CGuildWarCityView::kSignUpRequest).cityid(), 3);
+    lines = received(CGuildWarCityView::kSignUpRequest);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cityId: 3"), std::string::npos) << lines[0];
     ASSERT_EQ(inScene<CGuildWarCityView>(), view);
     EXPECT_EQ(textOf(map->getAppliedLabel()), "临江城");
     EXPECT_TRUE(map->getAppliedNode()->isVisible());
@@ -763,14 +754,11 @@ TEST_F(CityWarSignUp, LineUpOutlivesTheView)
     CGuildWarCityView* view = openCity(map, 3, stateText(2, "", nullptr));
     ASSERT_NE(view, nullptr);
     drive("tap CGuildWarCityView.onClickApplyForJoin; wait 0.1; tap box:cancel; wait 0.2");
-    RecordingLineUp* lineUp = inScene<RecordingLineUp>();
-    ASSERT_NE(lineUp, nullptr);
-    CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_PAGE_READY, nullptr);
-    runFor(0.2);
-    ASSERT_EQ(inScene<CGuildWarCityView>(), nullptr);
-    EXPECT_EQ(lineUp->host(), nullptr);
-    lineUp->close();
-    runFor(0.3);
+    ASSERT_NE(lineUpShown(0), nullptr);
+    view->removeFromParentAndCleanup(true);
+    runFor(0.1);
+    drive("tap CGuildWarMemberMsg.onClickClose; wait 0.3");
+    EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
     EXPECT_EQ(framesOf(*m_server, CGuildWarCityView::kStateRequest), 1);
 }
 
