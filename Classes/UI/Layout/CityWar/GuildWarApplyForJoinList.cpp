@@ -1,5 +1,6 @@
 #include "CityWar/GuildWarApplyForJoinList.h"
 
+#include "CityWar/CityWarCommon.h"
 #include "Friends/FriendRowView.h"
 #include "Guild/GuildPopups.h"
 #include "LayoutMember.h"
@@ -118,20 +119,9 @@ void CGuildWarApplyForJoinList::onExit()
 
 void CGuildWarApplyForJoinList::_createTableView()
 {
-    if (m_pTable != nullptr || m_pccbPosTable == nullptr || m_pccbPosTable->getParent() == nullptr) {
-        return;
-    }
-    m_pTable = CCTableView::create(this, m_pccbPosTable->getContentSize());
     if (m_pTable == nullptr) {
-        return;
+        m_pTable = createTableAtPlaceholder(this, m_pccbPosTable, kControlPriority);
     }
-    m_pTable->setDelegate(this);
-    m_pTable->setDirection(kCCScrollViewDirectionVertical);
-    m_pTable->setVerticalFillOrder(kCCTableViewFillTopDown);
-    m_pTable->setAnchorPoint(m_pccbPosTable->getAnchorPoint());
-    m_pTable->setPosition(m_pccbPosTable->getPosition());
-    m_pTable->setTouchPriority(kControlPriority);
-    m_pccbPosTable->getParent()->addChild(m_pTable);
 }
 
 void CGuildWarApplyForJoinList::registerWithTouchDispatcher()
