@@ -284,7 +284,7 @@ TEST(CityWarMapText, RewardCounts)
 }
 
 // The sample cities: names, a member's reward (9999 diamonds, 10000 and 25000 coins), the city of
-// two rewards named with the layout's count kept; the applied city; the bottom banner yields to
+// two rewards shown by its name alone; the applied city; the bottom banner yields to
 // the map while it is open; close tells the guild page before the panel goes.
 TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
 {
@@ -305,7 +305,7 @@ TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
         int city;
         const char* name;
         const char* count;
-    } cities[] = {{1, "王城", "x0"},    {2, "边城", "x600"},  {3, "临江城", "x9999"},
+    } cities[] = {{1, "王城", ""},      {2, "边城", "x600"},  {3, "临江城", "x9999"},
                   {4, "铁壁城", "x1w"}, {5, "落霞城", "x2w"}, {10, "天阙城", "x300"}};
     for (const auto& c : cities) {
         SCOPED_TRACE(c.city);
@@ -315,6 +315,9 @@ TEST_F(CityWarMap, CitiesAppliedCityBannerAndClose)
         EXPECT_EQ(node->getTag(), c.city);
         EXPECT_EQ(textOf(dynamic_cast<CCLabelTTF*>(node->getChildByTag(CGuildWarMapContent::kNameTag))), c.name);
         EXPECT_EQ(textOf(dynamic_cast<CCLabelTTF*>(node->getChildByTag(CGuildWarMapContent::kCountTag))), c.count);
+        // A city without a member's reward shows no picture, rather than coins it does not give.
+        ASSERT_NE(node->getChildByTag(CGuildWarMapContent::kIconTag), nullptr);
+        EXPECT_EQ(node->getChildByTag(CGuildWarMapContent::kIconTag)->isVisible(), std::string(c.count) != "");
     }
     EXPECT_TRUE(map->getAppliedNode()->isVisible());
     EXPECT_EQ(textOf(map->getAppliedLabel()), "落霞城");

@@ -82,7 +82,7 @@ void CGuildWarMapContent::_initCity()
         }
         setLabelString(dynamic_cast<CCLabelTTF*>(node->getChildByTag(kNameTag)), city->name);
         // A row with an empty reward cell has fewer entries: its count and picture stay as the
-        // layout has them.
+        // layout has them (empty and hidden).
         if (city->rewardInfo.size() > kMemberReward) {
             const REWARD_INFOR& reward = city->rewardInfo[kMemberReward];
             setLabelString(dynamic_cast<CCLabelTTF*>(node->getChildByTag(kCountTag)), rewardCountText(reward.count));
@@ -90,7 +90,7 @@ void CGuildWarMapContent::_initCity()
             const std::string picture = cityWarRewardPicture(reward);
             // Picture names come from the downloaded tables.
             if (icon != nullptr && !picture.empty() && CCFileUtils::sharedFileUtils()->isPlainRelativeName(picture)) {
-                reloadSpriteFile(icon, picture);
+                icon->setVisible(reloadSpriteFile(icon, picture));
             }
         }
         node->setVisible(true);
