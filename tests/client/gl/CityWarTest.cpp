@@ -777,7 +777,8 @@ TEST_F(CityWarSignUpList, RowsInServerOrder)
     ASSERT_NE(openCity(map, 3, stateText(2, "", nullptr)), nullptr);
     answerNext(CGuildWarApplyForJoinList::kListRequest, CGuildWarApplyForJoinList::kListReply,
                "rankingAllianceInfos { allianceId: 9 level: 2 name: \"丙\" userName: \"c\" } "
-               "rankingAllianceInfos { allianceId: 3000000000123 level: 7 name: \"甲\" userName: \"a\" } "
+               "rankingAllianceInfos { allianceId: 3000000000123 level: 7 name: \"甲乙丙丁戊己庚辛\" "
+               "userName: \"会长大人会长大人\" } "
                "rankingAllianceInfos { allianceId: 15 level: 4 name: \"乙\" userName: \"b\" }");
     drive("tap CGuildWarCityView.onClickLookTeam; wait 0.1");
     ASSERT_TRUE(waitFrames(CGuildWarApplyForJoinList::kListRequest, 1));
@@ -792,8 +793,9 @@ TEST_F(CityWarSignUpList, RowsInServerOrder)
         const char* level;
         const char* name;
         const char* leader;
-    } rows[] = {
-        {"1", "9", "Lv.2", "丙", "c"}, {"2", "3000000000123", "Lv.7", "甲", "a"}, {"3", "15", "Lv.4", "乙", "b"}};
+    } rows[] = {{"1", "9", "Lv.2", "丙", "c"},
+                {"2", "3000000000123", "Lv.7", "甲乙丙丁戊己庚辛", "会长大人会长大人"},
+                {"3", "15", "Lv.4", "乙", "b"}};
     for (unsigned int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         CGuildWarApplyForJoinListContent* row = list->rowAt(i);
@@ -804,6 +806,17 @@ TEST_F(CityWarSignUpList, RowsInServerOrder)
         EXPECT_EQ(textOf(row->getNameLabel()), rows[i].name);
         EXPECT_EQ(textOf(row->getLeaderLabel()), rows[i].leader);
         EXPECT_EQ(row->getContentSize().width, 553.0f);
+        // Long ids and names shrink into their columns instead of running over the next one.
+        const struct {
+            CCLabelTTF* label;
+            float width;
+        } columns[] = {{row->getIdLabel(), CGuildWarApplyForJoinListContent::kIdWidth},
+                       {row->getNameLabel(), CGuildWarApplyForJoinListContent::kNameWidth},
+                       {row->getLeaderLabel(), CGuildWarApplyForJoinListContent::kLeaderWidth}};
+        for (const auto& column : columns) {
+            EXPECT_LE(column.label->getContentSize().width * column.label->getScaleX(), column.width + 0.5f)
+                << textOf(column.label);
+        }
     }
     EXPECT_EQ(list->getTable()->cellAtIndex(1)->getPosition().y - list->getTable()->cellAtIndex(2)->getPosition().y,
               CGuildWarApplyForJoinList::kRowHeight);

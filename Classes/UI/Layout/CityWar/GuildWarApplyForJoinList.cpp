@@ -45,11 +45,11 @@ CGuildWarApplyForJoinListContent::~CGuildWarApplyForJoinListContent()
 void CGuildWarApplyForJoinListContent::setContent(int ranking, const RankingAllianceInfo& info)
 {
     setLabelString(m_pccbRanking, FormatString("%d", ranking));
-    setLabelString(m_pccbId, FormatString("%lld", static_cast<long long>(info.allianceid())));
+    setLabelStringWithin(m_pccbId, FormatString("%lld", static_cast<long long>(info.allianceid())), kIdWidth);
     setLabelString(m_pccbLevel, FormatString("Lv.%d", info.level()));
     // Guild and leader names are player-written: the labels' texts as they stand.
-    setLabelString(m_pccbAllianceName, info.name());
-    setLabelString(m_pccbChairName, info.username());
+    setLabelStringWithin(m_pccbAllianceName, info.name(), kNameWidth);
+    setLabelStringWithin(m_pccbChairName, info.username(), kLeaderWidth);
 }
 
 SEL_MenuHandler CGuildWarApplyForJoinListContent::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,

@@ -30,6 +30,11 @@ class CGuildWarApplyForJoinListContent : public engine::CCLayer,
                                          public engine::extension::CCBMemberVariableAssigner,
                                          public engine::extension::CCNodeLoaderListener {
 public:
+    // The widths of the id, name and leader columns: a longer text shrinks to fit its column.
+    static constexpr float kIdWidth = 100.0f;
+    static constexpr float kNameWidth = 110.0f;
+    static constexpr float kLeaderWidth = 120.0f;
+
     static CGuildWarApplyForJoinListContent* create();
     ~CGuildWarApplyForJoinListContent() override;
 
