@@ -20,14 +20,20 @@
 //    setInfor) and the first draw (target: a row under 2 ms at p95);
 //  - BM_MailFling: the mail box over 200 mails flung at 2000 points/s for 5 s of 60 fps frames,
 //    reversing at either end: update (the scroll with its rows rebuilt) and draw CPU per frame,
-//    p50, p95 and max µs (target: the update under 8 ms at p95).
+//    p50, p95 and max µs (target: the update under 8 ms at p95);
+//  - BM_CityWarMapEntry: the city war map (page 72) read and entered with its ten cities (target:
+//    under 30 ms);
+//  - BM_CityWarResults: the city war results (page 80) of 50 bouts from the push to its first frame
+//    (target: under 50 ms).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
 #include "Arena/CArenaRankingContent.h"
 #include "CCBFactory.h"
+#include "CityWar/GuildWarMap.h"
 #include "CityWar/GuildWarMemeberMsgContent.h"
+#include "CityWar/GuildWarResultPopUp.h"
 #include "Common/ResourceControl.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Friends/FriendListContent.h"
@@ -35,12 +41,12 @@
 #include "Mail/MailPopUp.h"
 #include "SceneManager.h"
 #include "support/ClientGL.h"
+#include "sprite_nodes/CCSprite.h"
 
 #include "CCDirector.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCGL.h"
-#include "sprite_nodes/CCSprite.h"
 
 #include "CityWar.pb.h"
 #include "Email.pb.h"
@@ -249,6 +255,89 @@ void BM_RewardLines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RewardLines)->Unit(benchmark::kMicrosecond);
+
+// ---- the city war ----
+
+void reportMs(benchmark::State& state, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+}
+
+// The map read from its layouts and entered: the map node built and its ten cities filled from the
+// packaged city table.
+void BM_CityWarMapEntry(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CCNode* map = CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_WAR_MAP, nullptr, nullptr);
+        if (map == nullptr) {
+            state.SkipWithError("page 72 did not build");
+            return;
+        }
+        scene->addChild(map);
+        ms.push_back(microsSince(start) / 1000.0);
+        state.PauseTiming();
+        scene->removeChild(map, true);
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+    reportMs(state, ms);
+}
+BENCHMARK(BM_CityWarMapEntry)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The results of a war of 50 bouts, each with its battle record, from the push to the first frame.
+void BM_CityWarResults(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    OPCityWarViewRet reply;
+    reply.set_leftname("龙骑士");
+    reply.set_rightname("北境联盟");
+    reply.set_winername("龙骑士");
+    for (int i = 0; i < 50; ++i) {
+        BattleRecordInfo* bout = reply.add_battlerecordinfo();
+        BattleInfo* battle = bout->mutable_battleinfo();
+        battle->set_battletype(5);
+        battle->set_battleround(3);
+        battle->set_battletime(30);
+        battle->set_waittime(0);
+        battle->set_fightresult(i % 2);
+        battle->mutable_battledata();
+        bout->set_leftname("甲队" + std::to_string(i));
+        bout->set_rightname("乙队" + std::to_string(i));
+        bout->set_winername(i % 2 == 0 ? bout->leftname() : bout->rightname());
+    }
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CCNode* popup = CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_WAR_RESULT_POP_UP, &reply, nullptr);
+        if (popup == nullptr) {
+            state.SkipWithError("page 80 did not build");
+            return;
+        }
+        scene->addChild(popup);
+        CCDirector::sharedDirector()->drawScene();
+        engine::glFinish();
+        ms.push_back(microsSince(start) / 1000.0);
+        state.PauseTiming();
+        scene->removeChild(popup, true);
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+    reportMs(state, ms);
+}
+BENCHMARK(BM_CityWarResults)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // City war fighter cells (page 75) of five skills with table rows, each read, filled (name,
 // fight, head, five skill pictures) and drawn once (target: a cell under 2 ms at p95).

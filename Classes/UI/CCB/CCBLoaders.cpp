@@ -40,6 +40,9 @@
 #include "Backpack/CGemUpGrade.h"
 #include "Backpack/GoodsInfoPopUp.h"
 #include "CGamePrompt.h"
+#include "CityWar/GuildWarApplyForJoinList.h"
+#include "CityWar/GuildWarMap.h"
+#include "CityWar/GuildWarResultPopUp.h"
 #include "CityWar/GuildWarMemberMsg.h"
 #include "CityWar/GuildWarMemeberMsgContent.h"
 #include "CityWar/GuildWarSelectMember.h"
@@ -381,6 +384,21 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CRecommendFriendContent>::loader();
     case CCB_ID_FRIEND_SEARCH_POP_UP:
         return CLayerTemplateLoader<CSearchFriend>::loader();
+    // The city war: the map and its map node, the city view, the sign-up list, the results.
+    case CCB_ID_GUILD_WAR_MAP:
+        return CLayerTemplateLoader<CGuildWarMap>::loader();
+    case CCB_ID_GUILD_WAR_MAP_CONTENT:
+        return CLayerTemplateLoader<CGuildWarMapContent>::loader();
+    case CCB_ID_GUILD_CITY_POPUP:
+        return CLayerTemplateLoader<CGuildWarCityView>::loader();
+    case CCB_ID_GUILD_WAR_APPLY_POP_UP:
+        return CLayerTemplateLoader<CGuildWarApplyForJoinList>::loader();
+    case CCB_ID_GUILD_WAR_APPLY_CONTENT:
+        return CLayerTemplateLoader<CGuildWarApplyForJoinListContent>::loader();
+    case CCB_ID_GUILD_WAR_RESULT_POP_UP:
+        return CLayerTemplateLoader<CGuildWarResultPopUp>::loader();
+    case CCB_ID_GUILD_WAR_RESULT_CONTENT:
+        return CLayerTemplateLoader<CGuildWarResultContent>::loader();
     // City war: the line-up, its fighter cells and the member chooser.
     case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:
         return CLayerTemplateLoader<CGuildWarMemberMsg>::loader();
@@ -428,13 +446,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
     case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
     case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_GUILD_WAR_MAP:                                // CGuildWarMap, layer
-    case CCB_ID_GUILD_WAR_MAP_CONTENT:                        // CGuildWarMapContent, layer
-    case CCB_ID_GUILD_CITY_POPUP:                             // CGuildWarCityView, layer
-    case CCB_ID_GUILD_WAR_APPLY_POP_UP:                       // CGuildWarApplyForJoinList, layer
-    case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
-    case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
-    case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
         return nullptr;
     }
     return nullptr;

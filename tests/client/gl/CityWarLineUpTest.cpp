@@ -13,6 +13,7 @@
 #include "Frame/MessageBox.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Guild/GuildMemberContent.h"
+#include "Guild/GuildPopups.h"
 #include "SceneManager.h"
 #include "TSToast.h"
 
@@ -76,11 +77,13 @@ std::string member(long long id, const std::string& name, int role = 0)
            " memberId: " + std::to_string(id) + " race: 1 sex: 1 viplevel: 0 leaveTime: 0 } ";
 }
 
-// Records the line-up's report to its opener.
+// Records the line-up's report to its opener; hands out weak references to itself as the city
+// view does.
 class RecordingOpener : public CGuildWarMemberMsgDelegate {
 public:
     void closeGuildMemeberMsg() override { ++closed; }
     int closed = 0;
+    CHostAnchor<CGuildWarMemberMsgDelegate> anchor{this};
 };
 
 } // namespace
@@ -160,12 +163,16 @@ protected:
         }
     }
 
-    // The line-up pushed as the city view pushes it, OPENER as its data; its first 200011 seen.
-    CGuildWarMemberMsg* openLineUp(FakeGameServer& server, CGuildWarMemberMsgDelegate* opener = nullptr)
+    // The line-up pushed as the city view pushes it (a reference to OPENER as its data), or as
+    // the map pushes it (no data); its first 200011 seen.
+    CGuildWarMemberMsg* openLineUp(FakeGameServer& server, const RecordingOpener* opener = nullptr)
     {
         const int before = framesOf(server, CGuildWarMemberMsg::kGetInfoRequest);
-        CScenseManager::getInstance()->pushUI(CCB_ID_GUILD_WAR_MEMBER_SET_POPUP, ZORDER_INSCENSE_POPUP,
-                                              SCENSE_NODE_TAG_NONE, opener, nullptr);
+        if (opener != nullptr) {
+            pushGuildPopupFor(CCB_ID_GUILD_WAR_MEMBER_SET_POPUP, opener->anchor);
+        } else {
+            pushGuildPopup(CCB_ID_GUILD_WAR_MEMBER_SET_POPUP, nullptr);
+        }
         auto* lineUp = inScene<CGuildWarMemberMsg>();
         EXPECT_NE(lineUp, nullptr);
         EXPECT_TRUE(waitFrames(server, CGuildWarMemberMsg::kGetInfoRequest, before + 1));
@@ -210,6 +217,10 @@ TEST_F(CityWarLineUp, Rules)
 
     drive("tap CGuildWarMemberMsg.onClickAutoAdd");
     EXPECT_EQ(toastText(), "只有会长和副会长才能自动添加");
+    // Frames arrive in order: once the tab's request that follows is in, a fill would be too
+    // (pressed in code: a fill wrongly sent would put its loading overlay over the tab).
+    lineUp->_onClickFront(nullptr, 0);
+    ASSERT_TRUE(waitFrames(server, CGuildWarMemberMsg::kGetInfoRequest, 2));
     EXPECT_EQ(framesOf(server, CGuildWarMemberMsg::kAutoSelectRequest), 0);
 
     // The rules: two paragraphs of Font_18 runs, blanks around every equals sign, hung from the
@@ -243,9 +254,10 @@ TEST_F(CityWarLineUp, Rules)
     drive("tap CGuildWarSelectMember@0");
     EXPECT_EQ(inScene<CGuildWarSelectMember>(), nullptr);
     EXPECT_EQ(toastText(), "出战队员已满");
-    EXPECT_EQ(framesOf(server, CGuildWarMemberMsg::kSelectRequest), 0);
     drive("tap CGuildWarMemberMsg.onClickAutoAdd");
     ASSERT_TRUE(waitFrames(server, CGuildWarMemberMsg::kAutoSelectRequest, 1));
+    // The fill went after the refused pick, so a pick sent would be in by now.
+    EXPECT_EQ(framesOf(server, CGuildWarMemberMsg::kSelectRequest), 0);
     OPCityWarBattleAutoSelect fill;
     ASSERT_TRUE(fill.ParseFromString(sent(server, CGuildWarMemberMsg::kAutoSelectRequest).back()));
     EXPECT_EQ(fill.teamorder(), 1);
@@ -488,6 +500,14 @@ TEST_F(CityWarLineUp, ClosingAndEvent32)
     EXPECT_EQ(opener.closed, 1);
     // Gone from the network centre too: a late reply reaches nobody.
     deliver(server, CGuildWarMemberMsg::kGetInfoReply, fighters(1));
+
+    // An opener that left before the line-up closes is not told (and not reached).
+    {
+        RecordingOpener gone;
+        ASSERT_NE(openLineUp(server, &gone), nullptr);
+    }
+    drive("tap CGuildWarMemberMsg.onClickClose");
+    EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
 }
 
 // ---- the member chooser ----

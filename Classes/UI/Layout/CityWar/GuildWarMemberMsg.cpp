@@ -93,7 +93,7 @@ CGuildWarMemberMsg::~CGuildWarMemberMsg()
 
 void CGuildWarMemberMsg::importData(void* data)
 {
-    m_pDelegate = static_cast<CGuildWarMemberMsgDelegate*>(data);
+    m_opener = hostRefOf<CGuildWarMemberMsgDelegate>(data);
 }
 
 // ---- life cycle ----
@@ -325,8 +325,8 @@ void CGuildWarMemberMsg::onClickMessageBox(unsigned long /*dialogId*/, int butto
 
 void CGuildWarMemberMsg::_onClickClose(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    if (m_pDelegate != nullptr) {
-        m_pDelegate->closeGuildMemeberMsg();
+    if (CGuildWarMemberMsgDelegate* opener = m_opener.get()) {
+        opener->closeGuildMemeberMsg();
     }
     removeFromParentAndCleanup(true);
 }

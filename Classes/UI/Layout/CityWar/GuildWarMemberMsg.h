@@ -34,7 +34,8 @@ class CCControlButton;
 // and a member chooser for the leader and vice-leader; a kick after a confirmation; the rules
 // text. The server owns the teams: each of the four replies is the whole new list of one team and
 // replaces the list of the tab shown when it arrives. Modal; closed by its button (telling the
-// opener, when one passed itself as the page data) or by event 32. Main thread only.
+// opener, when one passed a reference to itself as the page data) or by event 32. Main thread
+// only.
 class CGuildWarMemberMsg : public engine::CCLayer,
                            public engine::extension::CCBSelectorResolver,
                            public engine::extension::CCBMemberVariableAssigner,
@@ -74,7 +75,7 @@ public:
     void registerWithTouchDispatcher() override;
     bool ccTouchBegan(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
 
-    // DATA: the opener's CGuildWarMemberMsgDelegate (not owned), or null.
+    // DATA: a CHostRef<CGuildWarMemberMsgDelegate> to the opener, copied at once, or null.
     void importData(void* data) override;
     void doWithNetworkData(int commandId, const std::string& body) override;
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
@@ -149,7 +150,8 @@ private:
     // Children of the placeholder's parent.
     engine::extension::CCTableView* m_pTables[kTeamCount] = {};
     std::vector<CityWarMemberInfo> m_teams[kTeamCount];
-    CGuildWarMemberMsgDelegate* m_pDelegate = nullptr; // the opener, not owned
+    // The opener (the city view), told when the player closes this popup; may be gone first.
+    CHostRef<CGuildWarMemberMsgDelegate> m_opener;
     long long m_kickTarget = 0;
     int m_teamOrder = 1;
     // The member chooser over this popup may outlive it (event 32 closes only this one).
