@@ -394,37 +394,37 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:
         return CLayerTemplateLoader<CActivityLevelUpInLimitTimeContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
-    case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:             // CActivityPayAward, layer
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT:     // CActivityPayAwardContent, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN:                       // CActivityGrownPlan, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:               // CActivityGrownPlanContent, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE:                       // CActivityVIP, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:               // CActivityVIPContent, layer
-    case CCB_ID_ACTIVITY_FESTIVAL:                            // CActivityFestival, layer
-    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:                    // CActivityFestivalContent, layer
-    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:                   // CActivityMonthCard, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE:                       // CActivitiesVIPPackage, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:               // CActivitiesVIPWelfareContent, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE:                         // CActivityTurntable, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:                 // CActivityTurntableContent, layer
-    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:                   // ActivityExtremeCard, layer
-    case CCB_ID_ARENA_PAGE:                                   // CArenaPage, layer
-    case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
-    case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
-    case CCB_ID_GUILD_WAR_MAP:                                // CGuildWarMap, layer
-    case CCB_ID_GUILD_WAR_MAP_CONTENT:                        // CGuildWarMapContent, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:                   // CGuildWarMemberMsg, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:                 // CGuildWarMemeberMsgContent, layer
-    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:                  // CGuildWarSelectMember, layer
-    case CCB_ID_GUILD_CITY_POPUP:                             // CGuildWarCityView, layer
-    case CCB_ID_GUILD_WAR_APPLY_POP_UP:                       // CGuildWarApplyForJoinList, layer
-    case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
-    case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
-    case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
-    case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
-    case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
+    case CCB_ID_MAIL_POP_UP:                              // CMailPopUp, layer
+    case CCB_ID_MAIL_CONTENT:                             // CMailContent, layer
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:         // CActivityPayAward, layer
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT: // CActivityPayAwardContent, layer
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN:                   // CActivityGrownPlan, layer
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:           // CActivityGrownPlanContent, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE:                   // CActivityVIP, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:           // CActivityVIPContent, layer
+    case CCB_ID_ACTIVITY_FESTIVAL:                        // CActivityFestival, layer
+    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:                // CActivityFestivalContent, layer
+    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:               // CActivityMonthCard, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE:                   // CActivitiesVIPPackage, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:           // CActivitiesVIPWelfareContent, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE:                     // CActivityTurntable, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:             // CActivityTurntableContent, layer
+    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:               // ActivityExtremeCard, layer
+    case CCB_ID_ARENA_PAGE:                               // CArenaPage, layer
+    case CCB_ID_ARENA_CONTENT:                            // CArenaContent, layer
+    case CCB_ID_ARENA_RANKING_CONTENT:                    // CArenaRankingContent, layer
+    case CCB_ID_GUILD_WAR_MAP:                            // CGuildWarMap, layer
+    case CCB_ID_GUILD_WAR_MAP_CONTENT:                    // CGuildWarMapContent, layer
+    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:               // CGuildWarMemberMsg, layer
+    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:             // CGuildWarMemeberMsgContent, layer
+    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:              // CGuildWarSelectMember, layer
+    case CCB_ID_GUILD_CITY_POPUP:                         // CGuildWarCityView, layer
+    case CCB_ID_GUILD_WAR_APPLY_POP_UP:                   // CGuildWarApplyForJoinList, layer
+    case CCB_ID_GUILD_WAR_APPLY_CONTENT:                  // CGuildWarApplyForJoinListContent, layer
+    case CCB_ID_GUILD_WAR_RESULT_POP_UP:                  // CGuildWarResultPopUp, layer
+    case CCB_ID_GUILD_WAR_RESULT_CONTENT:                 // CGuildWarResultContent, layer
+    case CCB_ID_RECENT_SPEECH_LIST_POPUP:                 // CRecentSpeechListPopup, layer
+    case CCB_ID_RECENT_SPEECH_LIST_ITEM:                  // CRecentSpeechListItem, layer
         return nullptr;
     }
     return nullptr;

@@ -357,7 +357,8 @@ void CActivityPayInLimitTime::doWithNetworkData(int commandId, const std::string
             }
             _createTable();
         } else {
-            CMessageBox* box = CMessageBox::createMessageBox("提示", "活动已经结束", CMessageBox::BUTTON_OK, this, false);
+            CMessageBox* box =
+                CMessageBox::createMessageBox("提示", "活动已经结束", CMessageBox::BUTTON_OK, this, false);
             if (box != nullptr) {
                 box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
             }

@@ -222,8 +222,7 @@ void CRegimentWarMember::_fillMemberInfor()
     for (const TeamMemberInfo& member : m_members.teammemberinfo()) {
         sum += member.figthvalue();
     }
-    setLabelString(m_pccbFight,
-                   FormatString("%d(%d/%d)", sum, m_members.teammemberinfo_size(), m_members.maxnum()));
+    setLabelString(m_pccbFight, FormatString("%d(%d/%d)", sum, m_members.teammemberinfo_size(), m_members.maxnum()));
 }
 
 void CRegimentWarMember::_reload()
@@ -343,8 +342,7 @@ CRegimentWarMemberContent* CRegimentWarMember::rowAt(unsigned int index) const
 
 // ---- layout ----
 
-SEL_MenuHandler CRegimentWarMember::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                   const char* /*pSelectorName*/)
+SEL_MenuHandler CRegimentWarMember::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

@@ -276,8 +276,7 @@ void CRegimentWarPage::doWithNetworkData(int commandId, const std::string& body)
 
 // ---- layout ----
 
-SEL_MenuHandler CRegimentWarPage::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                 const char* /*pSelectorName*/)
+SEL_MenuHandler CRegimentWarPage::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "Main/CMainFrame.h"
 
+#include "Activities/CRegimentWarPage.h"
 #include "BattlePage/BattleAccountPopUp.h"
 #include "EquipListUtil.h"
 #include "LayoutMember.h"
