@@ -2,6 +2,7 @@
 // in-process fake game server: the page opened by the home page's button and its reply, the four
 // situations, the countdown on the frames' and the wall's clock, the team requests with their
 // diamond checks and boxes, the popup's member list, kick and profile, and its touches.
+#include "DriverLines.h"
 #include "GameSession.h"
 
 #include "Activities/CRegimentWarMember.h"
@@ -137,12 +138,25 @@ protected:
             return nullptr;
         }
         tap(shownPage->getManageButton());
+        if (CRegimentWarMember* early = popup()) {
+            m_firstTotal = textOf(early->getFightLabel());
+        }
         EXPECT_TRUE(server.waitForFrame(150007, std::chrono::seconds(5)));
         EXPECT_TRUE(overlayGone());
         frame();
         return popup();
     }
-    size_t framesSent(FakeGameServer& server) { return server.frames().size(); }
+    // Team war requests the server has had (the heartbeat goes on beside them).
+    static size_t framesSent(FakeGameServer& server)
+    {
+        size_t n = 0;
+        for (const auto& f : server.frames()) {
+            n += f.commandId >= 150001 && f.commandId <= 150014;
+        }
+        return n;
+    }
+    // The total label of the popup right after it opened, before its list came.
+    std::string m_firstTotal;
 };
 
 } // namespace
@@ -253,6 +267,8 @@ TEST_F(RegimentWar, TheCountdownFollowsTheWallClockAndStopsAtZero)
     EXPECT_EQ(textOf(shownPage->getTimeLabel()), "01 : 00 : 59");
     drive("wall -600");
     runFor(1.0, 0.25);
+    EXPECT_EQ(textOf(shownPage->getTimeLabel()), "01 : 00 : 59");
+    runFor(1.0, 0.25);
     EXPECT_EQ(textOf(shownPage->getTimeLabel()), "01 : 00 : 58");
 
     // A three-second count ends at zero and stops there without asking the server.
@@ -349,9 +365,10 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     // Before the list arrives.
     server.delay(150007, 300);
     CRegimentWarMember* shownPopup =
-        openPopup(server, "maxNum: 5 " + member(601, "队长甲", 4000, true, " skillIds: 1 skillIds: 999999") +
+        openPopup(server, "maxNum: 5 " + member(601, "队长甲", 4000, true, " skillIds: 101 skillIds: 999999") +
                               member(603, "<font color=#ff0000>x", 3000, false) + member(604, "%s%n", 2000, false));
     ASSERT_NE(shownPopup, nullptr);
+    EXPECT_EQ(m_firstTotal, "0(0/0)");
     EXPECT_EQ(textOf(shownPopup->getNameLabel()), "%s%n的小队");
     EXPECT_EQ(textOf(shownPopup->getFightLabel()), "9000(3/5)");
     ASSERT_NE(shownPopup->getTable(), nullptr);
@@ -423,7 +440,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     EXPECT_EQ(textOf(shownPopup->getFightLabel()), "700(1/0)");
 
     // The profile of a member.
-    drive("tap CRegimentWarMemberContent@0.memberInfo");
+    drive("tap CRegimentWarMember@0.memberInfo");
     auto* profile = inScene<CArenaViewEquipmentPopUp>();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->getPlayerId(), 605);
@@ -439,7 +456,7 @@ TEST_F(RegimentWar, ThePopupSwallowsTouchesMeantForThePageBelow)
     CRegimentWarMember* shownPopup = openPopup(server, "maxNum: 5 " + member(601, "甲", 100, true));
     ASSERT_NE(shownPopup, nullptr);
     EXPECT_EQ(handlerOf(shownPopup), std::make_pair(CRegimentWarMember::kTouchPriority, true));
-    const size_t sent = server.frames().size();
+    const size_t sent = framesSent(server);
     for (const char* name : {"onClickClose", "onClickJoin", "onClickHelp"}) {
         SCOPED_TRACE(name);
         CCNode* under = namedNode(page(), name);
@@ -449,13 +466,13 @@ TEST_F(RegimentWar, ThePopupSwallowsTouchesMeantForThePageBelow)
         EXPECT_NE(page(), nullptr);
         EXPECT_EQ(inScene<CHelp>(), nullptr);
     }
-    EXPECT_EQ(server.frames().size(), sent);
+    EXPECT_EQ(framesSent(server), sent);
     // Its own close leaves the page as it was, telling nobody.
     const size_t closed = CNotificationCenter::getInstance()->recordCount(NOTIFY_PAGE_CLOSED);
     drive("tap CRegimentWarMember.onClickClose");
     EXPECT_EQ(popup(), nullptr);
     EXPECT_NE(page(), nullptr);
-    EXPECT_EQ(server.frames().size(), sent);
+    EXPECT_EQ(framesSent(server), sent);
     EXPECT_EQ(CNotificationCenter::getInstance()->recordCount(NOTIFY_PAGE_CLOSED), closed);
     // Only the page's own three replies are left.
     EXPECT_EQ(CNetworkCenter::getInstance()->getDelegateCount(), receivers + 3);

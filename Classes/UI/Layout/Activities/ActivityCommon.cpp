@@ -13,6 +13,7 @@
 #include "Common/ResourceControl.h"
 
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCScrollView/CCTableView.h"
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSprite.h"
 
@@ -196,4 +197,25 @@ void markActivityClaimed(engine::extension::CCControlButton* button)
     }
     button->setTitleForState(CCString::create("已领取"), engine::extension::CONTROL_STATE_DISABLED);
     button->setEnabled(false);
+}
+
+void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
+                      CCNode* placeholder)
+{
+    if (list != nullptr) {
+        list->reloadData();
+        return;
+    }
+    if (placeholder == nullptr || placeholder->getParent() == nullptr) {
+        return;
+    }
+    list = engine::extension::CCTableView::create(source, placeholder->getContentSize());
+    if (list == nullptr) {
+        return;
+    }
+    list->setDirection(engine::extension::kCCScrollViewDirectionVertical);
+    list->setVerticalFillOrder(engine::extension::kCCTableViewFillTopDown);
+    list->setAnchorPoint(placeholder->getAnchorPoint());
+    list->setPosition(placeholder->getPosition());
+    placeholder->getParent()->addChild(list);
 }

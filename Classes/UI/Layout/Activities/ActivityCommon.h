@@ -62,9 +62,12 @@ void showActivityAward(const std::vector<REWARD_INFOR>& rewards);
 class CItemView;
 class CItemViewDelegate;
 namespace engine {
+class CCNode;
 class CCSprite;
 namespace extension {
 class CCControlButton;
+class CCTableView;
+class CCTableViewDataSource;
 } // namespace extension
 } // namespace engine
 
@@ -94,5 +97,11 @@ void showActivityRewardPicture(engine::CCSprite* sprite, const std::string& pict
 
 // A claimed row's button: "已领取" for its disabled state, and disabled.
 void markActivityClaimed(engine::extension::CCControlButton* button);
+
+// A panel's list, made once in place of its layout's `placeholder` (its size, anchor point and
+// position, in its parent) and kept in `list`: a state that comes again (it is asked anew after
+// a re-login) reloads that list rather than stacking a second one on it.
+void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
+                      engine::CCNode* placeholder);
 
 #endif

@@ -319,27 +319,6 @@ void CActivityPayInLimitTime::_stopCountdown()
     m_bCounting = false;
 }
 
-void CActivityPayInLimitTime::_createTable()
-{
-    // The state comes again after a re-login: one list, reloaded, never a second on top.
-    if (m_pTable != nullptr) {
-        m_pTable->reloadData();
-        return;
-    }
-    if (m_pccbPosTable == nullptr || m_pccbPosTable->getParent() == nullptr) {
-        return;
-    }
-    m_pTable = CCTableView::create(this, m_pccbPosTable->getContentSize());
-    if (m_pTable == nullptr) {
-        return;
-    }
-    m_pTable->setDirection(kCCScrollViewDirectionVertical);
-    m_pTable->setVerticalFillOrder(kCCTableViewFillTopDown);
-    m_pTable->setAnchorPoint(m_pccbPosTable->getAnchorPoint());
-    m_pTable->setPosition(m_pccbPosTable->getPosition());
-    m_pccbPosTable->getParent()->addChild(m_pTable);
-}
-
 void CActivityPayInLimitTime::doWithNetworkData(int commandId, const std::string& body)
 {
     if (commandId == kStateReply) {
@@ -355,7 +334,7 @@ void CActivityPayInLimitTime::doWithNetworkData(int commandId, const std::string
             if (m_bCounting) {
                 schedule(schedule_selector(CActivityPayInLimitTime::_fillLeftTime), 1.0f);
             }
-            _createTable();
+            showActivityList(m_pTable, this, m_pccbPosTable);
         } else {
             CMessageBox* box =
                 CMessageBox::createMessageBox("提示", "活动已经结束", CMessageBox::BUTTON_OK, this, false);

@@ -214,7 +214,6 @@ private:
     friend T* createLayoutNode();
     CActivityPayInLimitTime() = default;
 
-    void _createTable();
     void _stopCountdown();
 
     engine::extension::CCTableView* m_pTable = nullptr; // a child of the list marker's parent

@@ -279,33 +279,12 @@ bool CActivitySignContinously::_isRewadAvailable() const
     return false;
 }
 
-void CActivitySignContinously::_createTable()
-{
-    // The state comes again after a re-login: one list, reloaded, never a second on top.
-    if (m_pTable != nullptr) {
-        m_pTable->reloadData();
-        return;
-    }
-    if (m_pccbPosTable == nullptr || m_pccbPosTable->getParent() == nullptr) {
-        return;
-    }
-    m_pTable = CCTableView::create(this, m_pccbPosTable->getContentSize());
-    if (m_pTable == nullptr) {
-        return;
-    }
-    m_pTable->setDirection(kCCScrollViewDirectionVertical);
-    m_pTable->setVerticalFillOrder(kCCTableViewFillTopDown);
-    m_pTable->setAnchorPoint(m_pccbPosTable->getAnchorPoint());
-    m_pTable->setPosition(m_pccbPosTable->getPosition());
-    m_pccbPosTable->getParent()->addChild(m_pTable);
-}
-
 void CActivitySignContinously::doWithNetworkData(int commandId, const std::string& body)
 {
     if (commandId == kStateReply) {
         m_info.Clear();
         parseBody(m_info, body);
-        _createTable();
+        showActivityList(m_pTable, this, m_pccbPosTable);
         return;
     }
     if (commandId != kClaimReply) {

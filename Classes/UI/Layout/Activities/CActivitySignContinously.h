@@ -164,8 +164,6 @@ private:
     friend T* createLayoutNode();
     CActivitySignContinously() = default;
 
-    void _createTable();
-
     engine::CCNode* m_pccbPosTable = nullptr;
     OPSevenSignInfoRet m_info;
     int m_nPendingDay = 0;

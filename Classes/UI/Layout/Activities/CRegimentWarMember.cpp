@@ -64,7 +64,7 @@ void CRegimentWarMemberContent::setContent(const TeamMemberInfo& info, CRegiment
     m_playerId = info.playerid();
     m_pDelegate = delegate;
     // Player-written: the plain text, never a format or markup.
-    setLabelString(m_pccbName, info.name());
+    setLabelStringWithin(m_pccbName, info.name(), kNameWidth);
     setLabelString(m_pccbFight, FormatString("战力: %d", info.figthvalue()));
     setLabelString(m_pccbRole, info.isleader() ? "队长" : "队员");
     if (info.isleader()) {

@@ -38,6 +38,8 @@ class CRegimentWarMemberContent : public engine::CCLayer,
                                   public engine::extension::CCNodeLoaderListener {
 public:
     static constexpr int kSkillSlots = 5;
+    // The name column, left of the office.
+    static constexpr float kNameWidth = 220.0f;
 
     static CRegimentWarMemberContent* create();
     ~CRegimentWarMemberContent() override;
