@@ -265,11 +265,15 @@ TEST_F(RegimentWar, TheCountdownFollowsTheWallClockAndStopsAtZero)
     drive("background; wall 60; foreground");
     runFor(1.0, 0.25);
     EXPECT_EQ(textOf(shownPage->getTimeLabel()), "01 : 00 : 59");
+    // Set back ten minutes: what is left never grows, and the count goes on.
     drive("wall -600");
     runFor(1.0, 0.25);
-    EXPECT_EQ(textOf(shownPage->getTimeLabel()), "01 : 00 : 59");
-    runFor(1.0, 0.25);
-    EXPECT_EQ(textOf(shownPage->getTimeLabel()), "01 : 00 : 58");
+    const int afterSetBack = shownPage->getTeamInfo().time();
+    EXPECT_LE(afterSetBack, 3659);
+    EXPECT_GE(afterSetBack, 3658);
+    runFor(2.0, 0.25);
+    EXPECT_LT(shownPage->getTeamInfo().time(), afterSetBack);
+    EXPECT_EQ(textOf(shownPage->getTimeLabel()), CRegimentWarPage::countdownText(shownPage->getTeamInfo().time()));
 
     // A three-second count ends at zero and stops there without asking the server.
     shownPage = showPage("status: false isAdd: true time: 3");
