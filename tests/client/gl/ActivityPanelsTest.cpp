@@ -226,6 +226,9 @@ TEST_F(SignIn, DayRowsShowTheServersState)
         EXPECT_EQ(shown(dayRow->getClaimButton()), days[i].button);
         EXPECT_EQ(dayRow->getClaimButton()->isEnabled(), days[i].enabled);
         EXPECT_EQ(dayRow->isPulsing(), days[i].pulse);
+        // A locked day's button must not read as a claimable one: its title is greyed.
+        const ccColor3B title = dayRow->getClaimButton()->getCurrentTitleColor();
+        EXPECT_EQ(title.r == 255 && title.g == 255 && title.b == 255, days[i].enabled);
         int icons = 0;
         for (int k = 0; k < CActivitySignContinouslyContent::kRewardSlots; ++k) {
             icons += static_cast<int>(dayRow->getRewardSlot(k)->getChildrenCount());
