@@ -599,8 +599,11 @@ TEST_F(ActivitiesPage, APanelOutlivingThePageCallsNoOne)
     RecordingPanel* panel = RecordingPanel::built[0];
     CCNode* slot = page->getParent();
     panel->retain();
-    // The panel covers the page's close button once it has its own layout: the page's close runs
-    // as its button would.
+    // The panel's layout covers the page's close button: a tap there leaves the page in place.
+    tapAt(centreOf(namedNode(page, "onClickClose")));
+    frame();
+    ASSERT_EQ(slot->getChildByTag(CCB_ID_ACTIVITIES_PAGE), page);
+    // The page closed some other way (its handler, as its button would close it).
     page->_onClickClose(nullptr, 0);
     frame();
     EXPECT_EQ(slot->getChildByTag(CCB_ID_ACTIVITIES_PAGE), nullptr);
