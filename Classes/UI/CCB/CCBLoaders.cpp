@@ -12,11 +12,15 @@
 #include "Account/CRankinglistRankPage.h"
 #include "Account/CSuggestion.h"
 #include "Activities/CActivitiesPage.h"
+#include "Activities/CActivityPayInLimitTime.h"
+#include "Activities/CActivitySignContinously.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CMessageBoardPopUp.h"
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
 #include "Arena/CArenaRankingContent.h"
+#include "Activities/CRegimentWarMember.h"
+#include "Activities/CRegimentWarPage.h"
 #include "Battle/BattleCritsNum.h"
 #include "Battle/BattleDodgeNum.h"
 #include "Battle/BattleHealNum.h"
@@ -423,29 +427,38 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CRecentSpeechListPopup>::loader();
     case CCB_ID_RECENT_SPEECH_LIST_ITEM:
         return CLayerTemplateLoader<CRecentSpeechListItem>::loader();
+    // The regiment war page and its team popup, the seven-day sign-in and the limited-time rebate.
+    case CCB_ID_REGIMENT_WAR_PAGE:
+        return CLayerTemplateLoader<CRegimentWarPage>::loader();
+    case CCB_ID_REGIMENT_WAR_TEAM_PAGE:
+        return CLayerTemplateLoader<CRegimentWarMember>::loader();
+    case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:
+        return CLayerTemplateLoader<CRegimentWarMemberContent>::loader();
+    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD:
+        return CLayerTemplateLoader<CActivitySignContinously>::loader();
+    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD_CONTENT:
+        return CLayerTemplateLoader<CActivitySignContinouslyContent>::loader();
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE:
+        return CLayerTemplateLoader<CActivityPayInLimitTime>::loader();
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:
+        return CLayerTemplateLoader<CActivityPayInLimitTimeContent>::loader();
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:
+        return CLayerTemplateLoader<CActivityLevelUpInLimitTimeContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
-    case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:            // CActivityPayInLimitTimeContent, layer
-    case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:    // CActivityLevelUpInLimitTimeContent, layer
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:             // CActivityPayAward, layer
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT:     // CActivityPayAwardContent, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN:                       // CActivityGrownPlan, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:               // CActivityGrownPlanContent, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE:                       // CActivityVIP, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:               // CActivityVIPContent, layer
-    case CCB_ID_ACTIVITY_FESTIVAL:                            // CActivityFestival, layer
-    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:                    // CActivityFestivalContent, layer
-    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:                   // CActivityMonthCard, layer
-    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD:         // CActivitySignContinously, layer
-    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD_CONTENT: // CActivitySignContinouslyContent, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE:                       // CActivitiesVIPPackage, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:               // CActivitiesVIPWelfareContent, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE:                         // CActivityTurntable, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:                 // CActivityTurntableContent, layer
-    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:                   // ActivityExtremeCard, layer
-    case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
-    case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
-    case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:         // CActivityPayAward, layer
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT: // CActivityPayAwardContent, layer
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN:                   // CActivityGrownPlan, layer
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:           // CActivityGrownPlanContent, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE:                   // CActivityVIP, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:           // CActivityVIPContent, layer
+    case CCB_ID_ACTIVITY_FESTIVAL:                        // CActivityFestival, layer
+    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:                // CActivityFestivalContent, layer
+    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:               // CActivityMonthCard, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE:                   // CActivitiesVIPPackage, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:           // CActivitiesVIPWelfareContent, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE:                     // CActivityTurntable, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:             // CActivityTurntableContent, layer
+    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:               // ActivityExtremeCard, layer
         return nullptr;
     }
     return nullptr;

@@ -599,7 +599,12 @@ TEST_F(ActivitiesPage, APanelOutlivingThePageCallsNoOne)
     RecordingPanel* panel = RecordingPanel::built[0];
     CCNode* slot = page->getParent();
     panel->retain();
+    // The panel's layout covers the page's close button: a tap there leaves the page in place.
     tapAt(centreOf(namedNode(page, "onClickClose")));
+    frame();
+    ASSERT_EQ(slot->getChildByTag(CCB_ID_ACTIVITIES_PAGE), page);
+    // The page closed some other way (its handler, as its button would close it).
+    page->_onClickClose(nullptr, 0);
     frame();
     EXPECT_EQ(slot->getChildByTag(CCB_ID_ACTIVITIES_PAGE), nullptr);
     EXPECT_EQ(panel->getParent(), slot);

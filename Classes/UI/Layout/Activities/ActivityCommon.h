@@ -3,6 +3,7 @@
 
 #include "Common/ResCommonFunc.h"
 
+#include <string>
 #include <vector>
 
 // The client's own numbers of the activity panels: the activities list stores them in its rows
@@ -55,5 +56,52 @@ void showFestivalAward(int festivalItemId, int recordId);
 // One line per reward, in list order, replacing any burst on screen; an empty list shows an
 // empty burst. Lines the client cannot name (an unknown record, kind or attribute) stay empty.
 void showActivityAward(const std::vector<REWARD_INFOR>& rewards);
+
+// ---- reward icons and claim buttons of the panels' rows ----
+
+class CItemView;
+class CItemViewDelegate;
+namespace engine {
+class CCNode;
+class CCSprite;
+namespace extension {
+class CCControlButton;
+class CCTableView;
+class CCTableViewDataSource;
+} // namespace extension
+} // namespace engine
+
+// How a row shows one reward: diamonds (1, 1001) and coins (1, 1002) by their own pictures, an
+// item (3) and an equipment piece (4) from their tables; anything else, or a record the tables
+// lack, keeps the empty picture and name and the count 0. An equipment piece shows "Lv.%d %s",
+// its quality as the border, its godly and suit looks, and no count.
+struct ActivityRewardLook {
+    std::string picture;
+    std::string name;
+    int count = 0;
+    int border = 3;
+    int baseId = 0;
+    int suit = 0;
+    std::vector<REWARD_INFOR_D> godly;
+    bool showCount = true;
+};
+ActivityRewardLook activityRewardLook(const REWARD_INFOR& reward);
+
+// An item icon cell (page 121) showing `look`, tagged `tag`, reporting taps to `listener`; null
+// when the page cannot be built. Table pictures are content: a name that is not a plain relative
+// one leaves the cell's own picture.
+CItemView* createActivityRewardIcon(const ActivityRewardLook& look, int tag, CItemViewDelegate* listener);
+// Loads `sprite` from a reward picture of the tables, keeping its place; a refused or missing
+// name leaves it as it was.
+void showActivityRewardPicture(engine::CCSprite* sprite, const std::string& picture);
+
+// A claimed row's button: "已领取" for its disabled state, and disabled.
+void markActivityClaimed(engine::extension::CCControlButton* button);
+
+// A panel's list, made once in place of its layout's `placeholder` (its size, anchor point and
+// position, in its parent) and kept in `list`: a state that comes again (it is asked anew after
+// a re-login) reloads that list rather than stacking a second one on it.
+void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
+                      engine::CCNode* placeholder);
 
 #endif

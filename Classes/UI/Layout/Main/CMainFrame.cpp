@@ -1,5 +1,6 @@
 #include "Main/CMainFrame.h"
 
+#include "Activities/CRegimentWarPage.h"
 #include "BattlePage/BattleAccountPopUp.h"
 #include "EquipListUtil.h"
 #include "LayoutMember.h"
@@ -1102,8 +1103,10 @@ void CMainFrame::doWithNetworkData(int commandId, const std::string& body)
     case 150002: {
         OPTeamInfoRet reply;
         parseBody(reply, body);
-        // The regiment war page reads the reply once that page exists.
-        importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_REGIMENT_WAR_PAGE)), nullptr);
+        CCNode* page = importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_REGIMENT_WAR_PAGE)), nullptr);
+        if (auto* regiment = dynamic_cast<CRegimentWarPage*>(page)) {
+            regiment->updateInfor(reply);
+        }
         break;
     }
     case 70002: {
