@@ -2142,9 +2142,8 @@ TEST_F(HomePages, AwardTextsSlotAndChat)
     EXPECT_EQ(slot->getChildrenCount(), 0u);
     EXPECT_FALSE(mainView->isVisible());
     home->setVisible(true);
-    // A page that cannot be built leaves the frame unchanged.
-    EXPECT_EQ(home->importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_REGIMENT_WAR_PAGE)), nullptr),
-              nullptr);
+    // A page that cannot be built (an id with no page) leaves the frame unchanged.
+    EXPECT_EQ(home->importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(999)), nullptr), nullptr);
     EXPECT_TRUE(mainView->isVisible());
 
     // A waiting offline report stays stored while its popup cannot be built, to show on a later entry.
