@@ -14,6 +14,13 @@
 #include "Activities/CActivitiesPage.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CMessageBoardPopUp.h"
+#include "Activities/ActivityExtremeCard.h"
+#include "Activities/CActivityFestival.h"
+#include "Activities/CActivityFestivalContent.h"
+#include "Activities/CActivityGrownPlan.h"
+#include "Activities/CActivityGrownPlanContent.h"
+#include "Activities/CActivityPayAward.h"
+#include "Activities/CActivityPayAwardContent.h"
 #include "Battle/BattleCritsNum.h"
 #include "Battle/BattleDodgeNum.h"
 #include "Battle/BattleHealNum.h"
@@ -244,6 +251,21 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityContent>::loader();
     case CCB_ID_MESSAGE_BOARD_POP_UP:
         return CLayerTemplateLoader<CMessageBoardPopUp>::loader();
+    // The pay-driven activity panels and their rows.
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:
+        return CLayerTemplateLoader<CActivityPayAward>::loader();
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT:
+        return CLayerTemplateLoader<CActivityPayAwardContent>::loader();
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN:
+        return CLayerTemplateLoader<CActivityGrownPlan>::loader();
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:
+        return CLayerTemplateLoader<CActivityGrownPlanContent>::loader();
+    case CCB_ID_ACTIVITY_FESTIVAL:
+        return CLayerTemplateLoader<CActivityFestival>::loader();
+    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:
+        return CLayerTemplateLoader<CActivityFestivalContent>::loader();
+    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:
+        return CLayerTemplateLoader<ActivityExtremeCard>::loader();
     // The shop frame, the item shop, its cell and the item detail view.
     case CCB_ID_FAIR_PAGE:
         return CLayerTemplateLoader<CFairPage>::loader();
@@ -378,14 +400,8 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:            // CActivityPayInLimitTimeContent, layer
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:    // CActivityLevelUpInLimitTimeContent, layer
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:             // CActivityPayAward, layer
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT:     // CActivityPayAwardContent, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN:                       // CActivityGrownPlan, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:               // CActivityGrownPlanContent, layer
     case CCB_ID_ACTIVITIES_VIP_WELFARE:                       // CActivityVIP, layer
     case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:               // CActivityVIPContent, layer
-    case CCB_ID_ACTIVITY_FESTIVAL:                            // CActivityFestival, layer
-    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:                    // CActivityFestivalContent, layer
     case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:                   // CActivityMonthCard, layer
     case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD:         // CActivitySignContinously, layer
     case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD_CONTENT: // CActivitySignContinouslyContent, layer
@@ -393,7 +409,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:               // CActivitiesVIPWelfareContent, layer
     case CCB_ID_ACTIVITIES_TURNTABLE:                         // CActivityTurntable, layer
     case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:                 // CActivityTurntableContent, layer
-    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:                   // ActivityExtremeCard, layer
     case CCB_ID_ARENA_PAGE:                                   // CArenaPage, layer
     case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
     case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer

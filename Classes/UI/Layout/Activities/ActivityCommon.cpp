@@ -1,5 +1,9 @@
 #include "Activities/ActivityCommon.h"
 
+#include "CCBFactory.h"
+#include "Equipment/CEquipmentShow.h"
+#include "Equipment/CItemView.h"
+#include "SceneManager.h"
 #include "TextOverLapped.h"
 
 #include "Common/CommonFunc.h"
@@ -9,9 +13,19 @@
 #include "Common/ResItem.h"
 #include "Common/ResourceControl.h"
 
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCScrollView/CCTableView.h"
+#include "RichControls/CCHTMLLabel.h"
+#include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+#include <cinttypes>
+#include <cstdint>
 #include <string>
 
 using namespace engine;
+using namespace engine::extension;
 
 namespace {
 
@@ -99,4 +113,180 @@ void showFestivalAward(int festivalItemId, int recordId)
     if (step != nullptr) {
         showActivityAward(step->rewardInfo);
     }
+}
+
+// ---- Reward-list panels ----
+
+CCTableView* replaceActivityList(CCNode* area, CCTableViewDataSource* source, int priority)
+{
+    CCNode* parent = area != nullptr ? area->getParent() : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    parent->removeChildByTag(kActivityListTag, true);
+    CCTableView* list = CCTableView::create(source, area->getContentSize());
+    if (list == nullptr) {
+        return nullptr;
+    }
+    list->setDirection(kCCScrollViewDirectionVertical);
+    // Turning the fill order fills the rows.
+    list->setVerticalFillOrder(kCCTableViewFillTopDown);
+    list->setAnchorPoint(area->getAnchorPoint());
+    list->setPosition(area->getPosition());
+    if (priority != 0) {
+        list->setTouchPriority(priority);
+    }
+    list->setTag(kActivityListTag);
+    parent->addChild(list);
+    return list;
+}
+
+CCTableViewCell* emptiedActivityCell(CCTableView* table)
+{
+    CCTableViewCell* cell = table != nullptr ? table->dequeueCell() : nullptr;
+    if (cell != nullptr) {
+        cell->removeAllChildrenWithCleanup(true);
+        return cell;
+    }
+    cell = new CCTableViewCell();
+    cell->autorelease();
+    return cell;
+}
+
+namespace {
+
+// Table names are outside data: a name the file lookup refuses leaves the icon empty.
+std::string checkedPicture(const std::string& name)
+{
+    if (name.empty() || CCFileUtils::sharedFileUtils()->isPlainRelativeName(name)) {
+        return name;
+    }
+    CCLog("reward icon: picture name refused");
+    return std::string();
+}
+
+void fillRewardIcon(CCNode* slot, const REWARD_INFOR& reward, CItemViewDelegate* listener, const RewardIconStyle& style)
+{
+    auto* icon = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr));
+    if (icon == nullptr) {
+        return;
+    }
+    slot->addChild(icon);
+    slot->setVisible(true);
+    icon->setBorder(3);
+    std::string picture;
+    std::string name;
+    CResourceControl* tables = CResourceControl::getInstance();
+    if (reward.type == kPlayerAttribute && reward.id == kDiamonds) {
+        picture = "2.png";
+        name = "钻石";
+    } else if (reward.type == kPlayerAttribute && reward.id == kCoins) {
+        picture = "1.png";
+        name = "金币";
+    } else if (reward.type == kItem) {
+        if (const ITEM_INFOR* item = tables->getResItem()->getItem(reward.id)) {
+            picture = checkedPicture(item->picture);
+            name = item->name;
+        }
+    } else if (reward.type == kEquipment) {
+        if (const EQUIPMENT* equipment = tables->getResEquipment()->getEquitment(reward.id)) {
+            picture = checkedPicture(equipment->icon);
+            name = FormatString("Lv.%d %s", equipment->level, equipment->name.c_str());
+            if (!equipment->godlyAttr.empty()) {
+                icon->setGodlyAction();
+            }
+            if (equipment->isSuit != 0) {
+                icon->setSuitAction(equipment->isSuit);
+            } else {
+                icon->setSuitActionStop();
+            }
+            icon->setBorder(equipment->quality);
+            icon->setBaseId(equipment->id);
+            if (!style.godlyListOnlyWhenAny || !equipment->godlyAttr.empty()) {
+                std::vector<REWARD_INFOR_D> attributes = equipment->godlyAttr;
+                icon->setEquipIsGod(attributes);
+            }
+        }
+    }
+    icon->setFrame(picture.c_str());
+    icon->setName(name.c_str());
+    icon->setLevelView(false);
+    icon->setCountView(true);
+    icon->setItemCount(reward.count);
+    icon->setType(reward.type);
+    icon->setDelegate(listener);
+    if (style.touchPriority != 0) {
+        icon->setTouchPriority(style.touchPriority);
+    }
+    icon->setPosition(CCPoint(slot->getContentSize().width / 2, slot->getContentSize().height / 2));
+}
+
+} // namespace
+
+void fillRewardIcons(CCNode* const (&slots)[4], const std::vector<REWARD_INFOR>& rewards, CItemViewDelegate* listener,
+                     const RewardIconStyle& style)
+{
+    for (size_t i = 0; i < rewards.size() && i < 4; ++i) {
+        if (slots[i] != nullptr) {
+            fillRewardIcon(slots[i], rewards[i], listener, style);
+        }
+    }
+}
+
+void openRewardEquipmentCard(CItemView* icon)
+{
+    if (icon == nullptr || icon->getType() != kEquipment) {
+        return;
+    }
+    // The base id travels as the pointer value itself.
+    auto* card = dynamic_cast<CEquipmentShow*>(CCCBFactory::getInstance()->createCCB(
+        CCB_ID_EQUIPMENT_SHOW, reinterpret_cast<void*>(static_cast<intptr_t>(icon->getBaseId())), nullptr));
+    if (card == nullptr) {
+        return;
+    }
+    std::vector<REWARD_INFOR_D>& attributes = icon->getEquipIsGod();
+    card->setEquipShowIsGod(!attributes.empty(), attributes);
+    CScenseManager::getInstance()->pushUI(card, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+}
+
+std::string stillNeededMarkup(const std::string& amount)
+{
+    return "<table width=\"100%\">"
+           "<tr><td align=\"left\" height=\"20\" width=\"100%\"><font face=\"Font_20\" "
+           "color=\"#FFFFFF\">还需要</font><font face=\"Font_22\" color=\"#FF0000\">" +
+           amount + "</font><font face=\"Font_20\" color=\"#FFFFFF\">钻石</font></td></tr></table>";
+}
+
+void showStillNeeded(CCNode* holder, const std::string& markup, bool visible)
+{
+    if (holder == nullptr) {
+        return;
+    }
+    if (CCHTMLLabel* label = CCHTMLLabel::createWithString(markup.c_str(), CCSize(0, 0), "default")) {
+        label->setAnchorPoint(CCPoint(1, 0));
+        holder->addChild(label);
+    }
+    holder->setVisible(visible);
+}
+
+void markClaimed(CCControlButton* button)
+{
+    if (button == nullptr) {
+        return;
+    }
+    button->setTitleForState(CCString::create("已领取"), CONTROL_STATE_DISABLED);
+    button->setEnabled(false);
+}
+
+std::string activityCountdownText(int64_t seconds, bool twoDigitDays)
+{
+    if (seconds < 0) {
+        seconds = 0;
+    }
+    const int64_t days = seconds / 86400;
+    const int hours = static_cast<int>(seconds % 86400 / 3600);
+    const int minutes = static_cast<int>(seconds % 3600 / 60);
+    const int secs = static_cast<int>(seconds % 60);
+    return FormatString(twoDigitDays ? "%02" PRId64 "天%02d时%02d分%02d秒" : "%" PRId64 "天%02d时%02d分%02d秒", days,
+                        hours, minutes, secs);
 }

@@ -3,7 +3,21 @@
 
 #include "Common/ResCommonFunc.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
+
+class CItemView;
+class CItemViewDelegate;
+namespace engine {
+class CCNode;
+namespace extension {
+class CCControlButton;
+class CCTableView;
+class CCTableViewCell;
+class CCTableViewDataSource;
+} // namespace extension
+} // namespace engine
 
 // The client's own numbers of the activity panels: the activities list stores them in its rows
 // and the panels hand them to their opener when they close. They are not the protocol's
@@ -55,5 +69,66 @@ void showFestivalAward(int festivalItemId, int recordId);
 // One line per reward, in list order, replacing any burst on screen; an empty list shows an
 // empty burst. Lines the client cannot name (an unknown record, kind or attribute) stay empty.
 void showActivityAward(const std::vector<REWARD_INFOR>& rewards);
+
+// ---- The panels the main frame opens from its own buttons tell it through these ----
+
+// The cumulative recharge closed.
+class CActivityPayAwardDeleage {
+public:
+    virtual ~CActivityPayAwardDeleage() = default;
+    virtual void activityFristChangeClose() = 0;
+};
+
+// The festival closed, or the festival shown ended or started again.
+class CActivityFestivalDelegate {
+public:
+    virtual ~CActivityFestivalDelegate() = default;
+    virtual void activityFestivalClose() = 0;
+    virtual void festivalStart() = 0;
+    virtual void festivalOver() = 0;
+};
+
+// ---- Reward-list panels: the list, the rows' icons, the claim button, texts ----
+
+// The tag of a panel's reward list in the parent of its list area: a new list replaces the
+// child with this tag.
+constexpr int kActivityListTag = 10086;
+
+// Removes the panel's list (the child tagged kActivityListTag of the area's parent) and creates a
+// fresh one over `area`: the area's size as view size, its anchor point and position, rows top
+// down, no table delegate. `priority` 0 keeps the table's own touch priority. Null without an
+// area or a parent.
+engine::extension::CCTableView* replaceActivityList(engine::CCNode* area,
+                                                    engine::extension::CCTableViewDataSource* source, int priority = 0);
+// A cell for row building: a dequeued one emptied of its children, or a new autoreleased one.
+engine::extension::CCTableViewCell* emptiedActivityCell(engine::extension::CCTableView* table);
+
+// How a panel's reward icons differ from the cumulative recharge's.
+struct RewardIconStyle {
+    // The equipment's artifact list only when it has one (the growth plan).
+    bool godlyListOnlyWhenAny = false;
+    // The icon's touch priority; 0 keeps the cell's own.
+    int touchPriority = 0;
+};
+
+// Fills slot i (shown) with an item icon cell of reward i, for the first four rewards, each
+// tapped through `listener`: diamonds "2.png", coins "1.png", an item's picture and name, an
+// equipment's icon, "Lv.%d %s", quality frame, glows and base id; frame 3 otherwise.
+void fillRewardIcons(engine::CCNode* const (&slots)[4], const std::vector<REWARD_INFOR>& rewards,
+                     CItemViewDelegate* listener, const RewardIconStyle& style = RewardIconStyle());
+// A tapped equipment icon (kind 4) opens its equipment card as a popup; other kinds do nothing.
+void openRewardEquipmentCard(CItemView* icon);
+
+// The rich text "还需要 N 钻石" of a row with its number already formatted.
+std::string stillNeededMarkup(const std::string& amount);
+// Adds the rich label of `markup` to `holder` (zero size, anchor (1, 0)) and shows the holder
+// exactly when `visible`.
+void showStillNeeded(engine::CCNode* holder, const std::string& markup, bool visible);
+
+// A claim button pressed or found claimed: disabled, titled "已领取" in that state.
+void markClaimed(engine::extension::CCControlButton* button);
+
+// "D天HH时MM分SS秒" of a count of seconds; `twoDigitDays` pads the days to two digits too.
+std::string activityCountdownText(int64_t seconds, bool twoDigitDays);
 
 #endif
