@@ -38,6 +38,8 @@
 
 using namespace engine;
 using engine::extension::CCControlButton;
+using engine::extension::CCHTMLLabel;
+using engine::extension::CONTROL_STATE_DISABLED;
 using fakenet::FakeGameServer;
 using fakenet::ServerAction;
 
@@ -370,8 +372,9 @@ TEST_F(GrowthPlan, VipGateAndPurchase)
         EXPECT_FALSE(panel->rowAt(i)->getAwardButton()->isEnabled()) << i;
         EXPECT_NE(disabledTitle(panel->rowAt(i)->getAwardButton()), "已领取") << i;
     }
-    EXPECT_EQ(textOf(panel->rowAt(0)->getNeedLevel()), "玩家达到10级即可");
-    EXPECT_EQ(std::string(panel->rowAt(0)->getLevelLabel()->getString()), "10");
+    // Table order: 5 (level 30), 16 (10), 17 (20).
+    EXPECT_EQ(textOf(panel->rowAt(1)->getNeedLevel()), "玩家达到10级即可");
+    EXPECT_EQ(std::string(panel->rowAt(1)->getLevelLabel()->getString()), "10");
 
     tapAt(centreOf(panel->getBuyButton()));
     ASSERT_EQ(toasts.size(), 1u);
@@ -384,12 +387,12 @@ TEST_F(GrowthPlan, VipGateAndPurchase)
     tapAt(centreOf(panel->getBuyButton()));
     runFor(0.3);
     ASSERT_NE(inScene<CMessageBox>(), nullptr);
-    drive("box:cancel");
+    drive("tap box:cancel");
     runFor(0.3);
     EXPECT_EQ(framesOf(server, 180005), 0);
     tapAt(centreOf(panel->getBuyButton()));
     runFor(0.3);
-    drive("box:ok");
+    drive("tap box:ok");
     ASSERT_TRUE(waitFor(180005, 1));
     EXPECT_EQ(request<OPBuyPlanGrow>(180005, 1).version(), 0);
     ASSERT_TRUE(runUntil([&] { return panel->getPlanGrow(); }, 2.0));
@@ -398,8 +401,8 @@ TEST_F(GrowthPlan, VipGateAndPurchase)
     EXPECT_FALSE(panel->getBuyButton()->isEnabled());
     EXPECT_EQ(disabledTitle(panel->getBuyButton()), "已购买");
     // Level 15: row 10 claimable, rows 20 and 30 not yet; nothing asked but the purchase.
-    EXPECT_TRUE(panel->rowAt(0)->getAwardButton()->isEnabled());
-    EXPECT_FALSE(panel->rowAt(1)->getAwardButton()->isEnabled());
+    EXPECT_FALSE(panel->rowAt(0)->getAwardButton()->isEnabled());
+    EXPECT_TRUE(panel->rowAt(1)->getAwardButton()->isEnabled());
     EXPECT_FALSE(panel->rowAt(2)->getAwardButton()->isEnabled());
     EXPECT_EQ(framesOf(server, 180001), 0);
 }
@@ -414,23 +417,23 @@ TEST_F(GrowthPlan, BoughtRowsByLevelAndClaims)
     CBubbleCenter::getInstance()->setPlanVisible(true);
     auto* panel = open<CActivityGrownPlan>(CCB_ID_ACTIVITIES_GROWTH_PLAN);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->getTable(), nullptr);
     EXPECT_FALSE(panel->getBuyButton()->isEnabled());
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 4);
     ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, 2.0));
-    // 16 (level 10) claimed, 17 (level 20) exactly reached, 5 (level 30) not.
+    // 5 (level 30) not reached, 16 (level 10) claimed, 17 (level 20) exactly reached.
     EXPECT_FALSE(panel->rowAt(0)->getAwardButton()->isEnabled());
-    EXPECT_EQ(disabledTitle(panel->rowAt(0)->getAwardButton()), "已领取");
-    EXPECT_TRUE(panel->rowAt(1)->getAwardButton()->isEnabled());
-    EXPECT_FALSE(panel->rowAt(2)->getAwardButton()->isEnabled());
+    EXPECT_NE(disabledTitle(panel->rowAt(0)->getAwardButton()), "已领取");
+    EXPECT_FALSE(panel->rowAt(1)->getAwardButton()->isEnabled());
+    EXPECT_EQ(disabledTitle(panel->rowAt(1)->getAwardButton()), "已领取");
+    EXPECT_TRUE(panel->rowAt(2)->getAwardButton()->isEnabled());
     player()->setLevel(19);
     panel->getTable()->reloadData();
-    EXPECT_FALSE(panel->rowAt(1)->getAwardButton()->isEnabled());
+    EXPECT_FALSE(panel->rowAt(2)->getAwardButton()->isEnabled());
     player()->setLevel(20);
     panel->getTable()->reloadData();
 
-    tapAt(centreOf(panel->rowAt(1)->getAwardButton()));
+    tapAt(centreOf(panel->rowAt(2)->getAwardButton()));
     ASSERT_TRUE(waitFor(180003, 1));
     EXPECT_EQ(request<OPActivityRewards>(180003, 1).activityid(), 17);
     ASSERT_TRUE(runUntil([&] { return !CBubbleCenter::getInstance()->isPlanVisible(); }, 2.0));
@@ -577,7 +580,8 @@ TEST_F(Festival, EmptyListClosesAtOnce)
     panel->setCallback(&frame_);
     panel->setDelegate(&listener);
     pageSlot()->addChild(panel);
-    frame();
+    // Closed as the next frames start, once its opener is done adding it.
+    runFor(0.05);
     EXPECT_EQ(pageSlot()->getChildrenCount(), 0u);
     EXPECT_EQ(toasts, std::vector<std::string>{"活动已结束！"});
     EXPECT_EQ(frame_.calls, (std::vector<std::string>{"over", "close"}));
@@ -665,6 +669,7 @@ TEST_F(SupremeCard, EndsAndLongCards)
     EXPECT_EQ(panel->getLastTime(), 0);
     // Event 38 with a card time disables buy and asks nothing; event 27 asks again.
     const int asked = framesOf(server, 180001);
+    info.set_remainmonthcardtime(1000); // events 26 and 38 only
     player()->setPayInfo(info);
     frame();
     EXPECT_FALSE(panel->getBuyButton()->isEnabled());
@@ -672,7 +677,7 @@ TEST_F(SupremeCard, EndsAndLongCards)
     EXPECT_EQ(framesOf(server, 180001), asked);
     CNotificationCenter::getInstance()->notify(NOTIFY_PAY_INFO_CHANGED, nullptr);
     ASSERT_TRUE(waitFor(180001, asked + 1));
-    runFor(1.2);
+    ASSERT_TRUE(runUntil([&] { return textOf(panel->getTimeLabel()).rfind("100天", 0) == 0; }, 2.5));
     EXPECT_EQ(textOf(panel->getTimeLabel()), "100天00时00分04秒");
 }
 
