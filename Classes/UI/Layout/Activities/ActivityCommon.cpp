@@ -141,18 +141,6 @@ CCTableView* replaceActivityList(CCNode* area, CCTableViewDataSource* source, in
     return list;
 }
 
-CCTableViewCell* emptiedActivityCell(CCTableView* table)
-{
-    CCTableViewCell* cell = table != nullptr ? table->dequeueCell() : nullptr;
-    if (cell != nullptr) {
-        cell->removeAllChildrenWithCleanup(true);
-        return cell;
-    }
-    cell = new CCTableViewCell();
-    cell->autorelease();
-    return cell;
-}
-
 namespace {
 
 // Table names are outside data: a name the file lookup refuses leaves the icon empty.

@@ -100,8 +100,6 @@ constexpr int kActivityListTag = 10086;
 // area or a parent.
 engine::extension::CCTableView* replaceActivityList(engine::CCNode* area,
                                                     engine::extension::CCTableViewDataSource* source, int priority = 0);
-// A cell for row building: a dequeued one emptied of its children, or a new autoreleased one.
-engine::extension::CCTableViewCell* emptiedActivityCell(engine::extension::CCTableView* table);
 
 // How a panel's reward icons differ from the cumulative recharge's.
 struct RewardIconStyle {

@@ -4,6 +4,7 @@
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
+#include "TableGridView.h"
 #include "TSToast.h"
 
 #include "BubbleCenter.h"
@@ -312,7 +313,7 @@ CCSize CActivityFestival::cellSizeForTable(CCTableView* /*table*/)
 
 CCTableViewCell* CActivityFestival::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = emptiedActivityCell(table);
+    CCTableViewCell* cell = emptiedTableCell(table);
     const FestivalInfo* shown = _shownFestival();
     auto* row = dynamic_cast<CActivityFestivalContent*>(
         CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITY_FESTIVAL_CONTENT, nullptr, nullptr));

@@ -5,6 +5,7 @@
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
+#include "TableGridView.h"
 #include "TSToast.h"
 
 #include "BubbleCenter.h"
@@ -219,7 +220,7 @@ CCSize CActivityGrownPlan::cellSizeForTable(CCTableView* /*table*/)
 
 CCTableViewCell* CActivityGrownPlan::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = emptiedActivityCell(table);
+    CCTableViewCell* cell = emptiedTableCell(table);
     auto* row = dynamic_cast<CActivityGrownPlanContent*>(
         CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT, nullptr, nullptr));
     if (row == nullptr) {

@@ -4,6 +4,7 @@
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
 #include "SceneManager.h"
+#include "TableGridView.h"
 
 #include "BubbleCenter.h"
 #include "Common/ResActivity.h"
@@ -161,7 +162,7 @@ CCSize CActivityPayAward::cellSizeForTable(CCTableView* /*table*/)
 
 CCTableViewCell* CActivityPayAward::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = emptiedActivityCell(table);
+    CCTableViewCell* cell = emptiedTableCell(table);
     auto* row = dynamic_cast<CActivityPayAwardContent*>(
         CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT, nullptr, nullptr));
     if (row == nullptr) {
