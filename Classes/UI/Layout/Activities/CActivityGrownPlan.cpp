@@ -18,6 +18,7 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "cocoa/CCString.h"
 #include "pb/ParseBody.h"
+#include "platform/CCCommon.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -125,7 +126,12 @@ void CActivityGrownPlan::doWithNetworkData(int commandId, const std::string& bod
         m_vecClaimed.assign(reply.activityids().begin(), reply.activityids().end());
         m_pTableView = replaceActivityList(m_pccbPosTable, this);
     } else if (commandId == kBuyReply) {
-        // The result is not read: a reply is a purchase.
+        // Any reply is a purchase; a result the server sends is only logged.
+        OPBuyPlanGrowRet reply;
+        parseBody(reply, body);
+        if (reply.has_result()) {
+            CCLog("growth plan: purchase answered %d", reply.result());
+        }
         player()->setPlanGrow(1);
         _showBought();
         m_vecClaimed.clear();
@@ -133,6 +139,11 @@ void CActivityGrownPlan::doWithNetworkData(int commandId, const std::string& bod
             m_pTableView->reloadData();
         }
     } else if (commandId == kClaimReply) {
+        OPActivityRewardsRet reply;
+        parseBody(reply, body);
+        if (reply.has_result()) {
+            CCLog("growth plan: claim of step %d answered %d", m_nPendingClaim, reply.result());
+        }
         m_vecClaimed.push_back(m_nPendingClaim);
         showActivityAward(kActivityPlan, m_nPendingClaim);
         if (!isRewardAvailable()) {

@@ -14,6 +14,7 @@
 #include "Activity.pb.h"
 
 #include "pb/ParseBody.h"
+#include "platform/CCCommon.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -95,7 +96,12 @@ void CActivityPayAward::doWithNetworkData(int commandId, const std::string& body
         m_vecClaimed.assign(reply.activityids().begin(), reply.activityids().end());
         m_pTableView = replaceActivityList(m_pccbPosTable, this);
     } else if (commandId == kClaimReply) {
-        // The claim's result is not read: a reply is a success.
+        // Any reply is a success; a result the server sends is only logged.
+        OPActivityRewardsRet reply;
+        parseBody(reply, body);
+        if (reply.has_result()) {
+            CCLog("cumulative recharge: claim of step %d answered %d", m_nPendingClaim, reply.result());
+        }
         m_vecClaimed.push_back(m_nPendingClaim);
         showActivityAward(kActivityPay, m_nPendingClaim);
         if (!isRewardAvailable()) {
