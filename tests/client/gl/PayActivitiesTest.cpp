@@ -32,6 +32,9 @@
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteFrame.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
 
 #include <string>
 #include <vector>
@@ -692,4 +695,47 @@ TEST_F(SupremeCard, NoCardButtons)
     EXPECT_EQ(framesOf(server, 180001), 0);
     drive("tap ActivityExtremeCard.onClickBuyExtremeCard; wait 0.3");
     EXPECT_NE(inScene<CRechargePopUp>(), nullptr);
+}
+
+// Damaged replies are read as far as they go; a festival the tables do not describe keeps the
+// layout's picture and shows no buffs; a damaged card time starts nothing.
+TEST_F(Festival, DamagedRepliesAndUnknownFestivals)
+{
+    // A festival entry announced 16 bytes long with 3 given.
+    const std::string damaged("\x0a\x10\x08\x03\x10", 5);
+    server.onNth(180011, 1, ServerAction{ServerAction::Reply, 180012, damaged, 0, {}});
+    server.reply(180011, 180012, festivalReply({festival(99, 5000, 10)}));
+    server.onNth(180001, 1, ServerAction{ServerAction::Reply, 180002, std::string("\x10\xff\xff", 3), 0, {}});
+    login();
+    setFestivals({99});
+    auto* panel = open<CActivityFestival>(CCB_ID_ACTIVITY_FESTIVAL);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitFor(180011, 1));
+    runFor(0.3);
+    EXPECT_EQ(panel->getFestivalId(), 0);
+    ASSERT_NE(panel->getTable(), nullptr);
+    EXPECT_EQ(panel->getTable()->numberOfCells(), 0u);
+    EXPECT_FALSE(panel->getTimeLabel()->isVisible());
+    // The layout's placeholder picture.
+    CCSpriteFrame* before = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("fest_0.png");
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(panel->getFestivalIcon()->isFrameDisplayed(before));
+    CNotificationCenter::getInstance()->notify(NOTIFY_PAY_INFO_CHANGED, nullptr);
+    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() == 99; }, 2.0));
+    EXPECT_TRUE(panel->getFestivalIcon()->isFrameDisplayed(before));
+    EXPECT_FALSE(panel->getBuffNode(1)->isVisible());
+    EXPECT_FALSE(panel->getBuffNode(2)->isVisible());
+    EXPECT_EQ(textOf(panel->getTimeLabel()), "0天00时00分05秒");
+    EXPECT_EQ(panel->getTable()->numberOfCells(), 0u);
+
+    PayInfo info;
+    info.set_remainsupertime(60000);
+    info.set_remainmonthcardtime(1);
+    player()->setPayInfo(info);
+    auto* card = open<ActivityExtremeCard>(CCB_ID_ACTIVITIES_SUPREME_WELFARE);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitFor(180001, 1));
+    runFor(1.5);
+    EXPECT_FALSE(card->getTimeLabel()->isVisible());
+    EXPECT_FALSE(card->getBuyButton()->isEnabled());
 }
