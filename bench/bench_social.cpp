@@ -14,13 +14,22 @@
 //    chip, a piece of equipment) and, but the growth plan, the still-needed rich text; median
 //    and p95 µs per row (target: a row under 3 ms at p95);
 //  - BM_FestivalReply: the festival panel (page 27) from a reply listing a festival of 30 reward
-//    steps to the first frame drawn after it, ms (target: under 60 ms).
+//    steps to the first frame drawn after it, ms (target: under 60 ms);
+//  - BM_SignDayRow, BM_RebateLevelRow: 200 sign-in day rows (page 31, four reward icons) and
+//    200 rebate level rows (page 20, three rewards with an equipment piece) the same way
+//    (target: a row under 2 ms at p95);
+//  - BM_RegimentTick, BM_RebateTick: one countdown tick of the team war page and of the rebate
+//    panel, a second later on the time of day each, the label re-rasterised and drawn (median
+//    and p95 µs; target under 500).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CActivityFestival.h"
 #include "Activities/CActivityFestivalContent.h"
 #include "Activities/CActivityGrownPlanContent.h"
 #include "Activities/CActivityPayAwardContent.h"
+#include "Activities/CActivityPayInLimitTime.h"
+#include "Activities/CActivitySignContinously.h"
+#include "Activities/CRegimentWarPage.h"
 #include "CCBFactory.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Friends/FriendListContent.h"
@@ -30,11 +39,15 @@
 #include "CCDirector.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "platform/CCGL.h"
+#include "platform/CCTime.h"
 
 #include "Activity.pb.h"
+#include "BattleTeam.pb.h"
 #include "Common/ResActivity.h"
 #include "Common/ResFestivalRewardConfig.h"
+#include "Common/ResSignContinously.h"
 #include "Common/ResourceControl.h"
 #include "DataCenter.h"
 #include "RelationShip.pb.h"
@@ -331,6 +344,130 @@ void BM_FestivalReply(benchmark::State& state)
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 BENCHMARK(BM_FestivalReply)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+bool setUpTables()
+{
+    if (!setUpGL()) {
+        return false;
+    }
+    CResourceControl* tables = CResourceControl::getInstance();
+    if (!tables->isLoaded()) {
+        tables->loadResource();
+    }
+    return tables->isLoaded();
+}
+
+// Day 4 of the packaged sample table: diamonds, a gift, coins and a chip.
+void BM_SignDayRow(benchmark::State& state)
+{
+    if (!setUpTables()) {
+        state.SkipWithError("no headless GL or tables");
+        return;
+    }
+    const std::vector<REWARD_INFOR>* rewards =
+        CResourceControl::getInstance()->getResSignContinously()->getRewardInfor(4);
+    if (rewards == nullptr || rewards->size() != 4) {
+        state.SkipWithError("the sample table's day 4 has not four rewards");
+        return;
+    }
+    benchRows<CActivitySignContinouslyContent>(
+        state, CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD_CONTENT, "page 31 did not build",
+        [rewards](CActivitySignContinouslyContent* row, int i) {
+            row->setContent(4, rewards, i % 2 == 0 ? SIGN_STATE_AVAILABLE : SIGN_STATE_SIGNED, nullptr);
+        });
+}
+BENCHMARK(BM_SignDayRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The level-20 step of the packaged sample table: coins, an equipment piece and a chip.
+void BM_RebateLevelRow(benchmark::State& state)
+{
+    if (!setUpTables()) {
+        state.SkipWithError("no headless GL or tables");
+        return;
+    }
+    const ACTIVITY_INFOR* record = CResourceControl::getInstance()->getResActivity()->getActivityInforById(1, 22);
+    if (record == nullptr) {
+        state.SkipWithError("the sample table has no rebate step 22");
+        return;
+    }
+    benchRows<CActivityLevelUpInLimitTimeContent>(
+        state, CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER, "page 20 did not build",
+        [record](CActivityLevelUpInLimitTimeContent* row, int i) { row->setContent(record, i % 2 == 0, nullptr); });
+}
+BENCHMARK(BM_RebateLevelRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The time of day the countdowns read: moved a second per tick by the benchmark.
+int64_t g_benchSeconds = 1700000000;
+
+void benchClock(cc_timeval* tv)
+{
+    tv->tv_sec = g_benchSeconds;
+    tv->tv_usec = 0;
+}
+
+// Ticks of a page built from `id` and started by `start(page)`: each a second later on the time
+// of day, `tick(page)` then the label drawn; `label(page)` is the countdown's label.
+template <typename Page, typename Start, typename Tick, typename Label>
+void benchTicks(benchmark::State& state, CCB_ID id, const char* what, Start start, Tick tick, Label label)
+{
+    if (!setUpTables()) {
+        state.SkipWithError("no headless GL or tables");
+        return;
+    }
+    CCTime::setClock(&benchClock);
+    auto* page = dynamic_cast<Page*>(CCCBFactory::getInstance()->createCCB(id, nullptr, nullptr));
+    if (page == nullptr) {
+        CCTime::setClock(nullptr);
+        state.SkipWithError(what);
+        return;
+    }
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    scene->addChild(page);
+    start(page);
+    std::vector<double> us;
+    for (auto _ : state) {
+        ++g_benchSeconds;
+        const auto t0 = std::chrono::steady_clock::now();
+        tick(page);
+        label(page)->visit();
+        engine::glFinish();
+        us.push_back(microsSince(t0));
+    }
+    scene->removeChild(page, true);
+    CCPoolManager::sharedPoolManager()->pop();
+    CCTime::setClock(nullptr);
+    report(state, "tick", us);
+}
+
+void BM_RegimentTick(benchmark::State& state)
+{
+    benchTicks<CRegimentWarPage>(
+        state, CCB_ID_REGIMENT_WAR_PAGE, "page 48 did not build",
+        [](CRegimentWarPage* page) {
+            OPTeamInfoRet info;
+            info.set_status(false);
+            info.set_isadd(false);
+            info.set_time(2000000000);
+            page->updateInfor(info);
+        },
+        [](CRegimentWarPage* page) { page->_schUpdateTime(1.0f); },
+        [](CRegimentWarPage* page) { return page->getTimeLabel(); });
+}
+BENCHMARK(BM_RegimentTick)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_RebateTick(benchmark::State& state)
+{
+    benchTicks<CActivityPayInLimitTime>(
+        state, CCB_ID_ACTIVITIES_LIMITED_REBATE, "page 18 did not build",
+        [](CActivityPayInLimitTime* page) {
+            OPActivityGetInfoRet info;
+            info.set_lasttime(2000000000);
+            page->doWithNetworkData(CActivityPayInLimitTime::kStateReply, info.SerializeAsString());
+        },
+        [](CActivityPayInLimitTime* page) { page->_fillLeftTime(1.0f); },
+        [](CActivityPayInLimitTime* page) { return page->getLeftTimeLabel(); });
+}
+BENCHMARK(BM_RebateTick)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 } // namespace
 

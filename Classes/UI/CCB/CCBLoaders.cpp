@@ -12,6 +12,8 @@
 #include "Account/CRankinglistRankPage.h"
 #include "Account/CSuggestion.h"
 #include "Activities/CActivitiesPage.h"
+#include "Activities/CActivityPayInLimitTime.h"
+#include "Activities/CActivitySignContinously.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CMessageBoardPopUp.h"
 #include "Activities/ActivityExtremeCard.h"
@@ -21,6 +23,8 @@
 #include "Activities/CActivityGrownPlanContent.h"
 #include "Activities/CActivityPayAward.h"
 #include "Activities/CActivityPayAwardContent.h"
+#include "Activities/CRegimentWarMember.h"
+#include "Activities/CRegimentWarPage.h"
 #include "Battle/BattleCritsNum.h"
 #include "Battle/BattleDodgeNum.h"
 #include "Battle/BattleHealNum.h"
@@ -394,39 +398,48 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CRecommendFriendContent>::loader();
     case CCB_ID_FRIEND_SEARCH_POP_UP:
         return CLayerTemplateLoader<CSearchFriend>::loader();
+    // The regiment war page and its team popup, the seven-day sign-in and the limited-time rebate.
+    case CCB_ID_REGIMENT_WAR_PAGE:
+        return CLayerTemplateLoader<CRegimentWarPage>::loader();
+    case CCB_ID_REGIMENT_WAR_TEAM_PAGE:
+        return CLayerTemplateLoader<CRegimentWarMember>::loader();
+    case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:
+        return CLayerTemplateLoader<CRegimentWarMemberContent>::loader();
+    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD:
+        return CLayerTemplateLoader<CActivitySignContinously>::loader();
+    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD_CONTENT:
+        return CLayerTemplateLoader<CActivitySignContinouslyContent>::loader();
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE:
+        return CLayerTemplateLoader<CActivityPayInLimitTime>::loader();
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:
+        return CLayerTemplateLoader<CActivityPayInLimitTimeContent>::loader();
+    case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:
+        return CLayerTemplateLoader<CActivityLevelUpInLimitTimeContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_MAIL_POP_UP:                                  // CMailPopUp, layer
-    case CCB_ID_MAIL_CONTENT:                                 // CMailContent, layer
-    case CCB_ID_ACTIVITIES_LIMITED_REBATE:                    // CActivityPayInLimitTime, layer
-    case CCB_ID_ACTIVITIES_LIMITED_REBATE_CONTENT:            // CActivityPayInLimitTimeContent, layer
-    case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:    // CActivityLevelUpInLimitTimeContent, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE:                       // CActivityVIP, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:               // CActivityVIPContent, layer
-    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:                   // CActivityMonthCard, layer
-    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD:         // CActivitySignContinously, layer
-    case CCB_ID_ACTIVITIES_CONTINUOUS_LANDING_REWARD_CONTENT: // CActivitySignContinouslyContent, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE:                       // CActivitiesVIPPackage, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:               // CActivitiesVIPWelfareContent, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE:                         // CActivityTurntable, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:                 // CActivityTurntableContent, layer
-    case CCB_ID_ARENA_PAGE:                                   // CArenaPage, layer
-    case CCB_ID_ARENA_CONTENT:                                // CArenaContent, layer
-    case CCB_ID_ARENA_RANKING_CONTENT:                        // CArenaRankingContent, layer
-    case CCB_ID_REGIMENT_WAR_PAGE:                            // CRegimentWarPage, layer
-    case CCB_ID_REGIMENT_WAR_TEAM_PAGE:                       // CRegimentWarMember, layer
-    case CCB_ID_REGIMENT_WAR_TEAM_CONTENT:                    // CRegimentWarMemberContent, layer
-    case CCB_ID_GUILD_WAR_MAP:                                // CGuildWarMap, layer
-    case CCB_ID_GUILD_WAR_MAP_CONTENT:                        // CGuildWarMapContent, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:                   // CGuildWarMemberMsg, layer
-    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:                 // CGuildWarMemeberMsgContent, layer
-    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:                  // CGuildWarSelectMember, layer
-    case CCB_ID_GUILD_CITY_POPUP:                             // CGuildWarCityView, layer
-    case CCB_ID_GUILD_WAR_APPLY_POP_UP:                       // CGuildWarApplyForJoinList, layer
-    case CCB_ID_GUILD_WAR_APPLY_CONTENT:                      // CGuildWarApplyForJoinListContent, layer
-    case CCB_ID_GUILD_WAR_RESULT_POP_UP:                      // CGuildWarResultPopUp, layer
-    case CCB_ID_GUILD_WAR_RESULT_CONTENT:                     // CGuildWarResultContent, layer
-    case CCB_ID_RECENT_SPEECH_LIST_POPUP:                     // CRecentSpeechListPopup, layer
-    case CCB_ID_RECENT_SPEECH_LIST_ITEM:                      // CRecentSpeechListItem, layer
+    case CCB_ID_MAIL_POP_UP:                    // CMailPopUp, layer
+    case CCB_ID_MAIL_CONTENT:                   // CMailContent, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE:         // CActivityVIP, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT: // CActivityVIPContent, layer
+    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:     // CActivityMonthCard, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE:         // CActivitiesVIPPackage, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT: // CActivitiesVIPWelfareContent, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE:           // CActivityTurntable, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:   // CActivityTurntableContent, layer
+    case CCB_ID_ARENA_PAGE:                     // CArenaPage, layer
+    case CCB_ID_ARENA_CONTENT:                  // CArenaContent, layer
+    case CCB_ID_ARENA_RANKING_CONTENT:          // CArenaRankingContent, layer
+    case CCB_ID_GUILD_WAR_MAP:                  // CGuildWarMap, layer
+    case CCB_ID_GUILD_WAR_MAP_CONTENT:          // CGuildWarMapContent, layer
+    case CCB_ID_GUILD_WAR_MEMBER_SET_POPUP:     // CGuildWarMemberMsg, layer
+    case CCB_ID_GUILD_WAR_MEMBER_SET_CONTENT:   // CGuildWarMemeberMsgContent, layer
+    case CCB_ID_GUILD_MEMBERS_SELECT_POP_UP:    // CGuildWarSelectMember, layer
+    case CCB_ID_GUILD_CITY_POPUP:               // CGuildWarCityView, layer
+    case CCB_ID_GUILD_WAR_APPLY_POP_UP:         // CGuildWarApplyForJoinList, layer
+    case CCB_ID_GUILD_WAR_APPLY_CONTENT:        // CGuildWarApplyForJoinListContent, layer
+    case CCB_ID_GUILD_WAR_RESULT_POP_UP:        // CGuildWarResultPopUp, layer
+    case CCB_ID_GUILD_WAR_RESULT_CONTENT:       // CGuildWarResultContent, layer
+    case CCB_ID_RECENT_SPEECH_LIST_POPUP:       // CRecentSpeechListPopup, layer
+    case CCB_ID_RECENT_SPEECH_LIST_ITEM:        // CRecentSpeechListItem, layer
         return nullptr;
     }
     return nullptr;

@@ -599,7 +599,9 @@ TEST_F(ActivitiesPage, APanelOutlivingThePageCallsNoOne)
     RecordingPanel* panel = RecordingPanel::built[0];
     CCNode* slot = page->getParent();
     panel->retain();
-    tapAt(centreOf(namedNode(page, "onClickClose")));
+    // The panel covers the page's close button once it has its own layout: the page's close runs
+    // as its button would.
+    page->_onClickClose(nullptr, 0);
     frame();
     EXPECT_EQ(slot->getChildByTag(CCB_ID_ACTIVITIES_PAGE), nullptr);
     EXPECT_EQ(panel->getParent(), slot);

@@ -3,6 +3,7 @@
 #include "CCBFactory.h"
 #include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
+#include "Guild/GuildPopups.h"
 #include "SceneManager.h"
 #include "TextOverLapped.h"
 
@@ -19,6 +20,7 @@
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "sprite_nodes/CCSprite.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -277,4 +279,115 @@ std::string activityCountdownText(int64_t seconds, bool twoDigitDays)
     const int secs = static_cast<int>(seconds % 60);
     return FormatString(twoDigitDays ? "%02" PRId64 "天%02d时%02d分%02d秒" : "%" PRId64 "天%02d时%02d分%02d秒", days,
                         hours, minutes, secs);
+}
+
+// ---- reward icons and claim buttons of the panels' rows ----
+
+ActivityRewardLook activityRewardLook(const REWARD_INFOR& reward)
+{
+    ActivityRewardLook look;
+    CResourceControl* tables = CResourceControl::getInstance();
+    switch (reward.type) {
+    case kPlayerAttribute:
+        if (reward.id == kDiamonds) {
+            look.picture = "2.png";
+            look.name = "钻石";
+            look.count = reward.count;
+        } else if (reward.id == kCoins) {
+            look.picture = "1.png";
+            look.name = "金币";
+            look.count = reward.count;
+        }
+        break;
+    case kItem:
+        if (const ITEM_INFOR* item = tables->getResItem()->getItem(reward.id)) {
+            look.picture = item->picture;
+            look.name = item->name;
+            look.count = reward.count;
+        }
+        break;
+    case kEquipment:
+        if (const EQUIPMENT* equipment = tables->getResEquipment()->getEquitment(reward.id)) {
+            look.picture = equipment->icon;
+            look.name = FormatString("Lv.%d %s", equipment->level, equipment->name.c_str());
+            look.count = reward.count;
+            look.border = equipment->quality;
+            look.baseId = equipment->id;
+            look.suit = equipment->isSuit;
+            look.godly = equipment->godlyAttr;
+            look.showCount = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return look;
+}
+
+CItemView* createActivityRewardIcon(const ActivityRewardLook& look, int tag, CItemViewDelegate* listener)
+{
+    auto* icon = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr));
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    icon->setTag(tag);
+    icon->setDelegate(listener);
+    if (CCFileUtils::sharedFileUtils()->isPlainRelativeName(look.picture)) {
+        icon->setFrame(look.picture.c_str());
+    }
+    icon->setBorder(look.border);
+    if (!look.godly.empty()) {
+        std::vector<REWARD_INFOR_D> godly = look.godly;
+        icon->setEquipIsGod(godly);
+        icon->setGodlyAction();
+    }
+    if (look.suit != 0) {
+        icon->setSuitAction(look.suit);
+    } else {
+        icon->setSuitActionStop();
+    }
+    icon->setName(look.name.c_str());
+    icon->setLevelView(false);
+    icon->setCountView(look.showCount);
+    icon->setItemCount(look.count);
+    icon->setBaseId(look.baseId);
+    return icon;
+}
+
+void showActivityRewardPicture(CCSprite* sprite, const std::string& picture)
+{
+    if (sprite == nullptr || !CCFileUtils::sharedFileUtils()->isPlainRelativeName(picture)) {
+        return;
+    }
+    reloadSpriteFile(sprite, picture);
+}
+
+void markActivityClaimed(engine::extension::CCControlButton* button)
+{
+    if (button == nullptr) {
+        return;
+    }
+    button->setTitleForState(CCString::create("已领取"), engine::extension::CONTROL_STATE_DISABLED);
+    button->setEnabled(false);
+}
+
+void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
+                      CCNode* placeholder)
+{
+    if (list != nullptr) {
+        list->reloadData();
+        return;
+    }
+    if (placeholder == nullptr || placeholder->getParent() == nullptr) {
+        return;
+    }
+    list = engine::extension::CCTableView::create(source, placeholder->getContentSize());
+    if (list == nullptr) {
+        return;
+    }
+    list->setDirection(engine::extension::kCCScrollViewDirectionVertical);
+    list->setVerticalFillOrder(engine::extension::kCCTableViewFillTopDown);
+    list->setAnchorPoint(placeholder->getAnchorPoint());
+    list->setPosition(placeholder->getPosition());
+    placeholder->getParent()->addChild(list);
 }

@@ -129,4 +129,51 @@ void markClaimed(engine::extension::CCControlButton* button);
 // "D天HH时MM分SS秒" of a count of seconds; `twoDigitDays` pads the days to two digits too.
 std::string activityCountdownText(int64_t seconds, bool twoDigitDays);
 
+// ---- reward icons and claim buttons of the panels' rows ----
+
+class CItemView;
+class CItemViewDelegate;
+namespace engine {
+class CCNode;
+class CCSprite;
+namespace extension {
+class CCControlButton;
+class CCTableView;
+class CCTableViewDataSource;
+} // namespace extension
+} // namespace engine
+
+// How a row shows one reward: diamonds (1, 1001) and coins (1, 1002) by their own pictures, an
+// item (3) and an equipment piece (4) from their tables; anything else, or a record the tables
+// lack, keeps the empty picture and name and the count 0. An equipment piece shows "Lv.%d %s",
+// its quality as the border, its godly and suit looks, and no count.
+struct ActivityRewardLook {
+    std::string picture;
+    std::string name;
+    int count = 0;
+    int border = 3;
+    int baseId = 0;
+    int suit = 0;
+    std::vector<REWARD_INFOR_D> godly;
+    bool showCount = true;
+};
+ActivityRewardLook activityRewardLook(const REWARD_INFOR& reward);
+
+// An item icon cell (page 121) showing `look`, tagged `tag`, reporting taps to `listener`; null
+// when the page cannot be built. Table pictures are content: a name that is not a plain relative
+// one leaves the cell's own picture.
+CItemView* createActivityRewardIcon(const ActivityRewardLook& look, int tag, CItemViewDelegate* listener);
+// Loads `sprite` from a reward picture of the tables, keeping its place; a refused or missing
+// name leaves it as it was.
+void showActivityRewardPicture(engine::CCSprite* sprite, const std::string& picture);
+
+// A claimed row's button: "已领取" for its disabled state, and disabled.
+void markActivityClaimed(engine::extension::CCControlButton* button);
+
+// A panel's list, made once in place of its layout's `placeholder` (its size, anchor point and
+// position, in its parent) and kept in `list`: a state that comes again (it is asked anew after
+// a re-login) reloads that list rather than stacking a second one on it.
+void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
+                      engine::CCNode* placeholder);
+
 #endif

@@ -2,6 +2,7 @@
 
 #include "Activities/CActivityFestival.h"
 #include "Activities/CActivityPayAward.h"
+#include "Activities/CRegimentWarPage.h"
 #include "BattlePage/BattleAccountPopUp.h"
 #include "EquipListUtil.h"
 #include "LayoutMember.h"
@@ -1110,8 +1111,10 @@ void CMainFrame::doWithNetworkData(int commandId, const std::string& body)
     case 150002: {
         OPTeamInfoRet reply;
         parseBody(reply, body);
-        // The regiment war page reads the reply once that page exists.
-        importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_REGIMENT_WAR_PAGE)), nullptr);
+        CCNode* page = importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_REGIMENT_WAR_PAGE)), nullptr);
+        if (auto* regiment = dynamic_cast<CRegimentWarPage*>(page)) {
+            regiment->updateInfor(reply);
+        }
         break;
     }
     case 70002: {
