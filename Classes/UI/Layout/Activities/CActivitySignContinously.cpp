@@ -262,11 +262,7 @@ void CActivitySignContinously::onExit()
 
 SIGN_STATE CActivitySignContinously::_getSignState(int day) const
 {
-    const auto& claimed = m_info.hassevensigndate();
-    if (std::find(claimed.begin(), claimed.end(), day) != claimed.end()) {
-        return SIGN_STATE_SIGNED;
-    }
-    return day <= m_info.signdate() ? SIGN_STATE_AVAILABLE : SIGN_STATE_NOT_YET;
+    return sevenSignDayState(m_info, day);
 }
 
 bool CActivitySignContinously::_isRewadAvailable() const

@@ -10,6 +10,7 @@
 #include "Network/NetworkCenter.h"
 
 #include "Activity.pb.h"
+#include "pb/rules/ProtoRules.h"
 
 #include "CCBReader/CCBMemberVariableAssigner.h"
 #include "CCBReader/CCBSelectorResolver.h"
@@ -26,13 +27,6 @@ namespace extension {
 class CCControlButton;
 } // namespace extension
 } // namespace engine
-
-// The state of one sign-in day, from the server's sign-in state.
-enum SIGN_STATE {
-    SIGN_STATE_AVAILABLE = 0, // unlocked and not claimed: the pulsing claim button
-    SIGN_STATE_SIGNED = 1,    // claimed: the mark
-    SIGN_STATE_NOT_YET = 2,   // not unlocked yet: the disabled button
-};
 
 // Whom a day row asks to claim its day.
 class CActivitySignContinouslyContentDelegate {
