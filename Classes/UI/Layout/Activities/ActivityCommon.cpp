@@ -119,13 +119,16 @@ void showFestivalAward(int festivalItemId, int recordId)
 
 // ---- Reward-list panels ----
 
-CCTableView* replaceActivityList(CCNode* area, CCTableViewDataSource* source, int priority)
+namespace {
+
+// A vertical list over `area` (its size as view size, its anchor point and position), rows top
+// down, no table delegate, added to the area's parent. Null without an area or a parent.
+CCTableView* createListOver(CCNode* area, CCTableViewDataSource* source)
 {
     CCNode* parent = area != nullptr ? area->getParent() : nullptr;
     if (parent == nullptr) {
         return nullptr;
     }
-    parent->removeChildByTag(kActivityListTag, true);
     CCTableView* list = CCTableView::create(source, area->getContentSize());
     if (list == nullptr) {
         return nullptr;
@@ -135,79 +138,63 @@ CCTableView* replaceActivityList(CCNode* area, CCTableViewDataSource* source, in
     list->setVerticalFillOrder(kCCTableViewFillTopDown);
     list->setAnchorPoint(area->getAnchorPoint());
     list->setPosition(area->getPosition());
-    if (priority != 0) {
-        list->setTouchPriority(priority);
-    }
-    list->setTag(kActivityListTag);
     parent->addChild(list);
     return list;
 }
 
-namespace {
+} // namespace
 
-// Table names are outside data: a name the file lookup refuses leaves the icon empty.
-std::string checkedPicture(const std::string& name)
+CCTableView* replaceActivityList(CCNode* area, CCTableViewDataSource* source, int priority)
 {
-    if (name.empty() || CCFileUtils::sharedFileUtils()->isPlainRelativeName(name)) {
-        return name;
+    if (area != nullptr && area->getParent() != nullptr) {
+        area->getParent()->removeChildByTag(kActivityListTag, true);
     }
-    CCLog("reward icon: picture name refused");
-    return std::string();
+    CCTableView* list = createListOver(area, source);
+    if (list == nullptr) {
+        return nullptr;
+    }
+    if (priority != 0) {
+        list->setTouchPriority(priority);
+    }
+    list->setTag(kActivityListTag);
+    return list;
 }
+
+void showActivityList(CCTableView*& list, CCTableViewDataSource* source, CCNode* placeholder)
+{
+    if (list != nullptr) {
+        list->reloadData();
+        return;
+    }
+    list = createListOver(placeholder, source);
+}
+
+namespace {
 
 void fillRewardIcon(CCNode* slot, const REWARD_INFOR& reward, CItemViewDelegate* listener, const RewardIconStyle& style)
 {
-    auto* icon = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr));
+    ActivityRewardLook look = activityRewardLook(reward);
+    // These rows show the reward's count on every icon, equipment and unknown rewards included.
+    look.count = reward.count;
+    look.showCount = true;
+    CItemView* icon = createActivityRewardIcon(look, kCCNodeTagInvalid, listener);
     if (icon == nullptr) {
         return;
     }
-    slot->addChild(icon);
-    slot->setVisible(true);
-    icon->setBorder(3);
-    std::string picture;
-    std::string name;
-    CResourceControl* tables = CResourceControl::getInstance();
-    if (reward.type == kPlayerAttribute && reward.id == kDiamonds) {
-        picture = "2.png";
-        name = "钻石";
-    } else if (reward.type == kPlayerAttribute && reward.id == kCoins) {
-        picture = "1.png";
-        name = "金币";
-    } else if (reward.type == kItem) {
-        if (const ITEM_INFOR* item = tables->getResItem()->getItem(reward.id)) {
-            picture = checkedPicture(item->picture);
-            name = item->name;
-        }
-    } else if (reward.type == kEquipment) {
-        if (const EQUIPMENT* equipment = tables->getResEquipment()->getEquitment(reward.id)) {
-            picture = checkedPicture(equipment->icon);
-            name = FormatString("Lv.%d %s", equipment->level, equipment->name.c_str());
-            if (!equipment->godlyAttr.empty()) {
-                icon->setGodlyAction();
-            }
-            if (equipment->isSuit != 0) {
-                icon->setSuitAction(equipment->isSuit);
-            } else {
-                icon->setSuitActionStop();
-            }
-            icon->setBorder(equipment->quality);
-            icon->setBaseId(equipment->id);
-            if (!style.godlyListOnlyWhenAny || !equipment->godlyAttr.empty()) {
-                std::vector<REWARD_INFOR_D> attributes = equipment->godlyAttr;
-                icon->setEquipIsGod(attributes);
-            }
-        }
+    if (!CCFileUtils::sharedFileUtils()->isPlainRelativeName(look.picture)) {
+        // A reward the tables cannot name, or a refused name, shows no picture here.
+        icon->setFrame("");
     }
-    icon->setFrame(picture.c_str());
-    icon->setName(name.c_str());
-    icon->setLevelView(false);
-    icon->setCountView(true);
-    icon->setItemCount(reward.count);
+    if (reward.type == kEquipment && look.baseId != 0 && look.godly.empty() && !style.godlyListOnlyWhenAny) {
+        std::vector<REWARD_INFOR_D> none;
+        icon->setEquipIsGod(none);
+    }
     icon->setType(reward.type);
-    icon->setDelegate(listener);
     if (style.touchPriority != 0) {
         icon->setTouchPriority(style.touchPriority);
     }
+    slot->addChild(icon);
+    slot->setVisible(true);
     icon->setPosition(CCPoint(slot->getContentSize().width / 2, slot->getContentSize().height / 2));
 }
 
@@ -257,15 +244,6 @@ void showStillNeeded(CCNode* holder, const std::string& markup, bool visible)
         holder->addChild(label);
     }
     holder->setVisible(visible);
-}
-
-void markClaimed(CCControlButton* button)
-{
-    if (button == nullptr) {
-        return;
-    }
-    button->setTitleForState(CCString::create("已领取"), CONTROL_STATE_DISABLED);
-    button->setEnabled(false);
 }
 
 std::string activityCountdownText(int64_t seconds, bool twoDigitDays)
@@ -369,25 +347,4 @@ void markActivityClaimed(engine::extension::CCControlButton* button)
     }
     button->setTitleForState(CCString::create("已领取"), engine::extension::CONTROL_STATE_DISABLED);
     button->setEnabled(false);
-}
-
-void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
-                      CCNode* placeholder)
-{
-    if (list != nullptr) {
-        list->reloadData();
-        return;
-    }
-    if (placeholder == nullptr || placeholder->getParent() == nullptr) {
-        return;
-    }
-    list = engine::extension::CCTableView::create(source, placeholder->getContentSize());
-    if (list == nullptr) {
-        return;
-    }
-    list->setDirection(engine::extension::kCCScrollViewDirectionVertical);
-    list->setVerticalFillOrder(engine::extension::kCCTableViewFillTopDown);
-    list->setAnchorPoint(placeholder->getAnchorPoint());
-    list->setPosition(placeholder->getPosition());
-    placeholder->getParent()->addChild(list);
 }

@@ -11,6 +11,7 @@ class CItemView;
 class CItemViewDelegate;
 namespace engine {
 class CCNode;
+class CCSprite;
 namespace extension {
 class CCControlButton;
 class CCTableView;
@@ -110,8 +111,8 @@ struct RewardIconStyle {
 };
 
 // Fills slot i (shown) with an item icon cell of reward i, for the first four rewards, each
-// tapped through `listener`: diamonds "2.png", coins "1.png", an item's picture and name, an
-// equipment's icon, "Lv.%d %s", quality frame, glows and base id; frame 3 otherwise.
+// tapped through `listener`: the icon of activityRewardLook, with the reward's kind as its type
+// and its count shown on every kind; a reward the tables cannot name shows no picture.
 void fillRewardIcons(engine::CCNode* const (&slots)[4], const std::vector<REWARD_INFOR>& rewards,
                      CItemViewDelegate* listener, const RewardIconStyle& style = RewardIconStyle());
 // A tapped equipment icon (kind 4) opens its equipment card as a popup; other kinds do nothing.
@@ -123,25 +124,10 @@ std::string stillNeededMarkup(const std::string& amount);
 // exactly when `visible`.
 void showStillNeeded(engine::CCNode* holder, const std::string& markup, bool visible);
 
-// A claim button pressed or found claimed: disabled, titled "已领取" in that state.
-void markClaimed(engine::extension::CCControlButton* button);
-
 // "D天HH时MM分SS秒" of a count of seconds; `twoDigitDays` pads the days to two digits too.
 std::string activityCountdownText(int64_t seconds, bool twoDigitDays);
 
 // ---- reward icons and claim buttons of the panels' rows ----
-
-class CItemView;
-class CItemViewDelegate;
-namespace engine {
-class CCNode;
-class CCSprite;
-namespace extension {
-class CCControlButton;
-class CCTableView;
-class CCTableViewDataSource;
-} // namespace extension
-} // namespace engine
 
 // How a row shows one reward: diamonds (1, 1001) and coins (1, 1002) by their own pictures, an
 // item (3) and an equipment piece (4) from their tables; anything else, or a record the tables
@@ -167,12 +153,12 @@ CItemView* createActivityRewardIcon(const ActivityRewardLook& look, int tag, CIt
 // name leaves it as it was.
 void showActivityRewardPicture(engine::CCSprite* sprite, const std::string& picture);
 
-// A claimed row's button: "已领取" for its disabled state, and disabled.
+// A claim button pressed or found claimed: "已领取" for its disabled state, and disabled.
 void markActivityClaimed(engine::extension::CCControlButton* button);
 
-// A panel's list, made once in place of its layout's `placeholder` (its size, anchor point and
-// position, in its parent) and kept in `list`: a state that comes again (it is asked anew after
-// a re-login) reloads that list rather than stacking a second one on it.
+// A panel's list, set up as replaceActivityList's (without its tag), made once in place of its
+// layout's `placeholder` and kept in `list`: a state that comes again (it is asked anew after a
+// re-login) reloads that list rather than stacking a second one on it.
 void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
                       engine::CCNode* placeholder);
 

@@ -55,7 +55,7 @@ void CActivityFestivalContent::setContent(const FESTIVALREWARD* record, long lon
         return;
     }
     if (got) {
-        markClaimed(m_pAwardBut);
+        markActivityClaimed(m_pAwardBut);
     } else {
         m_pAwardBut->setEnabled(missing <= 0);
     }
@@ -67,7 +67,7 @@ void CActivityFestivalContent::_onClickGetAward(CCObject* /*sender*/, unsigned i
         return;
     }
     m_pDelegate->activityFestival(m_nRewardInforId);
-    markClaimed(m_pAwardBut);
+    markActivityClaimed(m_pAwardBut);
 }
 
 void CActivityFestivalContent::onClickItemViewCallBack(CItemView* icon)

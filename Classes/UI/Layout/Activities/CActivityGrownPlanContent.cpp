@@ -51,7 +51,7 @@ void CActivityGrownPlanContent::setContent(const ACTIVITY_INFOR* record, bool bo
     if (!bought) {
         m_pPlanGrowBut->setEnabled(false);
     } else if (isClaimed) {
-        markClaimed(m_pPlanGrowBut);
+        markActivityClaimed(m_pPlanGrowBut);
     } else {
         m_pPlanGrowBut->setEnabled(CDataCenter::getInstance()->getPlayerDataCenter()->getLevel() >= record->limit);
     }
@@ -63,7 +63,7 @@ void CActivityGrownPlanContent::_onClickGetAward(CCObject* /*sender*/, unsigned 
         return;
     }
     m_pListener->activityPlanGrow(m_nRecordId);
-    markClaimed(m_pPlanGrowBut);
+    markActivityClaimed(m_pPlanGrowBut);
 }
 
 void CActivityGrownPlanContent::onClickItemViewCallBack(CItemView* icon)

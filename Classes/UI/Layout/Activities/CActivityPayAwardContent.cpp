@@ -71,7 +71,7 @@ void CActivityPayAwardContent::setContent(const ACTIVITY_INFOR* record, bool isF
         return;
     }
     if (isClaimed) {
-        markClaimed(m_pAwardBut);
+        markActivityClaimed(m_pAwardBut);
     } else if (remaining >= 1) {
         m_pAwardBut->setEnabled(false);
     } else if (isFirst) {
@@ -88,7 +88,7 @@ void CActivityPayAwardContent::_onClickGetAward(CCObject* /*sender*/, unsigned i
         return;
     }
     m_pListener->activityPay(m_nRecordId);
-    markClaimed(m_pAwardBut);
+    markActivityClaimed(m_pAwardBut);
 }
 
 void CActivityPayAwardContent::onClickItemViewCallBack(CItemView* icon)
