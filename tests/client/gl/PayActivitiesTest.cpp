@@ -36,7 +36,10 @@
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace engine;
@@ -155,6 +158,18 @@ protected:
         return panel;
     }
 
+    // A row built as the lists build theirs and kept in the running scene, so that its icons'
+    // glow timelines end with the scene rather than holding the row for ever.
+    template <typename T>
+    T* buildRow(CCB_ID id)
+    {
+        T* row = buildNode<T>(id);
+        if (row != nullptr) {
+            pageSlot()->addChild(row);
+        }
+        return row;
+    }
+
     bool waitFor(int id, int count, double seconds = 3.0)
     {
         return runUntil([&] { return framesOf(server, id) >= count; }, seconds);
@@ -258,7 +273,7 @@ TEST_F(PayAward, RowRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.step << " total " << c.total << " claimed " << c.isClaimed);
         setPayTotal(c.total);
-        auto* row = buildNode<CActivityPayAwardContent>(CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT);
+        auto* row = buildRow<CActivityPayAwardContent>(CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT);
         ASSERT_NE(row, nullptr);
         row->setContent(payStep(c.step), c.first, c.isClaimed, nullptr);
         EXPECT_EQ(row->getAwardButton()->isEnabled(), c.enabled);
@@ -463,7 +478,7 @@ TEST_F(Festival, RowsByRunningTotal)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.total << (c.got ? " got" : ""));
-        auto* row = buildNode<CActivityFestivalContent>(CCB_ID_ACTIVITY_FESTIVAL_CONTENT);
+        auto* row = buildRow<CActivityFestivalContent>(CCB_ID_ACTIVITY_FESTIVAL_CONTENT);
         ASSERT_NE(row, nullptr);
         row->setContent(step, c.total, c.got, nullptr);
         EXPECT_EQ(std::string(row->getGoldLabel()->getString()), "100");
@@ -473,7 +488,7 @@ TEST_F(Festival, RowsByRunningTotal)
         EXPECT_EQ(disabledTitle(row->getAwardButton()) == "已领取", c.got);
     }
     // Five rewards: the first four shown.
-    auto* row = buildNode<CActivityFestivalContent>(CCB_ID_ACTIVITY_FESTIVAL_CONTENT);
+    auto* row = buildRow<CActivityFestivalContent>(CCB_ID_ACTIVITY_FESTIVAL_CONTENT);
     row->setContent(CResourceControl::getInstance()->getResFestivalReward()->getFestivalInforById(3, 5), 0, false,
                     nullptr);
     for (int i = 0; i < 4; ++i) {
@@ -738,4 +753,114 @@ TEST_F(Festival, DamagedRepliesAndUnknownFestivals)
     runFor(1.5);
     EXPECT_FALSE(card->getTimeLabel()->isVisible());
     EXPECT_FALSE(card->getBuyButton()->isEnabled());
+}
+
+// ---- row layouts ----
+
+namespace {
+
+// NODE's own rectangle in ROOT's coordinates.
+CCRect boxIn(CCNode* node, CCNode* root)
+{
+    const CCSize size = node->getContentSize();
+    const CCPoint a = root->convertToNodeSpace(node->convertToWorldSpace(CCPoint(0, 0)));
+    const CCPoint b = root->convertToNodeSpace(node->convertToWorldSpace(CCPoint(size.width, size.height)));
+    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+bool overlaps(const CCRect& a, const CCRect& b)
+{
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+// Every visible thing a row shows besides its background and its reward slots: its labels, its
+// marks, its button, and what its empty holders carry.
+void collectShown(CCNode* node, CCNode* row, const std::vector<CCNode*>& skip, std::vector<CCNode*>& out)
+{
+    if (node->getChildren() == nullptr) {
+        return;
+    }
+    for (unsigned i = 0; i < node->getChildrenCount(); ++i) {
+        auto* child = static_cast<CCNode*>(node->getChildren()->objectAtIndex(i));
+        if (!child->isVisible() || std::find(skip.begin(), skip.end(), child) != skip.end()) {
+            continue;
+        }
+        const CCSize size = child->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            out.push_back(child);
+        } else {
+            collectShown(child, row, skip, out);
+        }
+    }
+}
+
+// The four icons of a row sit inside it, apart from each other and clear of its texts and button.
+void expectIconsClear(CCNode* row, CCNode* const (&slots)[4])
+{
+    std::vector<CCNode*> skip(slots, slots + 4);
+    skip.push_back(static_cast<CCNode*>(row->getChildren()->objectAtIndex(0))); // the background
+    std::vector<CCNode*> shown;
+    collectShown(row, row, skip, shown);
+    ASSERT_GE(shown.size(), 3u);
+    const CCRect bounds(0, 0, row->getContentSize().width, row->getContentSize().height);
+    std::vector<CCRect> icons;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(slots[i]->isVisible()) << i;
+        ASSERT_EQ(slots[i]->getChildrenCount(), 1u) << i;
+        const CCRect icon = boxIn(static_cast<CCNode*>(slots[i]->getChildren()->objectAtIndex(0)), row);
+        EXPECT_TRUE(icon.getMinX() >= bounds.getMinX() && icon.getMaxX() <= bounds.getMaxX() &&
+                    icon.getMinY() >= bounds.getMinY() && icon.getMaxY() <= bounds.getMaxY())
+            << "icon " << i << " leaves the row";
+        for (CCNode* other : shown) {
+            EXPECT_FALSE(overlaps(icon, boxIn(other, row)))
+                << "icon " << i << " covers a " << typeid(*other).name() << " at " << other->getPositionX() << ","
+                << other->getPositionY();
+        }
+        for (const CCRect& before : icons) {
+            EXPECT_FALSE(overlaps(icon, before)) << "icon " << i;
+        }
+        icons.push_back(icon);
+    }
+}
+
+} // namespace
+
+// Rows with four rewards and their texts up: the icons cover neither the threshold line nor the
+// still-needed text nor the button.
+TEST_F(PayAward, RowIconsKeepClearOfTheRowTexts)
+{
+    login(10);
+    setPayTotal(100);
+    ASSERT_NE(payStep(14), nullptr);
+    ACTIVITY_INFOR four = *payStep(14);
+    ASSERT_GE(four.rewardInfo.size(), 4u);
+    for (bool first : {false, true}) {
+        SCOPED_TRACE(first ? "first row" : "later row");
+        auto* row = buildRow<CActivityPayAwardContent>(CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT);
+        ASSERT_NE(row, nullptr);
+        row->setContent(&four, first, false, nullptr);
+        CCNode* const slots[4] = {row->getSlot(0), row->getSlot(1), row->getSlot(2), row->getSlot(3)};
+        expectIconsClear(row, slots);
+    }
+    {
+        SCOPED_TRACE("growth plan");
+        four.limit = 60; // above the player's level: the requirement text shows
+        auto* row = buildRow<CActivityGrownPlanContent>(CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT);
+        ASSERT_NE(row, nullptr);
+        row->setContent(&four, true, false, nullptr);
+        CCNode* const slots[4] = {row->getSlot(0), row->getSlot(1), row->getSlot(2), row->getSlot(3)};
+        expectIconsClear(row, slots);
+    }
+    {
+        SCOPED_TRACE("festival");
+        const FESTIVALREWARD* step =
+            CResourceControl::getInstance()->getResFestivalReward()->getFestivalInforById(3, 4);
+        ASSERT_NE(step, nullptr);
+        auto* row = buildRow<CActivityFestivalContent>(CCB_ID_ACTIVITY_FESTIVAL_CONTENT);
+        ASSERT_NE(row, nullptr);
+        row->setContent(step, 400, false, nullptr);
+        CCNode* const slots[4] = {row->getSlot(0), row->getSlot(1), row->getSlot(2), row->getSlot(3)};
+        expectIconsClear(row, slots);
+    }
 }
