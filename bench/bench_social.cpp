@@ -9,6 +9,12 @@
 //    after its reply (name, jobs, eleven attribute rows, two worn pieces), ms;
 //  - BM_RewardLines: one showActivityAward of ten lines (diamonds, coins, chips, items and
 //    equipment) into the scene, replacing the stack before it (µs);
+//  - BM_PayAwardRow, BM_GrowthPlanRow, BM_FestivalRow: 200 rows of the cumulative recharge (page
+//    22), growth plan (24) and festival (28), each with four reward icons (diamonds, coins, a
+//    chip, a piece of equipment) and, but the growth plan, the still-needed rich text; median
+//    and p95 µs per row (target: a row under 3 ms at p95);
+//  - BM_FestivalReply: the festival panel (page 27) from a reply listing a festival of 30 reward
+//    steps to the first frame drawn after it, ms (target: under 60 ms);
 //  - BM_CityWarFighterCell: 200 city war fighter cells (page 75) of five skills, as the rows
 //    (target: a cell under 2 ms at p95);
 //  - BM_ArenaOpponentRow: 200 arena opponent rows (page 40) with a three-entry award text: read,
@@ -33,6 +39,10 @@
 //    and p95 µs; target under 500).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
+#include "Activities/CActivityFestival.h"
+#include "Activities/CActivityFestivalContent.h"
+#include "Activities/CActivityGrownPlanContent.h"
+#include "Activities/CActivityPayAwardContent.h"
 #include "Activities/CActivityPayInLimitTime.h"
 #include "Activities/CActivitySignContinously.h"
 #include "Activities/CRegimentWarPage.h"
@@ -43,9 +53,6 @@
 #include "CityWar/GuildWarMap.h"
 #include "CityWar/GuildWarMemeberMsgContent.h"
 #include "CityWar/GuildWarResultPopUp.h"
-#include "Common/ResActivity.h"
-#include "Common/ResSignContinously.h"
-#include "Common/ResourceControl.h"
 #include "Friends/ArenaViewEquipmentPopUp.h"
 #include "Friends/FriendListContent.h"
 #include "Mail/MailContent.h"
@@ -55,6 +62,11 @@
 #include "sprite_nodes/CCSprite.h"
 
 #include "CCDirector.h"
+#include "Common/ResActivity.h"
+#include "Common/ResFestivalRewardConfig.h"
+#include "Common/ResSignContinously.h"
+#include "Common/ResourceControl.h"
+#include "DataCenter.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
@@ -523,6 +535,95 @@ void BM_MailFling(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(update.size());
 }
 BENCHMARK(BM_MailFling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Four rewards of every icon kind: diamonds, coins, a chip and a piece of equipment.
+const std::vector<REWARD_INFOR> kFourRewards = {{1, 1001, 100}, {1, 1002, 5000}, {3, 9001, 2}, {4, 1, 1}};
+
+void BM_PayAwardRow(benchmark::State& state)
+{
+    ACTIVITY_INFOR step;
+    step.limit = 5000;
+    step.rewardInfo = kFourRewards;
+    benchRows<CActivityPayAwardContent>(state, CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT, "page 22 did not build",
+                                        [&step](CActivityPayAwardContent* row, int i) {
+                                            step.id = i;
+                                            row->setContent(&step, i == 0, i % 3 == 0, nullptr);
+                                        });
+}
+BENCHMARK(BM_PayAwardRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_GrowthPlanRow(benchmark::State& state)
+{
+    ACTIVITY_INFOR step;
+    step.limit = 30;
+    step.rewardInfo = kFourRewards;
+    benchRows<CActivityGrownPlanContent>(state, CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT, "page 24 did not build",
+                                         [&step](CActivityGrownPlanContent* row, int i) {
+                                             step.id = i;
+                                             row->setContent(&step, true, i % 3 == 0, nullptr);
+                                         });
+}
+BENCHMARK(BM_GrowthPlanRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FestivalRow(benchmark::State& state)
+{
+    FESTIVALREWARD step;
+    step.itemid = 3;
+    step.limit = 5000;
+    step.rewardInfo = kFourRewards;
+    benchRows<CActivityFestivalContent>(state, CCB_ID_ACTIVITY_FESTIVAL_CONTENT, "page 28 did not build",
+                                        [&step](CActivityFestivalContent* row, int i) {
+                                            step.id = i;
+                                            row->setContent(&step, 400LL * i, i % 3 == 0, nullptr);
+                                        });
+}
+BENCHMARK(BM_FestivalRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Festival 5 of the packaged sample tables has 30 reward steps.
+void BM_FestivalReply(benchmark::State& state)
+{
+    if (!setUpGL()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    constexpr int kFestival = 5;
+    if (CResourceControl::getInstance()->getResFestivalReward()->getFestivalRewardByIdCount(kFestival) != 30) {
+        state.SkipWithError("the sample tables lack festival 5's 30 steps");
+        return;
+    }
+    OPFestivalInfoRet reply;
+    FestivalInfo* info = reply.add_festivalinfos();
+    info->set_festivalid(kFestival);
+    info->set_remaintime(86400000);
+    info->set_addamount(12000);
+    info->add_rewardid(100);
+    const std::string body = reply.SerializeAsString();
+    CDataCenter::getInstance()->getPlayerDataCenter()->setFestivalList(kFestival);
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto* panel = dynamic_cast<CActivityFestival*>(
+            CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITY_FESTIVAL, nullptr, nullptr));
+        if (panel == nullptr) {
+            state.SkipWithError("page 27 did not build");
+            return;
+        }
+        scene->addChild(panel);
+        const auto start = std::chrono::steady_clock::now();
+        panel->doWithNetworkData(CActivityFestival::kInfoReply, body);
+        CCDirector::sharedDirector()->drawScene();
+        engine::glFinish();
+        ms.push_back(microsSince(start) / 1000.0);
+        state.PauseTiming();
+        scene->removeChild(panel, true);
+        CCPoolManager::sharedPoolManager()->pop();
+        state.ResumeTiming();
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+}
+BENCHMARK(BM_FestivalReply)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 bool setUpTables()
 {

@@ -16,6 +16,13 @@
 #include "Activities/CActivitySignContinously.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CMessageBoardPopUp.h"
+#include "Activities/ActivityExtremeCard.h"
+#include "Activities/CActivityFestival.h"
+#include "Activities/CActivityFestivalContent.h"
+#include "Activities/CActivityGrownPlan.h"
+#include "Activities/CActivityGrownPlanContent.h"
+#include "Activities/CActivityPayAward.h"
+#include "Activities/CActivityPayAwardContent.h"
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
 #include "Arena/CArenaRankingContent.h"
@@ -260,6 +267,21 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityContent>::loader();
     case CCB_ID_MESSAGE_BOARD_POP_UP:
         return CLayerTemplateLoader<CMessageBoardPopUp>::loader();
+    // The pay-driven activity panels and their rows.
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:
+        return CLayerTemplateLoader<CActivityPayAward>::loader();
+    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT:
+        return CLayerTemplateLoader<CActivityPayAwardContent>::loader();
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN:
+        return CLayerTemplateLoader<CActivityGrownPlan>::loader();
+    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:
+        return CLayerTemplateLoader<CActivityGrownPlanContent>::loader();
+    case CCB_ID_ACTIVITY_FESTIVAL:
+        return CLayerTemplateLoader<CActivityFestival>::loader();
+    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:
+        return CLayerTemplateLoader<CActivityFestivalContent>::loader();
+    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:
+        return CLayerTemplateLoader<ActivityExtremeCard>::loader();
     // The shop frame, the item shop, its cell and the item detail view.
     case CCB_ID_FAIR_PAGE:
         return CLayerTemplateLoader<CFairPage>::loader();
@@ -445,20 +467,13 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:
         return CLayerTemplateLoader<CActivityLevelUpInLimitTimeContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES:         // CActivityPayAward, layer
-    case CCB_ID_ACTIVITIES_SUFFICIENT_INCENTIVES_CONTENT: // CActivityPayAwardContent, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN:                   // CActivityGrownPlan, layer
-    case CCB_ID_ACTIVITIES_GROWTH_PLAN_CONTENT:           // CActivityGrownPlanContent, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE:                   // CActivityVIP, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:           // CActivityVIPContent, layer
-    case CCB_ID_ACTIVITY_FESTIVAL:                        // CActivityFestival, layer
-    case CCB_ID_ACTIVITY_FESTIVAL_CONTENT:                // CActivityFestivalContent, layer
-    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:               // CActivityMonthCard, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE:                   // CActivitiesVIPPackage, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:           // CActivitiesVIPWelfareContent, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE:                     // CActivityTurntable, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:             // CActivityTurntableContent, layer
-    case CCB_ID_ACTIVITIES_SUPREME_WELFARE:               // ActivityExtremeCard, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE:         // CActivityVIP, layer
+    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT: // CActivityVIPContent, layer
+    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:     // CActivityMonthCard, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE:         // CActivitiesVIPPackage, layer
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT: // CActivitiesVIPWelfareContent, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE:           // CActivityTurntable, layer
+    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:   // CActivityTurntableContent, layer
         return nullptr;
     }
     return nullptr;

@@ -217,3 +217,15 @@ void TableGridView::_afterTouchBegan()
 
 } // namespace extension
 } // namespace engine
+
+engine::extension::CCTableViewCell* emptiedTableCell(engine::extension::CCTableView* table)
+{
+    engine::extension::CCTableViewCell* cell = table != nullptr ? table->dequeueCell() : nullptr;
+    if (cell != nullptr) {
+        cell->removeAllChildrenWithCleanup(true);
+        return cell;
+    }
+    cell = new engine::extension::CCTableViewCell();
+    cell->autorelease();
+    return cell;
+}

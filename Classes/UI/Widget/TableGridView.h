@@ -120,4 +120,7 @@ protected:
 } // namespace extension
 } // namespace engine
 
+// The table's recycled cell emptied of its last row page, or a new one: every row is built anew.
+engine::extension::CCTableViewCell* emptiedTableCell(engine::extension::CCTableView* table);
+
 #endif

@@ -452,8 +452,8 @@ TEST_F(ActivitiesPage, InvokingATypeOpensItsPanelOrToasts)
     // A panel the factory cannot build toasts as a closed one does.
     setFestivals({});
     dropToast();
-    clienttest::restorePageLoader("ActivitiesGrowthPlan", CCB_ID_ACTIVITIES_GROWTH_PLAN);
-    page->_invokeActivity(ACTIVITY_TYPE_GROWN_PLAN);
+    clienttest::restorePageLoader("ActivitiesVIPPackage", CCB_ID_ACTIVITIES_VIP_PACKAGE);
+    page->_invokeActivity(ACTIVITY_TYPE_VIP_PACKAGE);
     frame();
     EXPECT_EQ(toastText(), closed);
     EXPECT_TRUE(page->getTable()->isTouchEnabled());

@@ -1,8 +1,10 @@
 #include "Activities/ActivityCommon.h"
 
 #include "CCBFactory.h"
+#include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "Guild/GuildPopups.h"
+#include "SceneManager.h"
 #include "TextOverLapped.h"
 
 #include "Common/CommonFunc.h"
@@ -14,12 +16,18 @@
 
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCTableView.h"
+#include "RichControls/CCHTMLLabel.h"
+#include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSprite.h"
 
+#include <cinttypes>
+#include <cstdint>
 #include <string>
 
 using namespace engine;
+using namespace engine::extension;
 
 namespace {
 
@@ -107,6 +115,148 @@ void showFestivalAward(int festivalItemId, int recordId)
     if (step != nullptr) {
         showActivityAward(step->rewardInfo);
     }
+}
+
+// ---- Reward-list panels ----
+
+namespace {
+
+// A vertical list over `area` (its size as view size, its anchor point and position), rows top
+// down, no table delegate, added to the area's parent. Null without an area or a parent.
+CCTableView* createListOver(CCNode* area, CCTableViewDataSource* source)
+{
+    CCNode* parent = area != nullptr ? area->getParent() : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    CCTableView* list = CCTableView::create(source, area->getContentSize());
+    if (list == nullptr) {
+        return nullptr;
+    }
+    list->setDirection(kCCScrollViewDirectionVertical);
+    // Turning the fill order fills the rows.
+    list->setVerticalFillOrder(kCCTableViewFillTopDown);
+    list->setAnchorPoint(area->getAnchorPoint());
+    list->setPosition(area->getPosition());
+    parent->addChild(list);
+    return list;
+}
+
+} // namespace
+
+CCTableView* replaceActivityList(CCNode* area, CCTableViewDataSource* source, int priority)
+{
+    if (area != nullptr && area->getParent() != nullptr) {
+        area->getParent()->removeChildByTag(kActivityListTag, true);
+    }
+    CCTableView* list = createListOver(area, source);
+    if (list == nullptr) {
+        return nullptr;
+    }
+    if (priority != 0) {
+        list->setTouchPriority(priority);
+    }
+    list->setTag(kActivityListTag);
+    return list;
+}
+
+void showActivityList(CCTableView*& list, CCTableViewDataSource* source, CCNode* placeholder)
+{
+    if (list != nullptr) {
+        list->reloadData();
+        return;
+    }
+    list = createListOver(placeholder, source);
+}
+
+namespace {
+
+void fillRewardIcon(CCNode* slot, const REWARD_INFOR& reward, CItemViewDelegate* listener, const RewardIconStyle& style)
+{
+    ActivityRewardLook look = activityRewardLook(reward);
+    // These rows show the reward's count on every icon, equipment and unknown rewards included.
+    look.count = reward.count;
+    look.showCount = true;
+    CItemView* icon = createActivityRewardIcon(look, kCCNodeTagInvalid, listener);
+    if (icon == nullptr) {
+        return;
+    }
+    if (!CCFileUtils::sharedFileUtils()->isPlainRelativeName(look.picture)) {
+        // A reward the tables cannot name, or a refused name, shows no picture here.
+        icon->setFrame("");
+    }
+    if (reward.type == kEquipment && look.baseId != 0 && look.godly.empty() && !style.godlyListOnlyWhenAny) {
+        std::vector<REWARD_INFOR_D> none;
+        icon->setEquipIsGod(none);
+    }
+    icon->setType(reward.type);
+    if (style.touchPriority != 0) {
+        icon->setTouchPriority(style.touchPriority);
+    }
+    slot->addChild(icon);
+    slot->setVisible(true);
+    icon->setPosition(CCPoint(slot->getContentSize().width / 2, slot->getContentSize().height / 2));
+}
+
+} // namespace
+
+void fillRewardIcons(CCNode* const (&slots)[4], const std::vector<REWARD_INFOR>& rewards, CItemViewDelegate* listener,
+                     const RewardIconStyle& style)
+{
+    for (size_t i = 0; i < rewards.size() && i < 4; ++i) {
+        if (slots[i] != nullptr) {
+            fillRewardIcon(slots[i], rewards[i], listener, style);
+        }
+    }
+}
+
+void openRewardEquipmentCard(CItemView* icon)
+{
+    if (icon == nullptr || icon->getType() != kEquipment) {
+        return;
+    }
+    // The base id travels as the pointer value itself.
+    auto* card = dynamic_cast<CEquipmentShow*>(CCCBFactory::getInstance()->createCCB(
+        CCB_ID_EQUIPMENT_SHOW, reinterpret_cast<void*>(static_cast<intptr_t>(icon->getBaseId())), nullptr));
+    if (card == nullptr) {
+        return;
+    }
+    std::vector<REWARD_INFOR_D>& attributes = icon->getEquipIsGod();
+    card->setEquipShowIsGod(!attributes.empty(), attributes);
+    CScenseManager::getInstance()->pushUI(card, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
+}
+
+std::string stillNeededMarkup(const std::string& amount)
+{
+    return "<table width=\"100%\">"
+           "<tr><td align=\"left\" height=\"20\" width=\"100%\"><font face=\"Font_20\" "
+           "color=\"#FFFFFF\">还需要</font><font face=\"Font_22\" color=\"#FF0000\">" +
+           amount + "</font><font face=\"Font_20\" color=\"#FFFFFF\">钻石</font></td></tr></table>";
+}
+
+void showStillNeeded(CCNode* holder, const std::string& markup, bool visible)
+{
+    if (holder == nullptr) {
+        return;
+    }
+    if (CCHTMLLabel* label = CCHTMLLabel::createWithString(markup.c_str(), CCSize(0, 0), "default")) {
+        label->setAnchorPoint(CCPoint(1, 0));
+        holder->addChild(label);
+    }
+    holder->setVisible(visible);
+}
+
+std::string activityCountdownText(int64_t seconds, bool twoDigitDays)
+{
+    if (seconds < 0) {
+        seconds = 0;
+    }
+    const int64_t days = seconds / 86400;
+    const int hours = static_cast<int>(seconds % 86400 / 3600);
+    const int minutes = static_cast<int>(seconds % 3600 / 60);
+    const int secs = static_cast<int>(seconds % 60);
+    return FormatString(twoDigitDays ? "%02" PRId64 "天%02d时%02d分%02d秒" : "%" PRId64 "天%02d时%02d分%02d秒", days,
+                        hours, minutes, secs);
 }
 
 // ---- reward icons and claim buttons of the panels' rows ----
@@ -197,25 +347,4 @@ void markActivityClaimed(engine::extension::CCControlButton* button)
     }
     button->setTitleForState(CCString::create("已领取"), engine::extension::CONTROL_STATE_DISABLED);
     button->setEnabled(false);
-}
-
-void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
-                      CCNode* placeholder)
-{
-    if (list != nullptr) {
-        list->reloadData();
-        return;
-    }
-    if (placeholder == nullptr || placeholder->getParent() == nullptr) {
-        return;
-    }
-    list = engine::extension::CCTableView::create(source, placeholder->getContentSize());
-    if (list == nullptr) {
-        return;
-    }
-    list->setDirection(engine::extension::kCCScrollViewDirectionVertical);
-    list->setVerticalFillOrder(engine::extension::kCCTableViewFillTopDown);
-    list->setAnchorPoint(placeholder->getAnchorPoint());
-    list->setPosition(placeholder->getPosition());
-    placeholder->getParent()->addChild(list);
 }

@@ -3,8 +3,22 @@
 
 #include "Common/ResCommonFunc.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class CItemView;
+class CItemViewDelegate;
+namespace engine {
+class CCNode;
+class CCSprite;
+namespace extension {
+class CCControlButton;
+class CCTableView;
+class CCTableViewCell;
+class CCTableViewDataSource;
+} // namespace extension
+} // namespace engine
 
 // The client's own numbers of the activity panels: the activities list stores them in its rows
 // and the panels hand them to their opener when they close. They are not the protocol's
@@ -57,19 +71,63 @@ void showFestivalAward(int festivalItemId, int recordId);
 // empty burst. Lines the client cannot name (an unknown record, kind or attribute) stay empty.
 void showActivityAward(const std::vector<REWARD_INFOR>& rewards);
 
-// ---- reward icons and claim buttons of the panels' rows ----
+// ---- The panels the main frame opens from its own buttons tell it through these ----
 
-class CItemView;
-class CItemViewDelegate;
-namespace engine {
-class CCNode;
-class CCSprite;
-namespace extension {
-class CCControlButton;
-class CCTableView;
-class CCTableViewDataSource;
-} // namespace extension
-} // namespace engine
+// The cumulative recharge closed.
+class CActivityPayAwardDeleage {
+public:
+    virtual ~CActivityPayAwardDeleage() = default;
+    virtual void activityFristChangeClose() = 0;
+};
+
+// The festival closed, or the festival shown ended or started again.
+class CActivityFestivalDelegate {
+public:
+    virtual ~CActivityFestivalDelegate() = default;
+    virtual void activityFestivalClose() = 0;
+    virtual void festivalStart() = 0;
+    virtual void festivalOver() = 0;
+};
+
+// ---- Reward-list panels: the list, the rows' icons, the claim button, texts ----
+
+// The tag of a panel's reward list in the parent of its list area: a new list replaces the
+// child with this tag.
+constexpr int kActivityListTag = 10086;
+
+// Removes the panel's list (the child tagged kActivityListTag of the area's parent) and creates a
+// fresh one over `area`: the area's size as view size, its anchor point and position, rows top
+// down, no table delegate. `priority` 0 keeps the table's own touch priority. Null without an
+// area or a parent.
+engine::extension::CCTableView* replaceActivityList(engine::CCNode* area,
+                                                    engine::extension::CCTableViewDataSource* source, int priority = 0);
+
+// How a panel's reward icons differ from the cumulative recharge's.
+struct RewardIconStyle {
+    // The equipment's artifact list only when it has one (the growth plan).
+    bool godlyListOnlyWhenAny = false;
+    // The icon's touch priority; 0 keeps the cell's own.
+    int touchPriority = 0;
+};
+
+// Fills slot i (shown) with an item icon cell of reward i, for the first four rewards, each
+// tapped through `listener`: the icon of activityRewardLook, with the reward's kind as its type
+// and its count shown on every kind; a reward the tables cannot name shows no picture.
+void fillRewardIcons(engine::CCNode* const (&slots)[4], const std::vector<REWARD_INFOR>& rewards,
+                     CItemViewDelegate* listener, const RewardIconStyle& style = RewardIconStyle());
+// A tapped equipment icon (kind 4) opens its equipment card as a popup; other kinds do nothing.
+void openRewardEquipmentCard(CItemView* icon);
+
+// The rich text "还需要 N 钻石" of a row with its number already formatted.
+std::string stillNeededMarkup(const std::string& amount);
+// Adds the rich label of `markup` to `holder` (zero size, anchor (1, 0)) and shows the holder
+// exactly when `visible`.
+void showStillNeeded(engine::CCNode* holder, const std::string& markup, bool visible);
+
+// "D天HH时MM分SS秒" of a count of seconds; `twoDigitDays` pads the days to two digits too.
+std::string activityCountdownText(int64_t seconds, bool twoDigitDays);
+
+// ---- reward icons and claim buttons of the panels' rows ----
 
 // How a row shows one reward: diamonds (1, 1001) and coins (1, 1002) by their own pictures, an
 // item (3) and an equipment piece (4) from their tables; anything else, or a record the tables
@@ -95,12 +153,12 @@ CItemView* createActivityRewardIcon(const ActivityRewardLook& look, int tag, CIt
 // name leaves it as it was.
 void showActivityRewardPicture(engine::CCSprite* sprite, const std::string& picture);
 
-// A claimed row's button: "已领取" for its disabled state, and disabled.
+// A claim button pressed or found claimed: "已领取" for its disabled state, and disabled.
 void markActivityClaimed(engine::extension::CCControlButton* button);
 
-// A panel's list, made once in place of its layout's `placeholder` (its size, anchor point and
-// position, in its parent) and kept in `list`: a state that comes again (it is asked anew after
-// a re-login) reloads that list rather than stacking a second one on it.
+// A panel's list, set up as replaceActivityList's (without its tag), made once in place of its
+// layout's `placeholder` and kept in `list`: a state that comes again (it is asked anew after a
+// re-login) reloads that list rather than stacking a second one on it.
 void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
                       engine::CCNode* placeholder);
 

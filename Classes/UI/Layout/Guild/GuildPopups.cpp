@@ -18,18 +18,6 @@ CCNode* pushGuildPopup(CCB_ID id, void* data)
     return CScenseManager::getInstance()->pushUI(id, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, data, nullptr);
 }
 
-CCTableViewCell* emptiedTableCell(CCTableView* table)
-{
-    CCTableViewCell* cell = table != nullptr ? table->dequeueCell() : nullptr;
-    if (cell != nullptr) {
-        cell->removeAllChildrenWithCleanup(true);
-        return cell;
-    }
-    cell = new CCTableViewCell();
-    cell->autorelease();
-    return cell;
-}
-
 void setLabelString(CCLabelTTF* label, const std::string& text)
 {
     if (label != nullptr) {

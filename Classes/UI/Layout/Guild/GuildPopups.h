@@ -3,6 +3,7 @@
 
 #include "CCBGlobalDefine.h"
 #include "HostHandle.h"
+#include "TableGridView.h"
 
 #include "GUI/CCScrollView/CCTableView.h"
 #include "GUI/CCScrollView/CCTableViewCell.h"
@@ -38,9 +39,6 @@ engine::CCNode* pushGuildPopupFor(CCB_ID id, const CHostAnchor<T>& host)
     CHostRef<T> ref = host.ref();
     return pushGuildPopup(id, &ref);
 }
-
-// The table's recycled cell emptied of its last row page, or a new one: every row is built anew.
-engine::extension::CCTableViewCell* emptiedTableCell(engine::extension::CCTableView* table);
 
 // Sets the text of a layout label that may be missing. Player-written texts go here as they
 // are, never through a format.

@@ -1,5 +1,7 @@
 #include "Main/CMainFrame.h"
 
+#include "Activities/CActivityFestival.h"
+#include "Activities/CActivityPayAward.h"
 #include "Activities/CRegimentWarPage.h"
 #include "BattlePage/BattleAccountPopUp.h"
 #include "EquipListUtil.h"
@@ -157,10 +159,16 @@ void CMainFrame::_openPanel(int id)
     if (panel == nullptr) {
         return;
     }
-    // The panels' listener hooks arrive with the activity pages.
+    // The frame hears of the panel's closing through its own listener, which must be in place
+    // before the panel enters: a festival panel with nothing running closes from its entry.
+    if (auto* festival = dynamic_cast<CActivityFestival*>(panel)) {
+        festival->setCallback(this);
+    } else if (auto* payAward = dynamic_cast<CActivityPayAward*>(panel)) {
+        payAward->setCallback(this);
+    }
     m_pLayerView->removeAllChildren();
-    m_pLayerView->addChild(panel);
     setVisibleIf(m_pccbMainView, false);
+    m_pLayerView->addChild(panel);
 }
 
 void CMainFrame::_showMainView()

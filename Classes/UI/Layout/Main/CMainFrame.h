@@ -28,24 +28,11 @@ class CCControlButton;
 } // namespace extension
 } // namespace engine
 
-// Listeners of the panels the main frame opens from its own buttons: they close, or a festival
-// starts or ends.
-class CActivityFestivalDelegate {
-public:
-    virtual ~CActivityFestivalDelegate() = default;
-    virtual void activityFestivalClose() = 0;
-    virtual void festivalStart() = 0;
-    virtual void festivalOver() = 0;
-};
+// Listener of the lucky wheel the main frame opens from its own button.
 class CActivityTurntableDelegate {
 public:
     virtual ~CActivityTurntableDelegate() = default;
     virtual void activityTurntableClose() = 0;
-};
-class CActivityPayAwardDeleage {
-public:
-    virtual ~CActivityPayAwardDeleage() = default;
-    virtual void activityFristChangeClose() = 0;
 };
 
 // The home page, page 52 ("MainFrame"): the information bar, the feature buttons with their
