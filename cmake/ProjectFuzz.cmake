@@ -6,7 +6,8 @@ if(PROJECT_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "PROJECT_FUZZ needs clang (cmake --preset fuzz)")
   endif()
+  # Line tables only, after the configuration's -g: crash traces keep their files and lines.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer -g)
+                      -fno-omit-frame-pointer -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()

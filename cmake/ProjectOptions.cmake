@@ -17,9 +17,10 @@ if(PROJECT_SANITIZE)
       -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   string(JOIN " " _san ${PROJECT_SANITIZER_FLAGS})
   message(STATUS "Sanitizer flags: ${_san}")
-  # Without variable-location tracking a test file compiles in three quarters of the time;
-  # the traces keep their lines, a debugger shows fewer locals.
-  add_compile_options(${PROJECT_SANITIZER_FLAGS} -Og -g -fno-var-tracking-assignments)
+  # Line tables only (-g1, after the configuration's -g): the traces keep their files and
+  # lines and a test file compiles in about 85 % of the time; debug with the normal build,
+  # which keeps full debug information.
+  add_compile_options(${PROJECT_SANITIZER_FLAGS} -Og -g1)
   add_link_options(-fsanitize=address,undefined)
   # Every executable made after this point carries the runtime's default options; options
   # given in ASAN_OPTIONS still apply on top of them.
