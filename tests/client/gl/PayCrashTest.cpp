@@ -220,9 +220,12 @@ public:
     }
 
     std::string writable() const { return roots.base() + "run/writable/"; }
+    // Ten frames a virtual second: the runs sit out the order loop's own timers (15 s before an
+    // unfinished order is verified, 60 s before a verification times out), and drawn frames are
+    // most of their cost; the checkpoints and timers do not depend on the frame rate.
     std::vector<std::string> clientArgs(const std::string& script, const std::string& haltAt) const
     {
-        std::vector<std::string> args = {GAME_CLIENT_PATH, "--headless", "--fps",   "20",
+        std::vector<std::string> args = {GAME_CLIENT_PATH, "--headless", "--fps",   "10",
                                          "--writable",     writable(),   "--shots", roots.base() + "run/shots",
                                          "--script",       script};
         if (!haltAt.empty()) {
