@@ -6,6 +6,7 @@
 #include "PageSubscriptions.h"
 #include "Replay/BattleReplay.h"
 #include "SceneManager.h"
+#include "TableGridView.h"
 #include "TextOverLapped.h"
 
 #include "BubbleCenter.h"
@@ -152,26 +153,19 @@ CCSize CMailPopUp::tableCellSizeForIndex(CCTableView* /*table*/, unsigned int /*
 
 CCTableViewCell* CMailPopUp::tableCellAtIndex(CCTableView* table, unsigned int idx)
 {
-    CCTableViewCell* cell = table->dequeueCell();
-    if (cell != nullptr) {
-        cell->removeAllChildrenWithCleanup(true);
-    } else {
-        cell = new CCTableViewCell();
-        cell->autorelease();
-        cell->setContentSize(CCSize(kRowWidth, kRowHeight));
-    }
+    // A fresh row every time: rows are rebuilt, never refilled.
+    CCTableViewCell* cell = emptiedTableCell(table);
+    cell->setContentSize(CCSize(kRowWidth, kRowHeight));
     if (idx >= m_mails.size()) {
         return cell;
     }
-    auto* row = dynamic_cast<CMailContent*>(cell->getChildByTag(kRowTag));
+    auto* row =
+        dynamic_cast<CMailContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MAIL_CONTENT, nullptr, nullptr));
     if (row == nullptr) {
-        row = dynamic_cast<CMailContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MAIL_CONTENT, nullptr, nullptr));
-        if (row == nullptr) {
-            return cell;
-        }
-        row->setTag(kRowTag);
-        cell->addChild(row);
+        return cell;
     }
+    row->setTag(kRowTag);
+    cell->addChild(row);
     row->setInfor(m_mails[idx], this);
     return cell;
 }
