@@ -646,11 +646,15 @@ TEST_F(SupremeCard, Countdown)
     PayInfo info;
     info.set_remainsupertime(90061000);
     player()->setPayInfo(info);
-    auto* panel = open<ActivityExtremeCard>(CCB_ID_ACTIVITIES_SUPREME_WELFARE);
+    // The state before the reply is read before the first frame: the reply is only taken in a
+    // frame, and the loopback server may answer within the first one.
+    auto* panel = buildNode<ActivityExtremeCard>(CCB_ID_ACTIVITIES_SUPREME_WELFARE);
     ASSERT_NE(panel, nullptr);
+    pageSlot()->addChild(panel);
     EXPECT_FALSE(panel->getBuyButton()->isEnabled());
     EXPECT_FALSE(panel->getTimeLabel()->isVisible());
     EXPECT_FLOAT_EQ(panel->getTimeLabel()->getScale(), 0.1f);
+    frame();
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 9);
     ASSERT_TRUE(runUntil([&] { return panel->getTimeLabel()->isVisible(); }, 2.0));
