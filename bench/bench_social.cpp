@@ -34,6 +34,9 @@
 //  - BM_SignDayRow, BM_RebateLevelRow: 200 sign-in day rows (page 31, four reward icons) and
 //    200 rebate level rows (page 20, three rewards with an equipment piece) the same way
 //    (target: a row under 2 ms at p95);
+//  - BM_VipWelfareRow, BM_VipPackageRow: 200 VIP welfare rows (page 26) of ten rewards, every one
+//    an equipment icon, and 200 VIP package rows (page 33) of eight such icons and the price rich
+//    text, the same way (target: a ten-icon row under 4 ms at p95);
 //  - BM_RegimentTick, BM_RebateTick: one countdown tick of the team war page and of the rebate
 //    panel, a second later on the time of day each, the label re-rasterised and drawn (median
 //    and p95 µs; target under 500).
@@ -44,6 +47,8 @@
 #include "Activities/CActivityGrownPlanContent.h"
 #include "Activities/CActivityPayAwardContent.h"
 #include "Activities/CActivityPayInLimitTime.h"
+#include "Activities/CActivitiesVIPWelfareContent.h"
+#include "Activities/CActivityVIPContent.h"
 #include "Activities/CActivitySignContinously.h"
 #include "Activities/CRegimentWarPage.h"
 #include "Arena/CArenaContent.h"
@@ -675,6 +680,46 @@ void BM_RebateLevelRow(benchmark::State& state)
         [record](CActivityLevelUpInLimitTimeContent* row, int i) { row->setContent(record, i % 2 == 0, nullptr); });
 }
 BENCHMARK(BM_RebateLevelRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Equipment rewards of the packaged sample tables: every slot of the VIP rows an item icon, their
+// heaviest look.
+const std::vector<REWARD_INFOR> kTenEquipment = {{4, 1, 1},  {4, 2, 1},  {4, 30, 1}, {4, 31, 1}, {4, 40, 1},
+                                                 {4, 41, 1}, {4, 42, 1}, {4, 3, 1},  {4, 4, 1},  {4, 50, 1}};
+
+void BM_VipWelfareRow(benchmark::State& state)
+{
+    if (!setUpTables()) {
+        state.SkipWithError("no headless GL or tables");
+        return;
+    }
+    ACTIVITY_INFOR record;
+    record.limit = 6;
+    record.rewardInfo = kTenEquipment;
+    benchRows<CActivityVIPContent>(state, CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT, "page 26 did not build",
+                                   [&record](CActivityVIPContent* row, int i) {
+                                       record.id = i;
+                                       row->setContent(&record);
+                                   });
+}
+BENCHMARK(BM_VipWelfareRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_VipPackageRow(benchmark::State& state)
+{
+    if (!setUpTables()) {
+        state.SkipWithError("no headless GL or tables");
+        return;
+    }
+    ACTIVITY_INFOR record;
+    record.limit = 3;
+    record.price = 300;
+    record.rewardInfo.assign(kTenEquipment.begin(), kTenEquipment.begin() + 8);
+    benchRows<CActivitiesVIPWelfareContent>(state, CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT, "page 33 did not build",
+                                            [&record](CActivitiesVIPWelfareContent* row, int i) {
+                                                record.id = i;
+                                                row->setContent(&record, i % 3 == 0, nullptr);
+                                            });
+}
+BENCHMARK(BM_VipPackageRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The time of day the countdowns read: moved a second per tick by the benchmark.
 int64_t g_benchSeconds = 1700000000;
