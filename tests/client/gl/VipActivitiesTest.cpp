@@ -788,3 +788,36 @@ TEST_F(MonthCard, RechargeButtonsAndClose)
     EXPECT_EQ(listener.closed, std::vector<ACTIVITY_TYPE>{ACTIVITY_TYPE_MONTH_CARD});
     EXPECT_EQ(pageSlot()->getChildrenCount(), 0u);
 }
+
+// ---- damaged states ----
+
+// A state cut short is read as far as it goes: the ids and flags before the cut.
+TEST_F(VipPackage, DamagedStatesReadAsFarAsTheyGo)
+{
+    // Packages: id 3, then a second id whose number never comes.
+    server.onNth(180001, 1, ServerAction{ServerAction::Reply, 180002, std::string("\x08\x03\x08", 3), 0, {}});
+    // VIP welfare and month card: their flag at 1, then an id whose number never comes.
+    server.onNth(180001, 2, ServerAction{ServerAction::Reply, 180002, std::string("\x18\x01\x08", 3), 0, {}});
+    server.onNth(180001, 3, ServerAction{ServerAction::Reply, 180002, std::string("\x20\x01\x08", 3), 0, {}});
+    login(3);
+    auto* packages = open<CActivitiesVIPPackage>(CCB_ID_ACTIVITIES_VIP_PACKAGE);
+    ASSERT_NE(packages, nullptr);
+    ASSERT_TRUE(runUntil([&] { return packages->getTable() != nullptr; }, 2.0));
+    EXPECT_EQ(packages->getBoughtIds(), std::vector<int>{3});
+    EXPECT_EQ(disabledTitle(rowShown(packages, 0)->getBuyButton()), "已购买");
+    closeAll();
+
+    auto* welfare = open<CActivityVIP>(CCB_ID_ACTIVITIES_VIP_WELFARE);
+    ASSERT_NE(welfare, nullptr);
+    ASSERT_TRUE(runUntil([&] { return welfare->getTable() != nullptr; }, 2.0));
+    EXPECT_FALSE(welfare->getClaimButton()->isEnabled());
+    closeAll();
+
+    setMonthCardTime(86400);
+    auto* card = open<CActivityMonthCard>(CCB_ID_ACTIVITIES_MONTHLY_WELFARE);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitFor(180001, 3));
+    ASSERT_TRUE(overlayGone());
+    EXPECT_FALSE(card->getClaimButton()->isEnabled());
+    EXPECT_FALSE(card->getBuyButton()->isEnabled());
+}
