@@ -287,6 +287,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityFestivalContent>::loader();
     case CCB_ID_ACTIVITIES_SUPREME_WELFARE:
         return CLayerTemplateLoader<ActivityExtremeCard>::loader();
+    // The VIP welfare, the VIP packages and their rows; the month card.
+    case CCB_ID_ACTIVITIES_VIP_WELFARE:
+        return CLayerTemplateLoader<CActivityVIP>::loader();
+    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:
+        return CLayerTemplateLoader<CActivityVIPContent>::loader();
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE:
+        return CLayerTemplateLoader<CActivitiesVIPPackage>::loader();
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:
+        return CLayerTemplateLoader<CActivitiesVIPWelfareContent>::loader();
+    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:
+        return CLayerTemplateLoader<CActivityMonthCard>::loader();
     // The shop frame, the item shop, its cell and the item detail view.
     case CCB_ID_FAIR_PAGE:
         return CLayerTemplateLoader<CFairPage>::loader();
@@ -471,17 +482,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityPayInLimitTimeContent>::loader();
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:
         return CLayerTemplateLoader<CActivityLevelUpInLimitTimeContent>::loader();
-    // The VIP welfare, the VIP packages and their rows; the month card.
-    case CCB_ID_ACTIVITIES_VIP_WELFARE:
-        return CLayerTemplateLoader<CActivityVIP>::loader();
-    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:
-        return CLayerTemplateLoader<CActivityVIPContent>::loader();
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE:
-        return CLayerTemplateLoader<CActivitiesVIPPackage>::loader();
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:
-        return CLayerTemplateLoader<CActivitiesVIPWelfareContent>::loader();
-    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:
-        return CLayerTemplateLoader<CActivityMonthCard>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_ACTIVITIES_TURNTABLE:         // CActivityTurntable, layer
     case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT: // CActivityTurntableContent, layer
