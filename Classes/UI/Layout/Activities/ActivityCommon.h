@@ -188,6 +188,7 @@ struct RewardSlot {
 // Answers how many slots it showed.
 int fillRewardSlots(const std::vector<RewardSlot>& slots, const std::vector<REWARD_INFOR>& rewards,
                     CItemViewDelegate* listener);
+
 // A row's six member arrays of reward slots, `slots` long each, as the row holds them.
 struct RewardSlotMembers {
     engine::CCNode** content;
