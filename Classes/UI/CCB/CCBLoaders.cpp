@@ -23,6 +23,7 @@
 #include "Activities/CActivityGrownPlanContent.h"
 #include "Activities/CActivityPayAward.h"
 #include "Activities/CActivityPayAwardContent.h"
+#include "Activities/CActivityTurntable.h"
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
 #include "Arena/CArenaRankingContent.h"
@@ -466,14 +467,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityPayInLimitTimeContent>::loader();
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:
         return CLayerTemplateLoader<CActivityLevelUpInLimitTimeContent>::loader();
+    // The lucky wheel and its ranking rows.
+    case CCB_ID_ACTIVITIES_TURNTABLE:
+        return CLayerTemplateLoader<CActivityTurntable>::loader();
+    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:
+        return CLayerTemplateLoader<CActivityTurntableContent>::loader();
     // Each page's case arrives with its page class: page class and loader kind as noted.
     case CCB_ID_ACTIVITIES_VIP_WELFARE:         // CActivityVIP, layer
     case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT: // CActivityVIPContent, layer
     case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:     // CActivityMonthCard, layer
     case CCB_ID_ACTIVITIES_VIP_PACKAGE:         // CActivitiesVIPPackage, layer
     case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT: // CActivitiesVIPWelfareContent, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE:           // CActivityTurntable, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:   // CActivityTurntableContent, layer
         return nullptr;
     }
     return nullptr;
