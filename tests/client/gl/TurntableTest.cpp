@@ -264,35 +264,43 @@ TEST_F(Turntable, SlotsClockwiseAndDrawnAtTheMarker)
         radius = std::sqrt(dx * dx + dy * dy);
     }
     CCDirector* director = CCDirector::sharedDirector();
-    const auto drawn = [&](float degrees) {
+    const auto draw = [&] {
         director->pause();
         director->drawScene();
         director->resume();
-        // The slot's disc beyond its icon, on the ray from the wheel's centre.
-        const float r = radius + 40.0f;
-        const float t = degrees * static_cast<float>(M_PI) / 180.0f;
-        return testsupport::readPixel(static_cast<int>(centre.x + r * std::sin(t)),
-                                      static_cast<int>(centre.y + r * std::cos(t)));
     };
-    std::vector<testsupport::RGBA> colours;
-    for (int n = 1; n <= 12; ++n) {
-        colours.push_back(drawn(30.0f * static_cast<float>(n - 1)));
-    }
-    for (size_t i = 0; i < colours.size(); ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            const int d = std::abs(colours[i].r - colours[j].r) + std::abs(colours[i].g - colours[j].g) +
-                          std::abs(colours[i].b - colours[j].b);
-            EXPECT_GT(d, 40) << "slots " << j + 1 << " and " << i + 1 << " look alike";
+    // The discs' colours in the packaged sheet, slots 1 to 12.
+    const int discs[12][3] = {{0xe0, 0x30, 0x30}, {0xe0, 0x70, 0x20}, {0xe0, 0xc0, 0x20}, {0xa0, 0xe0, 0x20},
+                              {0x30, 0xc0, 0x30}, {0x20, 0xc0, 0xa0}, {0x20, 0xa0, 0xe0}, {0x30, 0x50, 0xe0},
+                              {0x80, 0x40, 0xe0}, {0xc0, 0x40, 0xd0}, {0xe0, 0x40, 0xa0}, {0xf0, 0xf0, 0xf0}};
+    // How many of eight points around the place at `degrees` on the slots' circle, near the rim of
+    // a disc and clear of its icon's frame, show `disc`'s colour (the sheet shades it by height).
+    const auto discPoints = [&](float degrees, const int (&disc)[3]) {
+        const float t = degrees * static_cast<float>(M_PI) / 180.0f;
+        const CCPoint place(centre.x + radius * std::sin(t), centre.y + radius * std::cos(t));
+        int matching = 0;
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * static_cast<float>(M_PI) / 4.0f;
+            const testsupport::RGBA p = testsupport::readPixel(static_cast<int>(place.x + 43.0f * std::cos(a)),
+                                                               static_cast<int>(place.y + 43.0f * std::sin(a)));
+            const float scale = static_cast<float>(p.r + p.g + p.b) / static_cast<float>(disc[0] + disc[1] + disc[2]);
+            matching += scale > 0.6f && scale < 1.05f && std::fabs(p.r - scale * disc[0]) <= 20.0f &&
+                        std::fabs(p.g - scale * disc[1]) <= 20.0f && std::fabs(p.b - scale * disc[2]) <= 20.0f;
         }
+        return matching;
+    };
+    draw();
+    for (int n = 1; n <= 12; ++n) {
+        EXPECT_GE(discPoints(30.0f * static_cast<float>(n - 1), discs[n - 1]), 4) << "slot " << n;
     }
-    // Slot 1 (red) under the marker; after the spin to slot 5, slot 5 (green).
-    testsupport::RGBA marker = drawn(0);
-    EXPECT_GT(marker.r, marker.g + 80);
+    // Slot 1 under the marker; after the spin to slot 5, slot 5.
+    EXPECT_LE(discPoints(0, discs[4]), 1);
     spinOnce();
     ASSERT_TRUE(waitResults(panel));
-    marker = drawn(0);
-    EXPECT_GT(marker.g, marker.r + 80) << int(marker.r) << "," << int(marker.g) << "," << int(marker.b);
-    EXPECT_GT(marker.g, marker.b + 80);
+    drive("tap CActivityTurntable.closeRewardLayer");
+    draw();
+    EXPECT_GE(discPoints(0, discs[4]), 4);
+    EXPECT_LE(discPoints(0, discs[0]), 1);
     const std::string dump = drive("dump");
     EXPECT_NE(dump.find("rotation=240"), std::string::npos) << dump;
 }
