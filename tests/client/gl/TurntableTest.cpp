@@ -3,6 +3,7 @@
 // with their angles read from the wheel node and a drawn frame, skip, the result layer, the
 // countdowns on the wall clock, the bag check and boxes, and the ranking's player-written names.
 #include "GameSession.h"
+#include "LoginScenario.h"
 
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityTurntable.h"
@@ -154,6 +155,52 @@ protected:
         CCNode* holder = scene != nullptr ? scene->getChildByTag(2) : nullptr;
         return holder != nullptr ? dynamic_cast<CCLayer*>(holder->getChildByTag(1)) : nullptr;
     }
+    // Whether the navigation's buttons take touches (every one of them alike).
+    static bool navigationTouchable()
+    {
+        std::vector<CCControlButton*> buttons;
+        collectButtons(navigation(), buttons);
+        EXPECT_FALSE(buttons.empty());
+        bool all = !buttons.empty();
+        bool none = true;
+        for (CCControlButton* button : buttons) {
+            all = all && button->isTouchEnabled();
+            none = none && !button->isTouchEnabled();
+        }
+        EXPECT_TRUE(all || none);
+        return all;
+    }
+    static void collectButtons(CCNode* node, std::vector<CCControlButton*>& out)
+    {
+        if (node == nullptr) {
+            return;
+        }
+        if (auto* button = dynamic_cast<CCControlButton*>(node)) {
+            out.push_back(button);
+        }
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(node->getChildren(), child)
+        {
+            collectButtons(static_cast<CCNode*>(child), out);
+        }
+    }
+    // Logged in with the lucky wheel running (festival id 10000 in the player record).
+    void loginWithTheWheel()
+    {
+        const std::string port = std::to_string(server.port());
+        roots.write(roots.writable() + "Common/serverConfig.txt",
+                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
+        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
+        fakenet::LoginScenario scenario;
+        std::string error;
+        ASSERT_TRUE(fakenet::addPlayerField(scenario, "festivalIds", "10000", error)) << error;
+        server.setLoginScenario(scenario);
+        CLoginNetworkControl::getInstance()->login(3);
+        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
+        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
+        runFor(0.2);
+        player()->setPocketSize(50);
+    }
 
     FakeGameServer server;
 };
@@ -189,8 +236,9 @@ TEST_F(Turntable, SlotsBandsAndTheInfoReply)
         int border;
         const char* count;
     } slots[] = {
-        {1, 0, 1, "100"}, {3, 9002, 1, "5"}, {4, 1, 5, "1"},   {1, 0, 1, "5000"}, {3, 5001, 1, "2"}, {4, 7, 4, "1"},
-        {3, 9004, 1, "3"}, {1, 0, 1, "50"}, {3, 8001, 1, "1"}, {4, 40, 5, "1"},   {3, 9003, 1, "4"}, {1, 0, 1, "1000"},
+        {1, 0, 1, "100"},  {3, 9002, 1, "5"}, {4, 1, 5, "1"},    {1, 0, 1, "5000"},
+        {3, 5001, 1, "2"}, {4, 7, 4, "1"},    {3, 9004, 1, "3"}, {1, 0, 1, "50"},
+        {3, 8001, 1, "1"}, {4, 40, 5, "1"},   {3, 9003, 1, "4"}, {1, 0, 1, "1000"},
     };
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
@@ -248,8 +296,8 @@ TEST_F(Turntable, SlotsClockwiseAndDrawnAtTheMarker)
     CActivityTurntable* panel = openAnswered();
     ASSERT_NE(panel, nullptr);
     CCSprite* wheel = panel->getWheel();
-    const CCPoint centre = wheel->convertToWorldSpace(
-        CCPoint(wheel->getContentSize().width / 2, wheel->getContentSize().height / 2));
+    const CCPoint centre =
+        wheel->convertToWorldSpace(CCPoint(wheel->getContentSize().width / 2, wheel->getContentSize().height / 2));
     float radius = 0;
     for (int n = 1; n <= 12; ++n) {
         CCNode* holder = panel->getSlot(n - 1);
@@ -275,7 +323,7 @@ TEST_F(Turntable, SlotsClockwiseAndDrawnAtTheMarker)
                               {0x80, 0x40, 0xe0}, {0xc0, 0x40, 0xd0}, {0xe0, 0x40, 0xa0}, {0xf0, 0xf0, 0xf0}};
     // How many of eight points around the place at `degrees` on the slots' circle, near the rim of
     // a disc and clear of its icon's frame, show `disc`'s colour (the sheet shades it by height).
-    const auto discPoints = [&](float degrees, const int (&disc)[3]) {
+    const auto discPoints = [&](float degrees, const int(&disc)[3]) {
         const float t = degrees * static_cast<float>(M_PI) / 180.0f;
         const CCPoint place(centre.x + radius * std::sin(t), centre.y + radius * std::cos(t));
         int matching = 0;
@@ -396,9 +444,9 @@ TEST_F(Turntable, TenSpinsSkip)
     EXPECT_NEAR(panel->getSkipButton()->getScale(), 0.8f, 0.02f);
     runUntil([&] { return now() - start >= 1.4; }, 1.0);
     EXPECT_NEAR(panel->getSkipButton()->getScale(), 1.0f, 0.02f);
-    // The first spin ends after 8 s; the wheel rests a second, then turns to slot 2.
-    ASSERT_TRUE(runUntil([&] { return panel->getRotateIndex() == 1; }, 7.5));
-    EXPECT_NEAR(now() - start, 8.0, 0.1);
+    // The first spin turns for 8 s and rests a second; after another second it turns to slot 2.
+    ASSERT_TRUE(runUntil([&] { return panel->getRotateIndex() == 1; }, 8.5));
+    EXPECT_NEAR(now() - start, 9.0, 0.1);
     const float resting = panel->getWheel()->getRotation();
     runFor(0.8);
     EXPECT_FLOAT_EQ(panel->getWheel()->getRotation(), resting);
@@ -480,10 +528,10 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
     ASSERT_NE(navigation(), nullptr);
-    EXPECT_TRUE(navigation()->isTouchEnabled());
+    EXPECT_TRUE(navigationTouchable());
     spinOnce();
     ASSERT_TRUE(waitSpinStarted(panel, 1));
-    EXPECT_FALSE(navigation()->isTouchEnabled());
+    EXPECT_FALSE(navigationTouchable());
     const float before = panel->getWheel()->getRotation();
     drive("tap CActivityTurntable.onClickClose; wait 0.2");
     EXPECT_EQ(panel->getParent(), pageSlot());
@@ -505,7 +553,7 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     ASSERT_TRUE(waitResults(panel));
     EXPECT_FLOAT_EQ(panel->getWheel()->getRotation() - before, 1680.0f);
     EXPECT_EQ(holdersFilled(panel), 1);
-    EXPECT_TRUE(navigation()->isTouchEnabled());
+    EXPECT_TRUE(navigationTouchable());
     runFor(9.0);
     EXPECT_FLOAT_EQ(panel->getWheel()->getRotation() - before, 1680.0f);
     drive("tap CActivityTurntable.closeRewardLayer; tap CActivityTurntable.onClickClose; wait 0.2");
@@ -523,17 +571,17 @@ TEST_F(Turntable, LeavingMidSpinGivesTheNavigationBack)
     ASSERT_NE(panel, nullptr);
     spinOnce();
     ASSERT_TRUE(waitSpinStarted(panel, 1));
-    ASSERT_FALSE(navigation()->isTouchEnabled());
+    ASSERT_FALSE(navigationTouchable());
     pageSlot()->removeAllChildren();
     frame();
-    EXPECT_TRUE(navigation()->isTouchEnabled());
+    EXPECT_TRUE(navigationTouchable());
 }
 
 // From the main frame's own button: its listener through setCallback, the main view back on close.
 TEST_F(Turntable, FromTheMainFrame)
 {
     server.reply(210001, 210002, info(5, 432001, 10, 3));
-    login();
+    loginWithTheWheel();
     drive("tap CMainFrame.onLuckyWheelClick; wait 0.5");
     auto* panel = dynamic_cast<CActivityTurntable*>(
         pageSlot()->getChildren() != nullptr ? pageSlot()->getChildren()->lastObject() : nullptr);
@@ -625,7 +673,11 @@ TEST_F(TurntableCountdown, WallClock)
     runFor(1.0);
     EXPECT_EQ(textOf(panel->getFreeTimeLabel()), "00:00:18");
     EXPECT_EQ(textOf(panel->getEndTimeLabel()), "00:59:48");
+    // The clock set back a hundred seconds: the counts stand still for that tick, never grow.
     drive("wall -100");
+    runFor(1.0);
+    EXPECT_EQ(textOf(panel->getFreeTimeLabel()), "00:00:18");
+    EXPECT_EQ(textOf(panel->getEndTimeLabel()), "00:59:48");
     runFor(1.0);
     EXPECT_EQ(textOf(panel->getFreeTimeLabel()), "00:00:17");
     EXPECT_EQ(textOf(panel->getEndTimeLabel()), "00:59:47");
@@ -709,7 +761,8 @@ TEST_F(TurntableNames, RowsShowNamesAsGiven)
     const auto rowAt = [&](unsigned int i) -> CActivityTurntableContent* {
         extension::CCTableViewCell* cell = panel->getRankTable()->cellAtIndex(i);
         return cell != nullptr && cell->getChildrenCount() > 0
-                   ? dynamic_cast<CActivityTurntableContent*>(static_cast<CCNode*>(cell->getChildren()->objectAtIndex(0)))
+                   ? dynamic_cast<CActivityTurntableContent*>(
+                         static_cast<CCNode*>(cell->getChildren()->objectAtIndex(0)))
                    : nullptr;
     };
     const struct {

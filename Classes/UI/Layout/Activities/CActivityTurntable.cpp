@@ -65,8 +65,8 @@ const float kFlySeconds = 0.2f;
 const float kResultNameSize = 16.0f;
 
 const int kBandIds[CActivityTurntable::kBands] = {1, 2, 3, 4, 11};
-const char* const kBandPrefixes[CActivityTurntable::kBands] = {"第1名: ", "第2名: ", "第3名: ", "第4-10名: ",
-                                                                 "第11-20名: "};
+const char* const kBandPrefixes[CActivityTurntable::kBands] = {
+    "第1名: ", "第2名: ", "第3名: ", "第4-10名: ", "第11-20名: "};
 
 CResourceControl* tables()
 {
@@ -115,8 +115,7 @@ CActivityTurntable* CActivityTurntable::create()
 CActivityTurntable::CActivityTurntable()
     : m_vecRewardItem(kSlots, nullptr), m_vecRewardItemNum(kSlots, nullptr), m_vecGotItem(kGotHolders, nullptr),
       m_pRankLvRewardDescList(kBands, nullptr)
-{
-}
+{}
 
 CActivityTurntable::~CActivityTurntable()
 {
@@ -488,7 +487,8 @@ void CActivityTurntable::_processLotteryInfoCommand(const std::string& body)
     _takeInfo(reply);
     if (m_bWheelRuning) {
         // A second chain on the wheel would double or lose results: the running spin goes on.
-        CCLog("turntable: a lottery reply during a spin; its %d results are not animated", reply.turntablebaseid_size());
+        CCLog("turntable: a lottery reply during a spin; its %d results are not animated",
+              reply.turntablebaseid_size());
         return;
     }
     __copyRewardIDList(reply.turntablebaseid());
@@ -760,9 +760,10 @@ void CActivityTurntable::__showRewardLayer()
     if (m_vecRewardID.size() == 1) {
         const TURNTABLE_INFOR* slot = slotRecord(m_vecRewardID.front());
         CCNode* holder = m_vecGotItem[2];
-        auto* cell = slot != nullptr && holder != nullptr ? dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(
-                                                                CCB_ID_ITEM_VIEW, nullptr, nullptr))
-                                                          : nullptr;
+        auto* cell =
+            slot != nullptr && holder != nullptr
+                ? dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW, nullptr, nullptr))
+                : nullptr;
         if (cell != nullptr) {
             _updateRewardItemView(cell, slot->rewardInfor);
             holder->addChild(cell);
@@ -808,8 +809,8 @@ void CActivityTurntable::__playRewardItemAni(CItemView* cell, const CCPoint& off
 {
     cell->setPosition(offset);
     cell->setScale(0.0f);
-    CCFiniteTimeAction* fly = CCSpawn::create(CCScaleTo::create(kFlySeconds, 1.0f),
-                                              CCMoveTo::create(kFlySeconds, CCPoint(0, 0)), nullptr);
+    CCFiniteTimeAction* fly =
+        CCSpawn::create(CCScaleTo::create(kFlySeconds, 1.0f), CCMoveTo::create(kFlySeconds, CCPoint(0, 0)), nullptr);
     CCDelayTime* wait = CCDelayTime::create(static_cast<float>(index) * kFlySeconds);
     if (last) {
         cell->runAction(CCSequence::create(
@@ -880,8 +881,8 @@ void CActivityTurntable::_onClickClose(CCObject* /*sender*/, unsigned int /*even
 
 unsigned int CActivityTurntable::numberOfCellsInTableView(CCTableView* /*table*/)
 {
-    return static_cast<unsigned int>(std::max<int32_t>(0, std::min<int32_t>(
-                                                              m_nRankCount, static_cast<int32_t>(m_vecRankInfo.size()))));
+    return static_cast<unsigned int>(
+        std::max<int32_t>(0, std::min<int32_t>(m_nRankCount, static_cast<int32_t>(m_vecRankInfo.size()))));
 }
 
 CCSize CActivityTurntable::tableCellSizeForIndex(CCTableView* /*table*/, unsigned int /*idx*/)
@@ -921,8 +922,7 @@ void CActivityTurntable::scrollViewDidZoom(CCScrollView* /*view*/) {}
 
 // ---- layout ----
 
-SEL_MenuHandler CActivityTurntable::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/,
-                                                                   const char* /*pSelectorName*/)
+SEL_MenuHandler CActivityTurntable::onResolveCCBCCMenuItemSelector(CCObject* /*pTarget*/, const char* /*pSelectorName*/)
 {
     return nullptr;
 }
@@ -972,8 +972,8 @@ bool CActivityTurntable::onAssignCCBMemberVariable(CCObject* pTarget, const char
         const char* prefix;
         int count;
     };
-    const Numbered numbered[] = {{"wheel_item", kSlots}, {"item_num", kSlots}, {"reward_item", kGotHolders},
-                                 {"ranklvreward", kBands}};
+    const Numbered numbered[] = {
+        {"wheel_item", kSlots}, {"item_num", kSlots}, {"reward_item", kGotHolders}, {"ranklvreward", kBands}};
     for (const Numbered& group : numbered) {
         for (int i = 1; i <= group.count; ++i) {
             const std::string wanted = FormatString("%s%d", group.prefix, i);

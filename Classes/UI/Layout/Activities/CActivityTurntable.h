@@ -177,27 +177,27 @@ private:
     void _initRankCell(engine::extension::CCTableViewCell* cell, unsigned int idx);
 
     CActivityTurntableDelegate* m_pCallback = nullptr;
-    engine::CCSprite* m_pWheel = nullptr;                                     // retained
-    engine::CCSprite* m_pActivity_bubble = nullptr;                           // retained
-    engine::CCLabelTTF* m_pDiamond = nullptr;                                 // retained
-    engine::CCLabelTTF* m_pRank = nullptr;                                    // retained
-    engine::CCLabelTTF* m_pScore = nullptr;                                   // retained
-    engine::CCLabelTTF* m_pFreeTime = nullptr;                                // retained
-    engine::CCLabelTTF* m_pEndTime = nullptr;                                 // retained
-    engine::CCLabelTTF* m_pRewardItemLayerContinueTTF = nullptr;              // retained
-    engine::CCNode* m_pRankListViewRoot = nullptr;                            // retained
-    engine::extension::CCTableView* m_pRankTableView = nullptr;               // a child of the list frame
-    engine::extension::CCControlButton* m_pFreeBtn = nullptr;                 // retained
-    engine::extension::CCControlButton* m_pCloseBtn = nullptr;                // retained
-    engine::extension::CCControlButton* m_pSkipBtn = nullptr;                 // retained
-    engine::CCLayer* m_pRewardlayer = nullptr;                                // retained
-    engine::extension::CCControlButton* m_pBtnHelp = nullptr;                 // retained
-    engine::extension::CCControlButton* m_pBtnDiamondLottery = nullptr;       // retained
-    engine::extension::CCControlButton* m_pBtnTenLottery = nullptr;           // retained
-    std::vector<engine::CCNode*> m_vecRewardItem;                             // retained, 12
-    std::vector<engine::CCLabelTTF*> m_vecRewardItemNum;                      // retained, 12
-    std::vector<engine::CCNode*> m_vecGotItem;                                // retained, 10
-    std::vector<engine::CCLabelTTF*> m_pRankLvRewardDescList;                 // retained, 5
+    engine::CCSprite* m_pWheel = nullptr;                               // retained
+    engine::CCSprite* m_pActivity_bubble = nullptr;                     // retained
+    engine::CCLabelTTF* m_pDiamond = nullptr;                           // retained
+    engine::CCLabelTTF* m_pRank = nullptr;                              // retained
+    engine::CCLabelTTF* m_pScore = nullptr;                             // retained
+    engine::CCLabelTTF* m_pFreeTime = nullptr;                          // retained
+    engine::CCLabelTTF* m_pEndTime = nullptr;                           // retained
+    engine::CCLabelTTF* m_pRewardItemLayerContinueTTF = nullptr;        // retained
+    engine::CCNode* m_pRankListViewRoot = nullptr;                      // retained
+    engine::extension::CCTableView* m_pRankTableView = nullptr;         // a child of the list frame
+    engine::extension::CCControlButton* m_pFreeBtn = nullptr;           // retained
+    engine::extension::CCControlButton* m_pCloseBtn = nullptr;          // retained
+    engine::extension::CCControlButton* m_pSkipBtn = nullptr;           // retained
+    engine::CCLayer* m_pRewardlayer = nullptr;                          // retained
+    engine::extension::CCControlButton* m_pBtnHelp = nullptr;           // retained
+    engine::extension::CCControlButton* m_pBtnDiamondLottery = nullptr; // retained
+    engine::extension::CCControlButton* m_pBtnTenLottery = nullptr;     // retained
+    std::vector<engine::CCNode*> m_vecRewardItem;                       // retained, 12
+    std::vector<engine::CCLabelTTF*> m_vecRewardItemNum;                // retained, 12
+    std::vector<engine::CCNode*> m_vecGotItem;                          // retained, 10
+    std::vector<engine::CCLabelTTF*> m_pRankLvRewardDescList;           // retained, 5
     std::vector<TurnTableRankInfo> m_vecRankInfo;
     std::vector<int32_t> m_vecRewardID;
     int64_t m_lFreeTime = 0;
