@@ -773,6 +773,8 @@ void BM_WheelSpinFrame(benchmark::State& state)
     OPTurnTableLotteryRet spin;
     spin.set_nextfreelotterytime(3600);
     spin.set_activityovertime(432001);
+    spin.set_myrank(3);
+    spin.set_score(10);
     for (int id = 1; id <= 10; ++id) {
         spin.add_turntablebaseid(id);
     }
