@@ -329,8 +329,8 @@ TEST_F(Turntable, SlotsClockwiseAndDrawnAtTheMarker)
         int matching = 0;
         for (int k = 0; k < 8; ++k) {
             const float a = static_cast<float>(k) * static_cast<float>(M_PI) / 4.0f;
-            const testsupport::RGBA p = testsupport::readPixel(static_cast<int>(place.x + 43.0f * std::cos(a)),
-                                                               static_cast<int>(place.y + 43.0f * std::sin(a)));
+            const testsupport::RGBA p = testsupport::readPixel(static_cast<int>(place.x + 37.0f * std::cos(a)),
+                                                               static_cast<int>(place.y + 37.0f * std::sin(a)));
             const float scale = static_cast<float>(p.r + p.g + p.b) / static_cast<float>(disc[0] + disc[1] + disc[2]);
             matching += scale > 0.6f && scale < 1.05f && std::fabs(p.r - scale * disc[0]) <= 20.0f &&
                         std::fabs(p.g - scale * disc[1]) <= 20.0f && std::fabs(p.b - scale * disc[2]) <= 20.0f;
