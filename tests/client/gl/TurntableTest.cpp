@@ -26,6 +26,7 @@
 #include "sprite_nodes/CCSprite.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,36 @@ class Turntable : public WheelTest {};
 class TurntableCountdown : public WheelTest {};
 class TurntableBag : public WheelTest {};
 class TurntableNames : public WheelTest {};
+
+// The packaged tables with a wheel table that lacks slots 4 and 9 and names an item no table
+// holds in slot 6, and a band table without band 11.
+class TurntableTables : public WheelTest {
+protected:
+    void prepareTree() override
+    {
+        WheelTest::prepareTree();
+        if (HasFatalFailure()) {
+            return;
+        }
+        namespace fs = std::filesystem;
+        const std::string folder = roots.res() + "configuration";
+        std::error_code ec;
+        fs::remove(folder, ec);
+        fs::create_directories(folder, ec);
+        for (const auto& entry : fs::directory_iterator(std::string(CLIENT_PACKAGED_DIR) + "/configuration")) {
+            fs::copy_file(entry.path(), folder + "/" + entry.path().filename().string(), ec);
+            ASSERT_FALSE(ec) << ec.message();
+        }
+        fs::remove(folder + "/TurnTableConfig.txt");
+        fs::remove(folder + "/TurnTableRankRewardConfig.txt");
+        roots.write(folder + "/TurnTableConfig.txt", "id\treward\n1\t10000_1001_100\n2\t30000_9002_5\n3\t40000_1_1\n"
+                                                     "5\t30000_5001_2\n6\t30000_424242_7\n7\t30000_9004_3\n"
+                                                     "8\t10000_1001_50\n10\t40000_40_1\n11\t30000_9003_4\n"
+                                                     "12\t10000_1002_1000\n");
+        roots.write(folder + "/TurnTableRankRewardConfig.txt",
+                    "id\treward\n1\t30000_9004_5\n2\t30000_9004_3\n3\t30000_9003_3\n4\t30000_9002_2\n");
+    }
+};
 
 } // namespace
 
@@ -787,4 +818,46 @@ TEST_F(TurntableNames, RowsShowNamesAsGiven)
     spinOnce();
     ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "11"; }, 3.0));
     expectRows();
+}
+
+// ---- records the tables lack ----
+
+// Missing slots keep the layout's holder and count, a missing band its line; a won slot without
+// a record still turns the wheel and leaves its result place empty; nothing fails.
+TEST_F(TurntableTables, MissingRecordsKeepTheLayout)
+{
+    server.reply(210001, 210002, info(5, 432001, 10, 3));
+    answerSpin(1, spin({4}));
+    answerSpin(2, spin({9, 6, 2}));
+    login();
+    CActivityTurntable* panel = openAnswered();
+    ASSERT_NE(panel, nullptr);
+    for (int n : {4, 9}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(panel->getSlot(n - 1)->getChildrenCount(), 0u);
+        EXPECT_EQ(textOf(panel->getSlotCount(n - 1)), "0");
+    }
+    // Slot 6 names an unknown item: its cell shows no picture and still its count.
+    ASSERT_NE(slotIcon(panel, 6), nullptr);
+    EXPECT_EQ(textOf(panel->getSlotCount(5)), "7");
+    EXPECT_EQ(textOf(panel->getBandLine(0)), "第1名: 神器碎片*5");
+    EXPECT_EQ(textOf(panel->getBandLine(4)), "");
+
+    spinOnce();
+    ASSERT_TRUE(waitSpinStarted(panel, 1));
+    ASSERT_TRUE(waitResults(panel));
+    EXPECT_FLOAT_EQ(degreesMod360(panel->getWheel()->getRotation()), 270.0f);
+    EXPECT_EQ(holdersFilled(panel), 0);
+    EXPECT_TRUE(panel->isRewardLayerReady());
+    drive("tap CActivityTurntable.closeRewardLayer");
+
+    // Three results, the first without a record: the other two fly in to their own places.
+    drive("tap CActivityTurntable.onTenCombClick; wait 0.1; tap box:ok");
+    ASSERT_TRUE(waitSpinStarted(panel, 2));
+    drive("tap CActivityTurntable.onSkipClick");
+    EXPECT_EQ(panel->getGotHolder(0)->getChildrenCount(), 0u);
+    EXPECT_EQ(panel->getGotHolder(1)->getChildrenCount(), 1u);
+    EXPECT_EQ(panel->getGotHolder(2)->getChildrenCount(), 1u);
+    ASSERT_TRUE(runUntil([&] { return panel->isRewardLayerReady(); }, 2.0));
+    EXPECT_NE(clienttest::joinedTexts(panel->getGotHolder(1)).find("x7"), std::string::npos);
 }
