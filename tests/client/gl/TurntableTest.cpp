@@ -239,6 +239,32 @@ protected:
         roots.write(folder + "/TurnTableRankRewardConfig.txt",
                     "id\treward\n1\t30000_9004_5\n2\t30000_9004_3\n3\t30000_9003_3\n4\t30000_9002_2\n");
     }
+
+    // The tables load once per process: these two are read again from this tree, and from the
+    // packaged files once the test is done.
+    void afterLaunch() override
+    {
+        WheelTest::afterLaunch();
+        _reloadWheelTables();
+    }
+    void stopClient() override
+    {
+        namespace fs = std::filesystem;
+        const std::string folder = roots.res() + "configuration/";
+        for (const char* name : {"TurnTableConfig.txt", "TurnTableRankRewardConfig.txt"}) {
+            std::error_code ec;
+            fs::copy_file(std::string(CLIENT_PACKAGED_DIR) + "/configuration/" + name, folder + name,
+                          fs::copy_options::overwrite_existing, ec);
+            EXPECT_FALSE(ec) << ec.message();
+        }
+        _reloadWheelTables();
+        WheelTest::stopClient();
+    }
+    static void _reloadWheelTables()
+    {
+        CResourceControl::getInstance()->getResTurnTable()->initRes();
+        CResourceControl::getInstance()->getResTurnTableRank()->initRes();
+    }
 };
 
 } // namespace
