@@ -34,6 +34,10 @@
 //  - BM_SignDayRow, BM_RebateLevelRow: 200 sign-in day rows (page 31, four reward icons) and
 //    200 rebate level rows (page 20, three rewards with an equipment piece) the same way
 //    (target: a row under 2 ms at p95);
+//  - BM_VipWelfareRow, BM_VipPackageRow: 200 VIP welfare rows (page 26) of ten rewards and 200
+//    VIP package rows (page 33) of eight and the price rich text, the same way: /0 the sample
+//    records 25 and 26 (two and one equipment icons, the rest pictures with name and count), /1
+//    every reward an equipment icon (target: a ten-icon row under 4 ms at p95);
 //  - BM_RegimentTick, BM_RebateTick: one countdown tick of the team war page and of the rebate
 //    panel, a second later on the time of day each, the label re-rasterised and drawn (median
 //    and p95 µs; target under 500);
@@ -47,6 +51,8 @@
 #include "Activities/CActivityGrownPlanContent.h"
 #include "Activities/CActivityPayAwardContent.h"
 #include "Activities/CActivityPayInLimitTime.h"
+#include "Activities/CActivitiesVIPWelfareContent.h"
+#include "Activities/CActivityVIPContent.h"
 #include "Activities/CActivitySignContinously.h"
 #include "Activities/CActivityTurntable.h"
 #include "Activities/CRegimentWarPage.h"
@@ -680,6 +686,53 @@ void BM_RebateLevelRow(benchmark::State& state)
         [record](CActivityLevelUpInLimitTimeContent* row, int i) { row->setContent(record, i % 2 == 0, nullptr); });
 }
 BENCHMARK(BM_RebateLevelRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Equipment rewards of the packaged sample tables: every slot of the VIP rows an item icon, their
+// heaviest look.
+const std::vector<REWARD_INFOR> kTenEquipment = {{4, 1, 1},  {4, 2, 1},  {4, 30, 1}, {4, 31, 1}, {4, 40, 1},
+                                                 {4, 41, 1}, {4, 42, 1}, {4, 3, 1},  {4, 4, 1},  {4, 50, 1}};
+
+// Argument 0: the sample table's record `id` of `type` as it stands; 1: its rewards replaced by
+// `slots` equipment icons. Null when the tables lack the record.
+const ACTIVITY_INFOR* vipRecord(benchmark::State& state, int type, int id, size_t slots, ACTIVITY_INFOR& copy)
+{
+    const ACTIVITY_INFOR* record = CResourceControl::getInstance()->getResActivity()->getActivityInforById(type, id);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    copy = *record;
+    if (state.range(0) == 1) {
+        copy.rewardInfo.assign(kTenEquipment.begin(), kTenEquipment.begin() + static_cast<long>(slots));
+    }
+    return &copy;
+}
+
+// Record 25: ten of its eleven rewards shown, two of them equipment icons.
+void BM_VipWelfareRow(benchmark::State& state)
+{
+    ACTIVITY_INFOR record;
+    if (!setUpTables() || vipRecord(state, 5, 25, 10, record) == nullptr) {
+        state.SkipWithError("no headless GL, tables or VIP welfare record 25");
+        return;
+    }
+    benchRows<CActivityVIPContent>(state, CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT, "page 26 did not build",
+                                   [&record](CActivityVIPContent* row, int /*i*/) { row->setContent(&record); });
+}
+BENCHMARK(BM_VipWelfareRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Record 26: eight of its nine rewards shown, one of them an equipment icon, and the price.
+void BM_VipPackageRow(benchmark::State& state)
+{
+    ACTIVITY_INFOR record;
+    if (!setUpTables() || vipRecord(state, 8, 26, 8, record) == nullptr) {
+        state.SkipWithError("no headless GL, tables or VIP package record 26");
+        return;
+    }
+    benchRows<CActivitiesVIPWelfareContent>(
+        state, CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT, "page 33 did not build",
+        [&record](CActivitiesVIPWelfareContent* row, int i) { row->setContent(&record, i % 3 == 0, nullptr); });
+}
+BENCHMARK(BM_VipPackageRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The time of day the countdowns read: moved a second per tick by the benchmark.
 int64_t g_benchSeconds = 1700000000;

@@ -24,6 +24,11 @@
 #include "Activities/CActivityPayAward.h"
 #include "Activities/CActivityPayAwardContent.h"
 #include "Activities/CActivityTurntable.h"
+#include "Activities/CActivityVIP.h"
+#include "Activities/CActivityVIPContent.h"
+#include "Activities/CActivitiesVIPPackage.h"
+#include "Activities/CActivitiesVIPWelfareContent.h"
+#include "Activities/CActivityMonthCard.h"
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
 #include "Arena/CArenaRankingContent.h"
@@ -283,6 +288,17 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityFestivalContent>::loader();
     case CCB_ID_ACTIVITIES_SUPREME_WELFARE:
         return CLayerTemplateLoader<ActivityExtremeCard>::loader();
+    // The VIP welfare, the VIP packages and their rows; the month card.
+    case CCB_ID_ACTIVITIES_VIP_WELFARE:
+        return CLayerTemplateLoader<CActivityVIP>::loader();
+    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT:
+        return CLayerTemplateLoader<CActivityVIPContent>::loader();
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE:
+        return CLayerTemplateLoader<CActivitiesVIPPackage>::loader();
+    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT:
+        return CLayerTemplateLoader<CActivitiesVIPWelfareContent>::loader();
+    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:
+        return CLayerTemplateLoader<CActivityMonthCard>::loader();
     // The shop frame, the item shop, its cell and the item detail view.
     case CCB_ID_FAIR_PAGE:
         return CLayerTemplateLoader<CFairPage>::loader();
@@ -472,13 +488,6 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityTurntable>::loader();
     case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:
         return CLayerTemplateLoader<CActivityTurntableContent>::loader();
-    // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_ACTIVITIES_VIP_WELFARE:         // CActivityVIP, layer
-    case CCB_ID_ACTIVITIES_VIP_WELFARE_CONTENT: // CActivityVIPContent, layer
-    case CCB_ID_ACTIVITIES_MONTHLY_WELFARE:     // CActivityMonthCard, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE:         // CActivitiesVIPPackage, layer
-    case CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT: // CActivitiesVIPWelfareContent, layer
-        return nullptr;
     }
     return nullptr;
 }

@@ -449,10 +449,15 @@ TEST_F(ActivitiesPage, InvokingATypeOpensItsPanelOrToasts)
         EXPECT_TRUE(page->getTable()->isTouchEnabled());
     }
 
-    // A panel the factory cannot build toasts as a closed one does.
+    // A panel the factory cannot build (its own loader over a damaged layout) toasts as a closed
+    // one does.
     setFestivals({});
     dropToast();
     clienttest::restorePageLoader("ActivitiesVIPPackage", CCB_ID_ACTIVITIES_VIP_PACKAGE);
+    for (const std::string folder : {"", "ccbResources/resources/ui/"}) {
+        std::filesystem::remove(roots.res() + folder + "ActivitiesVIPPackage.ccbi");
+        roots.write(roots.res() + folder + "ActivitiesVIPPackage.ccbi", "not a layout");
+    }
     page->_invokeActivity(ACTIVITY_TYPE_VIP_PACKAGE);
     frame();
     EXPECT_EQ(toastText(), closed);

@@ -4,6 +4,7 @@
 #include "Equipment/CEquipmentShow.h"
 #include "Equipment/CItemView.h"
 #include "Guild/GuildPopups.h"
+#include "LayoutMember.h"
 #include "SceneManager.h"
 #include "TextOverLapped.h"
 
@@ -13,17 +14,20 @@
 #include "Common/ResFestivalRewardConfig.h"
 #include "Common/ResItem.h"
 #include "Common/ResourceControl.h"
+#include "DataCenter.h"
 
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "cocoa/CCString.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSprite.h"
 
 #include <cinttypes>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 using namespace engine;
@@ -347,4 +351,165 @@ void markActivityClaimed(engine::extension::CCControlButton* button)
     }
     button->setTitleForState(CCString::create("已领取"), engine::extension::CONTROL_STATE_DISABLED);
     button->setEnabled(false);
+}
+
+// ---- reward slots laid out in a row ----
+
+namespace {
+
+// Answers whether the slot is shown.
+bool fillRewardSlot(const RewardSlot& slot, const REWARD_INFOR& reward, CItemViewDelegate* listener)
+{
+    const ActivityRewardLook look = activityRewardLook(reward);
+    if (reward.type == kEquipment) {
+        if (CResourceControl::getInstance()->getResEquipment()->getEquitment(reward.id) == nullptr) {
+            // The icon needs the record's quality, suit and artifact looks.
+            CCLog("reward slot: no equipment record %d; slot left hidden", reward.id);
+            return false;
+        }
+        ActivityRewardLook shown = look;
+        shown.count = reward.count;
+        shown.showCount = true;
+        if (listener == nullptr) {
+            shown.baseId = 0;
+        }
+        if (slot.itemNode != nullptr) {
+            // A slot filled again holds one icon only.
+            slot.itemNode->removeAllChildrenWithCleanup(true);
+            if (CItemView* icon = createActivityRewardIcon(shown, kCCNodeTagInvalid, listener)) {
+                if (listener != nullptr) {
+                    icon->setType(kEquipment);
+                }
+                const CCSize holder = slot.itemNode->getContentSize();
+                icon->setPosition(CCPoint(holder.width / 2, holder.height / 2));
+                slot.itemNode->addChild(icon);
+            }
+        }
+        setVisibleIf(slot.viewContent, false);
+        setVisibleIf(slot.itemNode, true);
+    } else {
+        showActivityRewardPicture(slot.picture, look.picture);
+        setLabelText(slot.name, look.name);
+        setLabelText(slot.count, FormatString("x%d", reward.count));
+        setVisibleIf(slot.viewContent, true);
+        setVisibleIf(slot.itemNode, false);
+    }
+    setVisibleIf(slot.content, true);
+    return true;
+}
+
+} // namespace
+
+int fillRewardSlots(const std::vector<RewardSlot>& slots, const std::vector<REWARD_INFOR>& rewards,
+                    CItemViewDelegate* listener)
+{
+    if (rewards.size() > slots.size()) {
+        CCLog("reward slots: %zu rewards for %zu slots; the rest left out", rewards.size(), slots.size());
+    }
+    int shown = 0;
+    for (size_t i = 0; i < rewards.size() && i < slots.size(); ++i) {
+        shown += fillRewardSlot(slots[i], rewards[i], listener) ? 1 : 0;
+    }
+    return shown;
+}
+
+namespace {
+
+// The slot (from 0) that a layout name of `prefix` and a number from 1 to `slots` names, as
+// "content3" names slot 2 of "content"; -1 for any other name.
+int rewardSlotIndex(const char* name, const char* prefix, int slots)
+{
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(name, prefix, length) != 0) {
+        return -1;
+    }
+    const char* digits = name + length;
+    int number = 0;
+    for (const char* d = digits; *d != '\0'; ++d) {
+        if (*d < '0' || *d > '9' || number > slots) {
+            return -1;
+        }
+        number = number * 10 + (*d - '0');
+    }
+    if (*digits == '\0' || *digits == '0' || number < 1 || number > slots) {
+        return -1;
+    }
+    return number - 1;
+}
+
+template <typename T>
+bool bindSlot(const char* page, const char* name, const char* prefix, CCNode* node, T** members, int slots)
+{
+    const int i = rewardSlotIndex(name, prefix, slots);
+    return i >= 0 && bindLayoutMember(page, name, name, node, members[i]);
+}
+
+} // namespace
+
+RewardSlot RewardSlotMembers::at(int i) const
+{
+    RewardSlot slot;
+    if (i < 0 || i >= slots) {
+        return slot;
+    }
+    slot.content = content[i];
+    slot.viewContent = viewContent[i];
+    slot.itemNode = itemNode[i];
+    slot.picture = picture[i];
+    slot.name = name[i];
+    slot.count = count[i];
+    return slot;
+}
+
+std::vector<RewardSlot> RewardSlotMembers::all() const
+{
+    std::vector<RewardSlot> shown;
+    shown.reserve(static_cast<size_t>(slots));
+    for (int i = 0; i < slots; ++i) {
+        shown.push_back(at(i));
+    }
+    return shown;
+}
+
+bool RewardSlotMembers::bind(const char* page, const char* member, CCNode* node) const
+{
+    return bindSlot(page, member, "content", node, content, slots) ||
+           bindSlot(page, member, "viewContent", node, viewContent, slots) ||
+           bindSlot(page, member, "itemNode", node, itemNode, slots) ||
+           bindSlot(page, member, "contentSprite", node, picture, slots) ||
+           bindSlot(page, member, "contentDec", node, name, slots) ||
+           bindSlot(page, member, "contentCount", node, count, slots);
+}
+
+void RewardSlotMembers::release() const
+{
+    for (int i = 0; i < slots; ++i) {
+        releaseLayoutMember(content[i]);
+        releaseLayoutMember(viewContent[i]);
+        releaseLayoutMember(itemNode[i]);
+        releaseLayoutMember(picture[i]);
+        releaseLayoutMember(name[i]);
+        releaseLayoutMember(count[i]);
+    }
+}
+
+std::string playerVipText()
+{
+    return FormatString("%d", CDataCenter::getInstance()->getPlayerDataCenter()->getVipLevel());
+}
+
+CCLabelBMFont* createPlayerVipLabel(CCNode* place)
+{
+    CCNode* parent = place != nullptr ? place->getParent() : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    CCLabelBMFont* label = CCLabelBMFont::create(playerVipText().c_str(), "wenzi.fnt");
+    if (label == nullptr) {
+        return nullptr;
+    }
+    label->setAnchorPoint(place->getAnchorPoint());
+    label->setPosition(place->getPosition());
+    parent->addChild(label);
+    return label;
 }

@@ -169,4 +169,55 @@ void markActivityClaimed(engine::extension::CCControlButton* button);
 void showActivityList(engine::extension::CCTableView*& list, engine::extension::CCTableViewDataSource* source,
                       engine::CCNode* placeholder);
 
+// ---- reward slots laid out in a row: picture, name and count, or an equipment icon ----
+
+namespace engine {
+class CCLabelBMFont;
+class CCLabelTTF;
+} // namespace engine
+
+// One reward slot of a row: the slot, its plain view (picture, name, count) and the holder of an
+// equipment icon.
+struct RewardSlot {
+    engine::CCNode* content = nullptr;
+    engine::CCNode* viewContent = nullptr;
+    engine::CCNode* itemNode = nullptr;
+    engine::CCSprite* picture = nullptr;
+    engine::CCLabelTTF* name = nullptr;
+    engine::CCLabelTTF* count = nullptr;
+};
+
+// Shows slot i for reward i, for as many rewards as there are slots (the rest are logged and
+// left out). Equipment becomes an item icon in the slot's holder with the plain view hidden;
+// with a listener the icon reports taps as kind 4 with its base id, without one it takes none.
+// Equipment the tables lack keeps its slot hidden. Any other reward fills the plain view:
+// picture and name of activityRewardLook (empty for what the tables cannot name) and "x%d".
+// Answers how many slots it showed.
+int fillRewardSlots(const std::vector<RewardSlot>& slots, const std::vector<REWARD_INFOR>& rewards,
+                    CItemViewDelegate* listener);
+
+// A row's six member arrays of reward slots, `slots` long each, as the row holds them.
+struct RewardSlotMembers {
+    engine::CCNode** content;
+    engine::CCNode** viewContent;
+    engine::CCNode** itemNode;
+    engine::CCSprite** picture;
+    engine::CCLabelTTF** name;
+    engine::CCLabelTTF** count;
+    int slots;
+
+    RewardSlot at(int i) const;
+    std::vector<RewardSlot> all() const;
+    // Binds "content1" .. "contentN", "viewContentN", "itemNodeN", "contentSpriteN",
+    // "contentDecN" and "contentCountN" as bindLayoutMember does; answers whether `name` was one.
+    bool bind(const char* page, const char* name, engine::CCNode* node) const;
+    void release() const;
+};
+
+// The two VIP panels' label of the player's VIP level: "%d" of it in the bitmap font, at the
+// anchor point and position of `place`, added to its parent. Null without a place or parent.
+engine::CCLabelBMFont* createPlayerVipLabel(engine::CCNode* place);
+// "%d" of the player's VIP level.
+std::string playerVipText();
+
 #endif
