@@ -286,27 +286,21 @@ void CActivityTurntable::updateWheelItem()
 void CActivityTurntable::_updateWheelItemView(CItemView* cell, const TURNTABLE_REWARD_INFOR& reward)
 {
     std::string icon;
+    std::string name;
+    int count = 0;
+    _getWheelItemInfor(reward, icon, count, name);
     int border = 1;
     switch (reward.type) {
     case kPlayerAttribute:
-        if (reward.id == kDiamonds) {
-            icon = "2.png";
-        } else if (reward.id == kCoins) {
-            icon = "1.png";
-        }
         cell->setLevelView(false);
         break;
     case kItem:
-        if (const ITEM_INFOR* item = tables()->getResItem()->getItem(reward.id)) {
-            icon = item->picture;
-        }
         cell->setBaseId(reward.id);
         cell->setLevelView(false);
         cell->setDelegate(this);
         break;
     case kEquipment:
         if (const EQUIPMENT* equipment = tables()->getResEquipment()->getEquitment(reward.id)) {
-            icon = equipment->icon;
             border = equipment->quality;
             cell->setStrengthLevel(0);
             if (!equipment->godlyAttr.empty()) {
@@ -338,29 +332,16 @@ void CActivityTurntable::_updateRewardItemView(CItemView* cell, const TURNTABLE_
 {
     std::string icon;
     std::string name;
+    int count = 0;
+    _getWheelItemInfor(reward, icon, count, name);
     int border = 1;
     switch (reward.type) {
     case kPlayerAttribute:
-        if (reward.id == kDiamonds) {
-            icon = "2.png";
-            name = "钻石";
-        } else if (reward.id == kCoins) {
-            icon = "1.png";
-            name = "金币";
-        }
-        cell->setLevelView(false);
-        break;
     case kItem:
-        if (const ITEM_INFOR* item = tables()->getResItem()->getItem(reward.id)) {
-            icon = item->picture;
-            name = item->name;
-        }
         cell->setLevelView(false);
         break;
     case kEquipment:
         if (const EQUIPMENT* equipment = tables()->getResEquipment()->getEquitment(reward.id)) {
-            icon = equipment->icon;
-            name = equipment->name;
             border = equipment->quality;
             cell->setStrengthLevel(0);
             if (!equipment->godlyAttr.empty()) {
@@ -389,21 +370,14 @@ std::string CActivityTurntable::rankBandText(const char* prefix, const std::vect
     std::string band;
     bool first = true;
     for (const TURNTABLE_RANKREWARD_INFOR& entry : rewards) {
+        TURNTABLE_REWARD_INFOR reward;
+        reward.type = entry.type;
+        reward.id = entry.id;
+        reward.count = entry.count;
+        std::string icon;
         std::string name;
-        if (entry.type == kItem) {
-            if (const ITEM_INFOR* item = tables()->getResItem()->getItem(entry.id)) {
-                name = item->name;
-            }
-        } else if (entry.type == kEquipment) {
-            if (const EQUIPMENT* equipment = tables()->getResEquipment()->getEquitment(entry.id)) {
-                name = equipment->name;
-            }
-        } else if (entry.type == kPlayerAttribute && entry.id == kDiamonds) {
-            name = "钻石";
-        } else if (entry.type == kPlayerAttribute && entry.id == kCoins) {
-            name = "金币";
-        }
-        if (name.empty()) {
+        int count = 0;
+        if (!_getWheelItemInfor(reward, icon, count, name) || name.empty()) {
             CCLog("turntable: a band reward (%d, %d) that the tables cannot name is left out", entry.type, entry.id);
             continue;
         }
