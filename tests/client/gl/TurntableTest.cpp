@@ -578,7 +578,12 @@ TEST_F(Turntable, NothingElseWhileSpinning)
 {
     server.reply(210001, 210002, info(0, 432001, 10, 3));
     answerSpin(1, spin({5}));
-    answerSpin(2, spin({2}, 0, 99, 1));
+    OPTurnTableLotteryRet during = spin({2}, 0, 99, 1);
+    TurnTableRankInfo* leader = during.add_turntablerankinfo();
+    leader->set_rank(1);
+    leader->set_name("后来者");
+    leader->set_score(99);
+    answerSpin(2, during);
     login();
     CloseRecorder listener;
     CActivityTurntable* panel = open(&listener);
@@ -607,6 +612,9 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "99"; }, 3.0));
     EXPECT_EQ(textOf(panel->getRankLabel()), "1");
     EXPECT_EQ(panel->getRewardIds(), std::vector<int32_t>{5});
+    // Its ranking rows are not taken either.
+    EXPECT_TRUE(panel->getRankInfo().empty());
+    EXPECT_EQ(panel->getRankTable()->numberOfCells(), 0u);
     ASSERT_TRUE(waitResults(panel));
     EXPECT_FLOAT_EQ(panel->getWheel()->getRotation() - before, 1680.0f);
     EXPECT_EQ(holdersFilled(panel), 1);

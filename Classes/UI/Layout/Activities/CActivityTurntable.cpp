@@ -427,7 +427,7 @@ void CActivityTurntable::doWithNetworkData(int commandId, const std::string& bod
 }
 
 template <typename Reply>
-void CActivityTurntable::_takeInfo(const Reply& reply)
+void CActivityTurntable::_takeInfo(const Reply& reply, bool withRanking)
 {
     setRank(reply.myrank());
     setScore(reply.score());
@@ -435,6 +435,9 @@ void CActivityTurntable::_takeInfo(const Reply& reply)
     _updateFreeTime();
     m_lEndTime = reply.activityovertime();
     _updateEndTime();
+    if (!withRanking) {
+        return;
+    }
     m_nRankCount = reply.turntablerankinfo_size();
     if (m_nRankCount >= 1) {
         __copyRankInfoList(reply.turntablerankinfo());
@@ -451,16 +454,17 @@ void CActivityTurntable::_processRankInfoCommand(const std::string& body)
 {
     OPTurnTableGetInfoRet reply;
     parseBody(reply, body);
-    _takeInfo(reply);
+    _takeInfo(reply, true);
 }
 
 void CActivityTurntable::_processLotteryInfoCommand(const std::string& body)
 {
     OPTurnTableLotteryRet reply;
     parseBody(reply, body);
-    _takeInfo(reply);
+    // During a spin only rank, score and times are taken: a second chain on the wheel would
+    // double or lose results, so the running spin goes on.
+    _takeInfo(reply, !m_bWheelRuning);
     if (m_bWheelRuning) {
-        // A second chain on the wheel would double or lose results: the running spin goes on.
         CCLog("turntable: a lottery reply during a spin; its %d results are not animated",
               reply.turntablebaseid_size());
         return;

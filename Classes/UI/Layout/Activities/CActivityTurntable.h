@@ -150,8 +150,9 @@ private:
 
     void _processRankInfoCommand(const std::string& body);
     void _processLotteryInfoCommand(const std::string& body);
+    // Rank, score and both countdowns; the ranking rows too `withRanking`.
     template <typename Reply>
-    void _takeInfo(const Reply& reply);
+    void _takeInfo(const Reply& reply, bool withRanking);
     void __copyRankInfoList(const google::protobuf::RepeatedPtrField<TurnTableRankInfo>& rows);
     void __copyRewardIDList(const google::protobuf::RepeatedField<int32_t>& ids);
     void _updateFreeTime();
