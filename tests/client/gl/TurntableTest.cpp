@@ -20,6 +20,7 @@
 #include "DataCenter.h"
 
 #include "Activity.pb.h"
+#include "pb/rules/ProtoRules.h"
 
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "label_nodes/CCLabelTTF.h"
@@ -336,11 +337,11 @@ TEST_F(Turntable, BandTextsAsATable)
     for (const auto& c : cases) {
         EXPECT_EQ(CActivityTurntable::rankBandText("P: ", c.rewards), c.text);
     }
-    EXPECT_EQ(CActivityTurntable::countdownText(0), "00:00:00");
-    EXPECT_EQ(CActivityTurntable::countdownText(-4), "00:00:00");
-    EXPECT_EQ(CActivityTurntable::countdownText(59), "00:00:59");
-    EXPECT_EQ(CActivityTurntable::countdownText(3661), "01:01:01");
-    EXPECT_EQ(CActivityTurntable::countdownText(432000), "120:00:00");
+    EXPECT_EQ(wheelClockText(0), "00:00:00");
+    EXPECT_EQ(wheelClockText(-4), "00:00:00");
+    EXPECT_EQ(wheelClockText(59), "00:00:59");
+    EXPECT_EQ(wheelClockText(3661), "01:01:01");
+    EXPECT_EQ(wheelClockText(432000), "120:00:00");
 }
 
 // The layout: twelve slots clockwise 30 degrees apart from the top, slot 1 under the marker at

@@ -22,12 +22,12 @@
 #include "actions/CCActionProperty.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "pb/ParseBody.h"
+#include "pb/rules/ProtoRules.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSprite.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -508,17 +508,6 @@ void CActivityTurntable::__copyRewardIDList(const google::protobuf::RepeatedFiel
 
 // ---- countdowns ----
 
-std::string CActivityTurntable::countdownText(int64_t seconds)
-{
-    if (seconds <= 0) {
-        return "00:00:00";
-    }
-    const std::string hours = FormatString("%02" PRId64, seconds / 3600);
-    const std::string minutes = FormatString("%02d", static_cast<int>(seconds % 3600 / 60));
-    const std::string secs = FormatString("%02d", static_cast<int>(seconds % 60));
-    return FormatString("%s:%s:%s", hours.c_str(), minutes.c_str(), secs.c_str());
-}
-
 void CActivityTurntable::_updateFreeTime()
 {
     if (m_lFreeTime > 0) {
@@ -542,7 +531,7 @@ void CActivityTurntable::_updateFreeTime()
 void CActivityTurntable::_freeTimeSchedule(float /*dt*/)
 {
     m_lFreeTime = m_freeCountdown.remainingSeconds();
-    setLabelText(m_pFreeTime, countdownText(m_lFreeTime));
+    setLabelText(m_pFreeTime, wheelClockText(m_lFreeTime));
     if (m_lFreeTime <= 0) {
         // The button waits for a reply that reports no waiting time.
         m_lFreeTime = 0;
@@ -564,7 +553,7 @@ void CActivityTurntable::_updateEndTime()
 void CActivityTurntable::_endTimeSchedule(float /*dt*/)
 {
     m_lEndTime = m_endCountdown.remainingSeconds();
-    setLabelText(m_pEndTime, countdownText(m_lEndTime));
+    setLabelText(m_pEndTime, wheelClockText(m_lEndTime));
     if (m_lEndTime <= 0) {
         m_lEndTime = 0;
         unschedule(schedule_selector(CActivityTurntable::_endTimeSchedule));

@@ -102,8 +102,6 @@ public:
     // The rank-band line of a band's rewards: prefix, then "%s*%d" per entry, later ones "+%s".
     // Entries the tables cannot name are left out.
     static std::string rankBandText(const char* prefix, const std::vector<TURNTABLE_RANKREWARD_INFOR>& rewards);
-    // "HH:MM:SS" of a count of seconds, hours unbounded; "00:00:00" at zero or below.
-    static std::string countdownText(int64_t seconds);
 
     // What tests and the benchmark read.
     engine::CCSprite* getWheel() const { return m_pWheel; }
