@@ -40,7 +40,10 @@
 //    every reward an equipment icon (target: a ten-icon row under 4 ms at p95);
 //  - BM_RegimentTick, BM_RebateTick: one countdown tick of the team war page and of the rebate
 //    panel, a second later on the time of day each, the label re-rasterised and drawn (median
-//    and p95 µs; target under 500).
+//    and p95 µs; target under 500);
+//  - BM_WheelSpinFrame: the lucky wheel (page 34) turning through a ten-spin reply, 1,200 frames
+//    at 60 fps: the scheduler's update and the panel's draw, median and p95 µs (target: the
+//    update under 1 ms).
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivityContent.h"
 #include "Activities/CActivityFestival.h"
@@ -51,6 +54,7 @@
 #include "Activities/CActivitiesVIPWelfareContent.h"
 #include "Activities/CActivityVIPContent.h"
 #include "Activities/CActivitySignContinously.h"
+#include "Activities/CActivityTurntable.h"
 #include "Activities/CRegimentWarPage.h"
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaPage.h"
@@ -68,6 +72,7 @@
 #include "sprite_nodes/CCSprite.h"
 
 #include "CCDirector.h"
+#include "CCScheduler.h"
 #include "Common/ResActivity.h"
 #include "Common/ResFestivalRewardConfig.h"
 #include "Common/ResSignContinously.h"
@@ -801,6 +806,55 @@ void BM_RebateTick(benchmark::State& state)
         [](CActivityPayInLimitTime* page) { return page->getLeftTimeLabel(); });
 }
 BENCHMARK(BM_RebateTick)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The lucky wheel (page 34) turning through a ten-spin reply: 60 fps frames of the scheduler's
+// update (the wheel's actions, the countdowns, the skip button's pulse) and of the panel's draw.
+void BM_WheelSpinFrame(benchmark::State& state)
+{
+    if (!setUpTables()) {
+        state.SkipWithError("no headless GL or tables");
+        return;
+    }
+    auto* panel = dynamic_cast<CActivityTurntable*>(
+        CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITIES_TURNTABLE, nullptr, nullptr));
+    if (panel == nullptr) {
+        state.SkipWithError("page 34 did not build");
+        return;
+    }
+    CCScene* scene = CScenseManager::getInstance()->getScene();
+    scene->addChild(panel);
+    OPTurnTableLotteryRet spin;
+    spin.set_nextfreelotterytime(3600);
+    spin.set_activityovertime(432001);
+    spin.set_myrank(3);
+    spin.set_score(10);
+    for (int id = 1; id <= 10; ++id) {
+        spin.add_turntablebaseid(id);
+    }
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    std::vector<double> update, draw;
+    for (auto _ : state) {
+        if (!panel->_getWheelRuning()) {
+            panel->closeRewardLayer(nullptr, 0);
+            panel->doWithNetworkData(CActivityTurntable::kLotteryReply, spin.SerializeAsString());
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        scheduler->update(1.0f / 60.0f);
+        const double tUpdate = microsSince(t0);
+        const auto t1 = std::chrono::steady_clock::now();
+        panel->visit();
+        engine::glFinish();
+        draw.push_back(microsSince(t1));
+        update.push_back(tUpdate);
+    }
+    scene->removeChild(panel, true);
+    CCPoolManager::sharedPoolManager()->pop();
+    report(state, "update", update);
+    report(state, "draw", draw);
+    std::sort(update.begin(), update.end());
+    state.counters["update_max_us"] = update.back();
+}
+BENCHMARK(BM_WheelSpinFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 } // namespace
 

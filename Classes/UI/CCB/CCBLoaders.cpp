@@ -23,6 +23,7 @@
 #include "Activities/CActivityGrownPlanContent.h"
 #include "Activities/CActivityPayAward.h"
 #include "Activities/CActivityPayAwardContent.h"
+#include "Activities/CActivityTurntable.h"
 #include "Activities/CActivityVIP.h"
 #include "Activities/CActivityVIPContent.h"
 #include "Activities/CActivitiesVIPPackage.h"
@@ -482,10 +483,11 @@ CCNodeLoader* getCCBLoader(CCB_ID id)
         return CLayerTemplateLoader<CActivityPayInLimitTimeContent>::loader();
     case CCB_ID_ACTIVITIES_LIMITED_REBATE_FOR_OPEN_SERVER:
         return CLayerTemplateLoader<CActivityLevelUpInLimitTimeContent>::loader();
-    // Each page's case arrives with its page class: page class and loader kind as noted.
-    case CCB_ID_ACTIVITIES_TURNTABLE:         // CActivityTurntable, layer
-    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT: // CActivityTurntableContent, layer
-        return nullptr;
+    // The lucky wheel and its ranking rows.
+    case CCB_ID_ACTIVITIES_TURNTABLE:
+        return CLayerTemplateLoader<CActivityTurntable>::loader();
+    case CCB_ID_ACTIVITIES_TURNTABLE_CONTENT:
+        return CLayerTemplateLoader<CActivityTurntableContent>::loader();
     }
     return nullptr;
 }

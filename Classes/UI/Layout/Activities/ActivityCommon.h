@@ -89,6 +89,13 @@ public:
     virtual void festivalOver() = 0;
 };
 
+// The lucky wheel closed.
+class CActivityTurntableDelegate {
+public:
+    virtual ~CActivityTurntableDelegate() = default;
+    virtual void activityTurntableClose() = 0;
+};
+
 // ---- Reward-list panels: the list, the rows' icons, the claim button, texts ----
 
 // The tag of a panel's reward list in the parent of its list area: a new list replaces the

@@ -2,6 +2,7 @@
 
 #include "Activities/CActivityFestival.h"
 #include "Activities/CActivityPayAward.h"
+#include "Activities/CActivityTurntable.h"
 #include "Activities/CRegimentWarPage.h"
 #include "BattlePage/BattleAccountPopUp.h"
 #include "EquipListUtil.h"
@@ -165,6 +166,8 @@ void CMainFrame::_openPanel(int id)
         festival->setCallback(this);
     } else if (auto* payAward = dynamic_cast<CActivityPayAward*>(panel)) {
         payAward->setCallback(this);
+    } else if (auto* wheel = dynamic_cast<CActivityTurntable*>(panel)) {
+        wheel->setCallback(this);
     }
     m_pLayerView->removeAllChildren();
     setVisibleIf(m_pccbMainView, false);

@@ -28,13 +28,6 @@ class CCControlButton;
 } // namespace extension
 } // namespace engine
 
-// Listener of the lucky wheel the main frame opens from its own button.
-class CActivityTurntableDelegate {
-public:
-    virtual ~CActivityTurntableDelegate() = default;
-    virtual void activityTurntableClose() = 0;
-};
-
 // The home page, page 52 ("MainFrame"): the information bar, the feature buttons with their
 // gates, the page slot ("layerView") for feature pages, the badges, the online reward chest,
 // the award texts of won fights, the activity indicators and the folding button groups.
