@@ -15,11 +15,15 @@
 
 #include <cmath>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace engine;
 using namespace engine::extension;
@@ -735,3 +739,65 @@ TEST(PageFactoryTableTest, NamesMatchTheKeptCopyLetterForLetter)
 }
 
 } // namespace
+
+TEST_F(LayoutReaderTest, ALayoutFileChangedOnDiskIsReadAgain)
+{
+    // Layouts of one size told apart by their root's tag; the file looks long settled, so that
+    // the reader may keep its bytes.
+    auto layout = [](long long tag) {
+        return file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(tag)})}));
+    };
+    ASSERT_EQ(layout(1).size(), layout(2).size());
+    const std::string path = roots->res() + "/kept.ccbi";
+    auto backdate = [&path](long seconds) {
+        const timespec times[2] = {{1000000000L - seconds, 0}, {1000000000L - seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    auto tagRead = [this]() {
+        CCNode* root = read("kept");
+        return root != nullptr ? root->getTag() : -1;
+    };
+    put("kept.ccbi", layout(1));
+    backdate(60);
+    EXPECT_EQ(tagRead(), 1);
+    EXPECT_EQ(tagRead(), 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int tag;
+    };
+    const Step steps[] = {
+        {"rewritten in place, same size", [&] { put("kept.ccbi", layout(2)); }, 2},
+        {"rewritten and given an old time",
+         [&] {
+             put("kept.ccbi", layout(3));
+             backdate(30);
+         },
+         3},
+        {"replaced by another file of the same size and time",
+         [&] {
+             const std::string other = roots->res() + "/other.ccbi";
+             roots->write(other, layout(4));
+             ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+             backdate(30);
+         },
+         4},
+        {"grown",
+         [&] {
+             put("kept.ccbi",
+                 file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(5)})}, {node("CCNode")})));
+             backdate(60);
+         },
+         5},
+        {"removed", [&] { std::remove(path.c_str()); }, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // Read once before the change, so that the bytes of the settled file are the ones kept.
+        tagRead();
+        step.change();
+        EXPECT_EQ(tagRead(), step.tag);
+        EXPECT_EQ(tagRead(), step.tag);
+    }
+}
