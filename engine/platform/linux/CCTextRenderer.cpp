@@ -617,18 +617,22 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
         if (g == nullptr) {
             return;
         }
-        for (int gy = 0; gy < g->rows; ++gy) {
-            const int y = baseline - g->top + gy;
-            if (y < 0 || y >= height) {
-                continue;
-            }
-            for (int gx = 0; gx < g->width; ++gx) {
-                const int x = penX + g->left + gx;
-                if (x < 0 || x >= width) {
-                    continue;
-                }
-                unsigned char& dst = plane[static_cast<std::size_t>(y) * width + x];
-                dst = std::max(dst, g->coverage[static_cast<std::size_t>(gy) * g->width + gx]);
+        // The glyph's rows and columns that land inside the bitmap, found once per glyph.
+        const int top = baseline - g->top;
+        const int left = penX + g->left;
+        const int firstRow = std::max(0, -top);
+        const int endRow = std::min(g->rows, height - top);
+        const int firstColumn = std::max(0, -left);
+        const int endColumn = std::min(g->width, width - left);
+        if (firstColumn >= endColumn) {
+            return;
+        }
+        for (int gy = firstRow; gy < endRow; ++gy) {
+            unsigned char* dst = plane.data() + static_cast<std::size_t>(top + gy) * width;
+            const unsigned char* src = g->coverage.data() + static_cast<std::size_t>(gy) * g->width;
+            for (int gx = firstColumn; gx < endColumn; ++gx) {
+                unsigned char& d = dst[left + gx];
+                d = std::max(d, src[gx]);
             }
         }
     };
