@@ -730,8 +730,9 @@ namespace {
 
 // Layout files read before, by full path, with the identity of the file they were read from:
 // list rows read the same few layouts hundreds of times, and a stat costs a fraction of an open
-// and a read. Only a file whose time is a while before its read is kept: a file written again
-// within the same clock tick could not be told from the earlier one by its times.
+// and a read. Only a file whose times are a while before its read is kept: a file written again
+// within the same clock tick could not be told from the earlier one by its times. The change
+// time counts too, as a modification time can be set back to any value.
 struct KeptLayout {
     dev_t device;
     ino_t inode;
@@ -742,6 +743,8 @@ struct KeptLayout {
 };
 
 constexpr std::size_t kKeptLayouts = 64;
+// A large downloaded layout must not stay in memory for the rest of the run.
+constexpr unsigned long kKeptLayoutBytes = 256UL * 1024;
 constexpr long long kSettledNanoseconds = 2000000000LL;
 
 std::unordered_map<std::string, KeptLayout>& keptLayouts()
@@ -772,7 +775,8 @@ bool settled(const struct stat& st)
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
         return false;
     }
-    return nanosecondsSince(st.st_mtim, now) >= kSettledNanoseconds;
+    return nanosecondsSince(st.st_mtim, now) >= kSettledNanoseconds &&
+           nanosecondsSince(st.st_ctim, now) >= kSettledNanoseconds;
 }
 
 void forgetKeptLayouts()
@@ -808,7 +812,7 @@ CCData* layoutData(CCFileUtils* fileUtils, const std::string& path, unsigned lon
     }
     auto* data = new CCData(bytes, size);
     delete[] bytes;
-    if (known && static_cast<unsigned long>(st.st_size) == size && settled(st)) {
+    if (known && static_cast<unsigned long>(st.st_size) == size && size <= kKeptLayoutBytes && settled(st)) {
         if (kept.size() >= kKeptLayouts) {
             forgetKeptLayouts();
         }
