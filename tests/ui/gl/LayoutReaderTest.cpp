@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <climits>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -742,62 +744,71 @@ TEST(PageFactoryTableTest, NamesMatchTheKeptCopyLetterForLetter)
 
 TEST_F(LayoutReaderTest, ALayoutFileChangedOnDiskIsReadAgain)
 {
-    // Layouts of one size told apart by their root's tag; the file looks long settled, so that
-    // the reader may keep its bytes.
+    // Layouts of one size told apart by their root's tag.
     auto layout = [](long long tag) {
         return file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(tag)})}));
     };
     ASSERT_EQ(layout(1).size(), layout(2).size());
-    const std::string path = roots->res() + "/kept.ccbi";
-    auto backdate = [&path](long seconds) {
-        const timespec times[2] = {{1000000000L - seconds, 0}, {1000000000L - seconds, 0}};
+    auto pathOf = [this](const std::string& name) { return roots->res() + "/" + name + ".ccbi"; };
+    auto modified = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_mtim;
+    };
+    auto setModified = [](const std::string& path, const timespec& time) {
+        const timespec times[2] = {time, time};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     };
-    auto tagRead = [this]() {
-        CCNode* root = read("kept");
+    auto tagRead = [this](const std::string& name) {
+        CCNode* root = read(name.c_str());
         return root != nullptr ? root->getTag() : -1;
     };
-    put("kept.ccbi", layout(1));
-    backdate(60);
-    EXPECT_EQ(tagRead(), 1);
-    EXPECT_EQ(tagRead(), 1);
 
     struct Step {
-        const char* what;
-        std::function<void()> change;
+        const char* name;
+        std::function<void(const std::string&)> change;
         int tag;
     };
     const Step steps[] = {
-        {"rewritten in place, same size", [&] { put("kept.ccbi", layout(2)); }, 2},
-        {"rewritten and given an old time",
-         [&] {
-             put("kept.ccbi", layout(3));
-             backdate(30);
+        {"inplace", [&](const std::string& path) { roots->write(path, layout(2)); }, 2},
+        {"oldtime",
+         [&](const std::string& path) {
+             const timespec before = modified(path);
+             roots->write(path, layout(3));
+             setModified(path, before);
          },
          3},
-        {"replaced by another file of the same size and time",
-         [&] {
-             const std::string other = roots->res() + "/other.ccbi";
+        {"replaced",
+         [&](const std::string& path) {
+             const timespec before = modified(path);
+             const std::string other = path + ".new";
              roots->write(other, layout(4));
+             setModified(other, before);
              ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
-             backdate(30);
          },
          4},
         {"grown",
-         [&] {
-             put("kept.ccbi",
-                 file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(5)})}, {node("CCNode")})));
-             backdate(60);
+         [&](const std::string& path) {
+             const timespec before = modified(path);
+             roots->write(path, file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(5)})},
+                                          {node("CCNode")})));
+             setModified(path, before);
          },
          5},
-        {"removed", [&] { std::remove(path.c_str()); }, -1},
+        {"removed", [&](const std::string& path) { std::remove(path.c_str()); }, -1},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        // Read once before the change, so that the bytes of the settled file are the ones kept.
-        tagRead();
-        step.change();
-        EXPECT_EQ(tagRead(), step.tag);
-        EXPECT_EQ(tagRead(), step.tag);
+        roots->write(pathOf(step.name), layout(1));
+    }
+    // The reader keeps only the bytes of files whose times have settled; times set back do not
+    // count, so the files must really age.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(tagRead(step.name), 1);
+        EXPECT_EQ(tagRead(step.name), 1);
+        step.change(pathOf(step.name));
+        EXPECT_EQ(tagRead(step.name), step.tag);
+        EXPECT_EQ(tagRead(step.name), step.tag);
     }
 }
