@@ -4,6 +4,7 @@
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "support/CCLiveObjects.h"
+#include "textures/CCTextTextureCache.h"
 
 namespace engine {
 
@@ -201,10 +202,19 @@ _ccFontDefinition CCLabelTTF::prepareFontDefinition() const
 
 bool CCLabelTTF::updateTexture()
 {
-    CCTexture2D* texture = new CCTexture2D();
     _ccFontDefinition def = prepareFontDefinition();
-    // A text the platform cannot draw leaves an empty texture of zero size, as documented.
-    texture->initWithString(m_string.c_str(), &def);
+    // A label showing what another already shows takes its texture: the pixels would be the same.
+    const std::string key = CCTextTextureCache::keyFor(m_string.c_str(), def);
+    CCTexture2D* texture = CCTextTextureCache::find(key);
+    if (texture != nullptr) {
+        texture->retain();
+    } else {
+        texture = new CCTexture2D();
+        // A text the platform cannot draw leaves an empty texture of zero size, as documented.
+        if (texture->initWithString(m_string.c_str(), &def)) {
+            CCTextTextureCache::add(key, texture);
+        }
+    }
     ++m_uRenderCount;
     setTexture(texture);
     texture->release();

@@ -9,7 +9,8 @@
 namespace engine {
 
 // A sprite whose texture is the text rendered by the platform; every effective change of the
-// text or one of its attributes renders a new texture, and nothing else does.
+// text or one of its attributes takes a new texture, and nothing else does. The texture is the
+// one a live label already shows for the same text and attributes, else a new render.
 class CCLabelTTF : public CCSprite, public CCLabelProtocol {
 public:
     CCLabelTTF();
@@ -46,7 +47,7 @@ public:
 
     void enableStroke(const ccColor3B& strokeColor, float strokeSize, bool mustUpdateTexture = true);
 
-    // How many textures this label has rendered (for tests and benchmarks).
+    // How many textures this label has taken, rendered or shared (for tests and benchmarks).
     unsigned long getRenderCount() const { return m_uRenderCount; }
 
 protected:

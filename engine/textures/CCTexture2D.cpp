@@ -9,6 +9,7 @@
 #include "shaders/ccGLStateCache.h"
 #include "support/CCLiveObjects.h"
 #include "textures/CCTexturePVR.h"
+#include "textures/CCTextTextureCache.h"
 
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,7 @@ CCTexture2D::CCTexture2D()
 CCTexture2D::~CCTexture2D()
 {
     ccLiveObjectAdd(kCCLiveTexture, -1);
+    CCTextTextureCache::forget(this);
     CC_SAFE_RELEASE(m_pShaderProgram);
     if (m_uName != 0) {
         ccGLDeleteTexture(m_uName);

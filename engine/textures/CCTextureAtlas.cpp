@@ -67,7 +67,8 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
         return false;
     }
     setupIndices();
-    setupVBOandVAO();
+    // The GL buffers are made at the first draw: many atlases (the parts of hidden nine-slice
+    // sprites, rows built and dropped) never draw.
     m_bDirty = true;
     return true;
 }
@@ -238,7 +239,9 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
         return false;
     }
     setupIndices();
-    mapBuffers();
+    if (m_uVAOname != 0) {
+        mapBuffers();
+    }
     m_bDirty = true;
     return true;
 }
@@ -255,6 +258,9 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     }
     ccGLBindTexture2D(m_pTexture != nullptr ? m_pTexture->getName() : 0);
 
+    if (m_uVAOname == 0) {
+        setupVBOandVAO();
+    }
     if (m_bDirty) {
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(kQuadBytes * (start + n));
         glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);

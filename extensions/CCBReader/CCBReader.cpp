@@ -25,6 +25,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 namespace engine {
 namespace extension {
@@ -721,6 +726,104 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
     return readNodeGraphFromFile(pCCBFileName, pOwner, size);
 }
 
+namespace {
+
+// Layout files read before, by full path, with the identity of the file they were read from:
+// list rows read the same few layouts hundreds of times, and a stat costs a fraction of an open
+// and a read. Only a file whose times are a while before its read is kept: a file written again
+// within the same clock tick could not be told from the earlier one by its times. The change
+// time counts too, as a modification time can be set back to any value.
+struct KeptLayout {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+    CCData* data;
+};
+
+constexpr std::size_t kKeptLayouts = 64;
+// A large downloaded layout must not stay in memory for the rest of the run.
+constexpr unsigned long kKeptLayoutBytes = 256UL * 1024;
+constexpr long long kSettledNanoseconds = 2000000000LL;
+
+std::unordered_map<std::string, KeptLayout>& keptLayouts()
+{
+    static auto* kept = new std::unordered_map<std::string, KeptLayout>();
+    return *kept;
+}
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameFile(const struct stat& st, const KeptLayout& kept)
+{
+    return st.st_dev == kept.device && st.st_ino == kept.inode && st.st_size == kept.size &&
+           sameTime(st.st_mtim, kept.modified) && sameTime(st.st_ctim, kept.changed);
+}
+
+long long nanosecondsSince(const timespec& then, const timespec& now)
+{
+    return (static_cast<long long>(now.tv_sec) - then.tv_sec) * 1000000000LL + (now.tv_nsec - then.tv_nsec);
+}
+
+bool settled(const struct stat& st)
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
+        return false;
+    }
+    return nanosecondsSince(st.st_mtim, now) >= kSettledNanoseconds &&
+           nanosecondsSince(st.st_ctim, now) >= kSettledNanoseconds;
+}
+
+void forgetKeptLayouts()
+{
+    for (auto& entry : keptLayouts()) {
+        entry.second.data->release();
+    }
+    keptLayouts().clear();
+}
+
+// The bytes of the layout at `path` (a reference for the caller), or null as getFileData gives
+// it, `size` then set as getFileData sets it.
+CCData* layoutData(CCFileUtils* fileUtils, const std::string& path, unsigned long& size)
+{
+    struct stat st {};
+    const bool known = !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::unordered_map<std::string, KeptLayout>& kept = keptLayouts();
+    if (known) {
+        const auto found = kept.find(path);
+        if (found != kept.end()) {
+            if (sameFile(st, found->second)) {
+                found->second.data->retain();
+                size = found->second.data->getSize();
+                return found->second.data;
+            }
+            found->second.data->release();
+            kept.erase(found);
+        }
+    }
+    unsigned char* bytes = fileUtils->getFileData(path.c_str(), "rb", &size, kCCBMaxFileBytes);
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    auto* data = new CCData(bytes, size);
+    delete[] bytes;
+    if (known && static_cast<unsigned long>(st.st_size) == size && size <= kKeptLayoutBytes && settled(st)) {
+        if (kept.size() >= kKeptLayouts) {
+            forgetKeptLayouts();
+        }
+        data->retain();
+        kept.emplace(path, KeptLayout{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, data});
+    }
+    return data;
+}
+
+} // namespace
+
 CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOwner, const CCSize& parentSize)
 {
     if (pCCBFileName == nullptr || *pCCBFileName == '\0') {
@@ -733,15 +836,13 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
     const std::string path = fileUtils->fullPathForFilename(name.c_str());
     unsigned long size = 0;
-    unsigned char* bytes = fileUtils->getFileData(path.c_str(), "rb", &size, kCCBMaxFileBytes);
-    if (bytes == nullptr) {
+    CCData* data = layoutData(fileUtils, path, size);
+    if (data == nullptr) {
         if (size > kCCBMaxFileBytes) {
             CCLog("CCBReader: %s of %lu bytes is larger than a layout can be", name.c_str(), size);
         }
         return nullptr;
     }
-    CCData* data = new CCData(bytes, size);
-    delete[] bytes;
     m_openFiles.assign(1, path);
     CCNode* node = readNodeGraphFromData(data, pOwner, parentSize);
     data->release();

@@ -2,8 +2,11 @@
 
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/linux/CCTextRenderer.h"
+#include "support/CCLiveObjects.h"
+#include "textures/CCTextTextureCache.h"
 
 #include <limits>
+#include <vector>
 
 using namespace engine;
 using namespace testsupport;
@@ -149,4 +152,109 @@ TEST_F(LabelTTFTest, AbsurdSizesAndDimensionsAreRefusedNotWrapped)
         EXPECT_TRUE(label->getContentSize().equals(CCSizeZero))
             << c.what << ": " << label->getContentSize().width << " x " << label->getContentSize().height;
     }
+}
+
+TEST_F(LabelTTFTest, LabelsShowingTheSameTextShareOneTexture)
+{
+    const std::size_t cached = CCTextTextureCache::size();
+    CCLabelTTF* first = CCLabelTTF::create("领取", "DroidSansFallback.ttf", 20);
+    const unsigned long hits = CCTextRenderer::getInstance()->cacheHits();
+    const unsigned long misses = CCTextRenderer::getInstance()->cacheMisses();
+    CCLabelTTF* second = CCLabelTTF::create("领取", "DroidSansFallback.ttf", 20);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+    EXPECT_TRUE(second->getContentSize().equals(first->getContentSize()));
+    EXPECT_EQ(second->getRenderCount(), 1u);
+    // Nothing was rendered for the second.
+    EXPECT_EQ(CCTextRenderer::getInstance()->cacheHits(), hits);
+    EXPECT_EQ(CCTextRenderer::getInstance()->cacheMisses(), misses);
+    EXPECT_EQ(CCTextTextureCache::size(), cached + 1);
+
+    // A label that changes takes another texture and leaves the shared one as it was.
+    CCTexture2D* shared = first->getTexture();
+    const CCSize sharedSize = shared->getContentSize();
+    second->setString("删除");
+    EXPECT_NE(second->getTexture(), shared);
+    EXPECT_EQ(first->getTexture(), shared);
+    EXPECT_TRUE(first->getContentSize().equals(sharedSize));
+    EXPECT_TRUE(shared->getContentSize().equals(sharedSize));
+}
+
+TEST_F(LabelTTFTest, AnyDifferenceInWhatIsRenderedGivesItsOwnTexture)
+{
+    CCLabelTTF* base = CCLabelTTF::create("x100", "DroidSansFallback.ttf", 20, CCSize(80, 30), kCCTextAlignmentLeft);
+    ASSERT_NE(base, nullptr);
+    struct Case {
+        const char* what;
+        void (*change)(CCLabelTTF*);
+    };
+    const Case cases[] = {
+        {"text", [](CCLabelTTF* l) { l->setString("x1000"); }},
+        {"font", [](CCLabelTTF* l) { l->setFontName("DejaVuSans.ttf"); }},
+        {"size", [](CCLabelTTF* l) { l->setFontSize(21); }},
+        {"width", [](CCLabelTTF* l) { l->setDimensions(CCSize(81, 30)); }},
+        {"height", [](CCLabelTTF* l) { l->setDimensions(CCSize(80, 31)); }},
+        {"alignment", [](CCLabelTTF* l) { l->setHorizontalAlignment(kCCTextAlignmentRight); }},
+        {"vertical alignment", [](CCLabelTTF* l) { l->setVerticalAlignment(kCCVerticalTextAlignmentBottom); }},
+        {"stroke", [](CCLabelTTF* l) { l->enableStroke(ccc3(0, 0, 0), 1.0f); }},
+        {"stroke colour",
+         [](CCLabelTTF* l) {
+             l->enableStroke(ccc3(0, 0, 0), 1.0f);
+             l->enableStroke(ccc3(0, 0, 255), 1.0f);
+         }},
+        {"stroke size",
+         [](CCLabelTTF* l) {
+             l->enableStroke(ccc3(0, 0, 0), 1.0f);
+             l->enableStroke(ccc3(0, 0, 0), 2.0f);
+         }},
+    };
+    std::vector<CCTexture2D*> seen{base->getTexture()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCLabelTTF* label =
+            CCLabelTTF::create("x100", "DroidSansFallback.ttf", 20, CCSize(80, 30), kCCTextAlignmentLeft);
+        ASSERT_EQ(label->getTexture(), base->getTexture());
+        c.change(label);
+        for (CCTexture2D* texture : seen) {
+            EXPECT_NE(label->getTexture(), texture);
+        }
+        seen.push_back(label->getTexture());
+    }
+    // The same text at another content scale renders at other pixel sizes.
+    director()->setContentScaleFactor(2.0f);
+    CCLabelTTF* scaled = CCLabelTTF::create("x100", "DroidSansFallback.ttf", 20, CCSize(80, 30), kCCTextAlignmentLeft);
+    EXPECT_NE(scaled->getTexture(), base->getTexture());
+    EXPECT_EQ(scaled->getTexture()->getPixelsWide(), 2 * base->getTexture()->getPixelsWide());
+}
+
+TEST_F(LabelTTFTest, ASharedTextureLeavesTheCacheWithItsLastLabel)
+{
+    const std::size_t cached = CCTextTextureCache::size();
+    CCLabelTTF* label = new CCLabelTTF();
+    ASSERT_TRUE(label->initWithString("竞技宝箱", "DroidSansFallback.ttf", 20));
+    EXPECT_EQ(CCTextTextureCache::size(), cached + 1);
+    const unsigned alive = ccLiveObjectCount(kCCLiveTexture);
+    label->release();
+    EXPECT_EQ(ccLiveObjectCount(kCCLiveTexture), alive - 1);
+    EXPECT_EQ(CCTextTextureCache::size(), cached);
+    // The next label of that text renders it anew.
+    const unsigned long misses = CCTextRenderer::getInstance()->cacheMisses();
+    const unsigned long hits = CCTextRenderer::getInstance()->cacheHits();
+    CCLabelTTF* again = CCLabelTTF::create("竞技宝箱", "DroidSansFallback.ttf", 20);
+    EXPECT_EQ(CCTextRenderer::getInstance()->cacheHits() + CCTextRenderer::getInstance()->cacheMisses(),
+              hits + misses + 4);
+    EXPECT_GT(again->getContentSize().width, 0.0f);
+}
+
+TEST_F(LabelTTFTest, CacheKeysKeepTextAndFontApart)
+{
+    _ccFontDefinition ab;
+    ab.m_fontName = "b";
+    _ccFontDefinition b = ab;
+    b.m_fontName = "ab";
+    // "a" in font "b" against "" in font "ab", and a text holding a zero byte's neighbours.
+    EXPECT_NE(CCTextTextureCache::keyFor("a", ab), CCTextTextureCache::keyFor("", b));
+    EXPECT_NE(CCTextTextureCache::keyFor("ab", ab), CCTextTextureCache::keyFor("a", b));
+    EXPECT_EQ(CCTextTextureCache::keyFor("a", ab), CCTextTextureCache::keyFor("a", ab));
 }

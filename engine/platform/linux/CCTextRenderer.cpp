@@ -197,11 +197,15 @@ struct CCTextRenderer::Impl {
     std::list<Face> faces; // most recently used first
     int nextFaceId = 1;
     std::map<GlyphKey, Glyph> glyphs;
+    // Pen advances in 26.6 per face, pixel size and glyph: loading the glyph for its advance
+    // costs as much as rendering it.
+    std::map<std::tuple<int, int, unsigned>, std::int64_t> advances;
     FT_Stroker stroker = nullptr;
 
     ~Impl()
     {
         glyphs.clear();
+        advances.clear();
         for (Face& f : faces) {
             FT_Done_Face(f.face);
         }
@@ -268,6 +272,9 @@ struct CCTextRenderer::Impl {
         for (auto g = glyphs.begin(); g != glyphs.end();) {
             g = std::get<0>(g->first) == id ? glyphs.erase(g) : std::next(g);
         }
+        for (auto a = advances.begin(); a != advances.end();) {
+            a = std::get<0>(a->first) == id ? advances.erase(a) : std::next(a);
+        }
         FT_Done_Face(it->face);
         faces.erase(it);
     }
@@ -276,6 +283,41 @@ struct CCTextRenderer::Impl {
     {
         std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(kLatinFallbackFont);
         return faceFor(path);
+    }
+
+    // resolveFontPath without touching the disk when the name's file is already a loaded face:
+    // the face holds the file's bytes, so whether the file is still there changes nothing.
+    std::string resolveLoaded(const char* fontName)
+    {
+        CCFileUtils* files = CCFileUtils::sharedFileUtils();
+        const std::string bare = bareName(fontName);
+        if (!bare.empty()) {
+            const std::string full = files->fullPathForFilename((bare + ".ttf").c_str());
+            for (const Face& f : faces) {
+                if (f.path == full) {
+                    return full;
+                }
+            }
+        }
+        return resolveFontPath(fontName);
+    }
+
+    std::int64_t advanceOf(Face* face, int size, unsigned glyph)
+    {
+        const auto key = std::make_tuple(face->id, size, glyph);
+        auto found = advances.find(key);
+        if (found != advances.end()) {
+            return found->second;
+        }
+        std::int64_t advance = 0;
+        if (FT_Load_Glyph(face->face, glyph, FT_LOAD_NO_BITMAP) == 0) {
+            advance = face->face->glyph->advance.x;
+        }
+        if (advances.size() >= kMaxCachedGlyphs) {
+            advances.clear();
+        }
+        advances.emplace(key, advance);
+        return advance;
     }
 };
 
@@ -390,7 +432,7 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
         return false;
     }
     Impl& impl = *m_impl;
-    Face* primary = impl.faceFor(resolveFontPath(rq.fontName));
+    Face* primary = impl.faceFor(impl.resolveLoaded(rq.fontName));
     if (!setSize(primary, rq.fontSize)) {
         return false;
     }
@@ -414,6 +456,7 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
             return &found->second;
         }
         ++m_misses;
+        FT_Set_Pixel_Sizes(u.face->face, 0, static_cast<FT_UInt>(rq.fontSize));
         if (FT_Load_Glyph(u.face->face, u.glyph, FT_LOAD_NO_BITMAP) != 0) {
             return nullptr;
         }
@@ -461,9 +504,7 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
         if (u.code == '\n') {
             continue;
         }
-        if (FT_Load_Glyph(u.face->face, u.glyph, FT_LOAD_NO_BITMAP) == 0) {
-            u.advance = u.face->face->glyph->advance.x;
-        }
+        u.advance = impl.advanceOf(u.face, rq.fontSize, u.glyph);
         if (i > 0 && units[i - 1].face == u.face && units[i - 1].code != '\n' && FT_HAS_KERNING(u.face->face)) {
             FT_Vector delta{0, 0};
             if (FT_Get_Kerning(u.face->face, units[i - 1].glyph, u.glyph, FT_KERNING_DEFAULT, &delta) == 0) {
@@ -576,18 +617,22 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
         if (g == nullptr) {
             return;
         }
-        for (int gy = 0; gy < g->rows; ++gy) {
-            const int y = baseline - g->top + gy;
-            if (y < 0 || y >= height) {
-                continue;
-            }
-            for (int gx = 0; gx < g->width; ++gx) {
-                const int x = penX + g->left + gx;
-                if (x < 0 || x >= width) {
-                    continue;
-                }
-                unsigned char& dst = plane[static_cast<std::size_t>(y) * width + x];
-                dst = std::max(dst, g->coverage[static_cast<std::size_t>(gy) * g->width + gx]);
+        // The glyph's rows and columns that land inside the bitmap, found once per glyph.
+        const int top = baseline - g->top;
+        const int left = penX + g->left;
+        const int firstRow = std::max(0, -top);
+        const int endRow = std::min(g->rows, height - top);
+        const int firstColumn = std::max(0, -left);
+        const int endColumn = std::min(g->width, width - left);
+        if (firstColumn >= endColumn) {
+            return;
+        }
+        for (int gy = firstRow; gy < endRow; ++gy) {
+            unsigned char* dst = plane.data() + static_cast<std::size_t>(top + gy) * width;
+            const unsigned char* src = g->coverage.data() + static_cast<std::size_t>(gy) * g->width;
+            for (int gx = firstColumn; gx < endColumn; ++gx) {
+                unsigned char& d = dst[left + gx];
+                d = std::max(d, src[gx]);
             }
         }
     };
@@ -608,7 +653,6 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
                 pen += u.kern;
             }
             if (!isSpace(u.code)) {
-                FT_Set_Pixel_Sizes(u.face->face, 0, static_cast<FT_UInt>(rq.fontSize));
                 const int penX = static_cast<int>((pen + 32) >> 6);
                 blit(fill, glyphAt(u, 0), penX, baseline);
                 if (strokeRadius > 0) {
@@ -657,21 +701,55 @@ bool CCTextRenderer::render(const ccTextRequest& rq, unsigned char** pixels, uns
     if (out == nullptr) {
         return false;
     }
-    for (std::size_t i = 0; i < area; ++i) {
-        float f = 0.0f, s = 0.0f;
-        coverage(i, f, s);
+    // One pixel from its fill and stroke coverage and, with a shadow, the shade under it.
+    auto compose = [&](float f, float s, const float* shadeAt, unsigned char* px) {
         float alpha = s + f * (1.0f - s);
         const float red = sr * s + fr * f * (1.0f - s);
         const float green = sg * s + fg * f * (1.0f - s);
         const float blue = sb * s + fb * f * (1.0f - s);
-        if (rq.shadow) {
-            alpha += shade[i] / 3.0f * (1.0f - alpha);
+        if (shadeAt != nullptr) {
+            alpha += *shadeAt / 3.0f * (1.0f - alpha);
         }
         const unsigned char a = toByte(alpha);
-        out[i * 4 + 0] = std::min(toByte(red), a);
-        out[i * 4 + 1] = std::min(toByte(green), a);
-        out[i * 4 + 2] = std::min(toByte(blue), a);
-        out[i * 4 + 3] = a;
+        px[0] = std::min(toByte(red), a);
+        px[1] = std::min(toByte(green), a);
+        px[2] = std::min(toByte(blue), a);
+        px[3] = a;
+    };
+    if (rq.shadow) {
+        for (std::size_t i = 0; i < area; ++i) {
+            float f = 0.0f, s = 0.0f;
+            coverage(i, f, s);
+            compose(f, s, &shade[i], out + i * 4);
+        }
+    } else {
+        // Without a shadow a pixel depends on its coverage bytes alone, and uncovered pixels
+        // are transparent black: the same bytes as composing every pixel, at a fraction of the work.
+        std::memset(out, 0, area * 4);
+        if (strokeRadius > 0) {
+            for (std::size_t i = 0; i < area; ++i) {
+                if ((fill[i] | strokeCoverage[i]) != 0) {
+                    float f = 0.0f, s = 0.0f;
+                    coverage(i, f, s);
+                    compose(f, s, nullptr, out + i * 4);
+                }
+            }
+        } else {
+            // Each coverage value composed once, on first sight.
+            unsigned char table[256][4];
+            bool known[256] = {};
+            for (std::size_t i = 0; i < area; ++i) {
+                const unsigned char c = fill[i];
+                if (c == 0) {
+                    continue;
+                }
+                if (!known[c]) {
+                    compose(static_cast<float>(c) / 255.0f, 0.0f, nullptr, table[c]);
+                    known[c] = true;
+                }
+                std::memcpy(out + i * 4, table[c], 4);
+            }
+        }
     }
 
     m_lastGeometry.textWidth = static_cast<int>(textWidth);

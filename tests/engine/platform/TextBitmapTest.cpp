@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <cmath>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -374,4 +376,69 @@ TEST_F(TextBitmapTest, GlyphsComeFromTheCacheOnTheSecondRender)
     EXPECT_EQ(renderer->cacheMisses(), misses);
     EXPECT_EQ(renderer->cacheHits(), hits + 4);
     EXPECT_LE(renderer->cachedGlyphs(), CCTextRenderer::kMaxCachedGlyphs);
+}
+
+TEST_F(TextBitmapTest, AdvancesStayWithTheirFaceAndSize)
+{
+    roots.write("MyFont.ttf", testsupport::TempRoots::read(roots.res() + "DejaVuSans.ttf"));
+    struct Case {
+        const char* font;
+        int size;
+    };
+    const Case cases[] = {{"DroidSansFallback.ttf", 20}, {"MyFont", 20}, {"DroidSansFallback.ttf", 40}, {"MyFont", 33}};
+    std::vector<int> widths;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+            SCOPED_TRACE(std::string(cases[i].font) + " " + std::to_string(cases[i].size));
+            TextCall call;
+            call.text = "AVA Wa 战斗";
+            call.font = cases[i].font;
+            call.size = cases[i].size;
+            ASSERT_TRUE(render(call));
+            if (pass == 0) {
+                widths.push_back(geometry().textWidth);
+            } else {
+                EXPECT_EQ(geometry().textWidth, widths[i]);
+            }
+        }
+    }
+    // Another face and size lay the same text out another width.
+    EXPECT_NE(widths[0], widths[1]);
+    EXPECT_GT(widths[2], widths[0] * 19 / 10);
+}
+
+TEST_F(TextBitmapTest, FilledPixelsFollowTheCoverageAndColour)
+{
+    auto toByteOf = [](float v) -> int {
+        if (!(v > 0.0f)) {
+            return 0;
+        }
+        return v >= 1.0f ? 255 : static_cast<int>(std::lround(v * 255.0f));
+    };
+    TextCall white;
+    white.text = "Lv.99 战斗胜利";
+    white.size = 24;
+    TextCall tinted = white;
+    tinted.r = 1.0f, tinted.g = 0.5f, tinted.b = 0.2f;
+    ImagePtr plain = render(white);
+    ImagePtr colour = render(tinted);
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(colour);
+    ASSERT_EQ(plain->getWidth(), colour->getWidth());
+    ASSERT_EQ(plain->getHeight(), colour->getHeight());
+    int lit = 0;
+    for (int y = 0; y < colour->getHeight(); ++y) {
+        for (int x = 0; x < colour->getWidth(); ++x) {
+            const unsigned char* w = pixel(plain.get(), x, y);
+            const unsigned char* p = pixel(colour.get(), x, y);
+            ASSERT_EQ(p[3], w[3]) << x << "," << y;
+            const float f = w[3] / 255.0f;
+            ASSERT_EQ(w[0], w[3]);
+            ASSERT_EQ(p[0], std::min(toByteOf(1.0f * f * (1.0f - 0.0f)), int{w[3]})) << x << "," << y;
+            ASSERT_EQ(p[1], std::min(toByteOf(0.5f * f * (1.0f - 0.0f)), int{w[3]})) << x << "," << y;
+            ASSERT_EQ(p[2], std::min(toByteOf(0.2f * f * (1.0f - 0.0f)), int{w[3]})) << x << "," << y;
+            lit += w[3] != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100);
 }

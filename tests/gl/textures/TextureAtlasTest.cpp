@@ -177,3 +177,29 @@ TEST_F(TextureAtlasTest, DrawsTheQuadColoursThroughTheVertexLayout)
     EXPECT_COLOR(32, 32, (RGBA{0, 200, 0, 255}), 1);
     EXPECT_COLOR(80, 80, (RGBA{0, 0, 0, 255}), 0);
 }
+
+TEST_F(TextureAtlasTest, BuffersAreMadeAtTheFirstDrawAndHoldTheQuadsOfTheGrownCapacity)
+{
+    ccGLSetCallCounting(true);
+    ccGLResetCallCounts();
+    AtlasQuad* node = AtlasQuad::create(texture, 64, 64);
+    CCTextureAtlas* atlas = node->getAtlas();
+    // Grown before it ever drew: the buffers made later take the new capacity's indices.
+    ASSERT_TRUE(atlas->resizeCapacity(3));
+    EXPECT_EQ(ccGLCallCount("glGenBuffers"), 0u);
+    EXPECT_EQ(ccGLCallCount("glBufferData"), 0u);
+    ccV3F_C4B_T2F_Quad* quads = atlas->getQuads();
+    const ccColor4B green = {0, 200, 0, 255};
+    quads[2] = quads[0];
+    quads[2].tl.colors = quads[2].tr.colors = quads[2].bl.colors = quads[2].br.colors = green;
+    atlas->increaseTotalQuadsWith(2);
+    stageShow(node);
+    stageDraw();
+    EXPECT_EQ(ccGLCallCount("glGenBuffers"), 1u);
+    EXPECT_COLOR(32, 32, (RGBA{0, 200, 0, 255}), 1);
+    // Later draws keep the buffers.
+    ccGLResetCallCounts();
+    stageDraw();
+    EXPECT_EQ(ccGLCallCount("glGenBuffers"), 0u);
+    EXPECT_COLOR(32, 32, (RGBA{0, 200, 0, 255}), 1);
+}

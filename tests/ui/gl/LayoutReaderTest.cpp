@@ -13,13 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace engine;
 using namespace engine::extension;
@@ -735,3 +741,74 @@ TEST(PageFactoryTableTest, NamesMatchTheKeptCopyLetterForLetter)
 }
 
 } // namespace
+
+TEST_F(LayoutReaderTest, ALayoutFileChangedOnDiskIsReadAgain)
+{
+    // Layouts of one size told apart by their root's tag.
+    auto layout = [](long long tag) {
+        return file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(tag)})}));
+    };
+    ASSERT_EQ(layout(1).size(), layout(2).size());
+    auto pathOf = [this](const std::string& name) { return roots->res() + "/" + name + ".ccbi"; };
+    auto modified = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_mtim;
+    };
+    auto setModified = [](const std::string& path, const timespec& time) {
+        const timespec times[2] = {time, time};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    auto tagRead = [this](const std::string& name) {
+        CCNode* root = read(name.c_str());
+        return root != nullptr ? root->getTag() : -1;
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        int tag;
+    };
+    const Step steps[] = {
+        {"inplace", [&](const std::string& path) { roots->write(path, layout(2)); }, 2},
+        {"oldtime",
+         [&](const std::string& path) {
+             const timespec before = modified(path);
+             roots->write(path, layout(3));
+             setModified(path, before);
+         },
+         3},
+        {"replaced",
+         [&](const std::string& path) {
+             const timespec before = modified(path);
+             const std::string other = path + ".new";
+             roots->write(other, layout(4));
+             setModified(other, before);
+             ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+         },
+         4},
+        {"grown",
+         [&](const std::string& path) {
+             const timespec before = modified(path);
+             roots->write(path, file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(5)})},
+                                          {node("CCNode")})));
+             setModified(path, before);
+         },
+         5},
+        {"removed", [&](const std::string& path) { std::remove(path.c_str()); }, -1},
+    };
+    for (const Step& step : steps) {
+        roots->write(pathOf(step.name), layout(1));
+    }
+    // The reader keeps only the bytes of files whose times have settled; times set back do not
+    // count, so the files must really age.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(tagRead(step.name), 1);
+        EXPECT_EQ(tagRead(step.name), 1);
+        step.change(pathOf(step.name));
+        EXPECT_EQ(tagRead(step.name), step.tag);
+        EXPECT_EQ(tagRead(step.name), step.tag);
+    }
+}
