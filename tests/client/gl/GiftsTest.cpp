@@ -87,8 +87,8 @@ std::string colourText(const ccColor3B& c)
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-// The body of reply COMMAND written in text form.
-std::string body(int command, const std::string& text)
+// The giftsBody of reply COMMAND written in text form.
+std::string giftsBody(int command, const std::string& text)
 {
     std::string bytes;
     std::string error;
@@ -134,7 +134,7 @@ std::string extraSuitRows()
     return rows;
 }
 
-std::string readFile(const std::string& path)
+std::string giftsReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -193,7 +193,7 @@ protected:
         ASSERT_FALSE(ec) << ec.message();
         for (const auto& entry : std::filesystem::directory_iterator(packaged)) {
             const std::string name = entry.path().filename().string();
-            std::string text = readFile(entry.path().string());
+            std::string text = giftsReadFile(entry.path().string());
             if (name == "TaskConfig.txt") {
                 text = kTaskTable;
             } else if (name == "MapConfig.txt") {
@@ -216,7 +216,7 @@ protected:
     {
         const std::string packaged = std::string(CLIENT_PACKAGED_DIR) + "/configuration/";
         for (const char* name : kChangedTables) {
-            roots.write(roots.res() + "configuration/" + name, readFile(packaged + name));
+            roots.write(roots.res() + "configuration/" + name, giftsReadFile(packaged + name));
         }
         reloadTables();
         GameSessionTest::stopClient();
@@ -258,7 +258,7 @@ protected:
     // Delivers a reply to the open pages as the server would send it unasked.
     void deliver(FakeGameServer& server, int command, const std::string& text, const std::function<bool()>& done)
     {
-        server.pushBody(command, body(command, text));
+        server.pushBody(command, giftsBody(command, text));
         EXPECT_TRUE(runUntil(done, 5.0)) << command << " " << text;
     }
     static std::vector<int> listedIds()
@@ -592,7 +592,7 @@ TEST_F(GiftPopUpTest, ButtonsHelpAndClosing)
     EXPECT_EQ(popup->getTable()->getTouchPriority(), CGiftPopUp::kControlPriority);
 
     // A list cut inside its second entry: the old list stays.
-    std::string cut = body(CGiftPopUp::kListReply, taskList({{1, 1}, {2, 1}}));
+    std::string cut = giftsBody(CGiftPopUp::kListReply, taskList({{1, 1}, {2, 1}}));
     cut.resize(cut.size() - 2);
     server.pushBody(CGiftPopUp::kListReply, cut);
     runFor(0.5);
@@ -769,7 +769,7 @@ TEST_F(CDKeyPopUpTest, EachStatusGivesItsToastOrTheRewards)
         SCOPED_TRACE(c.reply);
         dropToast();
         dropStack();
-        server.pushBody(CCDKeyPopUp::kReply, body(CCDKeyPopUp::kReply, c.reply));
+        server.pushBody(CCDKeyPopUp::kReply, giftsBody(CCDKeyPopUp::kReply, c.reply));
         std::fflush(m_out);
         const size_t mark = m_outSize;
         runFor(0.5);

@@ -40,7 +40,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* regimentWarPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -107,8 +107,8 @@ protected:
         server.replyBody(150001, 150002, body(150002, teamInfo));
         enterGame(server);
         ASSERT_NE(homePage(), nullptr);
-        player()->setFight(1500);
-        player()->setGolden(1000);
+        regimentWarPlayer()->setFight(1500);
+        regimentWarPlayer()->setGolden(1000);
     }
     // The page as the main frame builds it, from a team info of our own.
     CRegimentWarPage* showPage(const std::string& teamInfo)
@@ -175,7 +175,7 @@ TEST_F(RegimentWar, TheHomeButtonOpensThePageWithTheServersTeamInfo)
     EXPECT_TRUE(shown(shownPage->getJoinButton()));
     EXPECT_TRUE(shown(shownPage->getCreateButton()));
     EXPECT_FALSE(mainView()->isVisible());
-    // What a player taps on the page.
+    // What a regimentWarPlayer taps on the page.
     const std::string reach = drive("reach");
     for (const char* name : {"onClickHelp", "onClickJoin", "onClickCreateTeam", "onHonorClicked", "onClickClose"}) {
         bool ok = false;
@@ -301,12 +301,12 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
     ASSERT_NE(shownPage, nullptr);
 
     // Create: 49 diamonds is a toast and nothing else; 50 the box, whose Cancel sends nothing.
-    player()->setGolden(49);
+    regimentWarPlayer()->setGolden(49);
     tap(shownPage->getCreateButton());
     EXPECT_EQ(toastText(), "你的钻石不足");
     EXPECT_EQ(inScene<CMessageBox>(), nullptr);
     dropToast();
-    player()->setGolden(50);
+    regimentWarPlayer()->setGolden(50);
     tap(shownPage->getCreateButton());
     CMessageBox* box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);
@@ -358,14 +358,14 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
 TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
 {
     FakeGameServer server;
-    // The refresh answers in the list's own format (two rows of one player), and a kick of that
-    // player comes back.
+    // The refresh answers in the list's own format (two rows of one regimentWarPlayer), and a kick of that
+    // regimentWarPlayer comes back.
     server.replyBody(150011, 150012,
                      body(150008, "maxNum: 5 " + member(601, "队长甲", 5000, true) + member(602, "乙", 2000, false) +
                                       member(602, "乙", 2000, false)));
     server.replyBody(150009, 150010, body(150010, "targetPplayerId: 602"));
     enter(server, "status: false");
-    player()->setName("%s%n");
+    regimentWarPlayer()->setName("%s%n");
     // Before the list arrives.
     server.delay(150007, 300);
     CRegimentWarMember* shownPopup =
@@ -408,20 +408,20 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     }
 
     // The kick: 19 diamonds is the toast, 20 the box and the request.
-    player()->setGolden(19);
+    regimentWarPlayer()->setGolden(19);
     tap(shownPopup->rowAt(1)->getKickButton());
     EXPECT_EQ(toastText(), "你的钻石不足");
     EXPECT_EQ(inScene<CMessageBox>(), nullptr);
     EXPECT_EQ(shownPopup->getKickTarget(), 0);
     dropToast();
 
-    // The refresh reply read as the list: one player in two rows.
+    // The refresh reply read as the list: one regimentWarPlayer in two rows.
     drive("tap CRegimentWarMember.onClickFresh");
     ASSERT_TRUE(server.waitForFrame(150011, std::chrono::seconds(5)));
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_EQ(textOf(shownPopup->getFightLabel()), "9000(3/5)");
-    player()->setGolden(20);
+    regimentWarPlayer()->setGolden(20);
     tap(shownPopup->rowAt(1)->getKickButton());
     CMessageBox* box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);
@@ -434,7 +434,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     EXPECT_EQ(sentKick.targetpplayerid(), 602);
     ASSERT_TRUE(overlayGone());
     frame();
-    // Both rows of that player go.
+    // Both rows of that regimentWarPlayer go.
     EXPECT_EQ(textOf(shownPopup->getFightLabel()), "5000(1/5)");
     EXPECT_EQ(shownPopup->getMembers().teammemberinfo_size(), 1);
 
