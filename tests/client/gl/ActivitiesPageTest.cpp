@@ -42,7 +42,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* activitiesPagePlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -109,12 +109,12 @@ const PanelLayout kPanels[] = {
 
 void setFestivals(const std::vector<int>& ids)
 {
-    const std::vector<int> held = *player()->getFestivalList();
+    const std::vector<int> held = *activitiesPagePlayer()->getFestivalList();
     for (int id : held) {
-        player()->removeFestivalId(id);
+        activitiesPagePlayer()->removeFestivalId(id);
     }
     for (int id : ids) {
-        player()->setFestivalList(id);
+        activitiesPagePlayer()->setFestivalList(id);
     }
 }
 
@@ -394,7 +394,7 @@ TEST_F(ActivitiesPage, DrawnRowsShowTheirPicturesAndDots)
 }
 
 // Each type opens its panel above the page with the page as its listener, or toasts why not;
-// the festival and wheel rows read the player's festival list.
+// the festival and wheel rows read the activitiesPagePlayer's festival list.
 TEST_F(ActivitiesPage, InvokingATypeOpensItsPanelOrToasts)
 {
     FakeGameServer server;

@@ -148,7 +148,7 @@ struct Line {
     ccColor3B colour;
 };
 
-std::vector<Line> shownLines()
+std::vector<Line> giftLinesShown()
 {
     std::vector<Line> lines;
     auto* stack =
@@ -542,14 +542,14 @@ TEST_F(GiftPopUpTest, TwoClaimsByTouchTurnTheBadgeOff)
         tapAt(centreOf(row->getRewardButton()));
         ++sent;
         ASSERT_TRUE(runUntil([&] { return framesOf(server, CGiftPopUp::kClaimRequest) == sent; }, 5.0));
-        ASSERT_TRUE(runUntil([&] { return !shownLines().empty(); }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return !giftLinesShown().empty(); }, 5.0));
         ASSERT_TRUE(overlayGone());
         frame();
         OPTaskReward request;
         ASSERT_TRUE(request.ParseFromString(server.frames().back().body));
         EXPECT_EQ(request.taskid(), c.task);
         EXPECT_EQ(popup->getClaimedTaskId(), c.task);
-        expectLines(shownLines(), c.lines);
+        expectLines(giftLinesShown(), c.lines);
         EXPECT_EQ(listedIds(), c.order);
         EXPECT_EQ(badges()->isGiftBubbleVisible(), c.badgeAfter);
         // The list's event, and one more from the removal of the last id.
@@ -577,7 +577,7 @@ TEST_F(GiftPopUpTest, AClaimWithNoIdsHeldTurnsTheBadgeOff)
     // The removal's event first (badge off), then the list's, which finds task 2 finished but
     // does not switch the badge back on.
     EXPECT_FALSE(badges()->isGiftBubbleVisible());
-    expectLines(shownLines(), {{"获得 100钻石", kGreen}});
+    expectLines(giftLinesShown(), {{"获得 100钻石", kGreen}});
 }
 
 // The buttons: the CD-key popup over the gift popup, the gift help, closing by the button and by
@@ -782,7 +782,7 @@ TEST_F(CDKeyPopUpTest, EachStatusGivesItsToastOrTheRewards)
         } else {
             EXPECT_EQ(out.find("toast_shown"), std::string::npos) << out;
         }
-        expectLines(shownLines(), c.lines);
+        expectLines(giftLinesShown(), c.lines);
         EXPECT_EQ(inScene<CCDKeyPopUp>(), popup);
     }
 }
@@ -909,18 +909,18 @@ TEST_F(HonorExchangeTest, HonorCheckAndServerResults)
         HonorExchangeEquip request;
         ASSERT_TRUE(request.ParseFromString(server.frames().back().body));
         EXPECT_EQ(request.equipid(), c.row->getEquipId());
-        ASSERT_TRUE(runUntil([&] { return !toastText().empty() || !shownLines().empty(); }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return !toastText().empty() || !giftLinesShown().empty(); }, 5.0));
         EXPECT_TRUE(overlayGone());
         EXPECT_EQ(player()->getHonorValue(), c.honorAfter);
         EXPECT_EQ(textOf(popup->getHonorLabel()), std::to_string(c.honorAfter));
         EXPECT_EQ(toastText(), c.toast != nullptr ? c.toast : "");
-        expectLines(shownLines(), c.lines);
+        expectLines(giftLinesShown(), c.lines);
     }
 
     // An award for an id without a record is one empty line.
     dropStack();
     CHonorExchangePopup::showHonorAward(31337);
-    expectLines(shownLines(), {{"", kCyan}});
+    expectLines(giftLinesShown(), {{"", kCyan}});
 
     dropToast();
     drive("tap CHonorExchangePopup.onGoldFuse; wait 0.1");
