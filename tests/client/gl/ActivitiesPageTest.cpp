@@ -394,7 +394,7 @@ TEST_F(ActivitiesPage, DrawnRowsShowTheirPicturesAndDots)
 }
 
 // Each type opens its panel above the page with the page as its listener, or toasts why not;
-// the festival and wheel rows read the activitiesPagePlayer's festival list.
+// the festival and wheel rows read the player's festival list.
 TEST_F(ActivitiesPage, InvokingATypeOpensItsPanelOrToasts)
 {
     FakeGameServer server;

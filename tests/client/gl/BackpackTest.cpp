@@ -263,7 +263,7 @@ TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)
     EXPECT_EQ(page->getQualityLists().at(CBackpackPage::kArtifactKey), std::vector<long long>{21});
     EXPECT_EQ(page->getQualityLists().at(1), std::vector<long long>{22});
 
-    // The filter popup: titles with counts, modal, every choice stored and backpackShown.
+    // The filter popup: titles with counts, modal, every choice stored and shown.
     struct FilterCase {
         const char* button;
         std::pair<_FilterEquipType, int> stored;

@@ -168,7 +168,7 @@ protected:
         action.bytes = cityWarBody(reply, text);
         m_server->onNth(request, framesOf(*m_server, request) + 1, action);
     }
-    // Sends a cityWarBody to the open pages as the server would, then lets it arrive.
+    // Sends a body to the open pages as the server would, then lets it arrive.
     void deliver(int command, const std::string& text)
     {
         m_server->pushBody(command, cityWarBody(command, text));
@@ -616,7 +616,7 @@ TEST_F(CityWarCityView, CityWithoutRowCannotSignUp)
     EXPECT_EQ(reachable(out, "onClickApplyForJoin"), 0) << out;
 }
 
-// Closing: a touch inside the cityWarBody keeps the view, the close button, a touch outside and event 32
+// Closing: a touch inside the body keeps the view, the close button, a touch outside and event 32
 // each remove it.
 TEST_F(CityWarCityView, Closing)
 {
@@ -828,7 +828,7 @@ TEST_F(CityWarSignUpList, RowsInServerOrder)
     EXPECT_EQ(list->rowAt(1), nullptr);
 }
 
-// Touches on the list over the city view: a row and the cityWarBody keep both popups; the close button
+// Touches on the list over the city view: a row and the body keep both popups; the close button
 // and a touch outside close the list alone.
 TEST_F(CityWarSignUpList, Touches)
 {
@@ -855,7 +855,7 @@ TEST_F(CityWarSignUpList, Touches)
             tapAt(centreOf(list->rowAt(0)->getNameLabel()));
             break;
         case Body: {
-            // Inside the cityWarBody, under the last row.
+            // Inside the body, under the last row.
             const CCPoint table = list->getTable()->convertToWorldSpace(CCPoint(20.0f, 20.0f));
             tapAt(table);
             break;

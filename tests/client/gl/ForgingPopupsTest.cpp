@@ -304,7 +304,7 @@ TEST_F(Strengthen, ThePieceGoneWhileOpenSkipsWhatNeedsIt)
     setProps({stack(kEssenceStack, kEssenceId, 61)});
     auto* popup = open<CEquipmentEnhancePopUp>(CCB_ID_EQUIPMENT_ENHANCE_POP_UP, 1);
     ASSERT_NE(popup, nullptr);
-    // A re-login clears the forgingPopupsStore; the next events read nothing freed.
+    // A re-login clears the store; the next events read nothing freed.
     forgingPopupsStore()->clear();
     setCoins(90000);
     setProps({stack(kEssenceStack, kEssenceId, 70)});
@@ -703,7 +703,7 @@ TEST_F(GemInlay, EmbedOneColourRemoveOneAndRemoveAll)
     EXPECT_EQ(textOf(dynamic_cast<CCLabelTTF*>(first->getChildByTag(CGemInlay::kGemNameTag))), "点击打孔");
     waitOverlayGone();
 
-    // Remove all: four forgingPopupsStore updates and the callbacks from socket 4 down to 1.
+    // Remove all: four store updates and the callbacks from socket 4 down to 1.
     testsupport::RecordingObserver equipEvents("equip");
     equipEvents.listen(NOTIFY_EQUIP_CHANGED);
     listener.gems.clear();
@@ -730,7 +730,7 @@ TEST_F(GemInlay, ReloginRebuildsAndServerPositionsOutsideTheFourAreSkipped)
     setProps({stack(41, 5001, 1)});
     auto* popup = open<CGemInlay>(CCB_ID_GEM_INLAY, 1);
     ASSERT_NE(popup, nullptr);
-    // The forgingPopupsStore after a re-login: socket 2 open, a red gem in 1, and a position the popup lacks.
+    // The store after a re-login: socket 2 open, a red gem in 1, and a position the popup lacks.
     EquipInfo again = socketed({5001, 0, -1, -1});
     GemInfo* odd = again.add_geminfos();
     odd->set_pos(9);

@@ -87,7 +87,7 @@ std::string colourText(const ccColor3B& c)
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-// The giftsBody of reply COMMAND written in text form.
+// The body of reply COMMAND written in text form.
 std::string giftsBody(int command, const std::string& text)
 {
     std::string bytes;

@@ -100,7 +100,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The guildBody of COMMAND written in text form.
+// The body of COMMAND written in text form.
 std::string guildBody(int command, const std::string& text)
 {
     std::string bytes;
@@ -159,7 +159,7 @@ private:
     CHostRef<CGuildMangerDelegate> m_host;
 };
 
-// The profile popup stand-in: copies the 64-bit guildPlayer id it is given, as the real one does.
+// The profile popup stand-in: copies the 64-bit player id it is given, as the real one does.
 class RecordingProfile : public CCLayer, public CCCBDelegate {
 public:
     static RecordingProfile* create()
@@ -183,7 +183,7 @@ private:
 
 } // namespace
 
-// Logged in on the home page as the script's guildPlayer (level 12 unless the script says), the
+// Logged in on the home page as the script's player (level 12 unless the script says), the
 // guild pages opened by the home page's guild button.
 class GuildSession : public clienttest::GameSessionTest {
 protected:
@@ -198,7 +198,7 @@ protected:
         CBubbleCenter::getInstance()->setSociatyBubbleVisible(false);
     }
 
-    // Logs in to SERVER with the script's scenario (its level and guildPlayer lines kept).
+    // Logs in to SERVER with the script's scenario (its level and player lines kept).
     void enterWith(FakeGameServer& server, const std::string& script)
     {
         std::string error;
@@ -257,7 +257,7 @@ protected:
         return n;
     }
 
-    // Sends a guildBody to the open pages as the server would, then lets it arrive.
+    // Sends a body to the open pages as the server would, then lets it arrive.
     void deliver(FakeGameServer& server, int command, const std::string& text)
     {
         server.pushBody(command, guildBody(command, text));
@@ -350,7 +350,7 @@ class GuildRecommendTest : public GuildSession {};
 class GuildSearchTest : public GuildSession {};
 class GuildEstablishTest : public GuildSession {};
 
-// The guild page of guild_members.script open: the guildPlayer 10001 is the leader.
+// The guild page of guild_members.script open: the player 10001 is the leader.
 class GuildLifeSession : public GuildSession {
 protected:
     CGuildPage* openMembersRun(FakeGameServer& server, const std::string& extra = "")
@@ -439,11 +439,11 @@ void expectColumnsApart(std::initializer_list<CCLabelTTF*> labels, float width)
 // ---- the guild page ----
 
 // The home page's button opens the page from the stored record; the page asks for the boss and
-// the city war on entering; a guildPlayer of level 11 gets the toast and sends nothing.
+// the city war on entering; a player of level 11 gets the toast and sends nothing.
 TEST_F(GuildPageTest, TheGuildButtonOpensThePageFromLevelTwelve)
 {
     FakeGameServer server;
-    enterWith(server, replaced(fixtureScript("guild"), "guildPlayer level 12", "guildPlayer level 11"));
+    enterWith(server, replaced(fixtureScript("guild"), "player level 12", "player level 11"));
     const std::string out = drive("tap CMainFrame.buttonGroupCol#7; wait 0.5");
     EXPECT_NE(out.find("toast_shown seconds=2 colour=255,255,255 text=您的等级不足12级，不能进入公会"),
               std::string::npos)
@@ -483,7 +483,7 @@ TEST_F(GuildPageTest, EnteringShowsTheRecordAndAsksForBossAndCityWar)
 }
 
 // Records as the sign-in reply brings them, each replacing the stored one: label texts, the
-// bar's fill, and guildPlayer-written texts shown as they are.
+// bar's fill, and player-written texts shown as they are.
 TEST_F(GuildPageTest, RecordsToLabelTexts)
 {
     FakeGameServer server;
@@ -677,7 +677,7 @@ TEST_F(GuildPageTest, LeavingAndClosing)
     EXPECT_EQ(guildPage(), nullptr);
 }
 
-// The page as a guildPlayer sees it: a read-back frame with the bar's fill, and every control it
+// The page as a player sees it: a read-back frame with the bar's fill, and every control it
 // shows can be tapped.
 TEST_F(GuildPageTest, ShotAndReach)
 {
@@ -1891,7 +1891,7 @@ TEST_F(GuildRankingTest, RowsInServerOrder)
 }
 
 // The boss ranking: the own place found at index 2 shows 3 (the first of two entries with the
-// guildPlayer's id), rows' texts; two silent refreshes in 600 s without the overlay; exit stops them.
+// player's id), rows' texts; two silent refreshes in 600 s without the overlay; exit stops them.
 TEST_F(GuildBossRankingTest, OwnPlaceAndSilentRefreshes)
 {
     FakeGameServer server;

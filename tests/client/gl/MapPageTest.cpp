@@ -81,7 +81,7 @@ protected:
         clienttest::restorePageLoader("GoodsInfoPopUp", CCB_ID_GOODS_INFO_POP_UP);
     }
 
-    // The map page as the battle page's map button opens it, for a mapPagePlayer who reached `last`
+    // The map page as the battle page's map button opens it, for a player who reached `last`
     // and idles on `current`.
     CMapPage* openMap(int last, int current, int vip = 0)
     {

@@ -175,7 +175,7 @@ TEST_F(RegimentWar, TheHomeButtonOpensThePageWithTheServersTeamInfo)
     EXPECT_TRUE(shown(shownPage->getJoinButton()));
     EXPECT_TRUE(shown(shownPage->getCreateButton()));
     EXPECT_FALSE(mainView()->isVisible());
-    // What a regimentWarPlayer taps on the page.
+    // What a player taps on the page.
     const std::string reach = drive("reach");
     for (const char* name : {"onClickHelp", "onClickJoin", "onClickCreateTeam", "onHonorClicked", "onClickClose"}) {
         bool ok = false;
@@ -358,8 +358,8 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
 TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
 {
     FakeGameServer server;
-    // The refresh answers in the list's own format (two rows of one regimentWarPlayer), and a kick of that
-    // regimentWarPlayer comes back.
+    // The refresh answers in the list's own format (two rows of one player), and a kick of that
+    // player comes back.
     server.replyBody(150011, 150012,
                      body(150008, "maxNum: 5 " + member(601, "队长甲", 5000, true) + member(602, "乙", 2000, false) +
                                       member(602, "乙", 2000, false)));
@@ -415,7 +415,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     EXPECT_EQ(shownPopup->getKickTarget(), 0);
     dropToast();
 
-    // The refresh reply read as the list: one regimentWarPlayer in two rows.
+    // The refresh reply read as the list: one player in two rows.
     drive("tap CRegimentWarMember.onClickFresh");
     ASSERT_TRUE(server.waitForFrame(150011, std::chrono::seconds(5)));
     ASSERT_TRUE(overlayGone());
@@ -434,7 +434,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     EXPECT_EQ(sentKick.targetpplayerid(), 602);
     ASSERT_TRUE(overlayGone());
     frame();
-    // Both rows of that regimentWarPlayer go.
+    // Both rows of that player go.
     EXPECT_EQ(textOf(shownPopup->getFightLabel()), "5000(1/5)");
     EXPECT_EQ(shownPopup->getMembers().teammemberinfo_size(), 1);
 
