@@ -35,6 +35,26 @@ if(PROJECT_LLD)
   message(STATUS "Linker: ${PROJECT_LLD}")
 endif()
 
+# Unity builds: the test executables and the page libraries compile their files in batches, so
+# the engine, protobuf and gtest headers every file includes are parsed once per batch, not once
+# per file (more than half of a sanitized test file's compile time). Names in anonymous
+# namespaces and file statics then share a translation unit with the batch: give them names of
+# their own. OFF builds every file alone (faster single-file rebuilds while editing).
+option(PROJECT_UNITY_BUILD "Compile the test executables and page libraries in unity batches" ON)
+
+# project_unity_build(): the targets made after this call in the calling folder and its
+# subfolders compile in unity batches of <batch size> files.
+# The fuzz configuration (clang) builds few of these files and keeps them file by file.
+macro(project_unity_build)
+  if(PROJECT_UNITY_BUILD AND NOT PROJECT_FUZZ)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+    # A type of a file's anonymous namespace used by a class outside it (a gtest fixture and
+    # its TEST_F classes) is fine in a .cpp; GCC warns only because the batch includes the file.
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endmacro()
+
 # A library no object of the program calls is not recorded as needed: a tool that uses the
 # engine's containers and log does not load the GL libraries.
 add_link_options(LINKER:--as-needed)

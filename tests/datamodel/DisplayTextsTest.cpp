@@ -19,7 +19,7 @@ struct TextCase {
 
 #define FN(name) #name, &ChineseTextView::name
 
-const TextCase kCases[] = {
+const TextCase kTextCases[] = {
     {FN(equipName), 1, "肩膀"},
     {FN(equipName), 5, "主手武器"},
     {FN(equipName), 10, "项链"},
@@ -99,7 +99,7 @@ std::string hex(const std::string& bytes)
 TEST(DisplayTexts, CodeTable)
 {
     const ChineseTextView view;
-    for (const TextCase& c : kCases) {
+    for (const TextCase& c : kTextCases) {
         const std::string got = (view.*c.lookup)(c.code);
         EXPECT_EQ(hex(got), hex(c.expected)) << c.function << "(" << c.code << ") gave \"" << got << "\"";
     }

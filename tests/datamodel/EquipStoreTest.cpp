@@ -171,7 +171,7 @@ std::vector<EquipInfo> operationPieces()
     return {piece(1, kPurple1, 10), piece(2, kBlue1, 20), piece(3, kOrange2, 30), piece(4, kWhite1, 40, 0, 1)};
 }
 
-google::protobuf::RepeatedPtrField<EquipInfo> repeated(const std::vector<EquipInfo>& pieces)
+google::protobuf::RepeatedPtrField<EquipInfo> repeatedPieces(const std::vector<EquipInfo>& pieces)
 {
     google::protobuf::RepeatedPtrField<EquipInfo> infos;
     for (const EquipInfo& p : pieces) {
@@ -187,11 +187,11 @@ TEST_F(EquipStore, Operations)
     const OperationCase cases[] = {
         {"copyFrom replaces; a second message of an id is ignored",
          [](EquipData& s) {
-             s.copyFrom(repeated({piece(7, kWhite1, 1), piece(8, kGreen1, 1), piece(7, kOrange1, 9)}));
+             s.copyFrom(repeatedPieces({piece(7, kWhite1, 1), piece(8, kGreen1, 1), piece(7, kOrange1, 9)}));
          },
          true, "+[7,8,7]", "bag=8,7 worn= part= owned=7,8"},
-        {"copyFrom of nothing empties and sends nothing", [](EquipData& s) { s.copyFrom(repeated({})); }, true, "",
-         "bag= worn= part= owned="},
+        {"copyFrom of nothing empties and sends nothing", [](EquipData& s) { s.copyFrom(repeatedPieces({})); }, true,
+         "", "bag= worn= part= owned="},
         {"addByID of a new id", [](EquipData& s) { s.addByID(9, piece(9, kSuit1Part5, 1)); }, true, "+[9]",
          "bag=9,3,1,2 worn=4 part= owned=1,2,3,4,9"},
         {"addByID of an owned id keeps the old record, still rebuilds and sends",
@@ -205,8 +205,9 @@ TEST_F(EquipStore, Operations)
         {"addByList of an empty list still rebuilds and sends",
          [](EquipData& s) { s.addByList(std::list<EquipInfo>{}); }, true, "+[]",
          "bag=3,1,2 worn=4 part= owned=1,2,3,4"},
-        {"addByList of a repeated field", [](EquipData& s) { s.addByList(repeated({piece(1, kPurple1, 1, 0, 1)})); },
-         true, "+[1]", "bag=3,2 worn=1,4 part= owned=1,2,3,4"},
+        {"addByList of a repeated field",
+         [](EquipData& s) { s.addByList(repeatedPieces({piece(1, kPurple1, 1, 0, 1)})); }, true, "+[1]",
+         "bag=3,2 worn=1,4 part= owned=1,2,3,4"},
         {"removeByID of an owned id", [](EquipData& s) { s.removeByID(int64_t{2}); }, true, "-[2]",
          "bag=3,1 worn=4 part= owned=1,3,4"},
         {"removeByID of an id not owned still rebuilds and sends", [](EquipData& s) { s.removeByID(int64_t{77}); },

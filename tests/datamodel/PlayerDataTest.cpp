@@ -103,7 +103,7 @@ struct PlayerCase {
 
 const int64_t kBig = 5000000000; // low 32 bits: 705032704
 
-const PlayerCase kCases[] = {
+const PlayerCase kPlayerCases[] = {
     // Golden: set always sends, changes ignore amounts below 1 and stop at the field's range.
     {"setGoldenSame",
      [](CPlayerData& p) { p.setGolden(50); },
@@ -523,7 +523,7 @@ Pairs payloadOf(const RecordedNotify& e)
 // (operation, argument, prior state) -> (events in order, payload, new value).
 TEST(PlayerData, SetterTable)
 {
-    for (const PlayerCase& c : kCases) {
+    for (const PlayerCase& c : kPlayerCases) {
         SCOPED_TRACE(c.name);
         CPlayerData player;
         if (c.prior) {

@@ -39,7 +39,7 @@ std::string describe(const PropsData& store)
     return "bag=" + joinIds(bagOf(store)) + " props=" + props;
 }
 
-google::protobuf::RepeatedPtrField<PropsInfo> repeated(const std::vector<PropsInfo>& props)
+google::protobuf::RepeatedPtrField<PropsInfo> repeatedProps(const std::vector<PropsInfo>& props)
 {
     google::protobuf::RepeatedPtrField<PropsInfo> infos;
     for (const PropsInfo& p : props) {
@@ -54,7 +54,7 @@ protected:
 
     void fill(const std::vector<PropsInfo>& props)
     {
-        store.copyFrom(repeated(props));
+        store.copyFrom(repeatedProps(props));
         observer.log().clear();
     }
 
@@ -148,7 +148,7 @@ namespace {
 
 using Changes = std::map<int64_t, TOOLREWARD_CONSUME>;
 
-struct OperationCase {
+struct PropsStoreOperationCase {
     const char* name;
     std::function<void(PropsData&)> operation;
     int events;
@@ -170,13 +170,13 @@ void change(PropsData& store, Changes changes, bool add)
 
 TEST_F(PropsStore, Operations)
 {
-    const OperationCase cases[] = {
+    const PropsStoreOperationCase cases[] = {
         {"copyFrom replaces; a second message of an id is ignored",
          [](PropsData& s) {
-             s.copyFrom(repeated({prop(9, kHammer, 1), prop(9, kHammer, 5)}));
+             s.copyFrom(repeatedProps({prop(9, kHammer, 1), prop(9, kHammer, 5)}));
          },
          1, "bag=9 props=9:1/0"},
-        {"copyFrom of nothing empties and sends nothing", [](PropsData& s) { s.copyFrom(repeated({})); }, 0,
+        {"copyFrom of nothing empties and sends nothing", [](PropsData& s) { s.copyFrom(repeatedProps({})); }, 0,
          "bag= props="},
         {"addByList adds to an owned stack, keeps its level, inserts a new one",
          [](PropsData& s) {
@@ -208,7 +208,7 @@ TEST_F(PropsStore, Operations)
          "bag=1,3,2,4 props=1:5/0,2:2/1,3:1/0,4:3/2"},
         {"clear sends nothing", [](PropsData& s) { s.clear(); }, 0, "bag= props="},
     };
-    for (const OperationCase& c : cases) {
+    for (const PropsStoreOperationCase& c : cases) {
         SCOPED_TRACE(c.name);
         fill(operationProps());
         ASSERT_EQ(describe(store), "bag=1,3,2,4 props=1:5/0,2:2/1,3:1/0,4:3/2");

@@ -57,11 +57,11 @@ void expectQuarters(const Quarters& q, const RGBA& tl, const RGBA& tr, const RGB
     EXPECT_TRUE(q.br.near(br, 1)) << "br " << q.br.str();
 }
 
-const RGBA kRed = rgb(255, 0, 0);
+const RGBA kSpriteRed = rgb(255, 0, 0);
 const RGBA kGreen = rgb(0, 255, 0);
 const RGBA kBlue = rgb(0, 0, 255);
 const RGBA kWhite = rgb(255, 255, 255);
-const RGBA kBlack = rgb(0, 0, 0);
+const RGBA kSpriteBlack = rgb(0, 0, 0);
 
 } // namespace
 
@@ -190,10 +190,10 @@ TEST_F(SpriteTest, QuadrantsDrawnPlainFlippedAndTurned)
         RGBA tl, tr, bl, br;
     };
     const Case cases[] = {
-        {"plain", false, false, 0, kRed, kGreen, kBlue, kWhite},
-        {"flipX", true, false, 0, kGreen, kRed, kWhite, kBlue},
-        {"flipY", false, true, 0, kBlue, kWhite, kRed, kGreen},
-        {"rot90", false, false, 90, kBlue, kRed, kWhite, kGreen},
+        {"plain", false, false, 0, kSpriteRed, kGreen, kBlue, kWhite},
+        {"flipX", true, false, 0, kGreen, kSpriteRed, kWhite, kBlue},
+        {"flipY", false, true, 0, kBlue, kWhite, kSpriteRed, kGreen},
+        {"rot90", false, false, 90, kBlue, kSpriteRed, kWhite, kGreen},
     };
     CCScene* scene = CCScene::create();
     int x = 60;
@@ -237,12 +237,12 @@ TEST_F(SpriteTest, RotatedSheetFrameDrawsUprightAndTrimmedFrameSitsAtItsOffset)
     scene->addChild(trimmed);
     drawFrame(scene);
 
-    expectQuarters(quartersAt(100, 100, 24, 16), kRed, kGreen, kBlue, kWhite);
-    expectQuarters(quartersAt(200, 100, 24, 16), kRed, kGreen, kBlue, kWhite);
+    expectQuarters(quartersAt(100, 100, 24, 16), kSpriteRed, kGreen, kBlue, kWhite);
+    expectQuarters(quartersAt(200, 100, 24, 16), kSpriteRed, kGreen, kBlue, kWhite);
     // The 64 x 64 box spans 268..332; the 32 x 32 image sits 24 points in: 292..324.
-    expectQuarters(quartersAt(308, 308, 16, 16), kRed, kGreen, kBlue, kWhite);
-    EXPECT_COLOR(280, 280, kBlack, 0);
-    EXPECT_COLOR(328, 300, kBlack, 0);
+    expectQuarters(quartersAt(308, 308, 16, 16), kSpriteRed, kGreen, kBlue, kWhite);
+    EXPECT_COLOR(280, 280, kSpriteBlack, 0);
+    EXPECT_COLOR(328, 300, kSpriteBlack, 0);
 }
 
 TEST_F(SpriteTest, ReinitialisingKeepsParentPositionAndChildrenAndFailedFileChangesNothing)
@@ -272,7 +272,7 @@ TEST_F(SpriteTest, ReinitialisingKeepsParentPositionAndChildrenAndFailedFileChan
     EXPECT_TRUE(sprite->getPosition().equals(CCPoint(50, 60)));
     EXPECT_TRUE(sprite->getContentSize().equals(CCSize(64, 32)));
     drawFrame(scene);
-    EXPECT_COLOR(30, 50, kRed, 1);
+    EXPECT_COLOR(30, 50, kSpriteRed, 1);
 
     // A file shown after a trimmed frame sits centred, not at the frame's offset.
     EXPECT_TRUE(sprite->initWithSpriteFrameName("quad_trim.png"));

@@ -42,7 +42,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* activitiesPagePlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -109,12 +109,12 @@ const PanelLayout kPanels[] = {
 
 void setFestivals(const std::vector<int>& ids)
 {
-    const std::vector<int> held = *player()->getFestivalList();
+    const std::vector<int> held = *activitiesPagePlayer()->getFestivalList();
     for (int id : held) {
-        player()->removeFestivalId(id);
+        activitiesPagePlayer()->removeFestivalId(id);
     }
     for (int id : ids) {
-        player()->setFestivalList(id);
+        activitiesPagePlayer()->setFestivalList(id);
     }
 }
 

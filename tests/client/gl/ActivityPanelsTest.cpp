@@ -43,12 +43,12 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* activityPanelsPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
 
-std::string body(int command, const std::string& text)
+std::string activityPanelsBody(int command, const std::string& text)
 {
     std::string bytes;
     std::string error;
@@ -158,7 +158,7 @@ class SignIn : public PanelSession {
 protected:
     CActivitySignContinously* open(FakeGameServer& server, const std::string& state)
     {
-        server.replyBody(180007, 180008, body(180008, state));
+        server.replyBody(180007, 180008, activityPanelsBody(180008, state));
         server.replyBody(180009, 180010, "");
         enterGame(server);
         EXPECT_NE(homePage(), nullptr);
@@ -318,7 +318,7 @@ TEST_F(SignIn, ANewStateReloadsTheOneList)
     CCTableView* table = panel->getTable();
     CCNode* holder = table->getParent();
     ASSERT_EQ(tablesIn(holder), 1);
-    server.pushBody(180008, body(180008, "signDate: 4 hasSevenSignDate: 1 hasSevenSignDate: 2"));
+    server.pushBody(180008, activityPanelsBody(180008, "signDate: 4 hasSevenSignDate: 1 hasSevenSignDate: 2"));
     runFor(0.5);
     EXPECT_EQ(panel->getTable(), table);
     EXPECT_EQ(tablesIn(holder), 1);
@@ -335,10 +335,10 @@ protected:
     {
         if (homePage() == nullptr) {
             enterGame(server, level);
-            player()->setLevel(level);
+            activityPanelsPlayer()->setLevel(level);
         }
         server.clearScript();
-        server.replyBody(180001, 180002, body(180002, state));
+        server.replyBody(180001, 180002, activityPanelsBody(180002, state));
         server.replyBody(180003, 180004, "");
         if (m_activities == nullptr) {
             m_before = busRecords();
@@ -509,7 +509,7 @@ TEST_F(Rebate, ANewStateReloadsTheOneList)
     CCTableView* table = panel->getTable();
     CCNode* holder = table->getParent();
     ASSERT_EQ(tablesIn(holder), 1);
-    server.pushBody(180002, body(180002, "activityIds: 9 lastTime: 100"));
+    server.pushBody(180002, activityPanelsBody(180002, "activityIds: 9 lastTime: 100"));
     runFor(0.5);
     EXPECT_EQ(panel->getTable(), table);
     EXPECT_EQ(tablesIn(holder), 1);

@@ -48,7 +48,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-std::string body(int command, const std::string& text)
+std::string arenaBody(int command, const std::string& text)
 {
     std::string bytes;
     std::string error;
@@ -107,7 +107,7 @@ protected:
     }
     void deliver(FakeGameServer& server, int command, const std::string& text)
     {
-        server.pushBody(command, body(command, text));
+        server.pushBody(command, arenaBody(command, text));
         runFor(0.3);
     }
     // The page in the home page's slot, its 90001 seen, answered with REPLY when given.

@@ -44,7 +44,7 @@ namespace {
 // Sample bases: 30 white (part 4, sold for 130), 31 green, 11 blue (part 1, 111), 4 and 7 purple,
 // 40 orange (part 5), 1 an orange artifact.
 constexpr int kWhite = 30;
-constexpr int kGreen = 31;
+constexpr int kBackpackGreen = 31;
 constexpr int kBlue = 11;
 constexpr int kPurple = 41; // not of a suit: the detail popup sells it
 
@@ -58,7 +58,7 @@ PropsData* propsStore()
     return CDataCenter::getInstance()->getPropsDataCenter();
 }
 
-CPlayerData* player()
+CPlayerData* backpackPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -84,7 +84,7 @@ using clienttest::storeProps;
     return title != nullptr ? title->getCString() : "<none>";
 }
 
-bool shown(CCNode* node)
+bool backpackShown(CCNode* node)
 {
     for (; node != nullptr; node = node->getParent()) {
         if (!node->isVisible()) {
@@ -173,10 +173,10 @@ TEST_F(BackpackPage, FromTheBannerShowsTheBagAndItsCount)
     artifact.set_godlyattrid(3);
     EquipInfo gemmed = pieceOf(12, kWhite, 0, 10);
     addSockets(gemmed, {5001, 0});
-    storePieces({artifact, pieceOf(13, 4, 0, 50), pieceOf(14, 40, 0, 70), gemmed, pieceOf(15, kGreen, 0, 5),
+    storePieces({artifact, pieceOf(13, 4, 0, 50), pieceOf(14, 40, 0, 70), gemmed, pieceOf(15, kBackpackGreen, 0, 5),
                  pieceOf(16, 7, 0, 20), pieceOf(17, 40, 1, 90)});
     storeProps({propOf(101, 5001, 3), propOf(102, 8001, 12), propOf(103, 6012, 2), propOf(104, 200121, 1)});
-    player()->setPocketSize(50);
+    backpackPlayer()->setPocketSize(50);
     CBackpackPage* page = openBackpack();
     ASSERT_NE(page, nullptr);
     const std::string out = drive("dump; shot /tmp/i56shots/backpack.png");
@@ -196,9 +196,9 @@ TEST_F(BackpackPage, FromTheBannerShowsTheBagAndItsCount)
     // The item tab: its title, its grid, the equipment controls hidden, the tab buttons swapped.
     drive("tap CBackpackPage.onItemClick; wait 0.2; shot /tmp/i56shots/backpack_items.png");
     EXPECT_EQ(textOf(page->getTitleLabel()), "所有物品");
-    EXPECT_TRUE(shown(page->getItemGrid()));
-    EXPECT_FALSE(shown(page->getEquipGrid()));
-    EXPECT_FALSE(shown(page->getEquipTabView()));
+    EXPECT_TRUE(backpackShown(page->getItemGrid()));
+    EXPECT_FALSE(backpackShown(page->getEquipGrid()));
+    EXPECT_FALSE(backpackShown(page->getEquipTabView()));
     EXPECT_TRUE(page->getEquipTab()->isEnabled());
     EXPECT_FALSE(page->getItemTab()->isEnabled());
     CItemView* gem = page->itemIconAt(0, 0);
@@ -208,8 +208,8 @@ TEST_F(BackpackPage, FromTheBannerShowsTheBagAndItsCount)
     EXPECT_EQ(textOf(gem->getCountLabel()), "x3");
     drive("tap CBackpackPage.onEquipClick; wait 0.2");
     EXPECT_EQ(textOf(page->getTitleLabel()), "所有装备");
-    EXPECT_TRUE(shown(page->getEquipGrid()));
-    EXPECT_FALSE(shown(page->getItemGrid()));
+    EXPECT_TRUE(backpackShown(page->getEquipGrid()));
+    EXPECT_FALSE(backpackShown(page->getItemGrid()));
     EXPECT_FALSE(page->getEquipTab()->isEnabled());
     EXPECT_TRUE(page->getItemTab()->isEnabled());
     const std::string reach = drive("reach");
@@ -255,8 +255,8 @@ TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)
     enter();
     EquipInfo artifact = pieceOf(21, 4, 0, 500); // purple
     artifact.set_godlyattrid(3);
-    storePieces({artifact, pieceOf(22, kWhite, 0, 5), pieceOf(23, kGreen, 0, 4), pieceOf(24, 40, 0, 60)});
-    player()->setPocketSize(50);
+    storePieces({artifact, pieceOf(22, kWhite, 0, 5), pieceOf(23, kBackpackGreen, 0, 4), pieceOf(24, 40, 0, 60)});
+    backpackPlayer()->setPocketSize(50);
     CBackpackPage* page = openBackpack();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getQualityLists().at(4), std::vector<long long>{21});
@@ -343,8 +343,8 @@ TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)
     int sent = 0;
     for (const ExpandCase& c : expands) {
         SCOPED_TRACE(c.remaining);
-        player()->setVipLevel(c.vip);
-        player()->setPocketSize(c.pocket);
+        backpackPlayer()->setVipLevel(c.vip);
+        backpackPlayer()->setPocketSize(c.pocket);
         const std::string tapped = drive("tap CBackpackPage.onExpandClick; wait 0.1");
         auto* box = inScene<CMessageBox>();
         ASSERT_NE(box, nullptr) << tapped;
@@ -359,14 +359,14 @@ TEST_F(BackpackPage, FilterRowsTitlesAndExpansion)
     // OK sends; a refusal keeps the capacity, a grant adds ten and rewrites the label only.
     server.onNth(60033, 1, ServerAction{ServerAction::Reply, 60034, refused.SerializeAsString(), 0, {}});
     server.onNth(60033, 2, ServerAction{ServerAction::Reply, 60034, granted.SerializeAsString(), 0, {}});
-    player()->setPocketSize(50);
+    backpackPlayer()->setPocketSize(50);
     for (int expected : {50, 60}) {
         const int reloads = page->getEquipReloads();
         drive("tap CBackpackPage.onExpandClick; wait 0.1; tap box:ok");
         ASSERT_TRUE(waitFrames(60033, ++sent));
         waitOverlayGone();
         runFor(0.2);
-        EXPECT_EQ(player()->getPocketSize(), expected);
+        EXPECT_EQ(backpackPlayer()->getPocketSize(), expected);
         EXPECT_EQ(textOf(page->getCountLabel()), "61/" + std::to_string(expected));
         EXPECT_EQ(page->getEquipReloads(), reloads);
     }
@@ -417,7 +417,7 @@ TEST_F(BackpackPage, SalesSendGemFreePiecesAndTheBagFollowsThePush)
     EquipInfo gemmed = pieceOf(32, kWhite, 0, 9);
     addSockets(gemmed, {0, 5001});
     storePieces({pieceOf(31, kWhite, 0, 10), gemmed, pieceOf(33, kWhite, 0, 8), pieceOf(34, kPurple, 0, 50)});
-    player()->setPocketSize(50);
+    backpackPlayer()->setPocketSize(50);
     CBackpackPage* page = openBackpack();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(textOf(page->getCountLabel()), "4/50");
@@ -627,7 +627,7 @@ protected:
         frame();
         return popup;
     }
-    static std::string buttonState(CCControlButton* button) { return shown(button) ? titleOf(button) : "-"; }
+    static std::string buttonState(CCControlButton* button) { return backpackShown(button) ? titleOf(button) : "-"; }
 };
 
 std::string useReply(std::initializer_list<PropsInfo> props, int addExp = 0, int result = 1)
@@ -679,7 +679,7 @@ TEST_F(GoodsInfo, ButtonsByKindAndShowOperate)
             EXPECT_EQ(buttonState(popup->getLeftButton()), operate ? c.left : "-");
             EXPECT_EQ(buttonState(popup->getCenterButton()), operate ? c.centre : "-");
             EXPECT_EQ(buttonState(popup->getRightButton()), operate ? c.right : "-");
-            EXPECT_TRUE(shown(popup->getCloseButton()));
+            EXPECT_TRUE(backpackShown(popup->getCloseButton()));
             EXPECT_FALSE(textOf(popup->getDescribe()).empty());
             CScenseManager::getInstance()->removeUI(popup);
             frame();
@@ -702,7 +702,7 @@ TEST_F(GoodsInfo, ButtonsByKindAndShowOperate)
     popup = open(424242, 78, 1);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(buttonState(popup->getCenterButton()), "-");
-    EXPECT_TRUE(shown(popup->getCloseButton()));
+    EXPECT_TRUE(backpackShown(popup->getCloseButton()));
     drive("tap CGoodsInfoPopUp.btnClose; wait 0.1");
     EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_GOODS_INFO), nullptr);
     EXPECT_EQ(framesOf(server, 40003), 0);
@@ -941,7 +941,7 @@ TEST_F(GemUpgrade, LevelsPricesLuckAndTheTop)
     setCoins(10);
     CGemUpGrade* popup = open(2);
     EXPECT_FALSE(popup->getUpButton()->isEnabled());
-    player()->increaseSilver(500);
+    backpackPlayer()->increaseSilver(500);
     frame();
     EXPECT_TRUE(popup->getUpButton()->isEnabled());
     EXPECT_EQ(framesOf(server, 40003), 0);

@@ -88,7 +88,7 @@ public:
 
 } // namespace
 
-class CityWarSession : public clienttest::GameSessionTest {
+class CityWarLineUpSession : public clienttest::GameSessionTest {
 protected:
     // The server's answers: each team by its order, the chooser's members; the fill, a pick and
     // a kick each answered with an empty team, so that no loading overlay stays over the popup.
@@ -192,8 +192,8 @@ protected:
     }
 };
 
-class CityWarLineUp : public CityWarSession {};
-class CityWarChooser : public CityWarSession {};
+class CityWarLineUp : public CityWarLineUpSession {};
+class CityWarChooser : public CityWarLineUpSession {};
 
 // ---- the line-up ----
 

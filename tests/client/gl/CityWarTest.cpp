@@ -65,7 +65,7 @@ std::string fixtureScript(const char* name)
     return text.str();
 }
 
-std::string body(int command, const std::string& text)
+std::string cityWarBody(int command, const std::string& text)
 {
     std::string bytes;
     std::string error;
@@ -165,13 +165,13 @@ protected:
         fakenet::ServerAction action;
         action.kind = fakenet::ServerAction::Reply;
         action.commandId = reply;
-        action.bytes = body(reply, text);
+        action.bytes = cityWarBody(reply, text);
         m_server->onNth(request, framesOf(*m_server, request) + 1, action);
     }
     // Sends a body to the open pages as the server would, then lets it arrive.
     void deliver(int command, const std::string& text)
     {
-        m_server->pushBody(command, body(command, text));
+        m_server->pushBody(command, cityWarBody(command, text));
         runFor(0.3);
     }
     bool waitFrames(int command, int count)

@@ -55,7 +55,7 @@ constexpr int kOrangeBlade = 40; // quality 5, level 20
 constexpr int kArtifactNecklace = 42;
 constexpr int kLevel40 = 4; // quality 4, level 40
 
-EquipData* store()
+EquipData* forgeSmeltStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
         CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, CRookieGuide::kRefineGuideDone);
         enterGame(server);
-        ASSERT_TRUE(runUntil([] { return store()->bag_size() == 24; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->bag_size() == 24; }, 5.0));
         // The script's bag also serves the artifact runs: their pieces (2101 to 2111 and the
         // helmet 2201) leave, so smelting sees its own twelve.
         std::list<int64_t> artifactRun;
@@ -129,8 +129,8 @@ protected:
             artifactRun.push_back(id);
         }
         artifactRun.push_back(2201);
-        store()->removeByID(artifactRun);
-        ASSERT_EQ(store()->bag_size(), 12);
+        forgeSmeltStore()->removeByID(artifactRun);
+        ASSERT_EQ(forgeSmeltStore()->bag_size(), 12);
     }
 
     std::string lastToast()
@@ -453,7 +453,7 @@ TEST_F(Forging, ShortageAndSuitBox)
     const ccColor3B orange = GetEquipmentColor(5);
     EXPECT_EQ(std::make_tuple(lines[0].colour.r, lines[0].colour.g, lines[0].colour.b),
               std::make_tuple(orange.r, orange.g, orange.b));
-    EXPECT_EQ(store()->getByID(4001)->baseid(), kSuitWeapon);
+    EXPECT_EQ(forgeSmeltStore()->getByID(4001)->baseid(), kSuitWeapon);
 }
 
 TEST_F(Forging, OffersTextAndRefreshBoxes)
@@ -658,9 +658,9 @@ TEST_F(Smelting, FillSmeltAndRefill)
     drive("tap CEquipmentRefinementPopUp.onFirement");
     const SmeltEquip request = sent<SmeltEquip>(60025);
     EXPECT_EQ(std::vector<long long>(request.equipids().begin(), request.equipids().end()), first);
-    ASSERT_TRUE(runUntil([] { return store()->getByID(3020) != nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->getByID(3020) != nullptr; }, 3.0));
     for (long long id : first) {
-        EXPECT_EQ(store()->getByID(id), nullptr) << id;
+        EXPECT_EQ(forgeSmeltStore()->getByID(id), nullptr) << id;
     }
     // Refilled at once from what is left: the found ring, then up to the orange blade.
     const std::vector<long long> second = {3020, 3004, 3003, 3002, 3001};
@@ -769,7 +769,7 @@ TEST_F(Smelting, PiecesGoneBeforeTheSmelt)
     frame();
     EXPECT_EQ(popup->chosenList(), (std::vector<long long>{2, 1, 3}));
     // The orange blade left: the others go without asking.
-    store()->removeByID(3);
+    forgeSmeltStore()->removeByID(3);
     drive("tap CEquipmentRefinementPopUp.onFirement");
     EXPECT_EQ(popup->slotCell(3), nullptr);
     const SmeltEquip request = sent<SmeltEquip>(60025);
@@ -778,7 +778,7 @@ TEST_F(Smelting, PiecesGoneBeforeTheSmelt)
     waitOverlayGone();
     // The reply's found cloth refills the slots; smelted meanwhile elsewhere, it is gone too.
     EXPECT_EQ(popup->chosenList(), std::vector<long long>{3020});
-    store()->removeByID(3020);
+    forgeSmeltStore()->removeByID(3020);
     dropToast();
     drive("tap CEquipmentRefinementPopUp.onFirement; wait 0.1");
     EXPECT_EQ(lastToast(), "因网络问题装备已熔炼，请重新选择装备！");
@@ -844,7 +844,7 @@ TEST_F(Smelting, ResultLines)
     empty.set_strengthitemcount(0);
     server.reply(60025, 60026, empty);
     drive("tap CEquipmentRefinementPopUp.onFirement");
-    ASSERT_TRUE(runUntil([] { return store()->getByID(1) == nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->getByID(1) == nullptr; }, 3.0));
     runFor(0.1);
     EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
 }

@@ -44,7 +44,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-constexpr int kWorn = 1;
+constexpr int kForgingPopupsWorn = 1;
 constexpr int kWeapon40 = 50; // orange main hand, level 40: rate 1.0
 constexpr int kBelt10 = 51;   // orange belt, level 10: rate 0.7
 constexpr int kHelmet30 = 1;  // orange helmet, level 30: rate 0.6
@@ -53,7 +53,7 @@ constexpr int kOddName = 53;  // named "%s%n"
 constexpr int kEssenceId = 6001;
 constexpr long long kEssenceStack = 900;
 
-EquipData* store()
+EquipData* forgingPopupsStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
@@ -94,7 +94,7 @@ struct PageListener : CEquipmentCameoIncrustationPopUp_Callback {
     std::vector<bool> textViews;
 };
 
-class Forging : public clienttest::ForgeSessionTest {
+class ForgingPopup : public clienttest::ForgeSessionTest {
 protected:
     template <typename T>
     T* open(CCB_ID id, long long equipId)
@@ -105,10 +105,10 @@ protected:
     ForgeListener listener;
 };
 
-class Strengthen : public Forging {};
-class Wash : public Forging {};
-class GemInlay : public Forging {};
-class GemFilter : public Forging {};
+class Strengthen : public ForgingPopup {};
+class Wash : public ForgingPopup {};
+class GemInlay : public ForgingPopup {};
+class GemFilter : public ForgingPopup {};
 
 bool red(CCLabelTTF* label)
 {
@@ -165,7 +165,7 @@ TEST_F(Strengthen, CostsAndGatesAsATable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EquipInfo piece = pieceOf(1, c.baseId, kWorn);
+        EquipInfo piece = pieceOf(1, c.baseId, kForgingPopupsWorn);
         piece.set_strength(c.strength);
         storePieces({piece});
         setCoins(c.coins);
@@ -198,7 +198,7 @@ TEST_F(Strengthen, CostsAndGatesAsATable)
 TEST_F(Strengthen, CoinsArrivingLaterLeaveTheGateShutAndThePropsEventCountsOneLevelMore)
 {
     enter();
-    storePieces({pieceOf(1, kWeapon40, kWorn)});
+    storePieces({pieceOf(1, kWeapon40, kForgingPopupsWorn)});
     setCoins(79999);
     setProps({stack(kEssenceStack, kEssenceId, 200)});
     auto* popup = open<CEquipmentEnhancePopUp>(CCB_ID_EQUIPMENT_ENHANCE_POP_UP, 1);
@@ -229,13 +229,13 @@ TEST_F(Strengthen, CoinsArrivingLaterLeaveTheGateShutAndThePropsEventCountsOneLe
 TEST_F(Strengthen, MainAttributeRequestAndReply)
 {
     enter();
-    EquipInfo weapon = pieceOf(7, kWeapon40, kWorn, 640);
+    EquipInfo weapon = pieceOf(7, kWeapon40, kForgingPopupsWorn, 640);
     weapon.set_strength(16);
     addAttr(weapon, 1, 101, 120);
     addAttr(weapon, 1, 102, 180);
     addAttr(weapon, 2, 2, 30);
     addAttr(weapon, 2, 9, 99); // not a base attribute: not listed
-    EquipInfo other = pieceOf(8, kOddName, kWorn);
+    EquipInfo other = pieceOf(8, kOddName, kForgingPopupsWorn);
     addAttr(other, 1, 101, 5);
     addAttr(other, 1, 108, 400);
     storePieces({weapon, other});
@@ -285,7 +285,7 @@ TEST_F(Strengthen, MainAttributeRequestAndReply)
     ASSERT_TRUE(runUntil([&] { return !listener.strengths.empty(); }, 3.0));
     EXPECT_EQ(listener.strengths, (std::vector<std::vector<long long>>{{7, 210, 140}}));
     EXPECT_EQ(textOf(popup->getMainAttrLabel()), "攻击力: 140 - 210");
-    EXPECT_EQ(store()->getByID(7)->strength(), 17);
+    EXPECT_EQ(forgingPopupsStore()->getByID(7)->strength(), 17);
     EXPECT_EQ(textOf(popup->getCell()->getLevelLabel()), "+17");
     // The reply that reaches the cap shuts the button and starts the mark.
     EXPECT_FALSE(popup->getButton()->isEnabled());
@@ -299,13 +299,13 @@ TEST_F(Strengthen, MainAttributeRequestAndReply)
 TEST_F(Strengthen, ThePieceGoneWhileOpenSkipsWhatNeedsIt)
 {
     enter();
-    storePieces({pieceOf(1, kWeapon40, kWorn)});
+    storePieces({pieceOf(1, kWeapon40, kForgingPopupsWorn)});
     setCoins(80000);
     setProps({stack(kEssenceStack, kEssenceId, 61)});
     auto* popup = open<CEquipmentEnhancePopUp>(CCB_ID_EQUIPMENT_ENHANCE_POP_UP, 1);
     ASSERT_NE(popup, nullptr);
     // A re-login clears the store; the next events read nothing freed.
-    store()->clear();
+    forgingPopupsStore()->clear();
     setCoins(90000);
     setProps({stack(kEssenceStack, kEssenceId, 70)});
     CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
@@ -345,7 +345,7 @@ TEST_F(Wash, RowsWithTheGemShareAsATable)
     setCoins(10000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EquipInfo piece = pieceOf(1, kWeapon40, kWorn);
+        EquipInfo piece = pieceOf(1, kWeapon40, kForgingPopupsWorn);
         addAttr(piece, 2, 2, c.value);
         addSockets(piece, c.sockets);
         storePieces({piece});
@@ -367,7 +367,7 @@ TEST_F(Wash, RowsWithTheGemShareAsATable)
 TEST_F(Wash, CoinGateSwitchesTouchesOffOnly)
 {
     enter();
-    storePieces({pieceOf(1, kWeapon40, kWorn)});
+    storePieces({pieceOf(1, kWeapon40, kForgingPopupsWorn)});
     struct Case {
         long long coins;
         bool passes;
@@ -392,7 +392,7 @@ TEST_F(Wash, CoinGateSwitchesTouchesOffOnly)
 TEST_F(Wash, ReplyRowsInIdOrderFirstWinsAndTheStoreFollows)
 {
     enter();
-    EquipInfo piece = pieceOf(1, kWeapon40, kWorn);
+    EquipInfo piece = pieceOf(1, kWeapon40, kForgingPopupsWorn);
     addAttr(piece, 1, 101, 50);
     addAttr(piece, 2, 3, 1);
     addAttr(piece, 2, 1, 1);
@@ -434,7 +434,7 @@ TEST_F(Wash, ReplyRowsInIdOrderFirstWinsAndTheStoreFollows)
     EXPECT_LT(b, c);
     EXPECT_LT(c, markup.find("3星神器"));
     std::map<int, int> stored;
-    for (const EquipAttr& attr : store()->getByID(1)->attrinfos()) {
+    for (const EquipAttr& attr : forgingPopupsStore()->getByID(1)->attrinfos()) {
         stored[attr.attrdata().attrid()] = attr.attrdata().attrvalue();
     }
     EXPECT_EQ(stored, (std::map<int, int>{{1, 5}, {2, 40}, {3, 7}, {101, 50}}));
@@ -451,7 +451,7 @@ TEST_F(Wash, RefusedLeavesPiece)
     refusal.set_errcode(2);
     server.reply(60013, 10001, refusal);
     enter();
-    EquipInfo piece = pieceOf(1, kWeapon40, kWorn);
+    EquipInfo piece = pieceOf(1, kWeapon40, kForgingPopupsWorn);
     addAttr(piece, 2, 2, 33);
     storePieces({piece});
     setCoins(10000);
@@ -463,14 +463,14 @@ TEST_F(Wash, RefusedLeavesPiece)
     waitOverlayGone();
     EXPECT_EQ(inScene<CEquipRefinePopUp>(), popup);
     EXPECT_EQ(popup->getListMarkup(), before);
-    EXPECT_EQ(store()->getByID(1)->attrinfos(0).attrdata().attrvalue(), 33);
+    EXPECT_EQ(forgingPopupsStore()->getByID(1)->attrinfos(0).attrdata().attrvalue(), 33);
     EXPECT_TRUE(listener.washes.empty());
 }
 
 TEST_F(Wash, EachCloseTellsTheOpenerOnce)
 {
     enter();
-    storePieces({pieceOf(1, kWeapon40, kWorn)});
+    storePieces({pieceOf(1, kWeapon40, kForgingPopupsWorn)});
     setCoins(10000);
     auto* popup = open<CEquipRefinePopUp>(CCB_ID_EQUIP_REFINE_POP_UP, 1);
     ASSERT_NE(popup, nullptr);
@@ -491,7 +491,7 @@ namespace {
 
 EquipInfo socketed(std::initializer_list<int> sockets)
 {
-    EquipInfo piece = pieceOf(1, kWeapon40, kWorn);
+    EquipInfo piece = pieceOf(1, kWeapon40, kForgingPopupsWorn);
     addSockets(piece, sockets);
     return piece;
 }
@@ -562,8 +562,8 @@ TEST_F(GemInlay, SocketsPromptsAndGates)
     ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, 3.0));
     EXPECT_EQ(listener.gems, (std::vector<std::pair<int, int>>{{3, 0}}));
     EXPECT_EQ(popup->getSocketMap(), (std::map<int, int64_t>{{1, 0}, {2, 0}, {3, 0}}));
-    EXPECT_EQ(store()->getByID(1)->geminfos(2).gemitemid(), 0);
-    EXPECT_EQ(store()->getByID(1)->geminfos(3).gemitemid(), -1);
+    EXPECT_EQ(forgingPopupsStore()->getByID(1)->geminfos(2).gemitemid(), 0);
+    EXPECT_EQ(forgingPopupsStore()->getByID(1)->geminfos(3).gemitemid(), -1);
     EXPECT_TRUE(popup->getSocket(3)->getChildByTag(CGemInlay::kOpenMarkTag)->isVisible());
     waitOverlayGone();
 
@@ -756,7 +756,7 @@ TEST_F(GemInlay, ReloginRebuildsAndServerPositionsOutsideTheFourAreSkipped)
     waitOverlayGone();
 
     // The piece gone: the popup stays as it is and sends nothing.
-    store()->clear();
+    forgingPopupsStore()->clear();
     CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
     drive("tap CGemInlay.onGemDown; wait 0.2");
     popup->onGemInsertValue(41);
@@ -848,7 +848,7 @@ TEST_F(GemFilter, APickReportsThePropsIdAndCloses)
 
 TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
 {
-    EquipInfo weapon = pieceOf(1001, kWeapon40, kWorn, 300);
+    EquipInfo weapon = pieceOf(1001, kWeapon40, kForgingPopupsWorn, 300);
     addAttr(weapon, 1, 101, 120);
     addAttr(weapon, 1, 102, 180);
     addAttr(weapon, 2, 2, 30);
@@ -907,7 +907,7 @@ TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
     EXPECT_EQ(embed.pos(), 1);
     EXPECT_EQ(embed.gemitemid(), 41);
     WearGemRet worn;
-    *worn.mutable_equipinfo() = *store()->getByID(1001);
+    *worn.mutable_equipinfo() = *forgingPopupsStore()->getByID(1001);
     worn.mutable_equipinfo()->mutable_geminfos(0)->set_gemitemid(5001);
     server.push(60018, worn);
     ASSERT_TRUE(runUntil([&] { return !pageSide.gems.empty(); }, 3.0));
@@ -924,7 +924,7 @@ TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
     ASSERT_TRUE(server.waitForFrame(60017, std::chrono::seconds(3), nullptr, 2));
     worn.mutable_equipinfo()->mutable_geminfos(0)->set_gemitemid(0);
     server.push(60018, worn);
-    ASSERT_TRUE(runUntil([&] { return store()->getByID(1001)->geminfos(0).gemitemid() == 0; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return forgingPopupsStore()->getByID(1001)->geminfos(0).gemitemid() == 0; }, 3.0));
     runFor(0.2);
     EXPECT_EQ(pageSide.gems.size(), 1u);
     EXPECT_NE(inScene<CGemInlay>(), nullptr);

@@ -88,7 +88,7 @@ std::string colourText(const ccColor3B& c)
 }
 
 // The body of reply COMMAND written in text form.
-std::string body(int command, const std::string& text)
+std::string giftsBody(int command, const std::string& text)
 {
     std::string bytes;
     std::string error;
@@ -134,7 +134,7 @@ std::string extraSuitRows()
     return rows;
 }
 
-std::string readFile(const std::string& path)
+std::string giftsReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -148,7 +148,7 @@ struct Line {
     ccColor3B colour;
 };
 
-std::vector<Line> shownLines()
+std::vector<Line> giftLinesShown()
 {
     std::vector<Line> lines;
     auto* stack =
@@ -193,7 +193,7 @@ protected:
         ASSERT_FALSE(ec) << ec.message();
         for (const auto& entry : std::filesystem::directory_iterator(packaged)) {
             const std::string name = entry.path().filename().string();
-            std::string text = readFile(entry.path().string());
+            std::string text = giftsReadFile(entry.path().string());
             if (name == "TaskConfig.txt") {
                 text = kTaskTable;
             } else if (name == "MapConfig.txt") {
@@ -216,7 +216,7 @@ protected:
     {
         const std::string packaged = std::string(CLIENT_PACKAGED_DIR) + "/configuration/";
         for (const char* name : kChangedTables) {
-            roots.write(roots.res() + "configuration/" + name, readFile(packaged + name));
+            roots.write(roots.res() + "configuration/" + name, giftsReadFile(packaged + name));
         }
         reloadTables();
         GameSessionTest::stopClient();
@@ -258,7 +258,7 @@ protected:
     // Delivers a reply to the open pages as the server would send it unasked.
     void deliver(FakeGameServer& server, int command, const std::string& text, const std::function<bool()>& done)
     {
-        server.pushBody(command, body(command, text));
+        server.pushBody(command, giftsBody(command, text));
         EXPECT_TRUE(runUntil(done, 5.0)) << command << " " << text;
     }
     static std::vector<int> listedIds()
@@ -542,14 +542,14 @@ TEST_F(GiftPopUpTest, TwoClaimsByTouchTurnTheBadgeOff)
         tapAt(centreOf(row->getRewardButton()));
         ++sent;
         ASSERT_TRUE(runUntil([&] { return framesOf(server, CGiftPopUp::kClaimRequest) == sent; }, 5.0));
-        ASSERT_TRUE(runUntil([&] { return !shownLines().empty(); }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return !giftLinesShown().empty(); }, 5.0));
         ASSERT_TRUE(overlayGone());
         frame();
         OPTaskReward request;
         ASSERT_TRUE(request.ParseFromString(server.frames().back().body));
         EXPECT_EQ(request.taskid(), c.task);
         EXPECT_EQ(popup->getClaimedTaskId(), c.task);
-        expectLines(shownLines(), c.lines);
+        expectLines(giftLinesShown(), c.lines);
         EXPECT_EQ(listedIds(), c.order);
         EXPECT_EQ(badges()->isGiftBubbleVisible(), c.badgeAfter);
         // The list's event, and one more from the removal of the last id.
@@ -577,7 +577,7 @@ TEST_F(GiftPopUpTest, AClaimWithNoIdsHeldTurnsTheBadgeOff)
     // The removal's event first (badge off), then the list's, which finds task 2 finished but
     // does not switch the badge back on.
     EXPECT_FALSE(badges()->isGiftBubbleVisible());
-    expectLines(shownLines(), {{"获得 100钻石", kGreen}});
+    expectLines(giftLinesShown(), {{"获得 100钻石", kGreen}});
 }
 
 // The buttons: the CD-key popup over the gift popup, the gift help, closing by the button and by
@@ -592,7 +592,7 @@ TEST_F(GiftPopUpTest, ButtonsHelpAndClosing)
     EXPECT_EQ(popup->getTable()->getTouchPriority(), CGiftPopUp::kControlPriority);
 
     // A list cut inside its second entry: the old list stays.
-    std::string cut = body(CGiftPopUp::kListReply, taskList({{1, 1}, {2, 1}}));
+    std::string cut = giftsBody(CGiftPopUp::kListReply, taskList({{1, 1}, {2, 1}}));
     cut.resize(cut.size() - 2);
     server.pushBody(CGiftPopUp::kListReply, cut);
     runFor(0.5);
@@ -769,7 +769,7 @@ TEST_F(CDKeyPopUpTest, EachStatusGivesItsToastOrTheRewards)
         SCOPED_TRACE(c.reply);
         dropToast();
         dropStack();
-        server.pushBody(CCDKeyPopUp::kReply, body(CCDKeyPopUp::kReply, c.reply));
+        server.pushBody(CCDKeyPopUp::kReply, giftsBody(CCDKeyPopUp::kReply, c.reply));
         std::fflush(m_out);
         const size_t mark = m_outSize;
         runFor(0.5);
@@ -782,7 +782,7 @@ TEST_F(CDKeyPopUpTest, EachStatusGivesItsToastOrTheRewards)
         } else {
             EXPECT_EQ(out.find("toast_shown"), std::string::npos) << out;
         }
-        expectLines(shownLines(), c.lines);
+        expectLines(giftLinesShown(), c.lines);
         EXPECT_EQ(inScene<CCDKeyPopUp>(), popup);
     }
 }
@@ -909,18 +909,18 @@ TEST_F(HonorExchangeTest, HonorCheckAndServerResults)
         HonorExchangeEquip request;
         ASSERT_TRUE(request.ParseFromString(server.frames().back().body));
         EXPECT_EQ(request.equipid(), c.row->getEquipId());
-        ASSERT_TRUE(runUntil([&] { return !toastText().empty() || !shownLines().empty(); }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return !toastText().empty() || !giftLinesShown().empty(); }, 5.0));
         EXPECT_TRUE(overlayGone());
         EXPECT_EQ(player()->getHonorValue(), c.honorAfter);
         EXPECT_EQ(textOf(popup->getHonorLabel()), std::to_string(c.honorAfter));
         EXPECT_EQ(toastText(), c.toast != nullptr ? c.toast : "");
-        expectLines(shownLines(), c.lines);
+        expectLines(giftLinesShown(), c.lines);
     }
 
     // An award for an id without a record is one empty line.
     dropStack();
     CHonorExchangePopup::showHonorAward(31337);
-    expectLines(shownLines(), {{"", kCyan}});
+    expectLines(giftLinesShown(), {{"", kCyan}});
 
     dropToast();
     drive("tap CHonorExchangePopup.onGoldFuse; wait 0.1");

@@ -79,7 +79,7 @@ CGuildData* guilds()
     return CDataCenter::getInstance()->getGuildData();
 }
 
-CPlayerData* player()
+CPlayerData* guildPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -101,7 +101,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // The body of COMMAND written in text form.
-std::string body(int command, const std::string& text)
+std::string guildBody(int command, const std::string& text)
 {
     std::string bytes;
     std::string error;
@@ -260,7 +260,7 @@ protected:
     // Sends a body to the open pages as the server would, then lets it arrive.
     void deliver(FakeGameServer& server, int command, const std::string& text)
     {
-        server.pushBody(command, body(command, text));
+        server.pushBody(command, guildBody(command, text));
         runFor(0.3);
     }
 
@@ -861,11 +861,11 @@ TEST_F(GuildBossTest, InspireAndJoin)
                           "'\n" + "on 120041 reply 120042 text '" + bossText(1, 1, 900, 10, 9) + "'\n");
     CGuildPage* page = openPage(server);
     ASSERT_NE(page, nullptr);
-    player()->setGolden(19);
+    guildPlayer()->setGolden(19);
     drive("tap CGuildPage.onClickGuwu; wait 0.2");
     EXPECT_EQ(toastText(), "你的钻石不足，不能鼓舞");
     EXPECT_EQ(shownBox(), nullptr);
-    player()->setGolden(20);
+    guildPlayer()->setGolden(20);
     drive("tap CGuildPage.onClickGuwu; wait 0.2");
     CMessageBox* box = shownBox();
     ASSERT_NE(box, nullptr);
@@ -976,8 +976,8 @@ TEST_F(GuildRecommendTest, JoinSwitchesToTheGuildPageInPlace)
     server.onNth(120003, 2,
                  fakenet::ServerAction{fakenet::ServerAction::Reply,
                                        120004,
-                                       body(120004, "allianceInfo { allianceId: 1003 level: 2 name: \"朱雀门\" "
-                                                    "peopleCount: 4 maxCount: 20 role: 0 }"),
+                                       guildBody(120004, "allianceInfo { allianceId: 1003 level: 2 name: \"朱雀门\" "
+                                                         "peopleCount: 4 maxCount: 20 role: 0 }"),
                                        0,
                                        {}});
     openGuild(server);

@@ -35,7 +35,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* mapPagePlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -85,7 +85,7 @@ protected:
     // and idles on `current`.
     CMapPage* openMap(int last, int current, int vip = 0)
     {
-        CPlayerData* me = player();
+        CPlayerData* me = mapPagePlayer();
         me->setLastMapId(last);
         me->setMapId(current);
         me->setVipLevel(vip);
@@ -249,7 +249,7 @@ TEST_F(MapPage, WithoutAVipRowTheButtonsKeepTheirLook)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->mapCellAt(0)->getSweepButton()->isVisible());
     // A VIP level the table lacks: the refilled rows keep what they showed.
-    player()->setVipLevel(99);
+    mapPagePlayer()->setVipLevel(99);
     CNotificationCenter::getInstance()->notify(NOTIFY_FIGHT_GUIDE_10, nullptr);
     frame();
     for (unsigned int i = 0; i < 2; ++i) {
@@ -314,10 +314,10 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
         SCOPED_TRACE(c.text);
         PayInfo pay;
         pay.set_remainsupertime(c.card ? 3600 : 0);
-        player()->setPayInfo(pay);
-        player()->setVipLevel(c.vip);
-        player()->setBossCountForBuy(c.bought);
-        player()->setBossCountForFight(2);
+        mapPagePlayer()->setPayInfo(pay);
+        mapPagePlayer()->setVipLevel(c.vip);
+        mapPagePlayer()->setBossCountForBuy(c.bought);
+        mapPagePlayer()->setBossCountForFight(2);
         tap(buyButton(page));
         CMessageBox* box = inScene<CMessageBox>();
         ASSERT_NE(box, nullptr);
@@ -336,12 +336,12 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
         ASSERT_TRUE(server.waitForFrame(30003, std::chrono::seconds(3), nullptr, before + 1));
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30003), 1);
         ASSERT_TRUE(runUntil([&] { return textOf(page->getFightBossCountLabel()) == "3"; }, 3.0));
-        EXPECT_EQ(player()->getBossCountForFight(), 3);
-        EXPECT_EQ(player()->getBossCountForBuy(), 1);
+        EXPECT_EQ(mapPagePlayer()->getBossCountForFight(), 3);
+        EXPECT_EQ(mapPagePlayer()->getBossCountForBuy(), 1);
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30003), 0);
     }
     // Cancel, and an answer from another box, send nothing.
-    player()->setBossCountForBuy(0);
+    mapPagePlayer()->setBossCountForBuy(0);
     tap(buyButton(page));
     const int before = framesOf(server, 30003);
     tap(inScene<CMessageBox>()->getButton(CMessageBox::BUTTON_CANCEL));
@@ -352,8 +352,8 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
     // A VIP level the table lacks: none counted as bought, and the purchases left stay as last
     // counted (VIP 2, none bought: 7).
     ASSERT_EQ(inScene<CMessageBox>(), nullptr);
-    player()->setVipLevel(99);
-    player()->setBossCountForBuy(3);
+    mapPagePlayer()->setVipLevel(99);
+    mapPagePlayer()->setBossCountForBuy(3);
     tap(buyButton(page));
     EXPECT_EQ(page->getBuyLeft(), 7);
     CMessageBox* box = inScene<CMessageBox>();
@@ -366,8 +366,8 @@ TEST_F(MapPage, ABoxLeftOpenAnswersNoPageThatHasGone)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setVipLevel(0);
-    player()->setBossCountForBuy(0);
+    mapPagePlayer()->setVipLevel(0);
+    mapPagePlayer()->setBossCountForBuy(0);
     CMapPage* page = openMap(1001, 1001);
     ASSERT_NE(page, nullptr);
     tap(buyButton(page));
@@ -389,11 +389,11 @@ TEST_F(MapPage, CounterFollowsEventSeventeenAndHelpShowsTopicEight)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setBossCountForFight(4);
+    mapPagePlayer()->setBossCountForFight(4);
     CMapPage* page = openMap(1001, 1001);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(textOf(page->getFightBossCountLabel()), "4");
-    player()->setBossCountForFight(7);
+    mapPagePlayer()->setBossCountForFight(7);
     CNotificationCenter::getInstance()->notify(NOTIFY_BOSS_COUNT_CHANGED, nullptr);
     EXPECT_EQ(textOf(page->getFightBossCountLabel()), "7");
 
@@ -496,7 +496,7 @@ TEST_F(MapCell, ADragStartingOnAButtonNeverActs)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setBossCountForFight(3);
+    mapPagePlayer()->setBossCountForFight(3);
     // Five maps overflow the list's view, so that a drag moves it; map 1003 is on screen with
     // challenge at VIP 0 and with sweep at VIP 5.
     struct DragCase {
@@ -540,7 +540,7 @@ TEST_F(MapCell, NoFightsLeftOpensTheTicketOrToasts)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setBossCountForFight(0);
+    mapPagePlayer()->setBossCountForFight(0);
     CMapPage* page = openMap(1001, 1001);
     ASSERT_NE(page, nullptr);
     // Without a ticket: the toast, nothing sent.
@@ -577,7 +577,7 @@ TEST_F(MapCell, AGuidedChallengeSendsOnlyWhenThePromptEnds)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setBossCountForFight(1);
+    mapPagePlayer()->setBossCountForFight(1);
     CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 10);
     CMapPage* page = openMap(1003, 1003);
     ASSERT_NE(page, nullptr);
@@ -617,7 +617,7 @@ TEST_F(MapCell, AnUnguidedChallengeSendsAtOnceAndShowsTheBattlePage)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setBossCountForFight(2);
+    mapPagePlayer()->setBossCountForFight(2);
     CMapPage* page = openMap(1002, 1001);
     ASSERT_NE(page, nullptr);
     tap(page->mapCellAt(1)->getChallengeButton());
@@ -628,14 +628,14 @@ TEST_F(MapCell, AnUnguidedChallengeSendsAtOnceAndShowsTheBattlePage)
     EXPECT_EQ(requestMapId(server, 30001), 1002);
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30001), 0);
     // The fight itself lowers the count, not the tap.
-    EXPECT_EQ(player()->getBossCountForFight(), 2);
+    EXPECT_EQ(mapPagePlayer()->getBossCountForFight(), 2);
 }
 
 TEST_F(MapCell, APromptOutlivingItsCellCallsNoOneBack)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setBossCountForFight(1);
+    mapPagePlayer()->setBossCountForFight(1);
     CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 10);
     CMapPage* page = openMap(1001, 1001);
     ASSERT_NE(page, nullptr);
@@ -659,7 +659,7 @@ TEST_F(MapCell, AReusedCellForgetsTheGuide)
 {
     FakeGameServer server;
     enterGame(server);
-    player()->setBossCountForFight(2);
+    mapPagePlayer()->setBossCountForFight(2);
     CRookieGuide::setGuidStep(CRookieGuide::kFightGuide, 10);
     CMapPage* page = openMap(1003, 1003);
     ASSERT_NE(page, nullptr);

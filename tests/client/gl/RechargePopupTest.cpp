@@ -48,7 +48,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* rechargePopupPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -69,7 +69,7 @@ const char* const kFestivals = "id\tname\tisPay\tstartTime\tendTime\tbuffPicture
                                "8\t端午\t1\t2026-06-01 00:00:00\t2026-06-05 23:59:59\tbuff_2.png\tf.png\t3_100\r\n"
                                "9\t七夕\t1\t2026-08-01 00:00:00\t2026-08-05 23:59:59\tbuff_3.png\tf.png\t4_1\r\n";
 
-std::string readFile(const std::string& path)
+std::string rechargePopupReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -171,17 +171,17 @@ void setPayInfo(int upAmount, const std::vector<int>& firstProductIds)
     for (int id : firstProductIds) {
         info.add_firstproductids(id);
     }
-    player()->setPayInfo(info);
+    rechargePopupPlayer()->setPayInfo(info);
 }
 
-void setFestivals(const std::vector<int>& ids)
+void rechargePopupSetFestivals(const std::vector<int>& ids)
 {
-    const std::vector<int> held = *player()->getFestivalList();
+    const std::vector<int> held = *rechargePopupPlayer()->getFestivalList();
     for (int id : held) {
-        player()->removeFestivalId(id);
+        rechargePopupPlayer()->removeFestivalId(id);
     }
     for (int id : ids) {
-        player()->setFestivalList(id);
+        rechargePopupPlayer()->setFestivalList(id);
     }
 }
 
@@ -227,9 +227,10 @@ protected:
         ASSERT_FALSE(ec) << ec.message();
         for (const auto& entry : std::filesystem::directory_iterator(packaged)) {
             const std::string name = entry.path().filename().string();
-            roots.write(folder + "/" + name, name == "PayProductConfig.txt"     ? std::string(kProducts)
-                                             : name == "FestivalInfoConfig.txt" ? std::string(kFestivals)
-                                                                                : readFile(entry.path().string()));
+            roots.write(folder + "/" + name, name == "PayProductConfig.txt" ? std::string(kProducts)
+                                             : name == "FestivalInfoConfig.txt"
+                                                 ? std::string(kFestivals)
+                                                 : rechargePopupReadFile(entry.path().string()));
         }
     }
     // The registry loads once a process: the two tables are read again here, and the packaged
@@ -243,10 +244,10 @@ protected:
     {
         const std::string packaged = std::string(CLIENT_PACKAGED_DIR) + "/configuration/";
         for (const char* name : {"PayProductConfig.txt", "FestivalInfoConfig.txt"}) {
-            roots.write(roots.res() + "configuration/" + name, readFile(packaged + name));
+            roots.write(roots.res() + "configuration/" + name, rechargePopupReadFile(packaged + name));
         }
         reloadTables();
-        setFestivals({});
+        rechargePopupSetFestivals({});
         GameSessionTest::stopClient();
     }
     static void reloadTables()
@@ -306,7 +307,7 @@ protected:
 
 TEST_F(RechargePopupTest, RechargePopupViewsByDataAndTheMainFrameButton)
 {
-    player()->setVipLevel(2);
+    rechargePopupPlayer()->setVipLevel(2);
     drive("tap CMainFrame.buttonGroupCol#12; wait 1");
     CRechargePopUp* popup = inScene<CRechargePopUp>();
     ASSERT_NE(popup, nullptr);
@@ -375,7 +376,7 @@ TEST_F(RechargePopupTest, RechargePopupGridByVipLevel)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("vip " + std::to_string(c.vip));
-        player()->setVipLevel(c.vip);
+        rechargePopupPlayer()->setVipLevel(c.vip);
         setPayInfo(0, c.firstBought);
         CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_CHARGE);
         ASSERT_NE(popup, nullptr);
@@ -421,7 +422,7 @@ TEST_F(RechargePopupTest, RechargePopupGridByVipLevel)
 
 TEST_F(RechargePopupTest, RechargePopupBuyTapAsksTheProductsPrice)
 {
-    player()->setVipLevel(1);
+    rechargePopupPlayer()->setVipLevel(1);
     CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_CHARGE);
     ASSERT_NE(popup, nullptr);
     CRechargeContent* cell = popup->cellAt(3);
@@ -458,7 +459,7 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " up " + std::to_string(c.upAmount));
-        player()->setVipLevel(c.level);
+        rechargePopupPlayer()->setVipLevel(c.level);
         setPayInfo(c.upAmount, {});
         CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_CHARGE);
         ASSERT_NE(popup, nullptr);
@@ -478,7 +479,7 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
 
 TEST_F(RechargePopupTest, RechargePopupNextLevelColoursReadBack)
 {
-    player()->setVipLevel(2);
+    rechargePopupPlayer()->setVipLevel(2);
     setPayInfo(150, {});
     CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_CHARGE);
     ASSERT_NE(popup, nullptr);
@@ -661,7 +662,7 @@ TEST_F(RechargePopupTest, RechargePopupSwipePages)
 
 TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
 {
-    player()->setVipLevel(6);
+    rechargePopupPlayer()->setVipLevel(6);
     setPayInfo(0, {});
     CRechargeControl* control = CRechargeControl::getInstance();
     const size_t listeners = control->getDelegateCount();
@@ -678,7 +679,7 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     // Result 3 below VIP 7: credited, but nothing shown changes.
     control->processPayResult(paymentResult(3, 6, 300));
     frame();
-    EXPECT_EQ(player()->getPayUpAmount(), 300);
+    EXPECT_EQ(rechargePopupPlayer()->getPayUpAmount(), 300);
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), before);
     EXPECT_EQ(popup->cellAt(0), first);
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
@@ -708,7 +709,7 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     EXPECT_EQ(control->getDelegateCount(), listeners);
     control->processPayResult(paymentResult(1, 8, 0));
     frame();
-    EXPECT_EQ(player()->getVipLevel(), 8);
+    EXPECT_EQ(rechargePopupPlayer()->getVipLevel(), 8);
 }
 
 // ---- the festival panel ----
@@ -739,7 +740,7 @@ TEST_F(FestivalPanel, ByFestivalList)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.festivals));
-        setFestivals(c.festivals);
+        rechargePopupSetFestivals(c.festivals);
         auto* panel =
             dynamic_cast<CFestivalBuff*>(CCCBFactory::getInstance()->createCCB(CCB_ID_UI_BUTTEN, nullptr, nullptr));
         ASSERT_NE(panel, nullptr);
@@ -760,12 +761,12 @@ TEST_F(FestivalPanel, BuiltAndFilledByTheMainFrame)
     CCNode* holder = namedNode(home, "festivalBuff");
     ASSERT_NE(holder, nullptr);
 
-    setFestivals({10001});
+    rechargePopupSetFestivals({10001});
     home->festivalStart();
     EXPECT_EQ(holder->getChildrenCount(), 0u);
     EXPECT_FALSE(holder->isVisible());
 
-    setFestivals({10001, 7});
+    rechargePopupSetFestivals({10001, 7});
     home->festivalStart();
     ASSERT_EQ(holder->getChildrenCount(), 1u);
     auto* panel = dynamic_cast<CFestivalBuff*>(holder->getChildren()->objectAtIndex(0));

@@ -40,7 +40,7 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* regimentWarPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -107,8 +107,8 @@ protected:
         server.replyBody(150001, 150002, body(150002, teamInfo));
         enterGame(server);
         ASSERT_NE(homePage(), nullptr);
-        player()->setFight(1500);
-        player()->setGolden(1000);
+        regimentWarPlayer()->setFight(1500);
+        regimentWarPlayer()->setGolden(1000);
     }
     // The page as the main frame builds it, from a team info of our own.
     CRegimentWarPage* showPage(const std::string& teamInfo)
@@ -301,12 +301,12 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
     ASSERT_NE(shownPage, nullptr);
 
     // Create: 49 diamonds is a toast and nothing else; 50 the box, whose Cancel sends nothing.
-    player()->setGolden(49);
+    regimentWarPlayer()->setGolden(49);
     tap(shownPage->getCreateButton());
     EXPECT_EQ(toastText(), "你的钻石不足");
     EXPECT_EQ(inScene<CMessageBox>(), nullptr);
     dropToast();
-    player()->setGolden(50);
+    regimentWarPlayer()->setGolden(50);
     tap(shownPage->getCreateButton());
     CMessageBox* box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);
@@ -365,7 +365,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
                                       member(602, "乙", 2000, false)));
     server.replyBody(150009, 150010, body(150010, "targetPplayerId: 602"));
     enter(server, "status: false");
-    player()->setName("%s%n");
+    regimentWarPlayer()->setName("%s%n");
     // Before the list arrives.
     server.delay(150007, 300);
     CRegimentWarMember* shownPopup =
@@ -408,7 +408,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     }
 
     // The kick: 19 diamonds is the toast, 20 the box and the request.
-    player()->setGolden(19);
+    regimentWarPlayer()->setGolden(19);
     tap(shownPopup->rowAt(1)->getKickButton());
     EXPECT_EQ(toastText(), "你的钻石不足");
     EXPECT_EQ(inScene<CMessageBox>(), nullptr);
@@ -421,7 +421,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_EQ(textOf(shownPopup->getFightLabel()), "9000(3/5)");
-    player()->setGolden(20);
+    regimentWarPlayer()->setGolden(20);
     tap(shownPopup->rowAt(1)->getKickButton());
     CMessageBox* box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);

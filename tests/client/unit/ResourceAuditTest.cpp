@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,7 +22,7 @@ namespace {
 const std::string kRoot = CLIENT_PACKAGED_DIR;
 const std::string kUi = kRoot + "/ccbResources/resources/ui";
 
-std::string readFile(const std::string& path)
+std::string resourceAuditReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -44,9 +45,15 @@ std::string resolve(const std::string& name)
     return std::string();
 }
 
-// The layout as its description, through the layout dump tool.
+// The layout as its description, through the layout dump tool; both audits read every layout,
+// so each is dumped once (a sanitized dump process costs a quarter of a second).
 std::string dumpLayout(const std::string& path)
 {
+    static std::map<std::string, std::string> dumped;
+    const auto known = dumped.find(path);
+    if (known != dumped.end()) {
+        return known->second;
+    }
     const std::string command = std::string("'") + CCBDUMP_PATH + "' '" + path + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -58,7 +65,11 @@ std::string dumpLayout(const std::string& path)
     while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
         text.append(buffer, n);
     }
-    return pclose(pipe) == 0 ? text : std::string();
+    if (pclose(pipe) != 0) {
+        return std::string();
+    }
+    dumped.emplace(path, text);
+    return text;
 }
 
 // What a layout's properties name and the packaged tree must hold.
@@ -74,7 +85,7 @@ void auditNode(const tinyxml2::XMLElement* node, const std::string& layout, std:
             const std::string plist = resolve(sheet);
             if (plist.empty()) {
                 missing.push_back(layout + ": sheet " + sheet);
-            } else if (readFile(plist).find("<key>" + std::string(file) + "</key>") == std::string::npos) {
+            } else if (resourceAuditReadFile(plist).find("<key>" + std::string(file) + "</key>") == std::string::npos) {
                 missing.push_back(layout + ": frame " + file + " in " + sheet);
             }
         } else if (file != nullptr && *file != '\0') {

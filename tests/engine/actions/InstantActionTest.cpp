@@ -15,7 +15,7 @@ using testsupport::EngineTest;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kInstantActionFrame = 1.0f / 64.0f;
 
 class Callee : public CCObject {
 public:
@@ -90,14 +90,14 @@ TEST_F(InstantTest, ShowAndHideUnderTheManager)
     node->setVisible(false);
     node->runAction(CCShow::create());
     EXPECT_FALSE(node->isVisible());
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_TRUE(node->isVisible());
     EXPECT_EQ(node->getActionByTag(-1), nullptr);
 
     CCShow* show = CCShow::create();
     show->retain();
     node->runAction(show->reverse());
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_FALSE(node->isVisible());
 
     auto* hide = new CCHide();
@@ -105,7 +105,7 @@ TEST_F(InstantTest, ShowAndHideUnderTheManager)
     auto* hideCopy = static_cast<CCHide*>(hide->copy());
     EXPECT_EQ(hideCopy->getTag(), 8);
     node->runAction(hideCopy->reverse());
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_TRUE(node->isVisible());
     hideCopy->release();
     hide->release();
@@ -113,7 +113,7 @@ TEST_F(InstantTest, ShowAndHideUnderTheManager)
     auto* showCopy = static_cast<CCShow*>(show->copy());
     node->runAction(CCHide::create());
     node->runAction(showCopy);
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_TRUE(node->isVisible());
     showCopy->release();
     show->release();
@@ -124,11 +124,11 @@ TEST_F(InstantTest, SequenceOfTwoCallFuncsCallsBothInTheFirstStep)
     CCSequence* seq = CCSequence::create(CCCallFunc::create(callee, callfunc_selector(Callee::a)),
                                          CCCallFunc::create(callee, callfunc_selector(Callee::b)), nullptr);
     node->runAction(seq);
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_EQ(callee->calls, (std::vector<std::string>{"a", "b"}));
 
     // The zero-length sequence ends in its second step, calling nothing more.
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_EQ(node->getActionByTag(-1), nullptr);
     EXPECT_EQ(callee->calls.size(), 2u);
 }
@@ -138,9 +138,9 @@ TEST_F(InstantTest, CallFuncAtTheEndOfASequenceRunsInTheFrameTheDelayEnds)
     node->runAction(CCSequence::create(CCDelayTime::create(0.5f),
                                        CCCallFunc::create(callee, callfunc_selector(Callee::a)), nullptr));
     // The first frame shows progress 0; 32 frames later half a second has passed.
-    testsupport::pumpFrames(32, kFrame);
+    testsupport::pumpFrames(32, kInstantActionFrame);
     EXPECT_TRUE(callee->calls.empty());
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_EQ(callee->calls.size(), 1u);
     EXPECT_EQ(node->getActionByTag(-1), nullptr);
 }
@@ -153,7 +153,7 @@ TEST_F(InstantTest, CallFuncRetainsItsTargetForItsWholeLife)
     EXPECT_EQ(callee->retainCount(), before + 1);
 
     node->runAction(call);
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     // Stopped and removed, still holding the target.
     EXPECT_EQ(callee->retainCount(), before + 1);
 
@@ -183,7 +183,7 @@ TEST_F(InstantTest, CallFuncWithoutTargetOrCallbackDoesNothing)
 TEST_F(InstantTest, CallFuncNPassesTheNodeThatRunsIt)
 {
     node->runAction(CCCallFuncN::create(callee, callfuncN_selector(Callee::withNode)));
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_EQ(callee->calls, (std::vector<std::string>{"n"}));
     EXPECT_EQ(callee->nodes, (std::vector<CCNode*>{node}));
 
@@ -207,7 +207,7 @@ TEST_F(InstantTest, CallFuncNDKeepsItsDataInACopy)
 
     node->runAction(call);
     node->runAction(copy);
-    testsupport::pumpFrame(kFrame);
+    testsupport::pumpFrame(kInstantActionFrame);
     EXPECT_EQ(callee->calls, (std::vector<std::string>{"nd", "nd"}));
     EXPECT_EQ(callee->data, (std::vector<void*>{&payload, &payload}));
     EXPECT_EQ(callee->nodes, (std::vector<CCNode*>{node, node}));

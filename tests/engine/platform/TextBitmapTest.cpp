@@ -16,10 +16,10 @@ using namespace engine;
 
 namespace {
 
-struct ImageDeleter {
+struct TextBitmapImageDeleter {
     void operator()(CCImage* image) const { image->release(); }
 };
-using ImagePtr = std::unique_ptr<CCImage, ImageDeleter>;
+using TextBitmapImagePtr = std::unique_ptr<CCImage, TextBitmapImageDeleter>;
 
 struct TextCall {
     std::string text = "a";
@@ -36,9 +36,9 @@ struct TextCall {
     float sr = 0, sg = 0, sb = 1;
 };
 
-ImagePtr render(const TextCall& c)
+TextBitmapImagePtr render(const TextCall& c)
 {
-    ImagePtr image(new CCImage());
+    TextBitmapImagePtr image(new CCImage());
     if (!image->initWithStringShadowStroke(c.text.c_str(), c.width, c.height, static_cast<ETextAlign>(c.align),
                                            c.font.c_str(), c.size, c.r, c.g, c.b, c.shadow, c.shadowX, c.shadowY, 0.5f,
                                            c.blur, c.stroke, c.sr, c.sg, c.sb, c.strokeSize)) {
@@ -90,14 +90,14 @@ TEST_F(TextBitmapTest, TwoLinesAreAsWideAsTheWiderAndAsTallAsBoth)
 {
     TextCall bb;
     bb.text = "bb";
-    ImagePtr wide = render(bb);
+    TextBitmapImagePtr wide = render(bb);
     ASSERT_TRUE(wide);
     const int lineHeight = geometry().lineHeight;
     EXPECT_EQ(lineHeight, 26); // DroidSansFallback at 20 px
 
     TextCall two;
     two.text = "a\nbb";
-    ImagePtr image = render(two);
+    TextBitmapImagePtr image = render(two);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getWidth(), wide->getWidth());
     EXPECT_EQ(image->getHeight(), 2 * lineHeight);
@@ -141,7 +141,7 @@ TEST_F(TextBitmapTest, MarginsAndPlacement)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImagePtr image = render(c.call);
+        TextBitmapImagePtr image = render(c.call);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->getWidth(), c.width);
         EXPECT_EQ(image->getHeight(), c.height);
@@ -168,7 +168,7 @@ TEST_F(TextBitmapTest, AlignmentCodesPlaceTheInk)
         call.width = 300;
         call.height = 120;
         call.align = c.align;
-        ImagePtr image = render(call);
+        TextBitmapImagePtr image = render(call);
         ASSERT_TRUE(image);
         LitBox box = litBox(image.get());
         ASSERT_GE(box.left, 0);
@@ -207,7 +207,7 @@ TEST_F(TextBitmapTest, FillStrokeAndShadowStayPremultiplied)
     call.strokeSize = 3;
     call.shadow = true;
     call.shadowX = 3, call.shadowY = 4, call.blur = 2;
-    ImagePtr image = render(call);
+    TextBitmapImagePtr image = render(call);
     ASSERT_TRUE(image);
     bool strokeSeen = false, fillSeen = false, shadowSeen = false;
     for (int y = 0; y < image->getHeight(); ++y) {
@@ -230,14 +230,14 @@ TEST_F(TextBitmapTest, ShadowWithPositiveYLiesAboveTheText)
 {
     TextCall plain;
     plain.text = "-";
-    ImagePtr text = render(plain);
+    TextBitmapImagePtr text = render(plain);
     ASSERT_TRUE(text);
     LitBox textBox = litBox(text.get());
 
     TextCall shaded = plain;
     shaded.shadow = true;
     shaded.shadowY = 6;
-    ImagePtr image = render(shaded);
+    TextBitmapImagePtr image = render(shaded);
     ASSERT_TRUE(image);
     // The text moves down by the margin; its shadow sits 6 rows above it, at alpha one third.
     const int textRow = textBox.top + 6;
@@ -271,7 +271,7 @@ TEST_F(TextBitmapTest, WrapsAtSpacesAndIdeographsAndDropsLinesThatDoNotFit)
         call.text = c.text;
         call.width = c.width;
         call.height = c.height;
-        ImagePtr image = render(call);
+        TextBitmapImagePtr image = render(call);
         ASSERT_TRUE(image);
         EXPECT_EQ(geometry().lines, c.lines);
         if (c.width > 0) {
@@ -312,14 +312,14 @@ TEST_F(TextBitmapTest, LatinComesFromTheFallbackFace)
 {
     TextCall call;
     call.text = "Lv";
-    ImagePtr image = render(call);
+    TextBitmapImagePtr image = render(call);
     ASSERT_TRUE(image);
     EXPECT_GE(litBox(image.get()).left, 0) << "no ink for Latin letters";
 }
 
 TEST_F(TextBitmapTest, RefusedRequests)
 {
-    ImagePtr image(new CCImage());
+    TextBitmapImagePtr image(new CCImage());
     EXPECT_FALSE(image->initWithStringShadowStroke(nullptr, 0, 0, kAlignCenter, "Arial", 20));
     struct Case {
         const char* name;
@@ -351,14 +351,14 @@ TEST_F(TextBitmapTest, InvalidUtf8BytesAreSkipped)
 {
     TextCall clean;
     clean.text = "ab";
-    ImagePtr expected = render(clean);
+    TextBitmapImagePtr expected = render(clean);
     ASSERT_TRUE(expected);
     const std::string broken[] = {std::string("a\xff") + "b", std::string("a\xe6\x88") + "b",
                                   std::string("a\xc0\xaf") + "b", std::string("a\xed\xa0\x80") + "b"};
     for (const std::string& text : broken) {
         TextCall call;
         call.text = text;
-        ImagePtr image = render(call);
+        TextBitmapImagePtr image = render(call);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->getWidth(), expected->getWidth());
     }

@@ -23,7 +23,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kEditBoxFrame = 1.0f / 60.0f;
 const char* const kBullet = "\xe2\x97\x8f";
 
 // Logs every callback as "name:event", text changes with their text.
@@ -433,7 +433,7 @@ TEST_F(EditBoxTest, ASecondBoxTakingTheFocusEndsTheFirstAndTheViewFollowsIt)
     EXPECT_FALSE(view->keyboard().hasPending());
     EXPECT_STREQ(implOf(high)->getInactiveTextLabel()->getString(), "h");
     // A tick later the adjustment is redone for the newly focused box.
-    pumpFrames(2, kFrame);
+    pumpFrames(2, kEditBoxFrame);
     EXPECT_EQ(view->keyboard().getTargetFrame().origin.y, -204.0f);
     CCEditBoxScriptedInput::type(low, "l");
     EXPECT_STREQ(high->getText(), "h");
@@ -469,7 +469,7 @@ TEST_F(EditBoxTest, ADelegateMayDropTheBoxFromItsReturn)
     CCEditBox* box = placedBox(CCPoint(320, 600));
     recorder.onReturn = [](CCEditBox* b) { b->removeFromParent(); };
     // Nothing but the scene and the touch dispatcher holds it.
-    pumpFrame(kFrame);
+    pumpFrame(kEditBoxFrame);
     CCEditBoxScriptedInput::begin(box);
     CCEditBoxScriptedInput::pressReturn(box);
     EXPECT_EQ(joined(log), "didBegin,didEnd,return");
@@ -485,7 +485,7 @@ TEST_F(EditBoxTest, ABoxDestroyedWhileEditingGivesTheKeyboardBackSilently)
     ASSERT_TRUE(CCEditBoxScriptedInput::begin(box));
     log.clear();
     box->release();
-    pumpFrame(kFrame);
+    pumpFrame(kEditBoxFrame);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(CCIMEDispatcher::sharedDispatcher()->getDelegateWithIME(), nullptr);
     EXPECT_FALSE(view->keyboard().isOpen());

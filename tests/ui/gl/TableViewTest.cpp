@@ -19,7 +19,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTableViewFrame = 1.0f / 60.0f;
 
 class TableViewTest : public UiGLTest {
 protected:
@@ -263,7 +263,7 @@ TEST_F(TableViewTest, ShortListPulledBackToTheTop)
     TouchInjector::move(1, 150, 130);
     TouchInjector::move(1, 150, 110);
     TouchInjector::end(1, 150, 110);
-    pumpFrames(90, kFrame);
+    pumpFrames(90, kTableViewFrame);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, 40.0f);
 }
 
@@ -395,13 +395,13 @@ TEST_F(GridViewTest, TouchesAndLongPress)
             } else if (kind == 'm') {
                 TouchInjector::move(1, at.x, at.y);
             } else if (kind == 'w') {
-                pumpFor(0.6f, kFrame);
+                pumpFor(0.6f, kTableViewFrame);
             } else {
                 TouchInjector::end(1, at.x, at.y);
             }
         }
         EXPECT_EQ(source.touchEvents(), c.events);
-        pumpFor(0.6f, kFrame);
+        pumpFor(0.6f, kTableViewFrame);
         EXPECT_EQ(source.touchEvents(), c.events);
     }
 }
@@ -436,7 +436,7 @@ TEST_F(GridViewTest, NullCellsLeaveGapsAndAreAskedAgain)
     EXPECT_EQ(source.asked, asked + 2);
     // A long press on the gap still fires, with no cell.
     TouchInjector::begin(1, 300, 170);
-    pumpFor(0.6f, kFrame);
+    pumpFor(0.6f, kTableViewFrame);
     TouchInjector::end(1, 300, 170);
     EXPECT_EQ(source.touchEvents(), "longpress:-1");
 }

@@ -15,7 +15,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTimelineDisplayFrameFrame = 1.0f / 60.0f;
 
 class TimelineDisplayFrameTest : public UiGLTest {
 protected:
@@ -63,10 +63,10 @@ TEST_F(TimelineDisplayFrameTest, TheFrameSwitchesAtTheSecondKeyframeAndIsDrawn)
     drawFrame();
     EXPECT_COLOR(100, 100, rgbOf(kNineTopLeft), 0);
 
-    pumpFrame(kFrame);
-    pumpFor(0.45f, kFrame);
+    pumpFrame(kTimelineDisplayFrameFrame);
+    pumpFor(0.45f, kTimelineDisplayFrameFrame);
     EXPECT_TRUE(sprite->isFrameDisplayed(red));
-    pumpFor(0.1f, kFrame);
+    pumpFor(0.1f, kTimelineDisplayFrameFrame);
     EXPECT_TRUE(sprite->isFrameDisplayed(green));
     drawFrame();
     EXPECT_COLOR(100, 100, rgbOf(kNineTopRight), 0);

@@ -29,7 +29,7 @@ namespace {
 
 class LayoutModelTest : public EngineTest {};
 
-CCBSequence* addSequence(CCBAnimationManager* manager, const char* name, int id)
+CCBSequence* addModelSequence(CCBAnimationManager* manager, const char* name, int id)
 {
     CCBSequence* seq = new CCBSequence();
     seq->setName(name);
@@ -209,9 +209,9 @@ TEST_F(LayoutModelTest, KeyframeValueAndChannelsReplacedWithThemselvesStayAlive)
 TEST_F(LayoutModelTest, SequenceLookupsTakeTheFirstMatch)
 {
     CCBAnimationManager* manager = new CCBAnimationManager();
-    CCBSequence* first = addSequence(manager, "show", 4);
-    addSequence(manager, "show", 9);
-    CCBSequence* hide = addSequence(manager, "hide", 4);
+    CCBSequence* first = addModelSequence(manager, "show", 4);
+    addModelSequence(manager, "show", 9);
+    CCBSequence* hide = addModelSequence(manager, "hide", 4);
     EXPECT_EQ(manager->getSequenceId("show"), 4);
     EXPECT_EQ(manager->getSequenceId("hide"), 4);
     EXPECT_EQ(manager->getSequenceId("Show"), -1);

@@ -28,7 +28,7 @@ namespace {
 const int kReplies[] = {CChangeRoleNamePopUp::kReply};
 const ccColor3B kWhite = {255, 255, 255};
 
-CPlayerData* player()
+CPlayerData* changeRoleNamePopUpPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -153,7 +153,7 @@ void CChangeRoleNamePopUp::onOK(CCObject* /*sender*/, unsigned int /*event*/)
         TSToast::showToast(refusal, kCheckSeconds, kWhite);
         return;
     }
-    if (player()->getGolden() < kPrice) {
+    if (changeRoleNamePopUpPlayer()->getGolden() < kPrice) {
         TSToast::showToast("钻石不足，请充值", kNoDiamondSeconds, kWhite);
         return;
     }
@@ -189,7 +189,7 @@ void CChangeRoleNamePopUp::doWithNetworkData(int commandId, const std::string& b
     if (!parseBody(reply, body).ok() || reply.result() != 1) {
         return;
     }
-    player()->setName(m_strName);
+    changeRoleNamePopUpPlayer()->setName(m_strName);
     // Kept alive over the removal: the account page is pushed after it.
     retain();
     removeFromParentAndCleanup(true);

@@ -24,8 +24,8 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CChangeSignaturePopUp::kReply};
-const ccColor3B kWhite = {255, 255, 255};
+const int kChangeSignaturePopUpReplies[] = {CChangeSignaturePopUp::kReply};
+const ccColor3B kChangeSignaturePopUpWhite = {255, 255, 255};
 
 } // namespace
 
@@ -53,7 +53,7 @@ void CChangeSignaturePopUp::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kChangeSignaturePopUpReplies, this);
     _createTextField();
 }
 
@@ -61,7 +61,7 @@ void CChangeSignaturePopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kChangeSignaturePopUpReplies, this);
     if (m_pTextField != nullptr) {
         m_pTextField->detachWithIME();
     }
@@ -173,7 +173,7 @@ void CChangeSignaturePopUp::keyboardWillHide(CCIMEKeyboardNotificationInfo& /*in
     }
     m_pTextField->setString("");
     if (const char* refusal = signatureCheckText(IsNameValid(m_strSignature.c_str(), kSignatureLimit))) {
-        TSToast::showToast(refusal, kCheckSeconds, kWhite);
+        TSToast::showToast(refusal, kCheckSeconds, kChangeSignaturePopUpWhite);
     }
     m_pTextField->setVisible(false);
     if (m_pccbContent != nullptr) {
@@ -194,11 +194,11 @@ void CChangeSignaturePopUp::keyboardDidHide(CCIMEKeyboardNotificationInfo& /*inf
 void CChangeSignaturePopUp::onOK(CCObject* /*sender*/, unsigned int /*event*/)
 {
     if (m_strSignature.empty()) {
-        TSToast::showToast("修改的签名不能为空", kEmptySeconds, kWhite);
+        TSToast::showToast("修改的签名不能为空", kEmptySeconds, kChangeSignaturePopUpWhite);
         return;
     }
     if (const char* refusal = signatureCheckText(IsNameValid(m_strSignature.c_str(), kSignatureLimit))) {
-        TSToast::showToast(refusal, kCheckSeconds, kWhite);
+        TSToast::showToast(refusal, kCheckSeconds, kChangeSignaturePopUpWhite);
         return;
     }
     OPSign request;

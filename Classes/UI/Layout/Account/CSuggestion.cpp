@@ -21,8 +21,8 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CSuggestion::kReply};
-const ccColor3B kWhite = {255, 255, 255};
+const int kSuggestionReplies[] = {CSuggestion::kReply};
+const ccColor3B kSuggestionWhite = {255, 255, 255};
 
 } // namespace
 
@@ -49,14 +49,14 @@ void CSuggestion::onEnter()
     CCLayer::onEnter();
     setTouchEnabled(true);
     _createInputs();
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kSuggestionReplies, this);
 }
 
 void CSuggestion::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kSuggestionReplies, this);
     if (m_pTextField != nullptr) {
         m_pTextField->detachWithIME();
     }
@@ -82,8 +82,8 @@ void CSuggestion::_createInputs()
         if (field != nullptr) {
             field->setDelegate(this);
             field->setVisible(true);
-            field->setColor(kWhite);
-            field->setColorSpaceHolder(kWhite);
+            field->setColor(kSuggestionWhite);
+            field->setColorSpaceHolder(kSuggestionWhite);
             field->setAnchorPoint(m_pccbBtnSuggestion->getAnchorPoint());
             field->setPosition(m_pccbBtnSuggestion->getPosition() + CCPoint(10.0f, 10.0f));
             m_pccbBtnSuggestion->getParent()->addChild(field);
@@ -142,7 +142,7 @@ bool CSuggestion::onTextFieldInsertText(CCTextFieldTTF* sender, const char* text
     }
     const std::string joined = std::string(sender->getString()) + std::string(text, static_cast<size_t>(nLen));
     if (GetTextCount(joined.c_str()) > kSuggestionLimit) {
-        TSToast::showToast("你输入的字数超过200字", kToastSeconds, kWhite);
+        TSToast::showToast("你输入的字数超过200字", kToastSeconds, kSuggestionWhite);
         return true;
     }
     return false;
@@ -188,11 +188,11 @@ void CSuggestion::_onClickSubmit(CCObject* /*sender*/, unsigned int /*event*/)
     const std::string text = m_pTextField != nullptr ? m_pTextField->getString() : "";
     const std::string phone = m_pPhone != nullptr && m_pPhone->getText() != nullptr ? m_pPhone->getText() : "";
     if (text.empty()) {
-        TSToast::showToast("请填写您的建议", kToastSeconds, kWhite);
+        TSToast::showToast("请填写您的建议", kToastSeconds, kSuggestionWhite);
         return;
     }
     if (GetTextCount(phone.c_str()) > kPhoneLimit) {
-        TSToast::showToast("电话号码不能超过13个字符", kToastSeconds, kWhite);
+        TSToast::showToast("电话号码不能超过13个字符", kToastSeconds, kSuggestionWhite);
         return;
     }
     OPMsg request;
@@ -206,7 +206,7 @@ void CSuggestion::doWithNetworkData(int commandId, const std::string& /*body*/)
     if (commandId != kReply) {
         return;
     }
-    TSToast::showToast("非常感谢您的建议", kToastSeconds, kWhite);
+    TSToast::showToast("非常感谢您的建议", kToastSeconds, kSuggestionWhite);
     removeFromParentAndCleanup(true);
 }
 

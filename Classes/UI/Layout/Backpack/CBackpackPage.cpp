@@ -26,16 +26,16 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CBackpackPage::kSellReply, CBackpackPage::kExpandReply};
-const NOTIFY_TYPE kEvents[] = {NOTIFY_EQUIP_CHANGED, NOTIFY_PROPS_CHANGED};
+const int kBackpackPageReplies[] = {CBackpackPage::kSellReply, CBackpackPage::kExpandReply};
+const NOTIFY_TYPE kBackpackPageEvents[] = {NOTIFY_EQUIP_CHANGED, NOTIFY_PROPS_CHANGED};
 
-const ccColor3B kGreen = {0, 255, 0};
+const ccColor3B kBackpackPageGreen = {0, 255, 0};
 const ccColor3B kRed = {255, 0, 0};
 const ccColor3B kWhite = {255, 255, 255};
 
-const char* const kQualityTitles[] = {"白色装备", "绿色装备", "蓝色装备", "紫色装备", "橙色装备"};
+const char* const kBackpackPageQualityTitles[] = {"白色装备", "绿色装备", "蓝色装备", "紫色装备", "橙色装备"};
 
-EquipData* equipStore()
+EquipData* backpackPageEquipStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
@@ -100,8 +100,8 @@ void CBackpackPage::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
-    registerPageEvents(kEvents, this);
+    registerPageReplies(kBackpackPageReplies, this);
+    registerPageEvents(kBackpackPageEvents, this);
     _onInit();
 }
 
@@ -109,8 +109,8 @@ void CBackpackPage::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
-    withdrawPageEvents(kEvents, this);
+    withdrawPageReplies(kBackpackPageReplies, this);
+    withdrawPageEvents(kBackpackPageEvents, this);
     CMessageBox::detachDelegate(this);
 }
 
@@ -153,7 +153,7 @@ void CBackpackPage::_categorizeEquip()
 {
     m_mapQualityEquip.clear();
     m_mapPartEquip.clear();
-    EquipData* store = equipStore();
+    EquipData* store = backpackPageEquipStore();
     for (int i = 0; i < store->bag_size(); ++i) {
         const long long id = store->getByIndex_bag(i);
         const EquipInfo* piece = store->getByID(id);
@@ -174,7 +174,7 @@ int CBackpackPage::getFilterEquipCount() const
     const std::map<int, std::vector<long long>>* lists = nullptr;
     switch (g_FilterEquipInfo.first) {
     case FILTER_EQUIP_ALL:
-        return equipStore()->bag_size();
+        return backpackPageEquipStore()->bag_size();
     case FILTER_EQUIP_QUALITY:
         lists = &m_mapQualityEquip;
         break;
@@ -193,7 +193,7 @@ long long CBackpackPage::_filteredEquipId(int index) const
     const std::map<int, std::vector<long long>>* lists = nullptr;
     switch (g_FilterEquipInfo.first) {
     case FILTER_EQUIP_ALL:
-        return equipStore()->getByIndex_bag(index);
+        return backpackPageEquipStore()->getByIndex_bag(index);
     case FILTER_EQUIP_QUALITY:
         lists = &m_mapQualityEquip;
         break;
@@ -239,7 +239,7 @@ void CBackpackPage::updateEquipGridViewTitle()
         break;
     case FILTER_EQUIP_QUALITY:
         if (value >= 1 && value <= 5) {
-            m_pTitleItemType->setString(kQualityTitles[value - 1]);
+            m_pTitleItemType->setString(kBackpackPageQualityTitles[value - 1]);
         } else if (value == kArtifactKey) {
             m_pTitleItemType->setString("神器");
         }
@@ -374,7 +374,7 @@ void CBackpackPage::_initEquipGridCell(CCTableViewCell* cell, int x, int y)
         return;
     }
     const long long equipId = _filteredEquipId(index);
-    const EquipInfo* piece = equipStore()->getByID(equipId);
+    const EquipInfo* piece = backpackPageEquipStore()->getByID(equipId);
     const EQUIPMENT* row = piece != nullptr ? equipRow(piece->baseid()) : nullptr;
     if (row == nullptr) {
         return;
@@ -519,7 +519,7 @@ void CBackpackPage::onClickItemViewCallBack(CItemView* view)
         return;
     }
     if (view->getType() == kEquipType) {
-        const EquipInfo* piece = equipStore()->getByID(view->getId());
+        const EquipInfo* piece = backpackPageEquipStore()->getByID(view->getId());
         if (piece == nullptr) {
             return;
         }
@@ -560,7 +560,7 @@ void CBackpackPage::onFilterSortClick(CCObject* /*sender*/, unsigned int /*event
         counts.qualityCount[quality - 1] = lengthOf(m_mapQualityEquip, quality);
     }
     counts.godCount = lengthOf(m_mapQualityEquip, kArtifactKey);
-    counts.allCount = equipStore()->bag_size();
+    counts.allCount = backpackPageEquipStore()->bag_size();
     popup->updateCategorizeEquipBtn(counts);
     _addChildPopup(popup);
 }
@@ -628,7 +628,7 @@ void CBackpackPage::_processExpandRequest(const std::string& body)
 void CBackpackPage::onSellById(long long equipId)
 {
     m_mapSellEquip.clear();
-    const EquipInfo* piece = equipStore()->getByID(equipId);
+    const EquipInfo* piece = backpackPageEquipStore()->getByID(equipId);
     const EQUIPMENT* row = piece != nullptr ? equipRow(piece->baseid()) : nullptr;
     if (row != nullptr) {
         m_mapSellEquip[equipId] = row->sellPrice;
@@ -642,7 +642,7 @@ void CBackpackPage::onSellEquipList(const std::list<long long>& equipIds, bool h
     m_bBatchSellHasGem = hasGem;
     m_mapSellEquip.clear();
     for (long long id : equipIds) {
-        const EquipInfo* piece = equipStore()->getByID(id);
+        const EquipInfo* piece = backpackPageEquipStore()->getByID(id);
         const EQUIPMENT* row = piece != nullptr ? equipRow(piece->baseid()) : nullptr;
         if (row != nullptr) {
             m_mapSellEquip[id] = row->sellPrice;
@@ -662,7 +662,7 @@ void CBackpackPage::_sellEquip()
     SellEquip request;
     m_nSentPrice = 0;
     for (const auto& entry : m_mapSellEquip) {
-        const EquipInfo* piece = equipStore()->getByID(entry.first);
+        const EquipInfo* piece = backpackPageEquipStore()->getByID(entry.first);
         if (piece != nullptr && hasInlaidGem(*piece)) {
             continue;
         }
@@ -679,9 +679,9 @@ void CBackpackPage::_processSellRequest(const std::string& body)
     CTextOverLapped* texts = nullptr;
     if (read && reply.has_result() && reply.result() == 1) {
         // Only what was sent was sold: pieces left out for their gems are not counted.
-        texts = addLine(texts, FormatString("成功卖出 %lld金币", m_nSentPrice), kGreen);
+        texts = addLine(texts, FormatString("成功卖出 %lld金币", m_nSentPrice), kBackpackPageGreen);
         if (reply.has_strengthitemcount() && reply.strengthitemcount() != 0) {
-            texts = addLine(texts, FormatString("获得 %d强化精华", reply.strengthitemcount()), kGreen);
+            texts = addLine(texts, FormatString("获得 %d强化精华", reply.strengthitemcount()), kBackpackPageGreen);
         }
     } else {
         texts = addLine(texts, "卖出失败", kRed);

@@ -41,7 +41,7 @@ const ITEM_INFOR* itemRow(int id)
     return CResourceControl::getInstance()->getResItem()->getItem(id);
 }
 
-const GEMSTONE* gemRow(int id)
+const GEMSTONE* gemUpGradeGemRow(int id)
 {
     return CResourceControl::getInstance()->getResGemstone()->getGemStoneInfo(id);
 }
@@ -150,7 +150,7 @@ bool CGemUpGrade::_readGem()
     m_propsId = m_gemId;
     const PropsInfo* entry = _entry();
     m_item = entry != nullptr ? itemRow(entry->propsid()) : nullptr;
-    m_gem = m_item != nullptr ? gemRow(entry->propsid()) : nullptr;
+    m_gem = m_item != nullptr ? gemUpGradeGemRow(entry->propsid()) : nullptr;
     return m_item != nullptr;
 }
 
@@ -224,7 +224,7 @@ void CGemUpGrade::_spendContent()
     std::string text = kTopText;
     if (m_gem->gemstoneExpend != 0) {
         const ITEM_INFOR* consumed = itemRow(m_gem->gemstoneExpend);
-        const GEMSTONE* consumedRow = gemRow(m_gem->gemstoneExpend);
+        const GEMSTONE* consumedRow = gemUpGradeGemRow(m_gem->gemstoneExpend);
         const int level = consumedRow != nullptr ? consumedRow->level : 0;
         const std::string label = gemLabel(consumed);
         text = FormatString("%d级%s宝石 x%d (可消耗%d级%s宝石 %d个)\n金币 %lld (当前拥有%lld)", level, label.c_str(), 1,
@@ -272,7 +272,7 @@ int CGemUpGrade::levelGemId(int gemId, int level)
 
 void CGemUpGrade::_gemSpend(int level, GEM_SPEND& spend)
 {
-    const GEMSTONE* row = gemRow(levelGemId(m_gem->id, level));
+    const GEMSTONE* row = gemUpGradeGemRow(levelGemId(m_gem->id, level));
     const int64_t coin = row != nullptr ? row->goldExpend : 0;
     int need = m_gem->luckyValue;
     const PropsInfo* entry = _entry();
@@ -328,7 +328,7 @@ void CGemUpGrade::onQuickUp(CCObject* /*sender*/, unsigned int /*event*/)
     int consumedLevel = 0;
     if (m_gem->gemstoneExpend != 0) {
         label = gemLabel(itemRow(m_gem->gemstoneExpend));
-        const GEMSTONE* consumedRow = gemRow(m_gem->gemstoneExpend);
+        const GEMSTONE* consumedRow = gemUpGradeGemRow(m_gem->gemstoneExpend);
         consumedLevel = consumedRow != nullptr ? consumedRow->level : 0;
     }
     if (needCoins > coins || coins == 0 || needGems > have || have == 0) {

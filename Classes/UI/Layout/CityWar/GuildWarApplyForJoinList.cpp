@@ -22,7 +22,7 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildWarApplyForJoinList::kListReply};
+const int kGuildWarApplyForJoinListReplies[] = {CGuildWarApplyForJoinList::kListReply};
 
 } // namespace
 
@@ -105,7 +105,7 @@ void CGuildWarApplyForJoinList::onEnter()
     CCLayer::onEnter();
     setTouchEnabled(true);
     _createTableView();
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kGuildWarApplyForJoinListReplies, this);
     OPCitySignGetInfo request;
     request.set_cityid(m_cityId);
     CNetworkCenter::getInstance()->send(kListRequest, &request, true, true);
@@ -114,7 +114,7 @@ void CGuildWarApplyForJoinList::onEnter()
 void CGuildWarApplyForJoinList::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildWarApplyForJoinListReplies, this);
 }
 
 void CGuildWarApplyForJoinList::_createTableView()

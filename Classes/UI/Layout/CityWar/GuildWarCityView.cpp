@@ -54,7 +54,7 @@ const int kCoinId = 1002;
 const int kDefaultQuality = 3;
 const int kItemDetailKind = 3;
 
-const CITY_INFOR* cityRow(int cityId)
+const CITY_INFOR* guildWarCityViewCityRow(int cityId)
 {
     return CResourceControl::getInstance()->getResGuildWarCity()->getCityInfor(cityId);
 }
@@ -187,7 +187,7 @@ void CGuildWarCityView::setInfor(int cityId, const CHostRef<CGuildWarCityViewDel
     // Hidden before the lookup: a city without a row keeps no sign-up button that would send
     // city 0.
     setVisibleIf(m_pccbBtnApplyForJoin, false);
-    const CITY_INFOR* city = cityRow(cityId);
+    const CITY_INFOR* city = guildWarCityViewCityRow(cityId);
     if (city == nullptr) {
         return;
     }
@@ -253,7 +253,7 @@ void CGuildWarCityView::_showAward(const CITY_INFOR& city)
 
 void CGuildWarCityView::onClickItemViewCallBack(CItemView* cell)
 {
-    const CITY_INFOR* city = cell != nullptr ? cityRow(m_cityId) : nullptr;
+    const CITY_INFOR* city = cell != nullptr ? guildWarCityViewCityRow(m_cityId) : nullptr;
     if (city == nullptr) {
         return;
     }

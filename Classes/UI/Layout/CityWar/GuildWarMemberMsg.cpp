@@ -27,9 +27,9 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildWarMemberMsg::kGetInfoReply, CGuildWarMemberMsg::kSelectReply,
-                        CGuildWarMemberMsg::kAutoSelectReply, CGuildWarMemberMsg::kKickReply};
-const NOTIFY_TYPE kEvents[] = {NOTIFY_BATTLE_PAGE_READY};
+const int kGuildWarMemberMsgReplies[] = {CGuildWarMemberMsg::kGetInfoReply, CGuildWarMemberMsg::kSelectReply,
+                                         CGuildWarMemberMsg::kAutoSelectReply, CGuildWarMemberMsg::kKickReply};
+const NOTIFY_TYPE kGuildWarMemberMsgEvents[] = {NOTIFY_BATTLE_PAGE_READY};
 
 const ccColor3B kWhite = {255, 255, 255};
 const float kToastSeconds = 2.0f;
@@ -102,8 +102,8 @@ void CGuildWarMemberMsg::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
-    registerPageEvents(kEvents, this);
+    registerPageReplies(kGuildWarMemberMsgReplies, this);
+    registerPageEvents(kGuildWarMemberMsgEvents, this);
     // Entering again (the popup moved) requests the shown team again but builds nothing twice.
     const bool built = m_pTables[0] != nullptr;
     _initTables();
@@ -116,8 +116,8 @@ void CGuildWarMemberMsg::onEnter()
 void CGuildWarMemberMsg::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies, this);
-    withdrawPageEvents(kEvents, this);
+    withdrawPageReplies(kGuildWarMemberMsgReplies, this);
+    withdrawPageEvents(kGuildWarMemberMsgEvents, this);
     CMessageBox::detachDelegate(this);
 }
 

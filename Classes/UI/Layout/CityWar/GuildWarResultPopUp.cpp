@@ -21,7 +21,7 @@ using namespace engine::extension;
 
 namespace {
 
-const NOTIFY_TYPE kEvents[] = {NOTIFY_BATTLE_PAGE_READY};
+const NOTIFY_TYPE kGuildWarResultPopUpEvents[] = {NOTIFY_BATTLE_PAGE_READY};
 const ccColor3B kWinColour = {0, 255, 0};
 const ccColor3B kLoseColour = {255, 0, 0};
 
@@ -191,7 +191,7 @@ void CGuildWarResultPopUp::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageEvents(kEvents, this);
+    registerPageEvents(kGuildWarResultPopUpEvents, this);
     _createTableView();
     _initBaseInfoView();
 }
@@ -199,7 +199,7 @@ void CGuildWarResultPopUp::onEnter()
 void CGuildWarResultPopUp::onExit()
 {
     CCLayer::onExit();
-    withdrawPageEvents(kEvents, this);
+    withdrawPageEvents(kGuildWarResultPopUpEvents, this);
 }
 
 void CGuildWarResultPopUp::registerWithTouchDispatcher()

@@ -23,7 +23,7 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildWarSelectMember::kMembersReply};
+const int kGuildWarSelectMemberReplies[] = {CGuildWarSelectMember::kMembersReply};
 
 } // namespace
 
@@ -59,7 +59,7 @@ void CGuildWarSelectMember::onEnter()
     const AllianceInfo& guild = ownGuild();
     setLabelText(m_pccbAllianceLevel, FormatString("%d", guild.level()));
     setLabelText(m_pccbAlliancePeopleCount, FormatString("%d/%d", guild.peoplecount(), guild.maxcount()));
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kGuildWarSelectMemberReplies, this);
     OPCityWarGetMemberInfo request;
     request.set_version(1);
     CNetworkCenter::getInstance()->send(kMembersRequest, &request, true, true);
@@ -68,7 +68,7 @@ void CGuildWarSelectMember::onEnter()
 void CGuildWarSelectMember::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildWarSelectMemberReplies, this);
 }
 
 void CGuildWarSelectMember::registerWithTouchDispatcher()

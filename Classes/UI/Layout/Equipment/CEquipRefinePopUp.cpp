@@ -31,7 +31,7 @@ namespace {
 const int kRefineReplies[] = {CEquipRefinePopUp::kWashReply};
 const NOTIFY_TYPE kRefineEvents[] = {NOTIFY_SILVER_CHANGED};
 
-constexpr int kSecondaryGrade = 2;
+constexpr int kEquipRefinePopUpSecondaryGrade = 2;
 constexpr int kRowHeight = 32;
 const char* const kGemNoteColour = "#FFFF00";
 
@@ -190,7 +190,7 @@ void CEquipRefinePopUp::_contentView()
     m_qualityColour = ColorToHtmlString(colour);
     std::string html = "<table width=\"100%\">";
     for (const EquipAttr& attr : piece->attrinfos()) {
-        if (attr.attrgrade() == kSecondaryGrade) {
+        if (attr.attrgrade() == kEquipRefinePopUpSecondaryGrade) {
             html += _secAttrRow(attr.attrdata().attrid(), attr.attrdata().attrvalue());
         }
     }

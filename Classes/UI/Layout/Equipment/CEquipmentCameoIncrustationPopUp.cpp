@@ -207,7 +207,7 @@ constexpr int kStatusPet = 2;
 constexpr int kOrangeQuality = 5;
 constexpr int kGemQuality = 3;
 
-EquipData* equipStore()
+EquipData* equipmentCameoIncrustationPopUpEquipStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
@@ -270,7 +270,7 @@ void CEquipmentCameoIncrustationPopUp::setViewPlayerInfo(long long playerId, std
 
 const EquipInfo* CEquipmentCameoIncrustationPopUp::piece() const
 {
-    return m_bViewMine ? equipStore()->getByID(m_equipId) : &m_copy;
+    return m_bViewMine ? equipmentCameoIncrustationPopUpEquipStore()->getByID(m_equipId) : &m_copy;
 }
 
 // ---- life cycle ----
@@ -542,7 +542,7 @@ void CEquipmentCameoIncrustationPopUp::onChange(CCObject* /*sender*/, unsigned i
     if (row == nullptr) {
         return;
     }
-    equipStore()->setBackListPart(row->part);
+    equipmentCameoIncrustationPopUpEquipStore()->setBackListPart(row->part);
     EQUIP_SELECT_INFO record;
     record.equipId = m_equipId;
     record.petId = m_petId;
@@ -663,14 +663,15 @@ void CEquipmentCameoIncrustationPopUp::onGemInlayValue(int pos, int gemItemId)
 
 void CEquipmentCameoIncrustationPopUp::onUpdata(EquipInfo piece)
 {
-    if (const EquipInfo* shown = m_bViewMine ? equipStore()->getByID(piece.equipid()) : nullptr) {
+    if (const EquipInfo* shown =
+            m_bViewMine ? equipmentCameoIncrustationPopUpEquipStore()->getByID(piece.equipid()) : nullptr) {
         _textViewHtml(*shown);
     }
 }
 
 void CEquipmentCameoIncrustationPopUp::onUpdataInherit(long long equipId, bool godly)
 {
-    const EquipInfo* shown = m_bViewMine ? equipStore()->getByID(equipId) : nullptr;
+    const EquipInfo* shown = m_bViewMine ? equipmentCameoIncrustationPopUpEquipStore()->getByID(equipId) : nullptr;
     if (m_equipViewNode != nullptr && m_equipViewNode->getChildByTag(kIconTag) != nullptr) {
         m_equipViewNode->removeChildByTag(kIconTag);
         setVisibleIf(m_equipViewNode->getChildByTag(kPlaceholderTag), true);
@@ -730,7 +731,7 @@ void CEquipmentCameoIncrustationPopUp::doWithNetworkData(int commandId, const st
     }
     if (removed != 0) {
         // Back to the bag, worn by nobody.
-        equipStore()->updataSource(0, 0, removed, kStatusBag, 0);
+        equipmentCameoIncrustationPopUpEquipStore()->updataSource(0, 0, removed, kStatusBag, 0);
         if (m_pCallback != nullptr) {
             m_pCallback->onCloseLayer(false, removed);
         }

@@ -31,7 +31,7 @@ namespace {
 const int kInheritReplies[] = {CEquipmentInheritPopUp::kInheritReply};
 const NOTIFY_TYPE kInheritEvents[] = {NOTIFY_EQUIP_CHANGED};
 
-EquipData* equipStore()
+EquipData* equipmentInheritPopUpEquipStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
@@ -134,7 +134,7 @@ void CEquipmentInheritPopUp::_lookUp()
     // The candidates: the store's part list, which the chooser lists in single mode.
     const EQUIPMENT* row = forgeRow(forgePiece(m_equipId));
     if (row != nullptr) {
-        equipStore()->sreopScoreForInhertGodly(m_equipId, row->part);
+        equipmentInheritPopUpEquipStore()->sreopScoreForInhertGodly(m_equipId, row->part);
     }
 }
 
@@ -301,8 +301,9 @@ void CEquipmentInheritPopUp::doWithNetworkData(int commandId, const std::string&
     if (main != nullptr && target != nullptr) {
         const EquipInfo mainNow = *main;
         const EquipInfo targetNow = *target;
-        equipStore()->updateGodlyByID(m_equipId, targetNow.starlevel(), targetNow.starexp(), targetNow.godlyattrid(),
-                                      m_targetId, mainNow.starlevel(), mainNow.starexp(), mainNow.godlyattrid());
+        equipmentInheritPopUpEquipStore()->updateGodlyByID(m_equipId, targetNow.starlevel(), targetNow.starexp(),
+                                                           targetNow.godlyattrid(), m_targetId, mainNow.starlevel(),
+                                                           mainNow.starexp(), mainNow.godlyattrid());
     }
     _UpdataEquip();
     if (m_pCallback != nullptr) {

@@ -28,7 +28,7 @@ namespace {
 
 const NOTIFY_TYPE kEvents[] = {NOTIFY_ENTER_GAME, NOTIFY_ATTR_CHANGED, NOTIFY_BEST_EQUIP_BUBBLE};
 
-constexpr int kStatusWorn = 1;
+constexpr int kEquipmentPageStatusWorn = 1;
 
 // The badge members by part, in part order.
 const char* const kBadgeNames[CEquipmentPage::kPartCount] = {
@@ -40,12 +40,12 @@ CPlayerData* player()
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
 
-EquipData* equipStore()
+EquipData* equipmentPageEquipStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
 
-const EQUIPMENT* baseRowOf(const EquipInfo* piece)
+const EQUIPMENT* equipmentPageBaseRowOf(const EquipInfo* piece)
 {
     return piece != nullptr ? CResourceControl::getInstance()->getResEquipment()->getEquitment(piece->baseid())
                             : nullptr;
@@ -172,7 +172,7 @@ CCLabelTTF* CEquipmentPage::nameLabel()
 
 void CEquipmentPage::_showMyInfor()
 {
-    const int worn = equipStore()->yeoman_size();
+    const int worn = equipmentPageEquipStore()->yeoman_size();
     myAttribute();
     _attrValue(false);
     valueView();
@@ -238,7 +238,7 @@ void CEquipmentPage::myEquipView(int wornCount)
             setVisibleIf(slot->getChildByTag(kPlaceholderTag), true);
         }
     }
-    EquipData* store = equipStore();
+    EquipData* store = equipmentPageEquipStore();
     for (int i = 0; i < wornCount; ++i) {
         const EquipInfo* piece = store->getByID(store->getByIndex_yeoman(i));
         if (piece == nullptr) {
@@ -246,7 +246,7 @@ void CEquipmentPage::myEquipView(int wornCount)
             return;
         }
         // Pieces worn by mercenaries have no slot here.
-        if (piece->status() != kStatusWorn) {
+        if (piece->status() != kEquipmentPageStatusWorn) {
             continue;
         }
         if (auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW))) {
@@ -257,7 +257,7 @@ void CEquipmentPage::myEquipView(int wornCount)
 
 void CEquipmentPage::_equipCellView(CItemView* cell, const EquipInfo* piece)
 {
-    const EQUIPMENT* row = baseRowOf(piece);
+    const EQUIPMENT* row = equipmentPageBaseRowOf(piece);
     CCNode* slot = row != nullptr ? slotOf(row->part) : nullptr;
     if (slot == nullptr) {
         return;
@@ -282,8 +282,8 @@ void CEquipmentPage::_equipCellView(CItemView* cell, const EquipInfo* piece)
 
 void CEquipmentPage::_UpdateMyEquip(bool wear, long long equipId)
 {
-    const EquipInfo* piece = equipStore()->getByID(equipId);
-    const EQUIPMENT* row = baseRowOf(piece);
+    const EquipInfo* piece = equipmentPageEquipStore()->getByID(equipId);
+    const EQUIPMENT* row = equipmentPageBaseRowOf(piece);
     CCNode* slot = row != nullptr ? slotOf(row->part) : nullptr;
     if (slot == nullptr) {
         return;
@@ -301,7 +301,7 @@ void CEquipmentPage::_UpdateMyEquip(bool wear, long long equipId)
 
 CItemView* CEquipmentPage::_cellOfPiece(long long equipId)
 {
-    const EQUIPMENT* row = baseRowOf(equipStore()->getByID(equipId));
+    const EQUIPMENT* row = equipmentPageBaseRowOf(equipmentPageEquipStore()->getByID(equipId));
     return row != nullptr ? cellOf(row->part) : nullptr;
 }
 
@@ -345,7 +345,7 @@ void CEquipmentPage::onChoose(CCObject* sender, unsigned int /*event*/)
     }
     const int part = button->getParent()->getTag();
     m_nCurrentPart = part;
-    equipStore()->setBackListPart(part);
+    equipmentPageEquipStore()->setBackListPart(part);
     EQUIP_SELECT_INFO record;
     auto* chooser = dynamic_cast<CEquipmentSelectPopUp*>(
         CScenseManager::getInstance()->pushUIById(CCB_ID_EQUIPMENT_SELECT_POP_UP, &record, nullptr));
@@ -359,7 +359,7 @@ void CEquipmentPage::onChoose(CCObject* sender, unsigned int /*event*/)
 
 void CEquipmentPage::onClickItemViewCallBack(CItemView* cell)
 {
-    const EquipInfo* piece = equipStore()->getByID(cell->getId());
+    const EquipInfo* piece = equipmentPageEquipStore()->getByID(cell->getId());
     if (piece == nullptr) {
         return;
     }
@@ -370,7 +370,7 @@ void CEquipmentPage::onClickItemViewCallBack(CItemView* cell)
         CScenseManager::getInstance()->pushUI(popup, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE);
         m_popups.keep(popup);
     }
-    if (const EQUIPMENT* row = baseRowOf(piece)) {
+    if (const EQUIPMENT* row = equipmentPageBaseRowOf(piece)) {
         _hidePartOfEquipBubble(row->part);
     }
     checkLookAllPartEquip();
@@ -418,7 +418,7 @@ void CEquipmentPage::onRefineById(long long /*equipId*/, std::map<int, int>& /*a
 
 void CEquipmentPage::onStrengById(long long equipId, int /*maxValue*/, int /*minValue*/)
 {
-    const EquipInfo* piece = equipStore()->getByID(equipId);
+    const EquipInfo* piece = equipmentPageEquipStore()->getByID(equipId);
     CItemView* cell = _cellOfPiece(equipId);
     if (piece != nullptr && cell != nullptr) {
         cell->setStrengthLevel(piece->strength());
@@ -427,7 +427,7 @@ void CEquipmentPage::onStrengById(long long equipId, int /*maxValue*/, int /*min
 
 void CEquipmentPage::onInhertLayer(bool godly, const EquipInfo* piece)
 {
-    const EQUIPMENT* row = baseRowOf(piece);
+    const EQUIPMENT* row = equipmentPageBaseRowOf(piece);
     CItemView* cell = row != nullptr ? cellOf(row->part) : nullptr;
     if (cell == nullptr) {
         return;

@@ -22,11 +22,11 @@ namespace {
 
 const int kReplies[] = {CEquipmentSelectPopUp::kWearReply, CEquipmentSelectPopUp::kPetWearReply};
 
-constexpr int kStatusBag = 0;
-constexpr int kStatusWorn = 1;
-constexpr int kStatusPet = 2;
+constexpr int kEquipmentSelectPopUpStatusBag = 0;
+constexpr int kEquipmentSelectPopUpStatusWorn = 1;
+constexpr int kEquipmentSelectPopUpStatusPet = 2;
 
-EquipData* equipStore()
+EquipData* equipmentSelectPopUpEquipStore()
 {
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
@@ -216,14 +216,17 @@ void CEquipmentSelectPopUp::doWithNetworkData(int commandId, const std::string& 
     if (commandId == kWearReply) {
         WearEquipRet reply;
         if (parseBody(reply, body).ok()) {
-            equipStore()->updataSource(reply.equipid(), kStatusWorn, reply.oldequipid(), kStatusBag, 0);
+            equipmentSelectPopUpEquipStore()->updataSource(reply.equipid(), kEquipmentSelectPopUpStatusWorn,
+                                                           reply.oldequipid(), kEquipmentSelectPopUpStatusBag, 0);
             worn = reply.equipid();
         }
     } else if (commandId == kPetWearReply) {
         // The reply's mercenary is not read: the piece goes to the one the chooser was opened for.
         PetWearEquipRet reply;
         if (parseBody(reply, body).ok()) {
-            equipStore()->updataSource(reply.equipid(), kStatusPet, reply.oldequipid(), kStatusBag, m_info.petId);
+            equipmentSelectPopUpEquipStore()->updataSource(reply.equipid(), kEquipmentSelectPopUpStatusPet,
+                                                           reply.oldequipid(), kEquipmentSelectPopUpStatusBag,
+                                                           m_info.petId);
             worn = reply.equipid();
         }
     }
@@ -288,7 +291,7 @@ void CEquipmentSelectPopUp::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNod
             button->setTouchPriority(kButtonPriority);
         }
     }
-    EquipData* store = equipStore();
+    EquipData* store = equipmentSelectPopUpEquipStore();
     m_candidates.clear();
     for (int i = 0; i < store->part_size(); ++i) {
         m_candidates.push_back(store->getByIndex_part(i));

@@ -28,10 +28,10 @@ using namespace engine::extension;
 
 namespace {
 
-constexpr float kLabelWidth = 320.0f;
-constexpr float kLabelHeight = 20.0f;
-const char* const kWhite = "#FFFFFF";
-const char* const kRed = "#ff0000";
+constexpr float kEquipmentShowLabelWidth = 320.0f;
+constexpr float kEquipmentShowLabelHeight = 20.0f;
+const char* const kEquipmentShowWhite = "#FFFFFF";
+const char* const kEquipmentShowRed = "#ff0000";
 const int kRangeAttributes[] = {1, 2, 3, 4};
 
 // One integer of a table cell, as strtol reads it, clamped to int; false when no digit leads.
@@ -105,7 +105,7 @@ std::string equipmentCardHtml(const EQUIPMENT& row, bool isGod, const std::vecto
 
     std::string html = "<table width=\"100%\">";
     if (mainOk) {
-        appendSheetRow(html, 50, "Font_28", kWhite, main);
+        appendSheetRow(html, 50, "Font_28", kEquipmentShowWhite, main);
     }
     appendSheetRow(html, 50, "Font_26", quality, summaryText(row.quality, texts));
     if (rangeOk) {
@@ -116,24 +116,25 @@ std::string equipmentCardHtml(const EQUIPMENT& row, bool isGod, const std::vecto
                                            : FormatString("%s: %d - %d", label.c_str(), lowest, highest));
         }
     }
-    appendSheetRow(html, 45, "Font_28", kRed, "");
+    appendSheetRow(html, 45, "Font_28", kEquipmentShowRed, "");
     if (choices.size() > 1) {
-        appendSheetRow(html, 45, "Font_26", kRed, FormatString("(神器属性%d选一)", static_cast<int>(choices.size())));
+        appendSheetRow(html, 45, "Font_26", kEquipmentShowRed,
+                       FormatString("(神器属性%d选一)", static_cast<int>(choices.size())));
     }
     if (isGod) {
         const CResGodly* godly = CResourceControl::getInstance()->getResGodly();
         for (const REWARD_INFOR_D& pair : choices) {
             const int attrId = godly->getGodlyAttrId(pair.id, 1);
             const int value = godly->getGodlyInfoByGodlyid(attrId, 1);
-            appendSheetRow(html, 45, "Font_28", kRed, "1星神器");
+            appendSheetRow(html, 45, "Font_28", kEquipmentShowRed, "1星神器");
             appendSheetRow(
-                html, 45, "Font_28", kRed,
+                html, 45, "Font_28", kEquipmentShowRed,
                 FormatString(" %s +%0.1f%%", texts.equipAttribute(attrId).c_str(), static_cast<float>(value) / 100.0));
         }
     }
     EquipAttrView suits;
     suits.suitAttrView(row.id, 0, html, true);
-    appendSheetRow(html, 45, "Font_28", kRed, "");
+    appendSheetRow(html, 45, "Font_28", kEquipmentShowRed, "");
     html += "</table>";
     return html;
 }
@@ -285,7 +286,8 @@ void CEquipmentShow::showSheet(const std::string& markup)
     }
     m_ScrollView->getContainer()->removeChildByTag(kSheetTag);
     CCNode* sheet = CCNode::create();
-    CCHTMLLabel* label = CCHTMLLabel::createWithString(markup.c_str(), CCSize(kLabelWidth, kLabelHeight), "default");
+    CCHTMLLabel* label = CCHTMLLabel::createWithString(
+        markup.c_str(), CCSize(kEquipmentShowLabelWidth, kEquipmentShowLabelHeight), "default");
     if (label != nullptr) {
         sheet->setContentSize(label->getContentSize());
         sheet->addChild(label);

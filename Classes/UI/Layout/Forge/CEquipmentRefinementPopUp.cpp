@@ -32,10 +32,11 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CEquipmentRefinementPopUp::kSmeltReply};
-const NOTIFY_TYPE kEvents[] = {NOTIFY_EQUIP_CHANGED, NOTIFY_REFINE_GUIDE_1006, NOTIFY_REFINE_GUIDE_1008};
+const int kEquipmentRefinementPopUpReplies[] = {CEquipmentRefinementPopUp::kSmeltReply};
+const NOTIFY_TYPE kEquipmentRefinementPopUpEvents[] = {NOTIFY_EQUIP_CHANGED, NOTIFY_REFINE_GUIDE_1006,
+                                                       NOTIFY_REFINE_GUIDE_1008};
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kEquipmentRefinementPopUpWhite = {255, 255, 255};
 const ccColor3B kGreen = {0, 255, 0};
 
 EquipData* equipStore()
@@ -43,7 +44,7 @@ EquipData* equipStore()
     return CDataCenter::getInstance()->getEquipDataCenter();
 }
 
-const EQUIPMENT* rowOf(int baseId)
+const EQUIPMENT* equipmentRefinementPopUpRowOf(int baseId)
 {
     return CResourceControl::getInstance()->getResEquipment()->getEquitment(baseId);
 }
@@ -97,8 +98,8 @@ void CEquipmentRefinementPopUp::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
-    registerPageEvents(kEvents, this);
+    registerPageReplies(kEquipmentRefinementPopUpReplies, this);
+    registerPageEvents(kEquipmentRefinementPopUpEvents, this);
     _checkGuide(0);
     _onAutoChoose();
 }
@@ -107,8 +108,8 @@ void CEquipmentRefinementPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
-    withdrawPageEvents(kEvents, this);
+    withdrawPageReplies(kEquipmentRefinementPopUpReplies, this);
+    withdrawPageEvents(kEquipmentRefinementPopUpEvents, this);
     CMessageBox::detachDelegate(this);
 }
 
@@ -156,7 +157,8 @@ std::vector<int64_t> CEquipmentRefinementPopUp::eligiblePieces()
     for (int i = 0; i < store->bag_size(); ++i) {
         const int64_t id = store->getByIndex_bag(i);
         const EquipInfo* piece = store->getByID(id);
-        if (piece != nullptr && piece->godlyattrid() == 0 && !hasGem(*piece) && rowOf(piece->baseid()) != nullptr) {
+        if (piece != nullptr && piece->godlyattrid() == 0 && !hasGem(*piece) &&
+            equipmentRefinementPopUpRowOf(piece->baseid()) != nullptr) {
             ids.push_back(id);
         }
     }
@@ -176,7 +178,7 @@ void CEquipmentRefinementPopUp::_onAutoChoose()
     }
     const std::vector<int64_t> eligible = eligiblePieces();
     if (eligible.empty()) {
-        TSToast::showToast("当前背包没有符合条件的装备", 1.0f, kWhite);
+        TSToast::showToast("当前背包没有符合条件的装备", 1.0f, kEquipmentRefinementPopUpWhite);
         return;
     }
     // The weakest first: the bag runs from the highest quality down.
@@ -324,7 +326,7 @@ void CEquipmentRefinementPopUp::_onFirement()
         _checkGuide(0);
     }
     if (m_chosenList.empty()) {
-        TSToast::showToast("未添加熔炼装备", 1.0f, kWhite);
+        TSToast::showToast("未添加熔炼装备", 1.0f, kEquipmentRefinementPopUpWhite);
         return;
     }
     bool orange = false;
@@ -341,7 +343,7 @@ void CEquipmentRefinementPopUp::_onFirement()
         ++slot;
     }
     if (m_chosenList.empty()) {
-        TSToast::showToast("因网络问题装备已熔炼，请重新选择装备！", 2.0f, kWhite);
+        TSToast::showToast("因网络问题装备已熔炼，请重新选择装备！", 2.0f, kEquipmentRefinementPopUpWhite);
         return;
     }
     if (orange) {
@@ -399,7 +401,7 @@ bool CEquipmentRefinementPopUp::addSmeltLines(CTextOverLapped* texts, const Smel
         texts->addText(FormatString("获得 %d点强化精华", reply.strengthitemcount()), kGreen);
     }
     for (const EquipInfo& gained : reply.equipinfos()) {
-        const EQUIPMENT* row = rowOf(gained.baseid());
+        const EQUIPMENT* row = equipmentRefinementPopUpRowOf(gained.baseid());
         if (row == nullptr) {
             continue;
         }

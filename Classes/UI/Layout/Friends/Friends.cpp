@@ -23,8 +23,8 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CFriends::kFriendListReply, CFriends::kApplyListReply, CFriends::kAnswerReply};
-const NOTIFY_TYPE kEvents[] = {NOTIFY_ENTER_GAME, NOTIFY_FRIEND_COP, NOTIFY_FRIEND_BUBBLE};
+const int kFriendsReplies[] = {CFriends::kFriendListReply, CFriends::kApplyListReply, CFriends::kAnswerReply};
+const NOTIFY_TYPE kFriendsEvents[] = {NOTIFY_ENTER_GAME, NOTIFY_FRIEND_COP, NOTIFY_FRIEND_BUBBLE};
 
 CFriendsData* friends()
 {
@@ -71,8 +71,8 @@ void CFriends::onEnter()
     setVisibleIf(m_pFriendTable, true);
     setVisibleIf(m_pApplyTable, false);
     _changeButtonStatus(true);
-    registerPageEvents(kEvents, this);
-    registerPageReplies(kReplies, this);
+    registerPageEvents(kFriendsEvents, this);
+    registerPageReplies(kFriendsReplies, this);
     _sendRequestForFriendList();
     if (m_pccbMaxFriendCount != nullptr) {
         m_pccbMaxFriendCount->setString(FormatString("%d/30", friends()->getFriendCount()).c_str());
@@ -83,8 +83,8 @@ void CFriends::onEnter()
 void CFriends::onExit()
 {
     CCLayer::onExit();
-    withdrawPageEvents(kEvents, this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageEvents(kFriendsEvents, this);
+    withdrawPageReplies(kFriendsReplies, this);
 }
 
 void CFriends::_createTable()

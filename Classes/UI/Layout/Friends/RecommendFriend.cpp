@@ -21,7 +21,7 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CRecommendFriend::kRecommendReply, CRecommendFriend::kChangeReply};
+const int kRecommendFriendReplies[] = {CRecommendFriend::kRecommendReply, CRecommendFriend::kChangeReply};
 const NOTIFY_TYPE kPopupEvents[] = {NOTIFY_BATTLE_PAGE_READY};
 const NOTIFY_TYPE kRowEvents[] = {NOTIFY_FRIEND_COP};
 
@@ -160,7 +160,7 @@ void CRecommendFriend::onEnter()
             m_pccbPosTable->getParent()->addChild(m_pTable);
         }
     }
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kRecommendFriendReplies, this);
     registerPageEvents(kPopupEvents, this);
     OPRelationRecommend request;
     request.set_version(1);
@@ -170,7 +170,7 @@ void CRecommendFriend::onEnter()
 void CRecommendFriend::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kRecommendFriendReplies, this);
     withdrawPageEvents(kPopupEvents, this);
 }
 

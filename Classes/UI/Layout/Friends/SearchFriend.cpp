@@ -24,9 +24,9 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CSearchFriend::kReply};
+const int kSearchFriendReplies[] = {CSearchFriend::kReply};
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kSearchFriendWhite = {255, 255, 255};
 const ccColor3B kInputColour = {255, 64, 255};
 
 } // namespace
@@ -68,14 +68,14 @@ void CSearchFriend::onEnter()
     if (m_pccbPlayerId != nullptr) {
         m_pccbPlayerId->setZOrder(1);
     }
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kSearchFriendReplies, this);
 }
 
 void CSearchFriend::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kSearchFriendReplies, this);
 }
 
 void CSearchFriend::registerWithTouchDispatcher()
@@ -114,7 +114,7 @@ void CSearchFriend::editBoxReturn(CCEditBox* editBox)
 void CSearchFriend::onClickSearch(CCObject* /*sender*/, unsigned int /*event*/)
 {
     if (m_playerId == 0) {
-        TSToast::showToast("请输入玩家ID", kToastSeconds, kWhite);
+        TSToast::showToast("请输入玩家ID", kToastSeconds, kSearchFriendWhite);
         return;
     }
     OPRelationSearch request;

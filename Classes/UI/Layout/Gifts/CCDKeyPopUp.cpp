@@ -20,9 +20,9 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CCDKeyPopUp::kReply};
+const int kCDKeyPopUpReplies[] = {CCDKeyPopUp::kReply};
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kCDKeyPopUpWhite = {255, 255, 255};
 
 } // namespace
 
@@ -49,14 +49,14 @@ void CCDKeyPopUp::onEnter()
     CCLayer::onEnter();
     setTouchEnabled(true);
     _createEditBox();
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kCDKeyPopUpReplies, this);
 }
 
 void CCDKeyPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kCDKeyPopUpReplies, this);
 }
 
 void CCDKeyPopUp::registerWithTouchDispatcher()
@@ -84,7 +84,7 @@ void CCDKeyPopUp::_createEditBox()
     if (box == nullptr) {
         return;
     }
-    box->setFontColor(kWhite);
+    box->setFontColor(kCDKeyPopUpWhite);
     box->setInputMode(INPUT_MODE_DEFAULT);
     box->setDelegate(this);
     box->setReturnType(RETURN_KEY_DEFAULT);
@@ -124,7 +124,7 @@ void CCDKeyPopUp::_onClickCancel(CCObject* /*sender*/, unsigned int /*event*/)
 void CCDKeyPopUp::_onClickOK(CCObject* /*sender*/, unsigned int /*event*/)
 {
     if (m_strKey.empty()) {
-        TSToast::showToast(kEmptyKeyToast, kEmptyKeySeconds, kWhite);
+        TSToast::showToast(kEmptyKeyToast, kEmptyKeySeconds, kCDKeyPopUpWhite);
         return;
     }
     // As typed: blanks and case belong to the key.
@@ -163,7 +163,7 @@ void CCDKeyPopUp::doWithNetworkData(int commandId, const std::string& body)
         return;
     }
     if (const char* text = refusalText(reply.status())) {
-        TSToast::showToast(text, kRefusalSeconds, kWhite);
+        TSToast::showToast(text, kRefusalSeconds, kCDKeyPopUpWhite);
     }
 }
 

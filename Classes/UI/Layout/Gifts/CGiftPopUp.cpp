@@ -34,10 +34,10 @@ const int kReplies[] = {CGiftPopUp::kListReply, CGiftPopUp::kClaimReply};
 
 const ccColor3B kGreen = {0, 255, 0};
 
-enum RewardKind {
-    kPlayerAttribute = 1,
-    kItem = 3,
-    kEquipment = 4,
+enum GiftRewardKind {
+    kRewardPlayerAttribute = 1,
+    kRewardItem = 3,
+    kRewardEquipment = 4,
 };
 
 // "获得 " + count + unit: the floating lines keep a blank after "获得".
@@ -191,14 +191,14 @@ std::vector<CGiftPopUp::RewardLine> CGiftPopUp::rewardLines(const TASK_INFOR& ta
     for (const TASK_REWARD_INFOR& reward : task.rewardInfo) {
         RewardLine line(std::string(), kGreen);
         switch (reward.type / 10000) {
-        case kPlayerAttribute:
+        case kRewardPlayerAttribute:
             for (const AttributeLine& row : kAttributeLines) {
                 if (row.id == reward.id) {
                     line.first = "获得 " + std::to_string(reward.count) + row.unit;
                 }
             }
             break;
-        case kItem:
+        case kRewardItem:
             if (const ITEM_INFOR* item = tables->getResItem()->getItem(reward.id)) {
                 line.first = FormatString("%s*%d", item->name.c_str(), reward.count);
                 if (reward.id >= kFirstChip && reward.id <= kLastChip) {
@@ -206,7 +206,7 @@ std::vector<CGiftPopUp::RewardLine> CGiftPopUp::rewardLines(const TASK_INFOR& ta
                 }
             }
             break;
-        case kEquipment:
+        case kRewardEquipment:
             if (const EQUIPMENT* piece = tables->getResEquipment()->getEquitment(reward.id)) {
                 line.first = piece->name;
             }

@@ -22,7 +22,7 @@ using namespace engine::extension;
 
 namespace {
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kHonorExchangeContentWhite = {255, 255, 255};
 const int kIconTag = 1;
 
 void setText(CCLabelTTF* label, const std::string& text)
@@ -116,7 +116,7 @@ CItemView* CHonorExchangeContent::getIcon() const
 void CHonorExchangeContent::onSuitExchange(CCObject* /*sender*/, unsigned int /*event*/)
 {
     if (CDataCenter::getInstance()->getPlayerDataCenter()->getHonorValue() < m_honorCost) {
-        TSToast::showToast("荣誉值不足！", kToastSeconds, kWhite);
+        TSToast::showToast("荣誉值不足！", kToastSeconds, kHonorExchangeContentWhite);
         return;
     }
     if (m_delegate != nullptr) {

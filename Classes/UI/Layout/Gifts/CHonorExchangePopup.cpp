@@ -26,10 +26,10 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CHonorExchangePopup::kReply};
+const int kHonorExchangePopupReplies[] = {CHonorExchangePopup::kReply};
 const NOTIFY_TYPE kEvents[] = {NOTIFY_ENTER_GAME, NOTIFY_HONOR_CHANGED};
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kHonorExchangePopupWhite = {255, 255, 255};
 const ccColor3B kRed = {255, 0, 0};
 const ccColor3B kCyan = {0, 255, 255};
 const int kRowTag = 1;
@@ -61,7 +61,7 @@ void CHonorExchangePopup::onEnter()
     CCLayer::onEnter();
     setTouchEnabled(true);
     registerPageEvents(kEvents, this);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kHonorExchangePopupReplies, this);
     _myHonorValueView();
     _showSuitList();
 }
@@ -71,7 +71,7 @@ void CHonorExchangePopup::onExit()
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageEvents(kEvents, this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kHonorExchangePopupReplies, this);
 }
 
 void CHonorExchangePopup::registerWithTouchDispatcher()
@@ -130,7 +130,7 @@ void CHonorExchangePopup::onOk(CCObject* /*sender*/, unsigned int /*event*/)
 
 void CHonorExchangePopup::onGoldFuse(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    TSToast::showToast("该功能暂未开启，敬请期待！", kToastSeconds, kWhite);
+    TSToast::showToast("该功能暂未开启，敬请期待！", kToastSeconds, kHonorExchangePopupWhite);
 }
 
 void CHonorExchangePopup::onClickMessageBox(unsigned long /*dialogId*/, int /*button*/) {}
@@ -155,7 +155,7 @@ void CHonorExchangePopup::doWithNetworkData(int commandId, const std::string& bo
     parseBody(reply, body);
     // Absent reads as 0: a refusal.
     if (reply.result() == 0) {
-        TSToast::showToast("兑换套装失败！", kToastSeconds, kWhite);
+        TSToast::showToast("兑换套装失败！", kToastSeconds, kHonorExchangePopupWhite);
         return;
     }
     player()->setHonorValue(m_exchangeCost, false);

@@ -24,13 +24,13 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildEstablish::kReply};
+const int kGuildEstablishReplies[] = {CGuildEstablish::kReply};
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kGuildEstablishWhite = {255, 255, 255};
 
-void toast(const char* text)
+void guildEstablishToast(const char* text)
 {
-    TSToast::showToast(text, CGuildEstablish::kToastSeconds, kWhite);
+    TSToast::showToast(text, CGuildEstablish::kToastSeconds, kGuildEstablishWhite);
 }
 
 } // namespace
@@ -63,9 +63,9 @@ void CGuildEstablish::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kGuildEstablishReplies, this);
     if (m_pEditBox == nullptr) {
-        const ccColor3B colour = m_pccbGuildName != nullptr ? m_pccbGuildName->getColor() : kWhite;
+        const ccColor3B colour = m_pccbGuildName != nullptr ? m_pccbGuildName->getColor() : kGuildEstablishWhite;
         m_pEditBox = createGuildInputBox("CGuildEstablish", m_pccbPosInputName, this, colour, INPUT_MODE_DEFAULT, this,
                                          kControlPriority);
     }
@@ -75,7 +75,7 @@ void CGuildEstablish::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildEstablishReplies, this);
 }
 
 void CGuildEstablish::registerWithTouchDispatcher()
@@ -118,12 +118,12 @@ void CGuildEstablish::editBoxReturn(CCEditBox* editBox)
 void CGuildEstablish::_onClickEstablish(CCObject* /*sender*/, unsigned int /*event*/)
 {
     if (m_strName.empty()) {
-        toast("请输入公会名称");
+        guildEstablishToast("请输入公会名称");
         return;
     }
     // Counted within the text's bytes: a name cut inside a character is not read past its end.
     if (GetTextCount(m_strName.c_str()) > kMaxNameCharacters) {
-        toast("公会名称不能超过8个字");
+        guildEstablishToast("公会名称不能超过8个字");
         return;
     }
     AllianceCreate request;
@@ -143,7 +143,7 @@ void CGuildEstablish::doWithNetworkData(int commandId, const std::string& body)
     }
     AllianceCreateRet reply;
     if (parseBody(reply, body).status == BodyParse::Damaged || !reply.has_allianceinfo()) {
-        toast("创建公会失败");
+        guildEstablishToast("创建公会失败");
         return;
     }
     if (CGuildEstablishDelegate* host = m_delegate.get()) {

@@ -19,7 +19,7 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildRankingPopUp::kReply};
+const int kGuildRankingPopUpReplies[] = {CGuildRankingPopUp::kReply};
 
 } // namespace
 
@@ -41,7 +41,7 @@ void CGuildRankingPopUp::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kGuildRankingPopUpReplies, this);
     if (m_pTable == nullptr && m_pccbPosList != nullptr) {
         m_pTable = CCTableView::create(this, m_pccbPosList->getContentSize());
         if (m_pTable != nullptr) {
@@ -61,7 +61,7 @@ void CGuildRankingPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildRankingPopUpReplies, this);
 }
 
 void CGuildRankingPopUp::registerWithTouchDispatcher()

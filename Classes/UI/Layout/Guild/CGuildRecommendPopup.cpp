@@ -19,11 +19,11 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildRecommendPopup::kListReply, CGuildRecommendPopup::kJoinReply};
+const int kGuildRecommendPopupReplies[] = {CGuildRecommendPopup::kListReply, CGuildRecommendPopup::kJoinReply};
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kGuildRecommendPopupWhite = {255, 255, 255};
 
-CGuildData* guilds()
+CGuildData* guildRecommendPopupGuilds()
 {
     return CDataCenter::getInstance()->getGuildData();
 }
@@ -45,8 +45,8 @@ CGuildRecommendPopup::~CGuildRecommendPopup()
 void CGuildRecommendPopup::onEnter()
 {
     CCLayer::onEnter();
-    registerPageReplies(kReplies, this);
-    m_pGuildList = guilds()->getRecommendAllianceList();
+    registerPageReplies(kGuildRecommendPopupReplies, this);
+    m_pGuildList = guildRecommendPopupGuilds()->getRecommendAllianceList();
     if (m_pGuildTable == nullptr && m_pccbGuildList != nullptr) {
         CCTableView* table = CCTableView::create(this, m_pccbGuildList->getContentSize());
         if (table != nullptr) {
@@ -68,7 +68,7 @@ void CGuildRecommendPopup::onEnter()
 void CGuildRecommendPopup::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildRecommendPopupReplies, this);
     CMessageBox::detachDelegate(this);
 }
 
@@ -154,7 +154,7 @@ void CGuildRecommendPopup::onClickMessageBox(unsigned long /*dialogId*/, int but
 
 void CGuildRecommendPopup::_switchToGuildPage(const AllianceInfo& guild)
 {
-    guilds()->setOwnAllianceInfor(guild);
+    guildRecommendPopupGuilds()->setOwnAllianceInfor(guild);
     if (CCNode* parent = getParent()) {
         if (CCNode* page = CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_PAGE, nullptr, nullptr)) {
             parent->addChild(page);
@@ -237,7 +237,7 @@ void CGuildRecommendPopup::_onClickRanking(CCObject* /*sender*/, unsigned int /*
 
 void CGuildRecommendPopup::_onClickGuildFight(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    TSToast::showToast("暂未开放，敬请期待", kToastSeconds, kWhite);
+    TSToast::showToast("暂未开放，敬请期待", kToastSeconds, kGuildRecommendPopupWhite);
 }
 
 void CGuildRecommendPopup::_onClickClose(CCObject* /*sender*/, unsigned int /*event*/)

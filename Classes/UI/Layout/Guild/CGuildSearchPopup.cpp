@@ -25,9 +25,9 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildSearchPopup::kReply};
+const int kGuildSearchPopupReplies[] = {CGuildSearchPopup::kReply};
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kGuildSearchPopupWhite = {255, 255, 255};
 
 } // namespace
 
@@ -59,10 +59,10 @@ void CGuildSearchPopup::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kGuildSearchPopupReplies, this);
     if (m_pEditBox == nullptr) {
-        m_pEditBox = createGuildInputBox("CGuildSearchPopup", m_pccbPosInputId, this, kWhite, INPUT_MODE_NUMBERS, this,
-                                         kControlPriority);
+        m_pEditBox = createGuildInputBox("CGuildSearchPopup", m_pccbPosInputId, this, kGuildSearchPopupWhite,
+                                         INPUT_MODE_NUMBERS, this, kControlPriority);
     }
 }
 
@@ -70,7 +70,7 @@ void CGuildSearchPopup::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildSearchPopupReplies, this);
 }
 
 void CGuildSearchPopup::registerWithTouchDispatcher()
@@ -122,7 +122,7 @@ void CGuildSearchPopup::editBoxReturn(CCEditBox* editBox)
 void CGuildSearchPopup::_onClickSearch(CCObject* /*sender*/, unsigned int /*event*/)
 {
     if (m_guildId == 0) {
-        TSToast::showToast("请输入公会ID", kToastSeconds, kWhite);
+        TSToast::showToast("请输入公会ID", kToastSeconds, kGuildSearchPopupWhite);
         return;
     }
     AllianceSearch request;
@@ -146,7 +146,7 @@ void CGuildSearchPopup::doWithNetworkData(int commandId, const std::string& body
         return;
     }
     if (!reply.has_allianceinfo()) {
-        TSToast::showToast("没有搜索到此公会", kToastSeconds, kWhite);
+        TSToast::showToast("没有搜索到此公会", kToastSeconds, kGuildSearchPopupWhite);
         return;
     }
     if (CGuildSearchPopupDelegate* host = m_delegate.get()) {

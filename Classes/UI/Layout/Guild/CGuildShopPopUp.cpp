@@ -25,7 +25,7 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildShopPopUp::kReply};
+const int kGuildShopPopUpReplies[] = {CGuildShopPopUp::kReply};
 
 const ccColor3B kWhite = {255, 255, 255};
 const ccColor3B kGreen = {0, 255, 0};
@@ -67,14 +67,14 @@ void CGuildShopPopUp::onEnter()
             addChild(m_pGrid);
         }
     }
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kGuildShopPopUpReplies, this);
 }
 
 void CGuildShopPopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildShopPopUpReplies, this);
 }
 
 void CGuildShopPopUp::registerWithTouchDispatcher()

@@ -15,7 +15,7 @@ using namespace engine::extension;
 namespace {
 
 // The name column's width between the level and damage columns.
-const float kNameWidth = 200.0f;
+const float kGuildBossBattleRankingContentNameWidth = 200.0f;
 
 } // namespace
 
@@ -35,7 +35,7 @@ CGuildBossBattleRankingContent::~CGuildBossBattleRankingContent()
 void CGuildBossBattleRankingContent::setContent(const AllianceBossRankItem& item)
 {
     setLabelString(m_pccbLevel, FormatString("Lv%d", item.level()));
-    setLabelStringWithin(m_pccbName, item.name(), kNameWidth);
+    setLabelStringWithin(m_pccbName, item.name(), kGuildBossBattleRankingContentNameWidth);
     setLabelString(m_pccbHurtValue, FormatString("%d", item.damage()));
     setLabelString(m_pccbPercent, FormatString("%d%%", item.percentage()));
 }

@@ -23,7 +23,7 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CGuildMangerMember::kListReply, CGuildMangerMember::kLeaveReply};
+const int kGuildManagerMemberReplies[] = {CGuildMangerMember::kListReply, CGuildMangerMember::kLeaveReply};
 const NOTIFY_TYPE kEvents[] = {NOTIFY_BATTLE_PAGE_READY};
 
 } // namespace
@@ -57,7 +57,7 @@ void CGuildMangerMember::onEnter()
     CCLayer::onEnter();
     setTouchEnabled(true);
     registerPageEvents(kEvents, this);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kGuildManagerMemberReplies, this);
     _createTableView();
     _fillAllianceInfor();
     AllianceExamineMember request;
@@ -70,7 +70,7 @@ void CGuildMangerMember::onExit()
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageEvents(kEvents, this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kGuildManagerMemberReplies, this);
     CMessageBox::detachDelegate(this);
 }
 

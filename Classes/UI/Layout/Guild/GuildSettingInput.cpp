@@ -17,7 +17,7 @@ using namespace engine::extension;
 
 namespace {
 
-const ccColor3B kWhite = {255, 255, 255};
+const ccColor3B kGuildSettingInputWhite = {255, 255, 255};
 
 } // namespace
 
@@ -39,7 +39,7 @@ CGuildSettingInput::~CGuildSettingInput()
 
 void CGuildSettingInput::toast(const char* text)
 {
-    TSToast::showToast(text, kToastSeconds, kWhite);
+    TSToast::showToast(text, kToastSeconds, kGuildSettingInputWhite);
 }
 
 void CGuildSettingInput::onEnter()
@@ -47,7 +47,8 @@ void CGuildSettingInput::onEnter()
     CCLayer::onEnter();
     setTouchEnabled(true);
     if (m_pEditBox == nullptr) {
-        m_pEditBox = createGuildInputBox(m_page, m_pccbInput, this, kWhite, INPUT_MODE_DEFAULT, this, kControlPriority);
+        m_pEditBox = createGuildInputBox(m_page, m_pccbInput, this, kGuildSettingInputWhite, INPUT_MODE_DEFAULT, this,
+                                         kControlPriority);
         if (m_pEditBox != nullptr) {
             styleField(m_pEditBox);
         }

@@ -55,12 +55,12 @@ CJobPointData* jobStore()
     return CDataCenter::getInstance()->getJobPointData();
 }
 
-std::string jobName(int job)
+std::string occupationPageJobName(int job)
 {
     return CDataCenter::getInstance()->getChineseCenter()->roleJob(job);
 }
 
-const SEC_JOB* jobRecord(int job)
+const SEC_JOB* occupationPageJobRecord(int job)
 {
     return CResourceControl::getInstance()->getResSecJob()->getSecJobInfo(job);
 }
@@ -79,7 +79,7 @@ int nextOfStage(const std::map<int, int>& jobPoints, int stage, int full, bool b
 {
     const std::vector<int> ids = CResourceControl::getInstance()->getResSecJob()->getSecJobId(stage);
     for (int id : ids) {
-        const SEC_JOB* record = jobRecord(id);
+        const SEC_JOB* record = occupationPageJobRecord(id);
         const auto parent = record != nullptr ? jobPoints.find(record->preJobid) : jobPoints.end();
         if (parent == jobPoints.end() || parent->second != full) {
             continue;
@@ -124,7 +124,7 @@ int COccupationPage::focusJob(const std::map<int, int>& jobPoints)
     }
     if (jobPoints.size() < 5) {
         const auto& [highest, points] = *jobPoints.rbegin();
-        const SEC_JOB* record = jobRecord(highest);
+        const SEC_JOB* record = occupationPageJobRecord(highest);
         if (record == nullptr || points < record->maxpoint) {
             return highest;
         }
@@ -266,7 +266,7 @@ void COccupationPage::_jobContentView(int job)
 
 void COccupationPage::_roleJobView()
 {
-    const std::string name = jobName(m_selectJob);
+    const std::string name = occupationPageJobName(m_selectJob);
     setLabelText(m_roleJob, m_selectJob < kFirstHighJob
                                 ? FormatString("%s %d/%d", name.c_str(), m_selectJobPoint, kMiddleMaxPoint)
                                 : FormatString("%s %d", name.c_str(), m_selectJobPoint));
@@ -641,7 +641,7 @@ void COccupationPage::onJobFriendTip(int job, int added)
 
 void COccupationPage::_jobFriendTip(int job, int added, int points)
 {
-    const std::string name = jobName(job);
+    const std::string name = occupationPageJobName(job);
     if (job >= kFirstHighJob) {
         if (points - added < kPartTimePoint && points >= kPartTimePoint && m_jobPointMap.size() < 7) {
             m_partTimeDialogId = _messageBox(FormatString("职业 %s 已达到18级，兼职开启！", name.c_str()), false);

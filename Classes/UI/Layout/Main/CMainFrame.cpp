@@ -59,7 +59,7 @@ namespace {
 const ccColor3B kWhite = {255, 255, 255};
 const ccColor3B kGreen = {0, 255, 0};
 
-const NOTIFY_TYPE kEvents[] = {
+const NOTIFY_TYPE kMainFrameEvents[] = {
     NOTIFY_ENTER_GAME,        NOTIFY_SILVER_CHANGED,   NOTIFY_GOLDEN_CHANGED,   NOTIFY_EXPERIENCE_CHANGED,
     NOTIFY_VIP_LEVEL_CHANGED, NOTIFY_LEVEL_CHANGED,    NOTIFY_MAIL_BUBBLE,      NOTIFY_GIFT_BUBBLE,
     NOTIFY_BATTLE_AWARD,      NOTIFY_ENTER_BACKGROUND, NOTIFY_ENTER_FOREGROUND, NOTIFY_FIGHT_CHANGED,
@@ -1064,7 +1064,7 @@ void CMainFrame::onEnter()
     _luckyWheelView();
     _chargeRewardAction();
     CCTime::getTimeOfDay(&m_tLastEffect, nullptr);
-    registerPageEvents(kEvents, this);
+    registerPageEvents(kMainFrameEvents, this);
     registerPageReplies(kReplies, this);
     _offlineReport();
     _checkBadges();
@@ -1078,7 +1078,7 @@ void CMainFrame::onExit()
         m_pOnLineBox->stopAllActions();
     }
     unschedule(schedule_selector(CMainFrame::_onLineTimeSchedule));
-    withdrawPageEvents(kEvents, this);
+    withdrawPageEvents(kMainFrameEvents, this);
     withdrawPageReplies(kReplies, this);
 }
 

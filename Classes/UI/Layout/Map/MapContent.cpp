@@ -29,7 +29,7 @@ using namespace engine::extension;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* mapContentPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -147,7 +147,7 @@ void CMapContent::onEnterBattlePageClick(CCObject* sender, unsigned int event)
     if (!passRowScrollGuard(this, sender, event)) {
         return;
     }
-    if (player()->getMapId() != static_cast<int>(m_nMapId)) {
+    if (mapContentPlayer()->getMapId() != static_cast<int>(m_nMapId)) {
         OPChangeMapId request;
         request.set_mapid(static_cast<int>(m_nMapId));
         CNetworkCenter::getInstance()->send(kChangeMapRequest, &request, false, false);
@@ -172,7 +172,7 @@ void CMapContent::onChallengeBossClick(CCObject* sender, unsigned int event)
     if (!passRowScrollGuard(this, sender, event)) {
         return;
     }
-    if (player()->getBossCountForFight() >= 1) {
+    if (mapContentPlayer()->getBossCountForFight() >= 1) {
         if (!m_bGuidView) {
             _startOtherLayer();
             return;

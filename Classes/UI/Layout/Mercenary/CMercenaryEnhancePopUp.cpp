@@ -23,14 +23,14 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CMercenaryEnhancePopUp::kInfoReply, CMercenaryEnhancePopUp::kTrainReply,
-                        CMercenaryEnhancePopUp::kSaveReply, CMercenaryEnhancePopUp::kCancelReply};
+const int kMercenaryEnhancePopUpReplies[] = {CMercenaryEnhancePopUp::kInfoReply, CMercenaryEnhancePopUp::kTrainReply,
+                                             CMercenaryEnhancePopUp::kSaveReply, CMercenaryEnhancePopUp::kCancelReply};
 
 constexpr int kStrength = 1;
 constexpr int kDexterity = 2;
 constexpr int kConstitution = 3;
 constexpr int kEndurance = 4;
-constexpr int kIconBorder = 2;
+constexpr int kMercenaryEnhancePopUpIconBorder = 2;
 
 // Training kinds behind a VIP level, with the toast of a player below it.
 struct TrainingGate {
@@ -44,7 +44,7 @@ const TrainingGate kGates[] = {
     {4, 8, "VIP8以上才可以进行至尊培养"},
 };
 
-void setText(CCLabelTTF* label, const std::string& text)
+void mercenaryEnhancePopUpSetText(CCLabelTTF* label, const std::string& text)
 {
     if (label != nullptr) {
         label->setString(text.c_str());
@@ -86,7 +86,7 @@ void CMercenaryEnhancePopUp::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kMercenaryEnhancePopUpReplies, this);
     OPGetPetCultivateInfo request;
     request.set_petid(m_petId);
     CNetworkCenter::getInstance()->send(kInfoRequest, &request, true, false);
@@ -96,7 +96,7 @@ void CMercenaryEnhancePopUp::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kMercenaryEnhancePopUpReplies, this);
 }
 
 void CMercenaryEnhancePopUp::registerWithTouchDispatcher()
@@ -121,7 +121,7 @@ void CMercenaryEnhancePopUp::pet_InfoComponent(int petBaseId, int level)
     if (m_petIcon != nullptr) {
         if (auto* cell = dynamic_cast<CItemView*>(CCCBFactory::getInstance()->createCCB(CCB_ID_ITEM_VIEW))) {
             cell->setFrame(row->picture.c_str());
-            cell->setBorder(kIconBorder);
+            cell->setBorder(kMercenaryEnhancePopUpIconBorder);
             cell->setNameView(false);
             cell->setLevelView(false);
             cell->setTouchPriority(kButtonPriority);
@@ -136,11 +136,12 @@ void CMercenaryEnhancePopUp::pet_InfoComponent(int petBaseId, int level)
     }
     const ChineseTextView& texts = *CDataCenter::getInstance()->getChineseCenter();
     // The name goes into a plain label, never read as markup.
-    setText(dynamic_cast<CCLabelTTF*>(panel->getChildByTag(1)), FormatString("Lv.%d  %s", level, row->name.c_str()));
-    setText(dynamic_cast<CCLabelTTF*>(panel->getChildByTag(2)),
-            FormatString("%s族", texts.roleRace(row->race).c_str()));
-    setText(dynamic_cast<CCLabelTTF*>(panel->getChildByTag(3)),
-            FormatString("%s", texts.equipAttribute(row->property).c_str()));
+    mercenaryEnhancePopUpSetText(dynamic_cast<CCLabelTTF*>(panel->getChildByTag(1)),
+                                 FormatString("Lv.%d  %s", level, row->name.c_str()));
+    mercenaryEnhancePopUpSetText(dynamic_cast<CCLabelTTF*>(panel->getChildByTag(2)),
+                                 FormatString("%s族", texts.roleRace(row->race).c_str()));
+    mercenaryEnhancePopUpSetText(dynamic_cast<CCLabelTTF*>(panel->getChildByTag(3)),
+                                 FormatString("%s", texts.equipAttribute(row->property).c_str()));
 }
 
 CCLabelTTF* CMercenaryEnhancePopUp::panelLabel(int panelTag, int index)
@@ -160,7 +161,7 @@ void CMercenaryEnhancePopUp::_before_petCulInfo()
     int values[4];
     inLabelOrder(m_current, values);
     for (int i = 0; i < 4; ++i) {
-        setText(panelLabel(kCurrentPanelTag, i + 1), FormatString("%d", values[i]));
+        mercenaryEnhancePopUpSetText(panelLabel(kCurrentPanelTag, i + 1), FormatString("%d", values[i]));
     }
 }
 
@@ -184,7 +185,7 @@ void CMercenaryEnhancePopUp::_updataAttri()
 {
     _before_petCulInfo();
     for (int i = 1; i <= 4; ++i) {
-        setText(panelLabel(kResultPanelTag, i), "");
+        mercenaryEnhancePopUpSetText(panelLabel(kResultPanelTag, i), "");
     }
     setVisibleIf(getChildByTag(kIdleGroupTag), true);
     setVisibleIf(getChildByTag(kPendingGroupTag), false);

@@ -34,7 +34,8 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CMercenaryPage::kFightReply, CMercenaryPage::kTrainingInfoReply, CMercenaryPage::kInfoReply};
+const int kMercenaryPageReplies[] = {CMercenaryPage::kFightReply, CMercenaryPage::kTrainingInfoReply,
+                                     CMercenaryPage::kInfoReply};
 const NOTIFY_TYPE kEvents[] = {NOTIFY_PET_ATTR_CHANGED, NOTIFY_ENTER_GAME};
 
 constexpr int kStatusPet = 2;
@@ -57,7 +58,7 @@ const EQUIPMENT* baseRowOf(const EquipInfo* piece)
                             : nullptr;
 }
 
-void setText(CCLabelTTF* label, const std::string& text)
+void mercenaryPageSetText(CCLabelTTF* label, const std::string& text)
 {
     if (label != nullptr) {
         label->setString(text.c_str());
@@ -95,7 +96,7 @@ void CMercenaryPage::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kMercenaryPageReplies, this);
     registerPageEvents(kEvents, this);
     m_cellMap.clear();
     if (m_pFightLabel == nullptr && m_pccbPetFight != nullptr && m_pccbPetFight->getParent() != nullptr) {
@@ -113,7 +114,7 @@ void CMercenaryPage::onExit()
 {
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kMercenaryPageReplies, this);
     withdrawPageEvents(kEvents, this);
     m_popups.forget();
 }
@@ -235,8 +236,8 @@ void CMercenaryPage::yeomanAttribute()
     }
     const ChineseTextView& texts = *CDataCenter::getInstance()->getChineseCenter();
     // Names go into plain labels, never read as markup.
-    setText(nameLine(),
-            FormatString("Lv.%d %s[%s族]", m_reply.level(), row->name.c_str(), texts.roleRace(row->race).c_str()));
+    mercenaryPageSetText(nameLine(), FormatString("Lv.%d %s[%s族]", m_reply.level(), row->name.c_str(),
+                                                  texts.roleRace(row->race).c_str()));
     if (m_pFightLabel != nullptr) {
         m_pFightLabel->setString(FormatString("%d", m_reply.fightvalue()).c_str());
     }
@@ -328,8 +329,8 @@ void CMercenaryPage::_mercenatySkillView(int skillBaseId)
             m_skillIcon->addChild(cell);
         }
     }
-    setText(m_skillName, FormatString("%s", row->name.c_str()));
-    setText(m_petSkillDec, FormatString("%s", row->detailed.c_str()));
+    mercenaryPageSetText(m_skillName, FormatString("%s", row->name.c_str()));
+    mercenaryPageSetText(m_petSkillDec, FormatString("%s", row->detailed.c_str()));
 }
 
 // ---- slots ----
@@ -503,7 +504,7 @@ void CMercenaryPage::notifyEvent(NOTIFY_TYPE type, void* data)
     if (type == NOTIFY_ENTER_GAME) {
         // The login chain took 50002 back for itself: without it again, this page's request
         // would answer the chain a second time.
-        registerPageReplies(kReplies, this);
+        registerPageReplies(kMercenaryPageReplies, this);
         _initCommont();
     } else if (type == NOTIFY_PET_ATTR_CHANGED && data != nullptr) {
         _onPetAttrPushed(*static_cast<const pushPetAttribute*>(data));

@@ -21,12 +21,12 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CFairPage2::kBuyReply};
+const int kFairPage2Replies[] = {CFairPage2::kBuyReply};
 
 const ccColor3B kWhite = {255, 255, 255};
 const ccColor3B kGreen = {0, 255, 0};
 
-void setLabel(CCLabelTTF* label, const std::string& text)
+void fairPage2SetLabel(CCLabelTTF* label, const std::string& text)
 {
     if (label != nullptr) {
         label->setString(text.c_str());
@@ -53,13 +53,13 @@ CFairPage2::~CFairPage2()
 void CFairPage2::onEnter()
 {
     CCLayer::onEnter();
-    registerPageReplies(kReplies, this);
+    registerPageReplies(kFairPage2Replies, this);
 }
 
 void CFairPage2::onExit()
 {
     CCLayer::onExit();
-    withdrawPageReplies(kReplies, this);
+    withdrawPageReplies(kFairPage2Replies, this);
 }
 
 // ---- the offer ----
@@ -76,10 +76,10 @@ void CFairPage2::_fillInfor()
 {
     const int vip = CDataCenter::getInstance()->getPlayerDataCenter()->getVipLevel();
     const int daily = CResourceControl::getInstance()->getResVIP()->getBuySilverCount(vip);
-    setLabel(m_pccbVipBuyCount, FormatString("您当前等级为VIP%d，每天可以购买%d次", vip, daily));
-    setLabel(m_pccbSilver, FormatString("金币：%d", m_silver));
-    setLabel(m_pccbPrice, FormatString("售价：%d钻石", m_silverBuyGolden));
-    setLabel(m_pccbRemaindCount, FormatString("剩余购买次数：%d", m_canBuyNums));
+    fairPage2SetLabel(m_pccbVipBuyCount, FormatString("您当前等级为VIP%d，每天可以购买%d次", vip, daily));
+    fairPage2SetLabel(m_pccbSilver, FormatString("金币：%d", m_silver));
+    fairPage2SetLabel(m_pccbPrice, FormatString("售价：%d钻石", m_silverBuyGolden));
+    fairPage2SetLabel(m_pccbRemaindCount, FormatString("剩余购买次数：%d", m_canBuyNums));
 }
 
 void CFairPage2::_onClickBuy(CCObject* /*sender*/, unsigned int /*event*/)

@@ -27,18 +27,18 @@ using namespace engine::extension;
 
 namespace {
 
-const int kReplies[] = {CFairPage4::kDrawReply};
-const NOTIFY_TYPE kEvents[] = {NOTIFY_PROPS_CHANGED};
+const int kFairPage4Replies[] = {CFairPage4::kDrawReply};
+const NOTIFY_TYPE kFairPage4Events[] = {NOTIFY_PROPS_CHANGED};
 
-const ccColor3B kWhite = {255, 255, 255};
-const ccColor3B kGreen = {0, 255, 0};
+const ccColor3B kFairPage4White = {255, 255, 255};
+const ccColor3B kFairPage4Green = {0, 255, 0};
 const ccColor3B kRed = {255, 0, 0};
 const ccColor3B kCyan = {0, 255, 255};
 
 const char* const kFreeText = "免费购买一次";
 const char* const kZeroTime = "00:00:00";
 
-CPlayerData* player()
+CPlayerData* fairPage4Player()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -46,10 +46,10 @@ CPlayerData* player()
 // The diamond draws the player's VIP level allows; 0 without a row.
 int drawLimit()
 {
-    return CResourceControl::getInstance()->getResVIP()->getBuyPrizeCount(player()->getVipLevel());
+    return CResourceControl::getInstance()->getResVIP()->getBuyPrizeCount(fairPage4Player()->getVipLevel());
 }
 
-void setLabel(CCLabelTTF* label, const std::string& text)
+void fairPage4SetLabel(CCLabelTTF* label, const std::string& text)
 {
     if (label != nullptr) {
         label->setString(text.c_str());
@@ -78,15 +78,15 @@ void CFairPage4::onEnter()
 {
     CCLayer::onEnter();
     _showCouponsOwned();
-    registerPageEvents(kEvents, this);
-    registerPageReplies(kReplies, this);
+    registerPageEvents(kFairPage4Events, this);
+    registerPageReplies(kFairPage4Replies, this);
 }
 
 void CFairPage4::onExit()
 {
     CCLayer::onExit();
-    withdrawPageEvents(kEvents, this);
-    withdrawPageReplies(kReplies, this);
+    withdrawPageEvents(kFairPage4Events, this);
+    withdrawPageReplies(kFairPage4Replies, this);
     CMessageBox::detachDelegate(this);
 }
 
@@ -100,7 +100,7 @@ void CFairPage4::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
 void CFairPage4::_showCouponsOwned()
 {
     m_couponsOwned = CDataCenter::getInstance()->getPropsDataCenter()->getCountByType(kCouponItemType);
-    setLabel(m_pccbPrizeAccount, FormatString("拥有奖券 %d", m_couponsOwned));
+    fairPage4SetLabel(m_pccbPrizeAccount, FormatString("拥有奖券 %d", m_couponsOwned));
 }
 
 // ---- the draw state ----
@@ -127,19 +127,19 @@ void CFairPage4::_showPrizeInfor()
         // draw state arrives.
         unschedule(schedule_selector(CFairPage4::_freeTimeSchedule));
         schedule(schedule_selector(CFairPage4::_freeTimeSchedule), kTickSeconds);
-        setLabel(m_pccbBetGolden, FormatString("%d钻石", m_couponInfo.coupongold()));
+        fairPage4SetLabel(m_pccbBetGolden, FormatString("%d钻石", m_couponInfo.coupongold()));
     } else {
         unschedule(schedule_selector(CFairPage4::_freeTimeSchedule));
         _showFreeState();
     }
-    setLabel(m_pccbBetPrize, FormatString("%d奖券/次", m_couponInfo.lotterycoupon()));
-    setLabel(m_pccbBuyCount, FormatString("购买次数: %d/%d", m_couponInfo.couponcount(), drawLimit()));
+    fairPage4SetLabel(m_pccbBetPrize, FormatString("%d奖券/次", m_couponInfo.lotterycoupon()));
+    fairPage4SetLabel(m_pccbBuyCount, FormatString("购买次数: %d/%d", m_couponInfo.couponcount(), drawLimit()));
 }
 
 void CFairPage4::_showFreeState()
 {
-    setLabel(m_pfreeTime, kZeroTime);
-    setLabel(m_pccbBetGolden, kFreeText);
+    fairPage4SetLabel(m_pfreeTime, kZeroTime);
+    fairPage4SetLabel(m_pccbBetGolden, kFreeText);
 }
 
 void CFairPage4::_freeTimeSchedule(float /*dt*/)
@@ -157,7 +157,7 @@ void CFairPage4::_freeTimeSchedule(float /*dt*/)
     const std::string hours = FormatString("%02lld", static_cast<long long>(left / 3600));
     const std::string minutes = FormatString("%02d", static_cast<int>(left % 3600 / 60));
     const std::string seconds = FormatString("%02d", static_cast<int>(left % 60));
-    setLabel(m_pfreeTime, FormatString("%s:%s:%s", hours.c_str(), minutes.c_str(), seconds.c_str()));
+    fairPage4SetLabel(m_pfreeTime, FormatString("%s:%s:%s", hours.c_str(), minutes.c_str(), seconds.c_str()));
 }
 
 bool CFairPage4::isTicking() const
@@ -183,11 +183,11 @@ void CFairPage4::_onClickBetGold(CCObject* /*sender*/, unsigned int /*event*/)
         return;
     }
     if (m_couponInfo.couponcount() >= drawLimit()) {
-        TSToast::showToast("您的购买次数已经达到上限！", kToastSeconds, kWhite);
+        TSToast::showToast("您的购买次数已经达到上限！", kToastSeconds, kFairPage4White);
         return;
     }
-    if (player()->getGolden() < m_couponInfo.coupongold()) {
-        TSToast::showToast("您的钻石不足！", kToastSeconds, kWhite);
+    if (fairPage4Player()->getGolden() < m_couponInfo.coupongold()) {
+        TSToast::showToast("您的钻石不足！", kToastSeconds, kFairPage4White);
         return;
     }
     CMessageBox* box =
@@ -199,7 +199,7 @@ void CFairPage4::_onClickBetGold(CCObject* /*sender*/, unsigned int /*event*/)
 void CFairPage4::_onClickBetPrize(CCObject* /*sender*/, unsigned int /*event*/)
 {
     if (m_couponsOwned < m_couponInfo.lotterycoupon()) {
-        TSToast::showToast("您的奖券不够，无法兑换！", kToastSeconds, kWhite);
+        TSToast::showToast("您的奖券不够，无法兑换！", kToastSeconds, kFairPage4White);
         return;
     }
     CMessageBox* box = CMessageBox::createMessageBox(
@@ -259,7 +259,7 @@ void CFairPage4::_showDrawResult(const OPShopCouponLotteryRet& reply)
         CEquipmentWearEffect effect;
         effect.showChipText(lines, reply.chipinfo().type(), reply.chipinfo().count());
     } else {
-        lines->addText("获得 1个奖券", kGreen);
+        lines->addText("获得 1个奖券", kFairPage4Green);
     }
     lines->display(true);
 }
