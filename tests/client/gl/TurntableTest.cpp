@@ -38,7 +38,7 @@ using fakenet::ServerAction;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* wheelPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -80,7 +80,7 @@ float degreesMod360(float rotation)
     return d < 0 ? d + 360.0f : d;
 }
 
-struct CloseRecorder : CActivityDelegate {
+struct WheelCloseRecorder : CActivityDelegate {
     std::vector<ACTIVITY_TYPE> closed;
     void closeActivity(ACTIVITY_TYPE type) override { closed.push_back(type); }
 };
@@ -92,7 +92,7 @@ protected:
     void login()
     {
         enterGame(server);
-        player()->setPocketSize(50);
+        wheelPlayer()->setPocketSize(50);
         CDataCenter::getInstance()->getEquipDataCenter()->clear();
         CBubbleCenter::getInstance()->setRoundWheelVisible(false);
     }
@@ -132,9 +132,11 @@ protected:
     {
         return waitFrames(server, 210003, requests) && runUntil([&] { return panel->_getWheelRuning(); }, 3.0);
     }
+    // A whole spin in tenths of a second: the wheel's actions end on their exact angles whatever
+    // the frame length, and a spin is some 500 frames at sixty a second.
     bool waitResults(CActivityTurntable* panel, double seconds = 12.0)
     {
-        return runUntil([&] { return panel->getRewardLayer()->isVisible(); }, seconds);
+        return runUntil([&] { return panel->getRewardLayer()->isVisible(); }, seconds, 0.1);
     }
     static int holdersFilled(CActivityTurntable* panel)
     {
@@ -201,7 +203,7 @@ protected:
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
         runFor(0.2);
-        player()->setPocketSize(50);
+        wheelPlayer()->setPocketSize(50);
     }
 
     FakeGameServer server;
@@ -276,7 +278,7 @@ TEST_F(Turntable, SlotsBandsAndTheInfoReply)
 {
     server.reply(210001, 210002, info(5, 432001, 10, 3));
     login();
-    player()->setGolden(777);
+    wheelPlayer()->setGolden(777);
     CActivityTurntable* panel = openAnswered();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(lastRequest<OPTurnTableGetInfo>(server, 210001).version(), 1);
@@ -316,7 +318,7 @@ TEST_F(Turntable, SlotsBandsAndTheInfoReply)
         EXPECT_EQ(textOf(panel->getBandLine(i)), bands[i]) << i;
     }
     // Event 5 follows the diamonds.
-    player()->setGolden(1234);
+    wheelPlayer()->setGolden(1234);
     EXPECT_EQ(textOf(panel->getDiamondLabel()), "1234");
 }
 
@@ -586,7 +588,7 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     leader->set_score(99);
     answerSpin(2, during);
     login();
-    CloseRecorder listener;
+    WheelCloseRecorder listener;
     CActivityTurntable* panel = open(&listener);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
@@ -620,7 +622,7 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     EXPECT_FLOAT_EQ(panel->getWheel()->getRotation() - before, 1680.0f);
     EXPECT_EQ(holdersFilled(panel), 1);
     EXPECT_TRUE(navigationTouchable());
-    runFor(9.0);
+    runFor(9.0, 0.1);
     EXPECT_FLOAT_EQ(panel->getWheel()->getRotation() - before, 1680.0f);
     drive("tap CActivityTurntable.closeRewardLayer; tap CActivityTurntable.onClickClose; wait 0.2");
     EXPECT_EQ(listener.closed, std::vector<ACTIVITY_TYPE>{ACTIVITY_TYPE_TURNTABLE});
@@ -759,7 +761,7 @@ TEST_F(TurntableBag, FullBagBoxesAndNothingSent)
     EquipData* bag = CDataCenter::getInstance()->getEquipDataCenter();
     bag->addByID(901, clienttest::pieceOf(901, 30));
     bag->addByID(902, clienttest::pieceOf(902, 31));
-    player()->setPocketSize(bag->bag_size());
+    wheelPlayer()->setPocketSize(bag->bag_size());
     CActivityTurntable* panel = open();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
@@ -776,7 +778,7 @@ TEST_F(TurntableBag, FullBagBoxesAndNothingSent)
     }
     EXPECT_EQ(framesOf(server, 210003), 0);
     // One pocket more: the boxes ask for the price; Cancel sends nothing, OK the type.
-    player()->setPocketSize(bag->bag_size() + 1);
+    wheelPlayer()->setPocketSize(bag->bag_size() + 1);
     drive("tap CActivityTurntable.onDiamondClick; wait 0.2");
     auto* box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);

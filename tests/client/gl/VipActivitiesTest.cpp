@@ -47,7 +47,7 @@ using fakenet::ServerAction;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* vipPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
@@ -72,7 +72,7 @@ void setMonthCardTime(long long time)
 {
     PayInfo info;
     info.set_remainmonthcardtime(time);
-    player()->setPayInfo(info);
+    vipPlayer()->setPayInfo(info);
 }
 
 OPActivityGetInfoRet state(const std::vector<int>& ids)
@@ -142,7 +142,7 @@ protected:
     void login(int vip = 0)
     {
         enterGame(server);
-        player()->setVipLevel(vip);
+        vipPlayer()->setVipLevel(vip);
         setMonthCardTime(0);
     }
 
@@ -273,7 +273,7 @@ TEST_F(VipWelfare, ClaimEnableTable)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(::testing::Message() << "VIP " << c.vip << " isSignVip " << c.isSignVip);
-        player()->setVipLevel(c.vip);
+        vipPlayer()->setVipLevel(c.vip);
         auto* panel = open<CActivityVIP>(CCB_ID_ACTIVITIES_VIP_WELFARE);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(waitFor(180001, static_cast<int>(i) + 1));
@@ -308,7 +308,7 @@ TEST_F(VipWelfare, ClaimsByLimitAndTheirReplies)
     EXPECT_FALSE(badges()->isVIPVisible());
 
     // VIP 9 has no record: id 0, the reply still disables, shows nothing, turns the badge off.
-    player()->setVipLevel(9);
+    vipPlayer()->setVipLevel(9);
     badges()->setVIPVisible(true);
     panel->getClaimButton()->setEnabled(true);
     tapAt(centreOf(panel->getClaimButton()));
@@ -349,7 +349,7 @@ TEST_F(VipWelfare, RowsBottomUpAndVipChange)
     EXPECT_FLOAT_EQ(y1 - y0, 225.0f);
     EXPECT_FALSE(panel->getClaimButton()->isEnabled());
 
-    player()->setVipLevel(5);
+    vipPlayer()->setVipLevel(5);
     frame();
     EXPECT_EQ(std::string(panel->getVipLabel()->getString()), "5");
     CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
@@ -492,7 +492,7 @@ TEST_F(VipPackage, BuyButtonTable)
     } cases[] = {{true, 5, false}, {true, 2, false}, {false, 2, false}, {false, 3, true}, {false, 4, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.bought ? "bought" : "not bought") << " VIP " << c.vip);
-        player()->setVipLevel(c.vip);
+        vipPlayer()->setVipLevel(c.vip);
         auto* row = buildRow<CActivitiesVIPWelfareContent>(CCB_ID_ACTIVITIES_VIP_PACKAGE_CONTENT);
         ASSERT_NE(row, nullptr);
         row->setContent(package, c.bought, nullptr);
@@ -509,7 +509,7 @@ TEST_F(VipPackage, PriceAndTheDiamondCheck)
 {
     server.reply(180001, 180002, state({}));
     login(3);
-    player()->setGolden(299);
+    vipPlayer()->setGolden(299);
     auto* panel = open<CActivitiesVIPPackage>(CCB_ID_ACTIVITIES_VIP_PACKAGE);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(waitFor(180001, 1));
@@ -553,7 +553,7 @@ TEST_F(VipPackage, PriceAndTheDiamondCheck)
     runFor(0.3);
     EXPECT_EQ(framesOf(server, 180003), 0);
 
-    player()->setGolden(300);
+    vipPlayer()->setGolden(300);
     tapAt(centreOf(row->getBuyButton()));
     EXPECT_FALSE(row->getBuyButton()->isEnabled());
     EXPECT_EQ(disabledTitle(row->getBuyButton()), "已购买");
@@ -587,7 +587,7 @@ TEST_F(VipPackage, BadgeRecount)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(::testing::Message() << "VIP " << c.vip << " buying " << c.buy);
-        player()->setVipLevel(c.vip);
+        vipPlayer()->setVipLevel(c.vip);
         badges()->setVIPGrowVisible(!c.badge);
         auto* panel = open<CActivitiesVIPPackage>(CCB_ID_ACTIVITIES_VIP_PACKAGE);
         ASSERT_NE(panel, nullptr);
@@ -620,7 +620,7 @@ TEST_F(VipPackage, VipChangeReloadsRows)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(std::string(panel->getVipLabel()->getString()), "2");
-    player()->setVipLevel(3);
+    vipPlayer()->setVipLevel(3);
     frame();
     EXPECT_EQ(std::string(panel->getVipLabel()->getString()), "3");
     EXPECT_EQ(panel->getTable(), nullptr);
@@ -630,7 +630,7 @@ TEST_F(VipPackage, VipChangeReloadsRows)
     ASSERT_NE(rowShown(panel, 4), nullptr);
     EXPECT_TRUE(rowShown(panel, 4)->getBuyButton()->isEnabled());
 
-    player()->setVipLevel(2);
+    vipPlayer()->setVipLevel(2);
     frame();
     EXPECT_EQ(std::string(panel->getVipLabel()->getString()), "2");
     ASSERT_NE(rowShown(panel, 4), nullptr);

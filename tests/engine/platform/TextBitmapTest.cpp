@@ -420,8 +420,8 @@ TEST_F(TextBitmapTest, FilledPixelsFollowTheCoverageAndColour)
     white.size = 24;
     TextCall tinted = white;
     tinted.r = 1.0f, tinted.g = 0.5f, tinted.b = 0.2f;
-    ImagePtr plain = render(white);
-    ImagePtr colour = render(tinted);
+    TextBitmapImagePtr plain = render(white);
+    TextBitmapImagePtr colour = render(tinted);
     ASSERT_TRUE(plain);
     ASSERT_TRUE(colour);
     ASSERT_EQ(plain->getWidth(), colour->getWidth());

@@ -685,23 +685,20 @@ TEST_F(LayoutReaderTest, FactoryBuildsPagesByIdAndHandsOver)
     EXPECT_NE(dynamic_cast<CCLayer*>(bird), nullptr);
     EXPECT_EQ(dynamic_cast<CCCBDelegate*>(bird), nullptr);
 
-    // A recording page under the name of an id whose class is not built yet (pages keep
-    // arriving, so the id is looked up rather than named).
-    CCB_ID unbuilt = static_cast<CCB_ID>(0);
-    for (int row = 0; row < CCCBFactory::pageCount() && unbuilt == 0; ++row) {
-        if (getCCBLoader(CCCBFactory::pageIdAt(row)) == nullptr) {
-            unbuilt = CCCBFactory::pageIdAt(row);
-        }
-    }
-    ASSERT_NE(unbuilt, 0) << "every page has its class: pick another way to reach the shared library";
-    const std::string name = CCCBFactory::classNameOf(unbuilt);
+    // A recording page stands in under a page's class name: the factory reaches pages through
+    // the shared library by that name. The page's own loader goes back afterwards.
+    const CCB_ID standIn = CCCBFactory::pageIdAt(CCCBFactory::pageCount() - 1);
+    const std::string name = CCCBFactory::classNameOf(standIn);
     CCNodeLoaderLibrary* shared = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
-    ASSERT_EQ(shared->getCCNodeLoader(name.c_str()), nullptr);
+    shared->unregisterCCNodeLoader(name.c_str());
     shared->registerCCNodeLoader(name.c_str(), CLayerTemplateLoader<RecordingPage>::loader());
     put(name + ".ccbi", file(node(name)));
-    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(unbuilt, &tag));
-    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(unbuilt, nullptr));
+    auto* a = dynamic_cast<RecordingPage*>(factory->createCCB(standIn, &tag));
+    auto* b = dynamic_cast<RecordingPage*>(factory->createCCB(standIn, nullptr));
     shared->unregisterCCNodeLoader(name.c_str());
+    if (CCNodeLoader* own = getCCBLoader(standIn)) {
+        shared->registerCCNodeLoader(name.c_str(), own);
+    }
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
