@@ -513,3 +513,16 @@ CCLabelBMFont* createPlayerVipLabel(CCNode* place)
     parent->addChild(label);
     return label;
 }
+
+CCLabelBMFont* createRowVipLabel(CCNode* place)
+{
+    if (place == nullptr) {
+        return nullptr;
+    }
+    CCLabelBMFont* label = CCLabelBMFont::create("", "wenzi.fnt");
+    if (label != nullptr) {
+        label->setAnchorPoint(place->getAnchorPoint());
+        place->addChild(label);
+    }
+    return label;
+}

@@ -219,5 +219,8 @@ struct RewardSlotMembers {
 engine::CCLabelBMFont* createPlayerVipLabel(engine::CCNode* place);
 // "%d" of the player's VIP level.
 std::string playerVipText();
+// The VIP rows' label of a record's VIP level: empty, in the bitmap font, at the anchor point of
+// `place` and added to it. Null without a place.
+engine::CCLabelBMFont* createRowVipLabel(engine::CCNode* place);
 
 #endif

@@ -142,12 +142,5 @@ void CActivitiesVIPWelfareContent::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader*
 
 void CActivitiesVIPWelfareContent::_createVIP()
 {
-    if (m_pccbPosVIP == nullptr) {
-        return;
-    }
-    m_pVipLabel = CCLabelBMFont::create("", "wenzi.fnt");
-    if (m_pVipLabel != nullptr) {
-        m_pVipLabel->setAnchorPoint(m_pccbPosVIP->getAnchorPoint());
-        m_pccbPosVIP->addChild(m_pVipLabel);
-    }
+    m_pVipLabel = createRowVipLabel(m_pccbPosVIP);
 }

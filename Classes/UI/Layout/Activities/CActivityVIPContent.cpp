@@ -82,12 +82,5 @@ void CActivityVIPContent::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeL
 
 void CActivityVIPContent::_createVIP()
 {
-    if (m_pccbPosVIP == nullptr) {
-        return;
-    }
-    m_pVipLabel = CCLabelBMFont::create("", "wenzi.fnt");
-    if (m_pVipLabel != nullptr) {
-        m_pVipLabel->setAnchorPoint(m_pccbPosVIP->getAnchorPoint());
-        m_pccbPosVIP->addChild(m_pVipLabel);
-    }
+    m_pVipLabel = createRowVipLabel(m_pccbPosVIP);
 }
