@@ -383,6 +383,26 @@ protected:
         }
         return request;
     }
+    // The NTH request of COMMAND (from 1) the server saw, parsed as REQUEST (empty when none).
+    template <typename Request>
+    static Request nthRequest(fakenet::FakeGameServer& server, int command, int nth)
+    {
+        Request request;
+        int seen = 0;
+        for (const auto& f : server.frames()) {
+            if (f.commandId == command && ++seen == nth) {
+                request.ParseFromString(f.body);
+            }
+        }
+        return request;
+    }
+    // MESSAGE as REPLY answers the NTH request of COMMAND only.
+    static void replyToNth(fakenet::FakeGameServer& server, int command, int nth, int reply,
+                           const google::protobuf::MessageLite& message)
+    {
+        server.onNth(command, nth,
+                     fakenet::ServerAction{fakenet::ServerAction::Reply, reply, message.SerializeAsString(), 0, {}});
+    }
 };
 
 } // namespace clienttest

@@ -174,22 +174,14 @@ protected:
     {
         return runUntil([&] { return framesOf(server, id) >= count; }, seconds);
     }
-    // The body of the n-th request `id` (from 1) read as T.
     template <typename T>
     T request(int id, int nth)
     {
-        T message;
-        int seen = 0;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == id && ++seen == nth) {
-                message.ParseFromString(f.body);
-            }
-        }
-        return message;
+        return nthRequest<T>(server, id, nth);
     }
     void replyOnce(int onCommand, int nth, int replyId, const google::protobuf::MessageLite& message)
     {
-        server.onNth(onCommand, nth, ServerAction{ServerAction::Reply, replyId, message.SerializeAsString(), 0, {}});
+        replyToNth(server, onCommand, nth, replyId, message);
     }
     static OPActivityGetInfoRet claimed(const std::vector<int>& ids, long long lastTime = 0)
     {

@@ -190,18 +190,11 @@ protected:
     template <typename T>
     T request(int id, int nth)
     {
-        T message;
-        int seen = 0;
-        for (const auto& f : server.frames()) {
-            if (f.commandId == id && ++seen == nth) {
-                message.ParseFromString(f.body);
-            }
-        }
-        return message;
+        return nthRequest<T>(server, id, nth);
     }
     void replyOnce(int onCommand, int nth, int replyId, const google::protobuf::MessageLite& message)
     {
-        server.onNth(onCommand, nth, ServerAction{ServerAction::Reply, replyId, message.SerializeAsString(), 0, {}});
+        replyToNth(server, onCommand, nth, replyId, message);
     }
     // Row `index` of a package list, the list scrolled to its top or bottom end to show it.
     CActivitiesVIPWelfareContent* rowShown(CActivitiesVIPPackage* panel, unsigned int index)
