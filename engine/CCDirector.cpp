@@ -448,18 +448,27 @@ void CCDirector::calculateDeltaTime()
 
 void CCDirector::drawScene()
 {
+    advanceFrame();
+    renderFrame();
+}
+
+void CCDirector::advanceFrame()
+{
     calculateDeltaTime();
 
     if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // After the clear and after the update, so a new scene enters once the timers have run.
+    // After the update, so a new scene enters once the timers have run.
     if (m_pNextScene != nullptr) {
         setNextScene();
     }
+}
+
+void CCDirector::renderFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     kmGLPushMatrix();
 

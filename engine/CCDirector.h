@@ -143,9 +143,13 @@ public:
     virtual float getDeltaTime();
 
 protected:
+    friend struct DirectorTestAccess;
     CCDirector();
 
     void calculateDeltaTime();
+    // drawScene in its two halves: the frame's time, timers and scene switch; then its drawing.
+    void advanceFrame();
+    void renderFrame();
     void setNextScene();
     void showStats();
     void createStatsLabel();

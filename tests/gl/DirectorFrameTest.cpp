@@ -1,7 +1,10 @@
+#include "FramePacer.h"
 #include "GLTest.h"
 #include "LoopScenario.h"
 #include "RecordingNode.h"
 #include "SolidRect.h"
+
+#include "actions/CCActionProperty.h"
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
@@ -156,7 +159,7 @@ TEST_F(DirectorFrameTest, LoopThroughTheHeadlessDriver)
     EXPECT_FLOAT_EQ(r.firstDeltaAfterResume, 0.015625f);
 }
 
-TEST_F(DirectorFrameTest, SceneEntersInTheFirstFrameAfterTheSchedulerAndSwitchesAfterTheClear)
+TEST_F(DirectorFrameTest, SceneEntersInTheFirstFrameAfterTheSchedulerAndBeforeTheDrawing)
 {
     RecordingNode* ticker = RecordingNode::create(log, "ticker");
     director()->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
@@ -295,4 +298,52 @@ TEST_F(DirectorFrameTest, CustomProjectionIsLeftToTheDelegate)
     EXPECT_EQ(delegate.calls, 1);
     EXPECT_EQ(director()->getProjection(), kCCDirectorProjection2D);
     director()->setDelegate(nullptr);
+}
+
+// Paced frames run the timers and actions of every frame but draw only every n-th; settle draws
+// the present state without another tick, so a read-back sees where things are now.
+TEST_F(DirectorFrameTest, PacedFramesTickEveryFrameAndSettleDrawsThePresentState)
+{
+    RecordingNode* ticker = RecordingNode::create(log, "ticker");
+    director()->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
+    CCScene* scene = CCScene::create();
+    scene->addChild(RecordingNode::create(log, "a"));
+    SolidRect* rect = SolidRect::create(40, 40, 1, 0, 0);
+    rect->setPosition(CCPoint(0, 0));
+    scene->addChild(rect);
+    director()->runWithScene(scene);
+    const unsigned int drawnBefore = director()->getTotalFrames();
+
+    FramePacer pacer(3);
+    pacer.next();
+    EXPECT_EQ(log->joined(), "ticker:update,a:onEnter,a:onEnterDone");
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    log->clear();
+    pacer.next();
+    pacer.next(); // the third: a whole frame
+    EXPECT_EQ(log->joined(), "ticker:update,ticker:update,a:visit,a:draw");
+    EXPECT_EQ(director()->getTotalFrames(), drawnBefore + 1);
+
+    // Moved across undrawn frames: the last drawn frame still shows it where it was.
+    rect->runAction(CCMoveTo::create(0.0f, CCPoint(300, 400)));
+    log->clear();
+    for (int i = 0; i < 2; ++i) {
+        FakeClock::advance(1.0 / 60.0);
+        pacer.next();
+    }
+    EXPECT_EQ(log->joined(), "ticker:update,ticker:update");
+    EXPECT_COLOR(20, 20, (RGBA{255, 0, 0, 255}), 0);
+
+    log->clear();
+    pacer.settle();
+    EXPECT_EQ(log->joined(), "a:visit,a:draw");
+    EXPECT_EQ(director()->getTotalFrames(), drawnBefore + 2);
+    EXPECT_COLOR(320, 420, (RGBA{255, 0, 0, 255}), 0);
+    EXPECT_EQ(readPixel(20, 20).r, 0);
+
+    // Settled already: nothing more is drawn.
+    log->clear();
+    pacer.settle();
+    EXPECT_TRUE(log->lines().empty());
+    director()->getScheduler()->unscheduleUpdateForTarget(ticker);
 }

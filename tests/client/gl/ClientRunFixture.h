@@ -10,6 +10,7 @@
 #include "SceneManagerTestAccess.h"
 
 #include "FakeClock.h"
+#include "FramePacer.h"
 #include "GLTest.h"
 #include "TempRoots.h"
 
@@ -70,12 +71,15 @@ protected:
                 afterLaunch();
             }
             double t = 0;
+            // Only some frames are drawn; the driver's shots draw their own.
+            testsupport::FramePacer pacer;
             for (int frame = 0; frame < 6000 && driver.step(t); ++frame) {
                 // The timers run on the script's time.
                 testsupport::FakeClock::advance(1.0 / 60);
-                engine::CCDirector::sharedDirector()->mainLoop();
+                pacer.next();
                 t += 1.0 / 60;
             }
+            pacer.settle();
             const int code = driver.finish();
             if (status != nullptr) {
                 *status = code;

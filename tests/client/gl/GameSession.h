@@ -7,6 +7,7 @@
 #include "AppDelegate.h"
 #include "ClientConfig.h"
 #include "ClientDriver.h"
+#include "FramePacer.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
 
@@ -177,26 +178,29 @@ protected:
         SceneManagerTestAccess::reset();
     }
 
+    // One whole frame, drawn.
     void frame(double seconds = 1.0 / 60.0)
     {
         s_virtualMicros += std::llround(seconds * 1e6);
         engine::CCDirector::sharedDirector()->mainLoop();
-        if (m_yieldEachFrame) {
-            // Lets the fake server's thread answer between frames.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        m_pacer.drawn();
+        yieldToServer();
     }
     double now() const { return static_cast<double>(s_virtualMicros - m_start) / 1e6; }
+    // Frames until `done` or `seconds`; only some are drawn, and the state it ends on is.
     bool runUntil(const std::function<bool()>& done, double seconds, double step = 1.0 / 60.0)
     {
         const double end = now() + seconds;
+        bool met = true;
         while (!done()) {
             if (now() >= end) {
-                return false;
+                met = false;
+                break;
             }
-            frame(step);
+            pacedFrame(step);
         }
-        return true;
+        m_pacer.settle();
+        return met;
     }
     void runFor(double seconds, double step = 1.0 / 60.0)
     {
@@ -237,9 +241,10 @@ protected:
         const double limit = now() + 60.0;
         bool running = m_driver->step(now());
         while (running && !m_driver->idle() && now() < limit) {
-            frame();
+            pacedFrame(1.0 / 60.0);
             running = m_driver->step(now());
         }
+        m_pacer.settle();
         std::fflush(m_out);
         const std::string lines(m_outBuffer + mark, m_outSize - mark);
         if (!running || !m_driver->idle() || lines.find("no_target") != std::string::npos) {
@@ -303,6 +308,27 @@ protected:
     size_t m_outSize = 0;
     int64_t m_start = 0;
     bool m_yieldEachFrame = false;
+
+private:
+    void pacedFrame(double seconds)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        s_virtualMicros += std::llround(seconds * 1e6);
+        m_pacer.next();
+        yieldToServer();
+        // An undrawn frame is quick: virtual time runs at most a hundred times wall time (as fast as
+        // drawn frames let it), or a long step's request could time out before the loopback answer.
+        std::this_thread::sleep_until(start + std::chrono::microseconds(std::llround(seconds * 1e4)));
+    }
+    void yieldToServer()
+    {
+        if (m_yieldEachFrame) {
+            // Lets the fake server's thread answer between frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    testsupport::FramePacer m_pacer;
 };
 
 // The running application logged in to a fake game server through `enterGame`, past the guide.

@@ -26,6 +26,7 @@
 
 #include "ContentServer.h"
 #include "FakeClock.h"
+#include "FramePacer.h"
 #include "GLTest.h"
 #include "TempRoots.h"
 
@@ -197,6 +198,8 @@ public:
             AppController::launch(&app, config);
             double t = 0;
             HttpHold hold;
+            // Only some frames are drawn; the driver's shots draw their own.
+            testsupport::FramePacer pacer;
             for (int frame = 0; frame < 6000 && driver.step(t);) {
                 const bool held = hold.holding() && (!holdWhile || holdWhile());
                 if (!held) {
@@ -207,13 +210,14 @@ public:
                     t += 1.0 / 60;
                     ++frame;
                 }
-                CCDirector::sharedDirector()->mainLoop();
+                pacer.next();
                 if (eachFrame) {
                     eachFrame();
                 }
                 // Downloads are real: a little wall time per frame.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            pacer.settle();
             if (eachFrame) {
                 eachFrame();
             }

@@ -43,6 +43,7 @@
 #include "Player.pb.h"
 
 #include "FakeGameServer.h"
+#include "FramePacer.h"
 #include "GLTest.h"
 #include "Pixels.h"
 #include "TempRoots.h"
@@ -251,20 +252,28 @@ protected:
     {
         g_virtualMicros += 16667;
         CCDirector::sharedDirector()->mainLoop();
+        m_pacer.drawn();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         watchToast();
     }
     double now() const { return static_cast<double>(g_virtualMicros - m_start) / 1e6; }
+    // Frames until `done` or `seconds`; only some are drawn, and the state it ends on is.
     bool runUntil(const std::function<bool()>& done, double seconds)
     {
         const double end = now() + seconds;
+        bool met = true;
         while (!done()) {
             if (now() >= end) {
-                return false;
+                met = false;
+                break;
             }
-            frame();
+            g_virtualMicros += 16667;
+            m_pacer.next();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            watchToast();
         }
-        return true;
+        m_pacer.settle();
+        return met;
     }
     void runFor(double seconds)
     {
@@ -377,6 +386,7 @@ protected:
     char* m_outBuffer = nullptr;
     size_t m_outSize = 0;
     int64_t m_start = 0;
+    testsupport::FramePacer m_pacer;
     std::mutex m_statusMutex;
     std::vector<NETWORK_STATUS> m_statuses;
     CCNode* m_lastToast = nullptr; // retained
