@@ -112,7 +112,8 @@ bool CCControlButton::initWithLabelAndBackgroundSprite(CCNode* label, CCScale9Sp
     if (!CCControl::init()) {
         return false;
     }
-    m_bParentInited = true;
+    // The setters below each ask for a layout: one at the end lays out what they all set.
+    m_bParentInited = false;
 
     hold(m_titleDispatchTable, new CCDictionary());
     m_titleDispatchTable->release();
@@ -146,6 +147,7 @@ bool CCControlButton::initWithLabelAndBackgroundSprite(CCNode* label, CCScale9Sp
     setBackgroundSpriteForState(backgroundSprite, CONTROL_STATE_NORMAL);
 
     setLabelAnchorPoint(CCPoint(0.5f, 0.5f));
+    m_bParentInited = true;
     needsLayout();
     return true;
 }

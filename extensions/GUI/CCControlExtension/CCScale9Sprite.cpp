@@ -135,7 +135,7 @@ bool CCScale9Sprite::init()
 bool CCScale9Sprite::initWithBatchNode(CCSpriteBatchNode* batchnode, CCRect rect, bool rotated, CCRect capInsets)
 {
     if (batchnode != nullptr) {
-        updateWithBatchNode(batchnode, rect, rotated, capInsets);
+        requestParts(batchnode, rect, rotated, capInsets);
         setAnchorPoint(CCPoint(0.5f, 0.5f));
     }
     m_positionsAreDirty = true;
@@ -208,39 +208,77 @@ bool CCScale9Sprite::initWithSpriteFrameName(const char* spriteFrameName)
 
 bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batchnode, CCRect rect, bool rotated, CCRect capInsets)
 {
+    if (!requestParts(batchnode, rect, rotated, capInsets)) {
+        return false;
+    }
+    buildParts();
+    return true;
+}
+
+bool CCScale9Sprite::requestParts(CCSpriteBatchNode* batchnode, CCRect rect, bool rotated, CCRect capInsets)
+{
     if (batchnode == nullptr || batchnode->getTexture() == nullptr) {
         CCLog("CCScale9Sprite: no texture to cut");
         return false;
     }
-    const unsigned char opacity = getOpacity();
-    const ccColor3B color = getColor();
     m_bSpriteFrameRotated = rotated;
 
-    removeAllChildrenWithCleanup(true);
+    // Anything but the same batch node alone goes, as a rebuild always dropped every child.
+    const bool batchAlone = m_scale9Image == batchnode && getChildrenCount() == 1 && batchnode->getParent() == this;
+    if (!batchAlone) {
+        removeAllChildrenWithCleanup(true);
+    }
     releaseParts();
-
     if (m_scale9Image != batchnode) {
         CC_SAFE_RELEASE(m_scale9Image);
         m_scale9Image = batchnode;
         m_scale9Image->retain();
     }
-    m_scale9Image->removeAllChildrenWithCleanup(true);
 
     m_capInsets = capInsets;
-    CCTexture2D* texture = m_scale9Image->getTexture();
     if (isZero(rect)) {
-        const CCSize textureSize = texture->getContentSize();
+        const CCSize textureSize = m_scale9Image->getTexture()->getContentSize();
         rect = CCRect(0, 0, textureSize.width, textureSize.height);
     }
     m_spriteRect = rect;
     m_originalSize = rect.size;
     m_preferredSize = m_originalSize;
     m_capInsetsInternal = capInsets;
-    const float w = rect.size.width;
-    const float h = rect.size.height;
     if (isZero(m_capInsetsInternal)) {
+        const float w = rect.size.width;
+        const float h = rect.size.height;
         m_capInsetsInternal = CCRect(w / 3, h / 3, w / 3, h / 3);
     }
+    m_partsPending = true;
+    m_opacityModifyRGBWaiting = false;
+
+    setContentSize(rect.size);
+    if (!batchAlone) {
+        addChild(m_scale9Image);
+    }
+    if (m_bSpritesGenerated) {
+        // What setOpacity and setColor leave behind; the parts take the values when built.
+        _displayedOpacity = _realOpacity;
+        _displayedColor = _realColor;
+    }
+    m_bSpritesGenerated = true;
+    return true;
+}
+
+void CCScale9Sprite::buildParts()
+{
+    if (!m_partsPending || m_scale9Image == nullptr) {
+        return;
+    }
+    m_partsPending = false;
+    m_scale9Image->removeAllChildrenWithCleanup(true);
+    releaseParts();
+
+    const CCRect rect = m_spriteRect;
+    const bool rotated = m_bSpriteFrameRotated;
+    CCTexture2D* texture = m_scale9Image->getTexture();
+    const float w = rect.size.width;
+    const float h = rect.size.height;
 
     // Insets come from layout files: clamp them so that no part has a negative size.
     const float left = std::clamp(m_capInsetsInternal.origin.x, 0.0f, std::max(w, 0.0f));
@@ -285,19 +323,18 @@ bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batchnode, CCRect re
             source.origin.x += rect.origin.x;
             source.origin.y += rect.origin.y;
         }
-        *part.field = makePart(texture, source, rotated);
-        m_scale9Image->addChild(*part.field, part.z, part.tag);
+        CCSprite* sprite = makePart(texture, source, rotated);
+        // The colour and opacity the sprite holds: white and opaque until it had an image.
+        sprite->setOpacity(_realOpacity);
+        sprite->setColor(_realColor);
+        if (m_opacityModifyRGBWaiting) {
+            sprite->setOpacityModifyRGB(m_bIsOpacityModifyRGB);
+        }
+        *part.field = sprite;
+        m_scale9Image->addChild(sprite, part.z, part.tag);
     }
-
-    setContentSize(rect.size);
-    addChild(m_scale9Image);
-
-    if (m_bSpritesGenerated) {
-        setOpacity(opacity);
-        setColor(color);
-    }
-    m_bSpritesGenerated = true;
-    return true;
+    m_opacityModifyRGBWaiting = false;
+    m_positionsAreDirty = true;
 }
 
 void CCScale9Sprite::setSpriteFrame(CCSpriteFrame* spriteFrame)
@@ -306,7 +343,7 @@ void CCScale9Sprite::setSpriteFrame(CCSpriteFrame* spriteFrame)
         return;
     }
     CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(spriteFrame->getTexture(), kPartCapacity);
-    updateWithBatchNode(batch, spriteFrame->getRect(), spriteFrame->isRotated(), CCRectZero);
+    requestParts(batch, spriteFrame->getRect(), spriteFrame->isRotated(), CCRectZero);
     m_insetLeft = 0;
     m_insetTop = 0;
     m_insetRight = 0;
@@ -319,7 +356,7 @@ void CCScale9Sprite::setCapInsets(CCRect capInsets)
         return;
     }
     const CCSize contentSize = m_obContentSize;
-    updateWithBatchNode(m_scale9Image, m_spriteRect, m_bSpriteFrameRotated, capInsets);
+    requestParts(m_scale9Image, m_spriteRect, m_bSpriteFrameRotated, capInsets);
     setContentSize(contentSize);
 }
 
@@ -379,6 +416,7 @@ void CCScale9Sprite::setPreferredSize(CCSize size)
 
 void CCScale9Sprite::visit()
 {
+    buildParts();
     if (m_positionsAreDirty) {
         updatePositions();
         m_positionsAreDirty = false;
@@ -388,6 +426,7 @@ void CCScale9Sprite::visit()
 
 void CCScale9Sprite::updatePositions()
 {
+    buildParts();
     if (m_topLeft == nullptr || m_topRight == nullptr || m_bottomRight == nullptr || m_bottomLeft == nullptr ||
         m_centre == nullptr) {
         return;
@@ -438,8 +477,16 @@ void CCScale9Sprite::updatePositions()
     m_centre->setPosition(CCPoint(leftWidth, bottomHeight));
 }
 
+CCSpriteBatchNode* CCScale9Sprite::getBatchNode() const
+{
+    // The parts are the batch node's children: built before anyone looks.
+    const_cast<CCScale9Sprite*>(this)->buildParts();
+    return m_scale9Image;
+}
+
 CCSprite* CCScale9Sprite::getPart(int tag) const
 {
+    const_cast<CCScale9Sprite*>(this)->buildParts();
     switch (tag) {
     case kScale9PartCentre:
         return m_centre;
@@ -479,6 +526,9 @@ void CCScale9Sprite::setOpacity(unsigned char opacity)
     }
     // Stored directly: going through the cascade would come back here from updateDisplayedOpacity.
     _realOpacity = _displayedOpacity = opacity;
+    if (m_partsPending) {
+        return;
+    }
     CCObject* child = nullptr;
     CCARRAY_FOREACH(m_scale9Image->getChildren(), child)
     {
@@ -505,6 +555,9 @@ void CCScale9Sprite::setColor(const ccColor3B& color)
         return;
     }
     _realColor = _displayedColor = color;
+    if (m_partsPending) {
+        return;
+    }
     CCObject* child = nullptr;
     CCARRAY_FOREACH(m_scale9Image->getChildren(), child)
     {
@@ -526,6 +579,10 @@ void CCScale9Sprite::setOpacityModifyRGB(bool bValue)
         return;
     }
     m_bIsOpacityModifyRGB = bValue;
+    if (m_partsPending) {
+        m_opacityModifyRGBWaiting = true;
+        return;
+    }
     CCObject* child = nullptr;
     CCARRAY_FOREACH(m_scale9Image->getChildren(), child)
     {

@@ -27,7 +27,8 @@ enum {
 
 // One image region stretched to any size with undistorted borders: nine sprites of one
 // texture in one batch node, so one draw call. Size changes only mark the layout dirty; the
-// parts move in the next visit.
+// parts move in the next visit. A new frame or new insets only mark the parts stale: they are
+// cut once, at the next visit or look at a part, however many insets a layout sets one by one.
 class CCScale9Sprite : public CCNodeRGBA {
 public:
     CCScale9Sprite() = default;
@@ -72,7 +73,7 @@ public:
     virtual bool initWithSpriteFrame(CCSpriteFrame* spriteFrame);
     virtual bool initWithSpriteFrameName(const char* spriteFrameName, CCRect capInsets);
     virtual bool initWithSpriteFrameName(const char* spriteFrameName);
-    // Rebuilds the nine parts; a zero rect means the whole texture, zero insets the thirds.
+    // Rebuilds the nine parts now; a zero rect means the whole texture, zero insets the thirds.
     virtual bool updateWithBatchNode(CCSpriteBatchNode* batchnode, CCRect rect, bool rotated, CCRect capInsets);
     // Nothing for a null frame (a layout may name a frame that is not loaded).
     virtual void setSpriteFrame(CCSpriteFrame* spriteFrame);
@@ -91,13 +92,17 @@ public:
     bool isOpacityModifyRGB() override;
 
     // Views for tests and tools; the sprite owns them.
-    CCSpriteBatchNode* getBatchNode() const { return m_scale9Image; }
+    CCSpriteBatchNode* getBatchNode() const;
     CCSprite* getPart(int tag) const;
     CCRect getSpriteRect() const { return m_spriteRect; }
     bool isSpriteFrameRotated() const { return m_bSpriteFrameRotated; }
     bool arePositionsDirty() const { return m_positionsAreDirty; }
+    bool arePartsStale() const { return m_partsPending; }
 
 protected:
+    // Takes the frame and insets, size included; the parts wait for buildParts.
+    bool requestParts(CCSpriteBatchNode* batchnode, CCRect rect, bool rotated, CCRect capInsets);
+    void buildParts();
     void updateCapInset();
     void updatePositions();
     void releaseParts();
@@ -115,6 +120,9 @@ protected:
     CCRect m_capInsetsInternal;
     bool m_positionsAreDirty = false;
     bool m_bIsOpacityModifyRGB = false;
+    bool m_partsPending = false;
+    // setOpacityModifyRGB came while the parts were stale: the new parts take it.
+    bool m_opacityModifyRGBWaiting = false;
 
     CCSpriteBatchNode* m_scale9Image = nullptr;
     CCSprite* m_topLeft = nullptr;

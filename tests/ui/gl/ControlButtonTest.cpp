@@ -136,6 +136,72 @@ TEST_F(ControlButtonTest, CreatedButtonsAreCompleteWithTheirDefaults)
     EXPECT_NE(unframed->getBackgroundSpriteForState(CONTROL_STATE_HIGHLIGHTED), nullptr);
 }
 
+// The button lays itself out once, at the end of its making: that layout leaves it as a layout
+// asked for again would.
+TEST_F(ControlButtonTest, MadeButtonsAreLaidOutAsALayoutAgainLeavesThem)
+{
+    struct Look {
+        CCSize size;
+        CCPoint titleAt;
+        CCPoint titleAnchor;
+        bool titleShown;
+        CCSize backgroundSize;
+        CCPoint backgroundAt;
+        bool backgroundShown;
+        std::string title;
+    };
+    const auto lookOf = [](CCControlButton* button) {
+        Look look;
+        look.size = button->getContentSize();
+        look.titleAt = button->getTitleLabel()->getPosition();
+        look.titleAnchor = button->getTitleLabel()->getAnchorPoint();
+        look.titleShown = button->getTitleLabel()->isVisible();
+        look.backgroundSize = button->getBackgroundSprite()->getContentSize();
+        look.backgroundAt = button->getBackgroundSprite()->getPosition();
+        look.backgroundShown = button->getBackgroundSprite()->isVisible();
+        look.title = button->getCurrentTitle() != nullptr ? button->getCurrentTitle()->getCString() : "(none)";
+        return look;
+    };
+    auto* titled = new CCControlButton();
+    ASSERT_TRUE(titled->initWithTitleAndFontNameAndFontSize("攻击", "DroidSansFallback.ttf", 24));
+    titled->autorelease();
+    const struct {
+        const char* name;
+        CCControlButton* button;
+    } buttons[] = {
+        {"plain", CCControlButton::create()},
+        {"framed", CCControlButton::create(CCScale9Sprite::createWithSpriteFrameName("nine.png"))},
+        {"titled", titled},
+    };
+    for (const auto& made : buttons) {
+        SCOPED_TRACE(made.name);
+        ASSERT_NE(made.button, nullptr);
+        const Look first = lookOf(made.button);
+        made.button->needsLayout();
+        const Look again = lookOf(made.button);
+        EXPECT_EQ(first.size.width, again.size.width);
+        EXPECT_EQ(first.size.height, again.size.height);
+        EXPECT_EQ(first.titleAt.x, again.titleAt.x);
+        EXPECT_EQ(first.titleAt.y, again.titleAt.y);
+        EXPECT_EQ(first.titleAnchor.x, 0.5f);
+        EXPECT_EQ(again.titleAnchor.y, 0.5f);
+        EXPECT_TRUE(first.titleShown);
+        EXPECT_EQ(first.backgroundSize.width, again.backgroundSize.width);
+        EXPECT_EQ(first.backgroundSize.height, again.backgroundSize.height);
+        EXPECT_EQ(first.backgroundAt.x, again.backgroundAt.x);
+        EXPECT_EQ(first.backgroundAt.y, again.backgroundAt.y);
+        EXPECT_TRUE(first.backgroundShown);
+        EXPECT_EQ(first.title, again.title);
+        // Sized around its title with the margins, the title in the middle.
+        const CCSize titleSize = made.button->getTitleLabel()->getContentSize();
+        EXPECT_FLOAT_EQ(first.size.width, titleSize.width + 16);
+        EXPECT_FLOAT_EQ(first.size.height, titleSize.height + 4);
+        EXPECT_FLOAT_EQ(first.titleAt.x, first.size.width / 2);
+    }
+    EXPECT_EQ(lookOf(titled).title, "攻击");
+    EXPECT_GT(titled->getContentSize().width, 16.0f);
+}
+
 TEST_F(ControlButtonTest, StatesFallBackToTheNormalContent)
 {
     CCControlButton* button = CCControlButton::create();

@@ -6,6 +6,7 @@
 #include "sprite_nodes/CCSpriteFrame.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,149 @@ TEST_F(Scale9SpriteTest, MissingFramesAndOversizedInsetsDoNoHarm)
         EXPECT_GE(r.size.width, 0.0f) << tag;
         EXPECT_GE(r.size.height, 0.0f) << tag;
         EXPECT_FALSE(std::isnan(sprite->getPart(tag)->getScaleX())) << tag;
+    }
+}
+
+// A layout sets the frame, the size and the four insets one at a time; the parts are cut once
+// they are needed. Every order must draw and measure as the insets given at once, cut at once.
+TEST_F(Scale9SpriteTest, InsetsSetOneByOneInAnyOrderDrawAsInsetsCutAtOnce)
+{
+    CCScene* scene = CCScene::create();
+    director()->runWithScene(scene);
+    const CCSize size(100, 50);
+    const auto setInsets = [](CCScale9Sprite* sprite) {
+        sprite->setInsetLeft(5);
+        sprite->setInsetTop(6);
+        sprite->setInsetRight(7);
+        sprite->setInsetBottom(8);
+    };
+    const struct {
+        const char* name;
+        std::function<void(CCScale9Sprite*)> build;
+    } ways[] = {
+        {"insets then size",
+         [&](CCScale9Sprite* sprite) {
+             setInsets(sprite);
+             sprite->setPreferredSize(size);
+         }},
+        {"size then insets, as the layout reader does",
+         [&](CCScale9Sprite* sprite) {
+             sprite->setPreferredSize(size);
+             setInsets(sprite);
+         }},
+        {"drawn between two insets",
+         [&](CCScale9Sprite* sprite) {
+             sprite->setPreferredSize(size);
+             sprite->setInsetLeft(5);
+             sprite->setInsetTop(6);
+             sprite->visit();
+             sprite->setInsetRight(7);
+             sprite->setInsetBottom(8);
+         }},
+        {"a part looked at between two insets",
+         [&](CCScale9Sprite* sprite) {
+             sprite->setInsetLeft(5);
+             EXPECT_NE(sprite->getPart(kScale9PartCentre), nullptr);
+             sprite->setInsetTop(6);
+             sprite->setInsetRight(7);
+             sprite->setPreferredSize(size);
+             sprite->setInsetBottom(8);
+         }},
+    };
+    for (const char* name : {"nine.png", "nine_rot.png"}) {
+        SCOPED_TRACE(name);
+        const auto place = [&](CCScale9Sprite* sprite) {
+            sprite->setAnchorPoint(CCPointZero);
+            sprite->setPosition(CCPoint(20, 20));
+            scene->addChild(sprite);
+        };
+        // The reference: the same insets as one rectangle, the parts cut there and then.
+        CCScale9Sprite* reference = CCScale9Sprite::createWithSpriteFrameName(name);
+        setInsets(reference);
+        const CCRect capInsets = reference->getCapInsets();
+        CCSpriteFrame* sheetFrame = frame(name);
+        ASSERT_TRUE(reference->updateWithBatchNode(reference->getBatchNode(), sheetFrame->getRect(),
+                                                   sheetFrame->isRotated(), capInsets));
+        EXPECT_FALSE(reference->arePartsStale());
+        reference->setContentSize(size);
+        place(reference);
+        drawFrame();
+        const Image expected = capture();
+        EXPECT_EQ(expected.at(22, 67), rgbOf(kNineTopLeft));
+        scene->removeChild(reference, true);
+
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
+            CCScale9Sprite* sprite = CCScale9Sprite::createWithSpriteFrameName(name);
+            way.build(sprite);
+            EXPECT_TRUE(sprite->arePartsStale());
+            EXPECT_FLOAT_EQ(sprite->getContentSize().width, 100.0f);
+            EXPECT_FLOAT_EQ(sprite->getContentSize().height, 50.0f);
+            expectRect(sprite->getCapInsets(), capInsets.origin.x, capInsets.origin.y, capInsets.size.width,
+                       capInsets.size.height);
+            place(sprite);
+            drawFrame();
+            EXPECT_FALSE(sprite->arePartsStale());
+            const Image drawn = capture();
+            int wrong = 0;
+            for (int y = 10; y < 80; ++y) {
+                for (int x = 10; x < 130; ++x) {
+                    wrong += drawn.at(x, y) == expected.at(x, y) ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            for (int tag = 0; tag <= 8; ++tag) {
+                CCSprite* part = sprite->getPart(tag);
+                CCSprite* want = reference->getPart(tag);
+                const CCRect r = want->getTextureRect();
+                expectRect(part->getTextureRect(), r.origin.x, r.origin.y, r.size.width, r.size.height);
+                EXPECT_EQ(part->getPosition().x, want->getPosition().x) << tag;
+                EXPECT_EQ(part->getPosition().y, want->getPosition().y) << tag;
+                EXPECT_FLOAT_EQ(part->getScaleX(), want->getScaleX()) << tag;
+                EXPECT_FLOAT_EQ(part->getScaleY(), want->getScaleY()) << tag;
+            }
+            g_uNumberOfDraws = 0;
+            sprite->visit();
+            EXPECT_EQ(g_uNumberOfDraws, 1u);
+            scene->removeChild(sprite, true);
+        }
+    }
+}
+
+// What the sprite is given while its parts wait reaches the parts it then cuts, as it reached
+// the parts of a rebuild at once; children it holds besides its parts go with a new frame or
+// insets, not with the late cut.
+TEST_F(Scale9SpriteTest, WhatComesWhileThePartsWaitReachesTheNewParts)
+{
+    for (bool modifyAfter : {false, true}) {
+        SCOPED_TRACE(modifyAfter);
+        CCScale9Sprite* sprite = CCScale9Sprite::createWithSpriteFrameName("nine.png");
+        CCSprite* fresh = CCSprite::createWithSpriteFrameName("nine.png");
+        const bool textureDefault = fresh->isOpacityModifyRGB();
+        CCNode* before = CCNode::create();
+        sprite->addChild(before);
+        if (!modifyAfter) {
+            sprite->setOpacityModifyRGB(!textureDefault);
+        }
+        sprite->setInsetLeft(4);
+        EXPECT_EQ(before->getParent(), nullptr);
+        CCNode* after = CCNode::create();
+        sprite->addChild(after);
+        sprite->setColor(ccc3(10, 20, 30));
+        sprite->setOpacity(40);
+        if (modifyAfter) {
+            sprite->setOpacityModifyRGB(!textureDefault);
+        }
+        sprite->visit();
+        EXPECT_EQ(after->getParent(), sprite);
+        EXPECT_EQ(sprite->getChildrenCount(), 2u);
+        for (int tag = 0; tag <= 8; ++tag) {
+            CCSprite* part = sprite->getPart(tag);
+            EXPECT_EQ(part->getColor().g, 20) << tag;
+            EXPECT_EQ(part->getOpacity(), 40) << tag;
+            // A setting given before the rebuild was lost with the old parts, as it always was.
+            EXPECT_EQ(part->isOpacityModifyRGB(), modifyAfter ? !textureDefault : textureDefault) << tag;
+        }
     }
 }
 

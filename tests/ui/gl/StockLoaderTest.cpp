@@ -298,6 +298,87 @@ TEST_F(StockLoaderTest, EveryListedPropertyReachesItsNode)
     EXPECT_TRUE(button->isSelected());
 }
 
+// A button as the pages' rows have it: the reader replaces the title label and the background
+// that the button was made with, and sets the insets of a panel one at a time. The button keeps
+// its title, its size and its look; the panel and the background are cut when first drawn.
+TEST_F(StockLoaderTest, RestyledButtonAndPanelKeepTheirTitleSizeAndLook)
+{
+    const char* const xml = R"(<layout version="5" script="false" autoPlay="-1">
+  <node class="CCNode">
+    <property type="Size" name="contentSize" width="640" height="960" sizeType="0"/>
+    <node class="CCScale9Sprite">
+      <property type="Position" name="position" x="20" y="20" positionType="0"/>
+      <property type="Point" name="anchorPoint" x="0" y="0"/>
+      <property type="SpriteFrame" name="spriteFrame" sheet="nine_sheet.plist" file="nine.png"/>
+      <property type="Size" name="preferedSize" width="100" height="50" sizeType="0"/>
+      <property type="Float" name="insetLeft" value="10"/>
+      <property type="Float" name="insetTop" value="10"/>
+      <property type="Float" name="insetRight" value="10"/>
+      <property type="Float" name="insetBottom" value="10"/>
+    </node>
+    <node class="CCControlButton">
+      <property type="Position" name="position" x="300" y="100" positionType="0"/>
+      <property type="SpriteFrame" name="backgroundSpriteFrame|1" sheet="nine_sheet.plist" file="nine.png"/>
+      <property type="Size" name="preferedSize" width="110" height="44" sizeType="0"/>
+      <property type="FontTTF" name="titleTTF|1" font="DroidSansFallback.ttf"/>
+      <property type="FloatScale" name="titleTTFSize|1" value="20" scaleType="0"/>
+      <property type="String" name="title|1" value="领取"/>
+    </node>
+  </node>
+</layout>)";
+    CCNode* root = read("restyled", xml);
+    ASSERT_NE(root, nullptr);
+    auto* panel = child<CCScale9Sprite>(root, 0);
+    auto* button = child<CCControlButton>(root, 1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(panel->arePartsStale());
+    EXPECT_FLOAT_EQ(panel->getContentSize().width, 100.0f);
+
+    EXPECT_FLOAT_EQ(button->getContentSize().width, 110.0f);
+    EXPECT_FLOAT_EQ(button->getContentSize().height, 44.0f);
+    ASSERT_NE(button->getCurrentTitle(), nullptr);
+    EXPECT_STREQ(button->getCurrentTitle()->getCString(), "领取");
+    auto* title = dynamic_cast<CCLabelTTF*>(button->getTitleLabel());
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title->getString(), "领取");
+    EXPECT_STREQ(title->getFontName(), "DroidSansFallback.ttf");
+    EXPECT_FLOAT_EQ(title->getFontSize(), 20.0f);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->getParent(), button);
+    EXPECT_GT(title->getContentSize().width, 0.0f);
+    EXPECT_FLOAT_EQ(title->getPosition().x, 55.0f);
+    EXPECT_FLOAT_EQ(title->getPosition().y, 22.0f);
+    // The label and the background the button was made with are gone.
+    CCScale9Sprite* background = button->getBackgroundSprite();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background, button->getBackgroundSpriteForState(CONTROL_STATE_NORMAL));
+    EXPECT_EQ(button->getChildrenCount(), 2u);
+    EXPECT_FLOAT_EQ(background->getContentSize().width, 110.0f);
+
+    CCScene* scene = CCScene::create();
+    scene->addChild(root);
+    drawFrame(scene);
+    EXPECT_FALSE(panel->arePartsStale());
+    EXPECT_FALSE(background->arePartsStale());
+    // The panel's corners keep their 10 x 10 blocks; the button's frame shows at its corners,
+    // its title over its middle.
+    const Image frame = capture();
+    EXPECT_EQ(frame.at(25, 65), rgbOf(kNineTopLeft));
+    EXPECT_EQ(frame.at(114, 25), rgbOf(kNineBottomRight));
+    EXPECT_EQ(frame.at(70, 45), rgbOf(kNineCentre));
+    EXPECT_EQ(frame.at(300 - 55 + 3, 100 + 22 - 3), rgbOf(kNineTopLeft));
+    EXPECT_EQ(frame.at(300 + 55 - 3, 100 - 22 + 3), rgbOf(kNineBottomRight));
+    int notCentre = 0;
+    for (int y = 100 - 10; y < 100 + 10; ++y) {
+        for (int x = 300 - 20; x < 300 + 20; ++x) {
+            notCentre += frame.at(x, y) == rgbOf(kNineCentre) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(notCentre, 20) << "no title drawn over the button's middle";
+    scene->removeChild(root, true);
+}
+
 // Names a loader does not list fall through to the base: of most types it logs them and changes
 // nothing; Check and String names it keeps as custom properties.
 TEST_F(StockLoaderTest, SpellingAndSuffixTrapsReachTheBase)
