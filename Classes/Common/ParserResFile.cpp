@@ -30,15 +30,7 @@ bool isCSpace(char c)
 }
 
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
 constexpr uint64_t kTopBit = 1ULL << 63;
-
-// The high bit of each byte of the word that is a TAB, and of no other.
-uint64_t tabBytes(uint64_t word)
-{
-    const uint64_t x = word ^ (kOnes * '\t');
-    return ~(((x & kLows) + kLows) | x | kLows);
-}
 
 #if defined(__SSE2__)
 // The bits set among the low sixteen.
@@ -121,6 +113,11 @@ void CParserResFile::clear()
     m_nextQuery = 0;
     m_cutRow = -1;
     m_cutCount = 0;
+    m_walkRow = -1;
+    m_walkCell = 0;
+    m_walkPos = kNoCell;
+    m_walkEnd = 0;
+    m_walkFed = false;
 }
 
 bool CParserResFile::parser(const std::string& path)
@@ -203,6 +200,33 @@ int CParserResFile::getLineCount() const
     return static_cast<int>(m_lineStarts.size());
 }
 
+size_t CParserResFile::lineEnd(int row, bool& fed) const
+{
+    const char* bytes = data();
+    const size_t start = m_lineStarts[static_cast<size_t>(row)];
+    const bool lastLine = static_cast<size_t>(row) + 1 == m_lineStarts.size();
+    size_t end = lastLine ? m_size : m_lineStarts[static_cast<size_t>(row) + 1];
+    fed = end > start && bytes[end - 1] == '\n';
+    if (fed) {
+        --end;
+        if (end > start && bytes[end - 1] == '\r') {
+            --end;
+        }
+    }
+    return end;
+}
+
+void CParserResFile::startWalk(int row) const
+{
+    bool fed = false;
+    m_walkEnd = static_cast<uint32_t>(lineEnd(row, fed));
+    m_walkFed = fed;
+    m_walkRow = row;
+    m_walkCell = 0;
+    // A line has at least one field, if only an empty one.
+    m_walkPos = m_lineStarts[static_cast<size_t>(row)];
+}
+
 size_t CParserResFile::cutRow(int row) const
 {
     if (row == m_cutRow) {
@@ -210,16 +234,8 @@ size_t CParserResFile::cutRow(int row) const
     }
     const char* bytes = data();
     const size_t start = m_lineStarts[static_cast<size_t>(row)];
-    const bool lastLine = static_cast<size_t>(row) + 1 == m_lineStarts.size();
-    // The line's end: before its line feed (and a CR before that), or the end of the data.
-    size_t end = lastLine ? m_size : m_lineStarts[static_cast<size_t>(row) + 1];
-    const bool fed = end > start && bytes[end - 1] == '\n';
-    if (fed) {
-        --end;
-        if (end > start && bytes[end - 1] == '\r') {
-            --end;
-        }
-    }
+    bool fed = false;
+    const size_t end = lineEnd(row, fed);
     // The tabs of the line, found a word at a time; every word writes four slots whatever it
     // holds (only as many as it has tabs count), so that a cell costs no branch of its own.
     // Grown only: a resize down and up again would zero the slots each row.
@@ -323,6 +339,14 @@ bool CParserResFile::findCellSlow(int row, std::string_view column, Cell& cell) 
     if (found.positions == nullptr) {
         return false;
     }
+    if (found.only != kSeveral) {
+        if (row != m_walkRow) {
+            startWalk(row);
+        }
+        if (found.only >= m_walkCell) {
+            return walkTo(found.only, cell);
+        }
+    }
     const size_t count = cutRow(row);
     if (found.only != kSeveral) {
         if (found.only >= count) {
@@ -352,6 +376,15 @@ bool CParserResFile::isBlankRow(int row) const
     if (row < 0 || row >= getLineCount()) {
         return false;
     }
+    // The row's first cell always counts: a line that opens with a byte other than a TAB is
+    // not blank, whatever follows.
+    if (row != m_walkRow) {
+        startWalk(row);
+    }
+    const uint32_t start = m_lineStarts[static_cast<size_t>(row)];
+    if (start < m_walkEnd && data()[start] != '\t') {
+        return false;
+    }
     const size_t count = cutRow(row);
     for (size_t i = 0; i < count; ++i) {
         if (m_bounds[i + 1] - m_bounds[i] != 1) {
@@ -367,24 +400,8 @@ void CParserResFile::_parserString(const std::string& line, std::vector<std::str
     cutLine(data, 0, line.size(), [&](size_t offset, size_t length) { fields.emplace_back(data + offset, length); });
 }
 
-int CParserResFile::parseInt(const char* begin, const char* end)
+int CParserResFile::parseIntSlow(const char* begin, const char* end)
 {
-    // Most cells are one to nine plain digits, which no rule below changes and no int overflows.
-    const size_t length = static_cast<size_t>(end - begin);
-    if (length - 1 < 9) {
-        unsigned digits = 0;
-        size_t i = 0;
-        for (; i < length; ++i) {
-            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(begin[i])) - '0';
-            if (digit > 9) {
-                break;
-            }
-            digits = digits * 10 + digit;
-        }
-        if (i == length) {
-            return static_cast<int>(digits);
-        }
-    }
     const char* p = begin;
     while (p < end && isCSpace(*p)) {
         ++p;

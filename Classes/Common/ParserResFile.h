@@ -68,10 +68,32 @@ public:
 
     // atoi's reading (leading white space, a sign, digits up to the first other byte), but
     // a digit run beyond the int range clamps to INT_MAX or INT_MIN instead of overflowing.
-    static int parseInt(const char* begin, const char* end);
+    static int parseInt(const char* begin, const char* end)
+    {
+        // Most cells are one to nine plain digits, which no rule of the general reading changes
+        // and no int overflows.
+        const size_t length = static_cast<size_t>(end - begin);
+        if (length - 1 < 9) {
+            unsigned digits = 0;
+            size_t i = 0;
+            for (; i < length; ++i) {
+                const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(begin[i])) - '0';
+                if (digit > 9) {
+                    break;
+                }
+                digits = digits * 10 + digit;
+            }
+            if (i == length) {
+                return static_cast<int>(digits);
+            }
+        }
+        return parseIntSlow(begin, end);
+    }
     static int parseInt(const std::string& text);
 
 private:
+    static int parseIntSlow(const char* begin, const char* end);
+
     struct Cell {
         uint32_t offset;
         uint32_t length;
@@ -91,21 +113,88 @@ private:
     size_t cutRow(int row) const;
     // The header positions of a column name; no positions when the header lacks it.
     Column findColumn(std::string_view column) const;
-    // A loader reads the row cut last, asking for the name that follows the one asked before:
-    // that case is found here without a call; any other goes through findCellSlow.
-    bool findCell(int row, std::string_view column, Cell& cell) const
+    // A loader reads a row's cells left to right, asking for the name that follows the one
+    // asked before (the first again on the next row): that case is found here without a call,
+    // by walking on from the cell read last; any other goes through findCellSlow.
+    __attribute__((always_inline)) bool findCell(int row, std::string_view column, Cell& cell) const
     {
-        if (row == m_cutRow && m_nextQuery < m_queries.size()) {
-            const Query& query = m_queries[m_nextQuery];
-            if (query.column.only < m_cutCount && sameName(query.name, column)) {
-                ++m_nextQuery;
-                cell = cellAt(query.column.only);
-                return true;
+        const size_t next = m_nextQuery < m_queries.size() ? m_nextQuery : 0;
+        if (next < m_queries.size()) {
+            const Query& query = m_queries[next];
+            if (sameName(query.name, column)) {
+                const uint32_t position = query.column.only;
+                if (row == m_walkRow && position != kSeveral && position >= m_walkCell) {
+                    m_nextQuery = next + 1;
+                    return walkTo(position, cell);
+                }
+                if (row == m_cutRow && position < m_cutCount) {
+                    m_nextQuery = next + 1;
+                    cell = cellAt(position);
+                    return true;
+                }
             }
         }
         return findCellSlow(row, column, cell);
     }
     bool findCellSlow(int row, std::string_view column, Cell& cell) const;
+    // Where row's line ends: before its line feed (and a CR before that), or at the end of the
+    // data; fed tells which.
+    size_t lineEnd(int row, bool& fed) const;
+    // Puts the walk at the first cell of the row.
+    void startWalk(int row) const;
+    // The first TAB in [pos, end), or end.
+    __attribute__((always_inline)) uint32_t nextTab(uint32_t pos, uint32_t end) const
+    {
+        const char* bytes = data();
+        for (; pos + 8 <= end; pos += 8) {
+            const uint64_t mask = tabBytes(table_words::load64(bytes + pos));
+            if (mask != 0) {
+                return pos + static_cast<uint32_t>(__builtin_ctzll(mask) >> 3);
+            }
+        }
+        if (pos + 8 <= m_size) {
+            // The line's last bytes in one word: those past its end masked off.
+            const uint64_t mask = tabBytes(table_words::load64(bytes + pos)) & ((1ULL << ((end - pos) * 8)) - 1);
+            return mask != 0 ? pos + static_cast<uint32_t>(__builtin_ctzll(mask) >> 3) : end;
+        }
+        for (; pos < end; ++pos) {
+            if (bytes[pos] == '\t') {
+                return pos;
+            }
+        }
+        return end;
+    }
+    // Cell `position` of the walked row (at or after the walk's cell), false when the row has
+    // no such cell; the walk moves past it.
+    __attribute__((always_inline)) bool walkTo(uint32_t position, Cell& cell) const
+    {
+        uint32_t pos = m_walkPos;
+        for (uint32_t k = m_walkCell;; ++k) {
+            if (pos == kNoCell) {
+                m_walkCell = position + 1;
+                m_walkPos = kNoCell;
+                return false;
+            }
+            const uint32_t stop = nextTab(pos, m_walkEnd);
+            const uint32_t start = pos;
+            // After a TAB the next field opens, unless the TAB ends the data.
+            pos = stop == m_walkEnd || (stop + 1 == m_walkEnd && !m_walkFed) ? kNoCell : stop + 1;
+            if (k == position) {
+                cell = Cell{start, stop - start};
+                m_walkCell = position + 1;
+                m_walkPos = pos;
+                return true;
+            }
+        }
+    }
+    // The high bit of each byte of the word that is a TAB, and of no other.
+    static uint64_t tabBytes(uint64_t word)
+    {
+        constexpr uint64_t ones = 0x0101010101010101ULL;
+        constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
+        const uint64_t x = word ^ (ones * '\t');
+        return ~(((x & lows) + lows) | x | lows);
+    }
     // Cell k of the row cut last (k below the count cutRow gave): between separators k and k + 1.
     Cell cellAt(size_t k) const
     {
@@ -166,6 +255,14 @@ private:
     mutable int m_cutRow = -1;
     mutable size_t m_cutCount = 0;
     mutable std::vector<uint32_t> m_bounds;
+    // The row read left to right: where its cell m_walkCell starts (kNoCell when the row has no
+    // such cell), and the line's end (before its LF or CR LF) and whether a line feed ends it.
+    static constexpr uint32_t kNoCell = UINT32_MAX;
+    mutable int m_walkRow = -1;
+    mutable uint32_t m_walkCell = 0;
+    mutable uint32_t m_walkPos = kNoCell;
+    mutable uint32_t m_walkEnd = 0;
+    mutable bool m_walkFed = false;
 };
 
 // The engine's full path of a table file through the search paths; "" when none exists.

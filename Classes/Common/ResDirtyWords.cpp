@@ -11,7 +11,9 @@ bool CResDirtyWords::initRes()
 {
     m_words.clear();
     return LoadResTable("DictionaryConfig.txt", [this](const CParserResFile& file, int row) {
-        StoreRow(m_words, file.getIntValue(row, "id"), file.getStringValue(row, "dictionary"));
+        // Cells read left to right, as they stand in the line.
+        const int id = file.getIntValue(row, "id");
+        StoreRow(m_words, id, file.getStringValue(row, "dictionary"));
     });
 }
 

@@ -55,7 +55,12 @@ void CResEquipment::indexRecords()
 bool CResEquipment::initRes()
 {
     m_equipments.clear();
-    const bool loaded = LoadResTable("EquipConfig.txt", [this](const CParserResFile& file, int row) {
+    m_ids.clear();
+    m_records.clear();
+    // Ids in ascending order (as tables list them) are indexed as they are stored; any other
+    // order is indexed by a walk of the map afterwards.
+    bool ascending = true;
+    const bool loaded = LoadResTable("EquipConfig.txt", [this, &ascending](const CParserResFile& file, int row) {
         EQUIPMENT e;
         e.id = file.getIntValue(row, "id");
         e.part = file.getIntValue(row, "part");
@@ -86,9 +91,23 @@ bool CResEquipment::initRes()
         e.makeNeedSuit = file.getIntValue(row, "makeNeedSuit");
         e.makeNeedSuper = file.getIntValue(row, "makeNeedSuper");
         e.suitSameName = file.getIntValue(row, "suitSameName");
-        StoreRow(m_equipments, e.id, std::move(e));
+        const int id = e.id;
+        if (m_ids.capacity() == 0) {
+            m_ids.reserve(static_cast<size_t>(file.getLineCount()));
+            m_records.reserve(static_cast<size_t>(file.getLineCount()));
+        }
+        if (ascending && !m_ids.empty() && id <= m_ids.back()) {
+            ascending = false;
+        }
+        const auto stored = m_equipments.insert_or_assign(m_equipments.end(), id, std::move(e));
+        if (ascending) {
+            m_ids.push_back(id);
+            m_records.push_back(&stored->second);
+        }
     });
-    indexRecords();
+    if (!ascending) {
+        indexRecords();
+    }
     return loaded;
 }
 

@@ -9,7 +9,9 @@ bool CResErrorCodeConfig::initRes()
 {
     m_texts.clear();
     return LoadResTable("ErrorCodeConfig.txt", [this](const CParserResFile& file, int row) {
-        StoreRow(m_texts, file.getIntValue(row, "errorcode"), file.getStringValue(row, "description"));
+        // Cells read left to right, as they stand in the line.
+        const int code = file.getIntValue(row, "errorcode");
+        StoreRow(m_texts, code, file.getStringValue(row, "description"));
     });
 }
 

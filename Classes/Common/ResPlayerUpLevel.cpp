@@ -11,7 +11,9 @@ bool CResPlayerUpLevel::initRes()
 {
     m_levels.clear();
     return LoadResTable("PlayerUpLevelConfig.txt", [this](const CParserResFile& file, int row) {
-        StoreRow(m_levels, file.getIntValue(row, "id"), file.getIntValue(row, "exp"));
+        // Cells read left to right, as they stand in the line.
+        const int id = file.getIntValue(row, "id");
+        StoreRow(m_levels, id, file.getIntValue(row, "exp"));
     });
 }
 

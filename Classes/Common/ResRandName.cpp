@@ -11,7 +11,9 @@ bool CResRandName::initRes()
 {
     m_names.clear();
     return LoadResTable("RankNameConfig.txt", [this](const CParserResFile& file, int row) {
-        StoreRow(m_names, file.getIntValue(row, "id"), file.getStringValue(row, "days"));
+        // Cells read left to right, as they stand in the line.
+        const int id = file.getIntValue(row, "id");
+        StoreRow(m_names, id, file.getStringValue(row, "days"));
     });
 }
 

@@ -9,9 +9,10 @@ bool CResSignContinously::initRes()
 {
     m_days.clear();
     return LoadResTable("SevenSignConfig.txt", [this](const CParserResFile& file, int row) {
+        const int id = file.getIntValue(row, "id");
         std::vector<REWARD_INFOR> rewards;
         parserRewardInforFromResource(file.getStringValue(row, "rewardInfo"), rewards);
-        StoreRow(m_days, file.getIntValue(row, "id"), std::move(rewards));
+        StoreRow(m_days, id, std::move(rewards));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "cocoa/CCArray.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
+#include "support/data_support/ccCArray.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSpriteFrame.h"
@@ -378,26 +379,31 @@ float CCBReader::readFloat()
     }
 }
 
-std::string CCBReader::readUTF8()
+std::string_view CCBReader::readUTF8View()
 {
     if (!hasBytes(2)) {
-        return std::string();
+        return std::string_view();
     }
     const int b0 = readByte();
     const int b1 = readByte();
     const int length = b0 * 256 + b1;
     if (!hasBytes(length)) {
-        return std::string();
+        return std::string_view();
     }
     const char* text = reinterpret_cast<const char*>(m_pBytes + m_nCurrentByte);
     m_nCurrentByte += length;
     // The text ends at its first zero byte, if any.
-    return std::string(text, strnlen(text, static_cast<size_t>(length)));
+    return std::string_view(text, strnlen(text, static_cast<size_t>(length)));
+}
+
+std::string CCBReader::readUTF8()
+{
+    return std::string(readUTF8View());
 }
 
 std::string CCBReader::readCachedString()
 {
-    return cachedString();
+    return std::string(cachedString());
 }
 
 int CCBReader::cachedStringIndex()
@@ -421,9 +427,45 @@ CCString* CCBReader::sharedCachedString(size_t index)
     }
     CCString*& shared = m_sharedCachedStrings[index];
     if (shared == nullptr) {
-        shared = new CCString(m_stringCache[index]);
+        shared = new CCString(std::string(cachedText(index)));
     }
     return shared;
+}
+
+CCString* CCBReader::sharedTextByKey(uint64_t key, const std::string& text)
+{
+    CCString* made = sharedText(text);
+    // Only a shared text is found by its value again: past the shared few, each keyframe keeps
+    // its own.
+    constexpr size_t kMaxKeys = 32;
+    if ((m_unsharedTexts.empty() || m_unsharedTexts.back() != made) && m_textsByKey.size() < kMaxKeys) {
+        m_textsByKey.emplace_back(key, made);
+    }
+    return made;
+}
+
+CCString* CCBReader::sharedFloatText(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint64_t key = bits;
+    for (const auto& [known, text] : m_textsByKey) {
+        if (known == key) {
+            return text;
+        }
+    }
+    return sharedTextByKey(key, printedFloat(value));
+}
+
+CCString* CCBReader::sharedIntText(int value)
+{
+    const uint64_t key = (uint64_t{1} << 32) | static_cast<std::uint32_t>(value);
+    for (const auto& [known, text] : m_textsByKey) {
+        if (known == key) {
+            return text;
+        }
+    }
+    return sharedTextByKey(key, std::to_string(value));
 }
 
 CCString* CCBReader::sharedText(const std::string& text)
@@ -440,11 +482,10 @@ CCString* CCBReader::sharedText(const std::string& text)
     return made;
 }
 
-const std::string& CCBReader::cachedString()
+std::string_view CCBReader::cachedString()
 {
-    static const std::string none;
     const int index = cachedStringIndex();
-    return index < 0 ? none : m_stringCache[static_cast<size_t>(index)];
+    return index < 0 ? std::string_view() : cachedText(static_cast<size_t>(index));
 }
 
 bool CCBReader::readHeader()
@@ -482,12 +523,15 @@ bool CCBReader::readStringCache()
     if (!checkCount(count, kMinStringBytes, start, "more strings than the data can hold")) {
         return false;
     }
-    m_stringCache.reserve(static_cast<size_t>(count));
+    m_stringCache.reserve(m_stringCache.size() + static_cast<size_t>(count));
     for (int i = 0; i < count; i++) {
-        m_stringCache.push_back(readUTF8());
+        const std::string_view text = readUTF8View();
         if (m_bMalformed) {
             return false;
         }
+        m_stringCache.push_back(
+            CachedText{static_cast<uint32_t>(m_stringBytes.size()), static_cast<uint32_t>(text.size())});
+        m_stringBytes.append(text);
     }
     return true;
 }
@@ -534,6 +578,8 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq)
     }
 
     CCBSequenceProperty* channel = new CCBSequenceProperty();
+    // The count fits in the bytes left: the keyframes' slots are made once.
+    ccArrayEnsureExtraCapacity(channel->getKeyframes()->data, static_cast<unsigned int>(count));
     for (int i = 0; i < count; i++) {
         const float time = readFloat();
         const int name = cachedStringIndex();
@@ -543,7 +589,7 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq)
             return false;
         }
 
-        CCString* kind = sharedText(std::to_string(callbackType));
+        CCString* kind = sharedIntText(callbackType);
         CCString* callbackName = sharedCachedString(static_cast<size_t>(name));
         appendKeyframe(channel, time, callbackName, kind);
         if (m_bJSControlled) {
@@ -567,6 +613,7 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq)
     }
 
     CCBSequenceProperty* channel = new CCBSequenceProperty();
+    ccArrayEnsureExtraCapacity(channel->getKeyframes()->data, static_cast<unsigned int>(count));
     for (int i = 0; i < count; i++) {
         const float time = readFloat();
         const int soundFile = cachedStringIndex();
@@ -578,8 +625,8 @@ bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq)
             return false;
         }
 
-        appendKeyframe(channel, time, sharedCachedString(static_cast<size_t>(soundFile)),
-                       sharedText(printedFloat(pitch)), sharedText(printedFloat(pan)), sharedText(printedFloat(gain)));
+        appendKeyframe(channel, time, sharedCachedString(static_cast<size_t>(soundFile)), sharedFloatText(pitch),
+                       sharedFloatText(pan), sharedFloatText(gain));
     }
     seq->setSoundChannel(channel);
     channel->release();

@@ -16,8 +16,11 @@
 #include <memory>
 #include "cocoa/CCObject.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -190,14 +193,27 @@ private:
     long bytesLeft() const;
     // A count of records of at least `minBytes` each must fit in the bytes left.
     bool checkCount(int count, long minBytes, int offset, const char* what);
-    // readCachedString without the copy; empty when malformed.
-    const std::string& cachedString();
+    // readCachedString without the copy; empty when malformed. Valid until the cache grows.
+    std::string_view cachedString();
+    // Cached string `index` (below the cache's size).
+    std::string_view cachedText(size_t index) const
+    {
+        const CachedText& text = m_stringCache[index];
+        return std::string_view(m_stringBytes.data() + text.offset, text.length);
+    }
+    // readUTF8 without the copy: a view of the data, empty when malformed.
+    std::string_view readUTF8View();
     // The index of the next cached string; -1 when malformed.
     int cachedStringIndex();
     // Keyframe values are read-only texts, and a layout's timelines repeat a few names and
     // numbers many times: each is made once per reader and shared by the keyframes holding it.
     CCString* sharedCachedString(size_t index);
     CCString* sharedText(const std::string& text);
+    // sharedText of a sound keyframe's number (as "%f") or a callback kind (as "%d"), found by
+    // its value among those made before without printing it again.
+    CCString* sharedFloatText(float value);
+    CCString* sharedIntText(int value);
+    CCString* sharedTextByKey(uint64_t key, const std::string& text);
     CCSpriteFrame* loadSpriteFrame(const std::string& sheet, const std::string& file);
     // One node record; null ends the read of the file.
     CCNode* readNodeGraph(CCNode* pParent);
@@ -209,13 +225,22 @@ private:
     unsigned char* m_pBytes = nullptr;
     int m_nCurrentByte = -1;
     int m_nCurrentBit = -1;
-    std::vector<std::string> m_stringCache;
+    // The string cache: the texts back to back in one buffer of the reader's own (a later
+    // setData may free the data they were read from), and where each one lies in it.
+    struct CachedText {
+        uint32_t offset;
+        uint32_t length;
+    };
+    std::string m_stringBytes;
+    std::vector<CachedText> m_stringCache;
     // Made on first use, index for index with m_stringCache; held until the reader goes.
     std::vector<CCString*> m_sharedCachedStrings;
     // A few short texts (keyframe kinds and numbers), in the order first used; past them each
     // text is its keyframe's own, held here as well until the reader goes.
     std::vector<CCString*> m_sharedTexts;
     std::vector<CCString*> m_unsharedTexts;
+    // Shared texts by the value they print (the kind of value in the high half).
+    std::vector<std::pair<uint64_t, CCString*>> m_textsByKey;
     std::set<std::string> m_loadedSpriteSheets;
     CCObject* m_pOwner = nullptr;
     CCBAnimationManager* m_pAnimationManager = nullptr;

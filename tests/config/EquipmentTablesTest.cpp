@@ -248,3 +248,37 @@ TEST(EquipmentTables, LookupFindsExactlyThePresentIds)
         EXPECT_EQ(equipment.getEquitment(INT_MAX), nullptr);
     }
 }
+
+// Ids in ascending order are indexed while they are stored; ids out of order, repeated (the later
+// row wins) or after a reload are indexed from the map: every order finds each record by its id.
+TEST(EquipmentTables, LookupsFindEveryIdWhateverTheOrder)
+{
+    const std::vector<std::vector<Piece>> orders = {
+        {{1, 10, "", 0, 1, 0}, {4, 11, "", 0, 1, 0}, {9, 12, "", 0, 1, 0}},
+        {{9, 12, "", 0, 1, 0}, {4, 11, "", 0, 1, 0}, {1, 10, "", 0, 1, 0}},
+        {{1, 99, "", 0, 1, 0},
+         {4, 11, "", 0, 1, 0},
+         {4, 99, "", 0, 1, 0},
+         {9, 12, "", 0, 1, 0},
+         {1, 10, "", 0, 1, 0},
+         {4, 11, "", 0, 1, 0}},
+        {{1, 10, "", 0, 1, 0}, {4, 11, "", 0, 1, 0}, {4, 99, "", 0, 1, 0}, {4, 11, "", 0, 1, 0}, {9, 12, "", 0, 1, 0}},
+    };
+    CResEquipment equipment;
+    for (const std::vector<Piece>& pieces : orders) {
+        TempTables tables;
+        tables.writePackaged("EquipConfig.txt", equipTable(pieces));
+        ASSERT_TRUE(equipment.initRes());
+        EXPECT_EQ(equipment.getEquipMentMap().size(), 3u);
+        for (int id = 0; id <= 10; ++id) {
+            const EQUIPMENT* found = equipment.getEquitment(id);
+            if (id == 1 || id == 4 || id == 9) {
+                ASSERT_NE(found, nullptr) << id;
+                EXPECT_EQ(found->id, id);
+                EXPECT_EQ(found->level, id == 1 ? 10 : (id == 4 ? 11 : 12)) << id;
+            } else {
+                EXPECT_EQ(found, nullptr) << id;
+            }
+        }
+    }
+}

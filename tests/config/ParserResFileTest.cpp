@@ -401,3 +401,62 @@ TEST(ParserResFile, RowsCutByWordsReadAsAPlainCut)
         }
     }
 }
+
+// Loaders read a row's cells left to right, which walks on from the cell read last instead of
+// cutting the row: every subset of the columns asked in header order must read what the cut
+// reads, on lines that end early, run on past the header, end in a TAB (with and without a line
+// feed, at the very end of the data), hold CRs, or are blank.
+TEST(ParserResFile, LeftToRightReadsMatchTheCut)
+{
+    const char* const tables[] = {
+        "a\tb\tc\td\n1\t2\t3\t4\n5\t\t7\n\t\t\t\n9\n\n1\t2\t3\t4\t5\t6\r\n\t8\t\t",
+        "a\tb\tc\td\r\n1\t2\t3\t\r\n\t\t\t\t\r\n12\t3\r\t4\r\n7\t\t",
+        "a\tb\tc\td\n1\t2\t",
+        "a\tb\tc\td\n1\t2\t\t",
+        "a\tb\tc\td\n\t",
+        "a\tb\tc\td\n12345678901\t-3\t 4\tx\t\t\t",
+        "a\tb\tc\td\n1\t2\t3\t4\n\r",
+    };
+    const std::vector<std::string> columns = {"a", "b", "c", "d"};
+    for (const char* bytes : tables) {
+        SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+        // The expected cells: each line cut on its own.
+        std::vector<std::vector<std::string>> cells;
+        std::vector<bool> blank;
+        const std::string text = bytes;
+        for (size_t start = text.find('\n') + 1; start < text.size();) {
+            const size_t feed = text.find('\n', start);
+            const size_t next = feed == std::string::npos ? text.size() : feed + 1;
+            std::vector<std::string> fields;
+            CParserResFile::_parserString(text.substr(start, next - start), fields);
+            fields.resize(columns.size());
+            blank.push_back(std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }));
+            cells.push_back(fields);
+            start = next;
+        }
+        for (unsigned subset = 1; subset < 16; ++subset) {
+            CParserResFile walked;
+            ASSERT_TRUE(walked.parserBytes(bytes));
+            ASSERT_EQ(walked.getLineCount(), static_cast<int>(cells.size()));
+            // Twice over the rows, so that the names asked are remembered the second time.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int row = 0; row < walked.getLineCount(); ++row) {
+                    EXPECT_EQ(walked.isBlankRow(row), blank[static_cast<size_t>(row)]) << "row " << row;
+                    for (size_t c = 0; c < columns.size(); ++c) {
+                        if ((subset & (1u << c)) == 0) {
+                            continue;
+                        }
+                        const std::string& expected = cells[static_cast<size_t>(row)][c];
+                        if (c % 2 == 0) {
+                            EXPECT_EQ(walked.getStringValue(row, columns[c]), expected)
+                                << "row " << row << " column " << columns[c] << " subset " << subset;
+                        } else {
+                            EXPECT_EQ(walked.getIntValue(row, columns[c]), CParserResFile::parseInt(expected))
+                                << "row " << row << " column " << columns[c] << " subset " << subset;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

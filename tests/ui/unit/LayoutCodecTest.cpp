@@ -346,3 +346,56 @@ TEST_F(LayoutCodecTest, CountsAreCheckedAgainstTheBytesLeftBeforeAnythingIsMade)
     ASSERT_TRUE(tight->readHeader());
     EXPECT_TRUE(tight->readStringCache());
 }
+
+namespace {
+
+// A fresh data buffer for the reader; the reader holds the only reference.
+void setLayoutCodecReaderBytes(CCBReader* reader, const std::string& bytes)
+{
+    auto* data = new CCData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    reader->setData(data);
+    data->release();
+}
+
+} // namespace
+
+// The string cache keeps its texts in a buffer of the reader's own: they still read after the
+// data they came from is gone, and a cache cut short by the end of the data keeps only its whole
+// texts.
+TEST_F(LayoutCodecTest, CachedStringsOutliveTheirDataAndStopAtADamagedOne)
+{
+    LayoutDocument doc;
+    doc.strings = {"CCNode", "a text longer than a short string's own room", "", "攻击", std::string("z\0y", 3)};
+    LayoutReaderHolder reader(writeLayout(doc));
+    ASSERT_TRUE(reader->readHeader());
+    ASSERT_TRUE(reader->readStringCache());
+    // The file's data freed; the indexes come from another buffer.
+    LayoutByteWriter indexes;
+    for (unsigned index : {1u, 0u, 3u, 2u, 4u, 1u}) {
+        indexes.uint(index);
+    }
+    setLayoutCodecReaderBytes(reader.get(), indexes.bytes());
+    for (const char* expected : {"a text longer than a short string's own room", "CCNode", "攻击", "", "z",
+                                 "a text longer than a short string's own room"}) {
+        EXPECT_EQ(reader->readCachedString(), expected);
+    }
+    EXPECT_FALSE(reader->isMalformed());
+
+    // Two texts announced, the second running past the end: the read fails at it and the cache
+    // holds the first alone.
+    LayoutReaderHolder damaged("ibcc" + fromHex("0c 00 06 0002 6162 0005 6364"));
+    ASSERT_TRUE(damaged->readHeader());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(damaged->readStringCache());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Engine: CCBReader: malformed layout at byte 13: the data ends inside a field\n");
+    LayoutByteWriter two;
+    two.uint(0);
+    two.uint(1);
+    setLayoutCodecReaderBytes(damaged.get(), two.bytes());
+    EXPECT_EQ(damaged->readCachedString(), "ab");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(damaged->readCachedString(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Engine: CCBReader: malformed layout at byte 1: a string index past the string cache\n");
+}
