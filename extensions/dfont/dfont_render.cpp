@@ -61,6 +61,10 @@ void span_callback(int y, int count, const FT_Span* spans, void* user)
             }
         } else if (replace) {
             std::fill(line + begin, line + std::max(begin, end), source.to_uint32());
+        } else if (additive && source.a == 255) {
+            // A fully covered span of an opaque fill: the additive blend at alpha 255 gives the
+            // source whatever lies below (the colours mix to it, the alphas add past 255).
+            std::fill(line + begin, line + std::max(begin, end), source.to_uint32());
         } else if (additive) {
             // The fill over a border, in every stroked glyph: the blend inline, not a call per pixel.
             for (int column = begin; column < end; ++column) {
@@ -100,17 +104,15 @@ void BaseRenderPass::init(const RenderPassParam& param)
 FT_Error BaseRenderPass::pre_render(FT_Glyph& glyph)
 {
     discard();
-    const FT_Error error = FT_Glyph_Copy(glyph, &m_glyph);
-    if (error != 0) {
-        m_glyph = nullptr;
-        return error;
+    if (glyph == nullptr) {
+        return kUnsupported;
     }
-    return pre_render_impl();
+    return pre_render_impl(glyph);
 }
 
 FT_Error BaseRenderPass::post_render(IBitmap* bitmap, const FT_BBox& box)
 {
-    const FT_Error error = m_glyph != nullptr ? post_render_impl(bitmap, box) : kUnsupported;
+    const FT_Error error = post_render_impl(bitmap, box);
     discard();
     return error;
 }
@@ -146,47 +148,108 @@ void BaseRenderPass::discard()
     }
 }
 
-FT_Error OutlineRenderPass::pre_render_impl()
+FT_Error OutlineRenderPass::pre_render_impl(FT_Glyph& glyph)
 {
-    if (m_glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+    if (glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return kUnsupported;
     }
-    FT_Error error = decorate();
-    if (error == 0) {
-        error = transform();
+    FT_Outline* source = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+    FT_Library library = glyph->library;
+    // A pass that neither borders nor moves the letter paints the caller's outline: a copy per
+    // glyph would only be read once and freed.
+    if (!m_border && m_offset.x == 0 && m_offset.y == 0) {
+        m_paint = source;
+    } else {
+        FT_Error error = 0;
+        if (m_border) {
+            error = stroke(library, source);
+        } else if ((error = reserve(library, static_cast<unsigned>(source->n_points),
+                                    static_cast<unsigned>(source->n_contours))) == 0) {
+            m_work.n_points = source->n_points;
+            m_work.n_contours = source->n_contours;
+            error = FT_Outline_Copy(source, &m_work);
+        }
+        if (error != 0) {
+            return error;
+        }
+        FT_Outline_Translate(&m_work, m_offset.x * 64, m_offset.y * 64);
+        m_paint = &m_work;
     }
-    if (error != 0) {
-        return error;
-    }
-    FT_Outline_Get_CBox(&reinterpret_cast<FT_OutlineGlyph>(m_glyph)->outline, &m_cbox);
+    m_paintLibrary = library;
+    FT_Outline_Get_CBox(m_paint, &m_cbox);
     return 0;
 }
 
-FT_Error OutlineRenderPass::decorate()
+FT_Error OutlineRenderPass::stroke(FT_Library library, FT_Outline* source)
 {
-    if (!m_border) {
-        return 0;
-    }
     // One stroker for every glyph of the pass: it keeps the memory of its borders, which a new
     // one would grow again for each glyph.
-    if (m_stroker == nullptr || m_strokerLibrary != m_glyph->library || m_strokerRadius != m_radius) {
+    if (m_stroker == nullptr || m_strokerLibrary != library || m_strokerRadius != m_radius) {
         releaseStroker();
-        const FT_Error error = FT_Stroker_New(m_glyph->library, &m_stroker);
+        const FT_Error error = FT_Stroker_New(library, &m_stroker);
         if (error != 0) {
             m_stroker = nullptr;
             return error;
         }
-        m_strokerLibrary = m_glyph->library;
+        m_strokerLibrary = library;
         m_strokerRadius = m_radius;
         FT_Stroker_Set(m_stroker, m_radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
     }
-    // On success the unstroked copy is destroyed and m_glyph is the border; on failure it stays.
-    return FT_Glyph_StrokeBorder(&m_glyph, m_stroker, 0, 1);
+    // The steps of FT_Glyph_StrokeBorder (outside border, closed contours), with the border
+    // exported into the pass's own outline instead of a glyph copied twice and an outline
+    // allocated for each glyph.
+    const FT_StrokerBorder border = FT_Outline_GetOutsideBorder(source);
+    FT_Error error = FT_Stroker_ParseOutline(m_stroker, source, 0);
+    if (error != 0) {
+        return error;
+    }
+    FT_UInt points = 0;
+    FT_UInt contours = 0;
+    FT_Stroker_GetBorderCounts(m_stroker, border, &points, &contours);
+    error = reserve(library, points, contours);
+    if (error != 0) {
+        return error;
+    }
+    m_work.n_points = 0;
+    m_work.n_contours = 0;
+    // As a fresh outline's: a copy for a moved pass takes its source's flags (the fill rule).
+    m_work.flags = FT_OUTLINE_OWNER;
+    FT_Stroker_ExportBorder(m_stroker, border, &m_work);
+    return 0;
+}
+
+FT_Error OutlineRenderPass::reserve(FT_Library library, unsigned points, unsigned contours)
+{
+    if (m_workLibrary == library && points <= m_workPoints && contours <= m_workContours) {
+        return 0;
+    }
+    if (m_workLibrary == library) {
+        points = std::max(points, m_workPoints);
+        contours = std::max(contours, m_workContours);
+    }
+    releaseWork();
+    const FT_Error error = FT_Outline_New(library, points, static_cast<FT_Int>(contours), &m_work);
+    if (error != 0) {
+        m_work = FT_Outline{};
+        return error;
+    }
+    m_workLibrary = library;
+    m_workPoints = points;
+    m_workContours = contours;
+    return 0;
 }
 
 OutlineRenderPass::~OutlineRenderPass()
 {
     releaseStroker();
+    releaseWork();
+}
+
+void OutlineRenderPass::discard()
+{
+    m_paint = nullptr;
+    m_paintLibrary = nullptr;
+    BaseRenderPass::discard();
 }
 
 void OutlineRenderPass::releaseStroker()
@@ -197,15 +260,20 @@ void OutlineRenderPass::releaseStroker()
     }
 }
 
-FT_Error OutlineRenderPass::transform()
+void OutlineRenderPass::releaseWork()
 {
-    FT_Outline_Translate(&reinterpret_cast<FT_OutlineGlyph>(m_glyph)->outline, m_offset.x * 64, m_offset.y * 64);
-    return 0;
+    if (m_workLibrary != nullptr) {
+        FT_Outline_Done(m_workLibrary, &m_work);
+    }
+    m_work = FT_Outline{};
+    m_workLibrary = nullptr;
+    m_workPoints = 0;
+    m_workContours = 0;
 }
 
 FT_Error OutlineRenderPass::post_render_impl(IBitmap* bitmap, const FT_BBox& box)
 {
-    if (m_glyph->format != FT_GLYPH_FORMAT_OUTLINE || bitmap == nullptr) {
+    if (m_paint == nullptr || bitmap == nullptr) {
         return kUnsupported;
     }
     SpanTarget target{this, bitmap, box, nullptr, 0, 0};
@@ -216,18 +284,22 @@ FT_Error OutlineRenderPass::post_render_impl(IBitmap* bitmap, const FT_BBox& box
     }
     FT_Raster_Params params;
     std::memset(&params, 0, sizeof(params));
-    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(m_glyph)->outline;
-    params.source = outline;
+    params.source = m_paint;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
     params.gray_spans = span_callback;
     params.user = &target;
-    return FT_Outline_Render(m_glyph->library, outline, &params);
+    return FT_Outline_Render(m_paintLibrary, m_paint, &params);
 }
 
-FT_Error BitmapRenderPass::pre_render_impl()
+FT_Error BitmapRenderPass::pre_render_impl(FT_Glyph& source)
 {
-    if (m_glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+    if (source->format != FT_GLYPH_FORMAT_BITMAP) {
         return kUnsupported;
+    }
+    const FT_Error error = FT_Glyph_Copy(source, &m_glyph);
+    if (error != 0) {
+        m_glyph = nullptr;
+        return error;
     }
     auto* glyph = reinterpret_cast<FT_BitmapGlyph>(m_glyph);
     m_cbox.xMin = (glyph->left + m_offset.x) * 64;
@@ -246,7 +318,7 @@ FT_Error BitmapRenderPass::pre_render_impl()
 FT_Error BitmapRenderPass::post_render_impl(IBitmap* bitmap, const FT_BBox& box)
 {
     auto* glyph = reinterpret_cast<FT_BitmapGlyph>(m_glyph);
-    if (m_glyph->format != FT_GLYPH_FORMAT_BITMAP || bitmap == nullptr ||
+    if (m_glyph == nullptr || m_glyph->format != FT_GLYPH_FORMAT_BITMAP || bitmap == nullptr ||
         glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
         return kUnsupported;
     }

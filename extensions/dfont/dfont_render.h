@@ -45,9 +45,10 @@ class IRenderPass {
 public:
     virtual ~IRenderPass() = default;
     virtual void init(const RenderPassParam& param) = 0;
-    // Copies the glyph into the pass and measures the pass's box.
+    // Prepares the pass's picture of the glyph and measures its box. The glyph must live until
+    // post_render or discard: a pass that paints it unchanged paints it without a copy.
     virtual FT_Error pre_render(FT_Glyph& glyph) = 0;
-    // Paints into `bitmap`, whose inner part is `box` (26.6, pixel aligned), and frees the copy.
+    // Paints into `bitmap`, whose inner part is `box` (26.6, pixel aligned), and lets the glyph go.
     virtual FT_Error post_render(IBitmap* bitmap, const FT_BBox& box) = 0;
     virtual const IPixelBlender* blender() const = 0;
     virtual ColorRGBA color() const = 0;
@@ -62,7 +63,7 @@ public:
     virtual void set_stroke(bool on) = 0;
     virtual void set_stroke_radius(long radius) = 0;
     virtual void set_blender(EBlenderType type) = 0;
-    // Frees the glyph copy of a render that ends before post_render.
+    // Lets the glyph of a render that ends before post_render go.
     virtual void discard() = 0;
 };
 
@@ -92,12 +93,12 @@ public:
     void discard() override;
 
 protected:
-    virtual FT_Error pre_render_impl() = 0;
+    virtual FT_Error pre_render_impl(FT_Glyph& glyph) = 0;
     virtual FT_Error post_render_impl(IBitmap* bitmap, const FT_BBox& box) = 0;
 
     ColorRGBA m_color;
     FT_BBox m_cbox;
-    FT_Glyph m_glyph = nullptr; // owned between pre_render and post_render
+    FT_Glyph m_glyph = nullptr; // a copy owned between pre_render and post_render
     FT_Vector m_offset;
     bool m_border = false;
     long m_radius = 0;
@@ -106,15 +107,18 @@ protected:
 
 class BitmapRenderPass : public BaseRenderPass {
 protected:
-    FT_Error pre_render_impl() override;
+    FT_Error pre_render_impl(FT_Glyph& glyph) override;
     FT_Error post_render_impl(IBitmap* bitmap, const FT_BBox& box) override;
     FT_Error _render(IBitmap* bitmap, const FT_BBox& box, FT_BitmapGlyph glyph, bool border);
 };
 
+// Paints the glyph's outline as it is, or the outline bordered or moved, which it makes into an
+// outline of its own kept from glyph to glyph: a border is parsed by a stroker it keeps too.
 class OutlineRenderPass : public BaseRenderPass {
 public:
     OutlineRenderPass() = default;
     ~OutlineRenderPass() override;
+    void discard() override;
 
     // The box of a span walk: the pass, the target and the target's box; the target's pixels
     // when it is a buffer of 32-bit ones (null otherwise), its row length and padding.
@@ -128,17 +132,27 @@ public:
     };
 
 protected:
-    FT_Error pre_render_impl() override;
+    FT_Error pre_render_impl(FT_Glyph& glyph) override;
     FT_Error post_render_impl(IBitmap* bitmap, const FT_BBox& box) override;
-    FT_Error decorate();
-    FT_Error transform();
 
 private:
+    // The border of `source` (its outside, as FT_Glyph_StrokeBorder takes it) into m_work.
+    FT_Error stroke(FT_Library library, FT_Outline* source);
+    // m_work able to hold the points and contours, made by `library`.
+    FT_Error reserve(FT_Library library, unsigned points, unsigned contours);
     void releaseStroker();
+    void releaseWork();
 
     FT_Stroker m_stroker = nullptr;
     FT_Library m_strokerLibrary = nullptr;
     long m_strokerRadius = 0;
+    FT_Outline m_work{};
+    FT_Library m_workLibrary = nullptr;
+    unsigned m_workPoints = 0;
+    unsigned m_workContours = 0;
+    // What post_render paints: the glyph's own outline or m_work; null outside a render.
+    FT_Outline* m_paint = nullptr;
+    FT_Library m_paintLibrary = nullptr;
 };
 
 // Two pass lists of equal length: one for outline glyphs, one for bitmap glyphs.

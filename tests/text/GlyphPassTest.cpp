@@ -631,3 +631,167 @@ TEST(GlyphPass, AFontOpenedAfterItsFileIsReplacedReadsTheNewFile)
     EXPECT_EQ(pixels(*afterRewrite, latin), pixels(*dejavu, latin));
     EXPECT_EQ(pixels(*before, chinese), pixels(*droid, chinese));
 }
+
+namespace {
+
+// FreeType's own border of a glyph: FT_Glyph_StrokeBorder with a stroker made for it alone,
+// rasterised by FreeType into coverage bytes over `box` (26.6, pixel aligned), top row first.
+std::vector<int> glyphPassFreshBorderCoverage(FT_Glyph glyph, long radius, const FT_BBox& box, FT_BBox* cbox)
+{
+    FT_Glyph copy = nullptr;
+    EXPECT_EQ(FT_Glyph_Copy(glyph, &copy), 0);
+    FT_Stroker stroker = nullptr;
+    EXPECT_EQ(FT_Stroker_New(copy->library, &stroker), 0);
+    FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    EXPECT_EQ(FT_Glyph_StrokeBorder(&copy, stroker, 0, 1), 0);
+    FT_Stroker_Done(stroker);
+    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(copy)->outline;
+    FT_Outline_Get_CBox(outline, cbox);
+
+    struct Target {
+        const FT_BBox* box;
+        int width;
+        int height;
+        std::vector<int>* coverage;
+    };
+    const int width = static_cast<int>((box.xMax - box.xMin) >> 6);
+    const int height = static_cast<int>((box.yMax - box.yMin) >> 6);
+    std::vector<int> coverage(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    Target target{&box, width, height, &coverage};
+    FT_Raster_Params params{};
+    params.source = outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
+    params.user = &target;
+    params.gray_spans = [](int y, int count, const FT_Span* spans, void* user) {
+        auto* t = static_cast<Target*>(user);
+        const int row = static_cast<int>(t->box->yMax >> 6) - 1 - y;
+        for (int i = 0; i < count && row >= 0 && row < t->height; ++i) {
+            for (int k = 0; k < spans[i].len; ++k) {
+                const int column = spans[i].x + k - static_cast<int>(t->box->xMin >> 6);
+                if (column >= 0 && column < t->width) {
+                    (*t->coverage)[static_cast<size_t>(row) * t->width + column] = spans[i].coverage;
+                }
+            }
+        }
+    };
+    EXPECT_EQ(FT_Outline_Render(copy->library, outline, &params), 0);
+    FT_Done_Glyph(copy);
+    return coverage;
+}
+
+FT_Glyph glyphPassLoad(FT_Face face, unsigned size, unsigned long code)
+{
+    FT_Set_Pixel_Sizes(face, size, size);
+    EXPECT_EQ(FT_Load_Char(face, code, FT_LOAD_DEFAULT), 0);
+    FT_Glyph glyph = nullptr;
+    EXPECT_EQ(FT_Get_Glyph(face->glyph, &glyph), 0);
+    return glyph;
+}
+
+} // namespace
+
+// A border pass strokes into an outline and with a stroker it keeps from glyph to glyph: after a
+// larger glyph, a glyph of the other face, or a change of its width, its box and every pixel are
+// those of FreeType's own stroking with a stroker made for that glyph alone.
+TEST(GlyphPass, AKeptBorderPassPaintsWhatAFreshStrokerGives)
+{
+    FT_Face droid = nullptr;
+    FT_Face dejavu = nullptr;
+    ASSERT_EQ(FT_New_Face(testLibrary(), droidPath().c_str(), 0, &droid), 0);
+    ASSERT_EQ(FT_New_Face(testLibrary(), dejavuPath().c_str(), 0, &dejavu), 0);
+    struct Step {
+        FT_Face face;
+        unsigned size;
+        unsigned long code;
+        long radius;
+    };
+    // Large before small (the kept outline holds more points than the next needs), the faces
+    // in turn, and the width changed back and forth between glyphs.
+    const Step steps[] = {
+        {droid, 64, 0x9F8D, 64},  {droid, 12, 0x4E00, 64}, {dejavu, 24, 'g', 64},  {droid, 24, 0x91D1, 64},
+        {droid, 24, 0x91D1, 128}, {droid, 24, 0x5E01, 64}, {dejavu, 40, '&', 192}, {droid, 18, 0x7E41, 64},
+    };
+    OutlineRenderPass pass;
+    RenderPassParam param;
+    param.color = ColorRGBA(0xFFFFFFFFu);
+    param.border = true;
+    param.border_radius = 64;
+    pass.init(param);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << step.code << std::dec << " at " << step.size
+                                        << " px, radius " << step.radius);
+        pass.set_stroke_radius(step.radius);
+        FT_Glyph glyph = glyphPassLoad(step.face, step.size, step.code);
+        ASSERT_EQ(pass.pre_render(glyph), 0);
+        FT_BBox box = pass.cbox();
+        align_bbox(box);
+        FT_BBox freshBox{0, 0, 0, 0};
+        const std::vector<int> coverage = glyphPassFreshBorderCoverage(glyph, step.radius, box, &freshBox);
+        EXPECT_EQ(pass.cbox().xMin, freshBox.xMin);
+        EXPECT_EQ(pass.cbox().yMin, freshBox.yMin);
+        EXPECT_EQ(pass.cbox().xMax, freshBox.xMax);
+        EXPECT_EQ(pass.cbox().yMax, freshBox.yMax);
+
+        const int width = static_cast<int>((box.xMax - box.xMin) >> 6);
+        const int height = static_cast<int>((box.yMax - box.yMin) >> 6);
+        IBitmap* bitmap = new Bitmap_32bits(width + 2, height + 2, 1);
+        EXPECT_EQ(pass.post_render(bitmap, box), 0);
+        int covered = 0;
+        int mismatched = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int expected = coverage[static_cast<size_t>(y) * width + x];
+                covered += expected > 0 ? 1 : 0;
+                mismatched += static_cast<int>(bitmap->get_unit_at(x, y) >> 24) != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(mismatched, 0);
+        EXPECT_GT(covered, 20);
+        EXPECT_TRUE(ringIsClear(bitmap));
+        bitmap->release();
+        FT_Done_Glyph(glyph);
+    }
+    FT_Done_Face(dejavu);
+    FT_Done_Face(droid);
+}
+
+// A plain pass paints the caller's outline without copying it and a moved one moves its own
+// copy: the caller's outline is as it was after each render, and the pictures stay the same.
+TEST(GlyphPass, MovedAndPlainPassesLeaveTheCallersOutlineAsItWas)
+{
+    FT_Face droid = nullptr;
+    ASSERT_EQ(FT_New_Face(testLibrary(), droidPath().c_str(), 0, &droid), 0);
+    FT_Glyph glyph = glyphPassLoad(droid, 24, 0x91D1);
+    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+    const std::vector<FT_Vector> points(outline->points, outline->points + outline->n_points);
+    GlyphRenderer renderer;
+    RenderPassParam shadow;
+    shadow.color = ColorRGBA(0xFF000000u);
+    shadow.offset_x = 2;
+    shadow.offset_y = -2;
+    renderer.add_pass(shadow);
+    RenderPassParam fill;
+    fill.color = ColorRGBA(0xFFFFFFFFu);
+    fill.blender = BLENDER_ADDITIVE;
+    renderer.add_pass(fill);
+    std::vector<uint32_t> first;
+    for (int round = 0; round < 2; ++round) {
+        GlyphBitmap record;
+        ASSERT_EQ(renderer.render(glyph, &record), 0);
+        ASSERT_NE(record.bitmap, nullptr);
+        const std::vector<uint32_t> pixels = realPixels(record.bitmap);
+        record.bitmap->release();
+        if (round == 0) {
+            first = pixels;
+        } else {
+            EXPECT_EQ(pixels, first);
+        }
+        ASSERT_EQ(outline->n_points, static_cast<short>(points.size()));
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(outline->points[i].x, points[i].x) << i;
+            EXPECT_EQ(outline->points[i].y, points[i].y) << i;
+        }
+    }
+    FT_Done_Glyph(glyph);
+    FT_Done_Face(droid);
+}
