@@ -159,7 +159,7 @@ TEST_F(DirectorFrameTest, LoopThroughTheHeadlessDriver)
     EXPECT_FLOAT_EQ(r.firstDeltaAfterResume, 0.015625f);
 }
 
-TEST_F(DirectorFrameTest, SceneEntersInTheFirstFrameAfterTheSchedulerAndBeforeTheDrawing)
+TEST_F(DirectorFrameTest, SceneEntersInTheFirstFrameAfterTheSchedulerAndSwitchesAfterTheClear)
 {
     RecordingNode* ticker = RecordingNode::create(log, "ticker");
     director()->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
