@@ -448,19 +448,21 @@ void CCDirector::calculateDeltaTime()
 
 void CCDirector::drawScene()
 {
-    advanceFrame();
-    renderFrame();
+    runTimers();
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // After the clear and after the update, so a new scene enters once the timers have run.
+    if (m_pNextScene != nullptr) {
+        setNextScene();
+    }
+
+    drawFrame();
 }
 
 void CCDirector::advanceFrame()
 {
-    calculateDeltaTime();
-
-    if (!m_bPaused) {
-        m_pScheduler->update(m_fDeltaTime);
-    }
-
-    // After the update, so a new scene enters once the timers have run.
+    runTimers();
     if (m_pNextScene != nullptr) {
         setNextScene();
     }
@@ -469,7 +471,20 @@ void CCDirector::advanceFrame()
 void CCDirector::renderFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawFrame();
+}
 
+void CCDirector::runTimers()
+{
+    calculateDeltaTime();
+
+    if (!m_bPaused) {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+}
+
+void CCDirector::drawFrame()
+{
     kmGLPushMatrix();
 
     if (m_pRunningScene != nullptr) {

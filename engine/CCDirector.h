@@ -147,9 +147,11 @@ protected:
     CCDirector();
 
     void calculateDeltaTime();
-    // drawScene in its two halves: the frame's time, timers and scene switch; then its drawing.
+    // drawScene in its two halves: the frame's time, timers and scene switch; then its clear and drawing.
     void advanceFrame();
     void renderFrame();
+    void runTimers();
+    void drawFrame();
     void setNextScene();
     void showStats();
     void createStatsLabel();

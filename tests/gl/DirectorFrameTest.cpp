@@ -159,7 +159,7 @@ TEST_F(DirectorFrameTest, LoopThroughTheHeadlessDriver)
     EXPECT_FLOAT_EQ(r.firstDeltaAfterResume, 0.015625f);
 }
 
-TEST_F(DirectorFrameTest, SceneEntersInTheFirstFrameAfterTheSchedulerAndBeforeTheDrawing)
+TEST_F(DirectorFrameTest, SceneEntersInTheFirstFrameAfterTheSchedulerAndSwitchesAfterTheClear)
 {
     RecordingNode* ticker = RecordingNode::create(log, "ticker");
     director()->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
@@ -346,4 +346,45 @@ TEST_F(DirectorFrameTest, PacedFramesTickEveryFrameAndSettleDrawsThePresentState
     pacer.settle();
     EXPECT_TRUE(log->lines().empty());
     director()->getScheduler()->unscheduleUpdateForTarget(ticker);
+}
+
+// Paced frames of a stopped director do as its main loop does: nothing ticks, nothing is drawn,
+// and settle draws nothing either. An ended director is purged by the next paced frame, which is
+// a whole one, as by its main loop.
+TEST_F(DirectorFrameTest, PacedFramesOfAStoppedOrEndedDirectorAreItsMainLoops)
+{
+    RecordingNode* ticker = RecordingNode::create(log, "ticker");
+    director()->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
+    CCScene* scene = CCScene::create();
+    scene->addChild(RecordingNode::create(log, "child"));
+    director()->runWithScene(scene);
+    director()->mainLoop();
+    const unsigned int drawn = director()->getTotalFrames();
+    log->clear();
+
+    FramePacer pacer(4);
+    director()->stopAnimation();
+    for (int i = 0; i < 5; ++i) {
+        pacer.next();
+    }
+    pacer.settle();
+    EXPECT_TRUE(log->lines().empty());
+    EXPECT_EQ(director()->getTotalFrames(), drawn);
+
+    director()->startAnimation();
+    pacer.next();
+    EXPECT_EQ(log->joined(), "ticker:update");
+    director()->getScheduler()->unscheduleUpdateForTarget(ticker);
+    log->clear();
+
+    director()->end();
+    pacer.next();
+    EXPECT_EQ(without(log->lines(), ":destroyed"),
+              (std::vector<std::string>{"child:onExitStart", "child:onExit", "child:cleanup"}));
+    EXPECT_FALSE(CCDirector::hasSharedDirector());
+    log->clear();
+    pacer.settle();
+    EXPECT_TRUE(log->lines().empty());
+    EXPECT_FALSE(CCDirector::hasSharedDirector());
+    CCDirector::sharedDirector()->setOpenGLView(CCEGLView::sharedOpenGLView());
 }
