@@ -6,7 +6,9 @@
 #include "sprite_nodes/CCSpriteFrame.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,41 @@ protected:
         EXPECT_NEAR(r.origin.y, y, 1e-4);
         EXPECT_FLOAT_EQ(r.size.width, w);
         EXPECT_FLOAT_EQ(r.size.height, h);
+    }
+    // What a getter, a part or the batch node shows of the sprite, as one text to compare.
+    static std::string lookOf(CCScale9Sprite* sprite)
+    {
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "size %g,%g preferred %g,%g original %g,%g caps %g,%g,%g,%g opacity %d/%d "
+                      "colour %d,%d,%d modify %d children %u\n",
+                      sprite->getContentSize().width, sprite->getContentSize().height, sprite->getPreferredSize().width,
+                      sprite->getPreferredSize().height, sprite->getOriginalSize().width,
+                      sprite->getOriginalSize().height, sprite->getCapInsets().origin.x,
+                      sprite->getCapInsets().origin.y, sprite->getCapInsets().size.width,
+                      sprite->getCapInsets().size.height, sprite->getOpacity(), sprite->getDisplayedOpacity(),
+                      sprite->getColor().r, sprite->getColor().g, sprite->getColor().b, sprite->isOpacityModifyRGB(),
+                      sprite->getChildrenCount());
+        std::string look = line;
+        for (int tag = 0; tag <= 8; ++tag) {
+            CCSprite* part = sprite->getPart(tag);
+            if (part == nullptr) {
+                look += "no part\n";
+                continue;
+            }
+            const CCRect r = part->getTextureRect();
+            std::snprintf(line, sizeof line,
+                          "%d rect %g,%g,%g,%g at %g,%g scale %g,%g opacity %d/%d colour %d,%d,%d "
+                          "modify %d\n",
+                          tag, r.origin.x, r.origin.y, r.size.width, r.size.height, part->getPosition().x,
+                          part->getPosition().y, part->getScaleX(), part->getScaleY(), part->getOpacity(),
+                          part->getDisplayedOpacity(), part->getColor().r, part->getColor().g, part->getColor().b,
+                          part->isOpacityModifyRGB());
+            look += line;
+        }
+        CCSpriteBatchNode* batch = sprite->getBatchNode();
+        look += "batch children " + std::to_string(batch != nullptr ? batch->getChildrenCount() : 0u) + "\n";
+        return look;
     }
     std::string captured(const std::function<void()>& body)
     {
@@ -366,6 +403,82 @@ TEST_F(Scale9SpriteTest, WhatComesWhileThePartsWaitReachesTheNewParts)
             // A setting given before the rebuild was lost with the old parts, as it always was.
             EXPECT_EQ(part->isOpacityModifyRGB(), modifyAfter ? !textureDefault : textureDefault) << tag;
         }
+    }
+}
+
+// Setters in any order, with draws between them, show the same as the same setters with the parts
+// cut after each one: drawn pixels, getters, parts and batch node alike.
+TEST_F(Scale9SpriteTest, SettersInAnyOrderShowAsPartsCutAfterEachSetter)
+{
+    CCScene* scene = CCScene::create();
+    director()->runWithScene(scene);
+    const std::function<void(CCScale9Sprite*, int)> setters[] = {
+        [](CCScale9Sprite* s, int v) { s->setInsetLeft(float(v % 12)); },
+        [](CCScale9Sprite* s, int v) { s->setInsetTop(float(v % 12)); },
+        [](CCScale9Sprite* s, int v) { s->setInsetRight(float(v % 12)); },
+        [](CCScale9Sprite* s, int v) { s->setInsetBottom(float(v % 12)); },
+        [](CCScale9Sprite* s, int v) { s->setPreferredSize(CCSize(float(20 + v % 90), float(20 + v % 50))); },
+        [](CCScale9Sprite* s, int v) { s->setContentSize(CCSize(float(20 + v % 70), float(20 + v % 40))); },
+        [](CCScale9Sprite* s, int v) { s->setSpriteFrame(frame(v % 2 != 0 ? "nine.png" : "nine_rot.png")); },
+        [](CCScale9Sprite* s, int v) {
+            s->setCapInsets(CCRect(float(v % 9), float(v % 7), float(v % 11), float(v % 5)));
+        },
+        [](CCScale9Sprite* s, int v) {
+            s->setColor(ccc3(static_cast<unsigned char>(v % 256), static_cast<unsigned char>(v * 7 % 256), 40));
+        },
+        [](CCScale9Sprite* s, int v) { s->setOpacity(static_cast<unsigned char>(v % 256)); },
+        [](CCScale9Sprite* s, int v) { s->setOpacityModifyRGB(v % 2 == 0); },
+        [](CCScale9Sprite* s, int v) {
+            auto* parent = static_cast<CCNodeRGBA*>(s->getParent());
+            parent->setCascadeOpacityEnabled(true);
+            parent->setOpacity(static_cast<unsigned char>(v % 256));
+        },
+        [](CCScale9Sprite* s, int) { s->addChild(CCNode::create()); },
+        [](CCScale9Sprite* s, int) { s->visit(); },
+    };
+    const int setterCount = int(sizeof setters / sizeof setters[0]);
+    std::mt19937 random(79);
+    for (int round = 0; round < 60; ++round) {
+        const bool startEmpty = random() % 3 == 0;
+        CCScale9Sprite* sprites[2];
+        CCNodeRGBA* parents[2];
+        for (int i = 0; i < 2; ++i) {
+            sprites[i] = startEmpty ? CCScale9Sprite::create() : CCScale9Sprite::createWithSpriteFrameName("nine.png");
+            sprites[i]->setPosition(CCPoint(100, 100));
+            parents[i] = CCNodeRGBA::create();
+            parents[i]->addChild(sprites[i]);
+            scene->addChild(parents[i]);
+        }
+        CCScale9Sprite* lazy = sprites[0];
+        CCScale9Sprite* cut = sprites[1];
+        std::string steps = startEmpty ? "empty:" : "nine.png:";
+        const int count = 1 + int(random() % 12);
+        for (int step = 0; step < count; ++step) {
+            const int setter = int(random() % unsigned(setterCount));
+            const int value = int(random() % 1000);
+            steps += " " + std::to_string(setter) + "(" + std::to_string(value) + ")";
+            setters[setter](lazy, value);
+            setters[setter](cut, value);
+            cut->getPart(kScale9PartCentre);
+        }
+        SCOPED_TRACE(steps);
+        parents[1]->setVisible(false);
+        drawFrame();
+        const Image lazyDrawn = capture();
+        parents[0]->setVisible(false);
+        parents[1]->setVisible(true);
+        drawFrame();
+        const Image cutDrawn = capture();
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                wrong += lazyDrawn.at(x, y) == cutDrawn.at(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(lookOf(lazy), lookOf(cut));
+        scene->removeChild(parents[0], true);
+        scene->removeChild(parents[1], true);
     }
 }
 
