@@ -241,6 +241,23 @@ TEST(ParserResFile, SecondReadReplacesTheFirst)
     EXPECT_EQ(reader.getIntValue(0, "key"), 9);
 }
 
+// A read stopped inside a row, then a read of other bytes: the next lookups start on the new
+// bytes, never on where the earlier read had got to.
+TEST(ParserResFile, ReloadInsideARowReadsTheNewBytes)
+{
+    CParserResFile reader;
+    ASSERT_TRUE(reader.parserBytes("id\tname\tlevel\n1\ta long name of a cell\t7\n"));
+    EXPECT_EQ(reader.getIntValue(0, "id"), 1);
+    EXPECT_FALSE(reader.isBlankRow(0));
+    ASSERT_TRUE(reader.parserBytes("id\tname\tlevel\n\tB\t8"));
+    EXPECT_EQ(reader.getStringValue(0, "name"), "B");
+    EXPECT_EQ(reader.getIntValue(0, "level"), 8);
+    ASSERT_TRUE(reader.parserBytes("id\tname\tlevel\n\t\n"));
+    EXPECT_TRUE(reader.isBlankRow(0));
+    EXPECT_EQ(reader.getStringValue(0, "name"), "");
+    EXPECT_EQ(reader.getIntValue(0, "level"), 0);
+}
+
 // Loaders read row by row and ask for the same names in the same order; any other order must
 // read the same cells: rows back and forth, names shuffled, absent names between, more names than
 // the reader remembers, and a second table whose names sit at other positions.

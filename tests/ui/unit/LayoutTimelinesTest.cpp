@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -283,6 +285,39 @@ TEST_F(LayoutTimelinesTest, SharedKeyframeTextsReadAsTheirOwn)
         }
     }
     sequences->release();
+}
+
+// Sound numbers and callback kinds are found again by their value: a kind equal to a number's
+// bits, and numbers of other bits that print alike or apart, each read as its own text.
+TEST_F(LayoutTimelinesTest, KeyframeTextsFoundByValueNeverMixKinds)
+{
+    const float one = 1.0f;
+    std::uint32_t oneBits = 0;
+    std::memcpy(&oneBits, &one, sizeof oneBits);
+    LayoutDocument doc;
+    LayoutSequence first;
+    first.name = "a";
+    first.callbacks = {LayoutCallbackKeyframe{0, "cb", 0}};
+    first.sounds = {LayoutSoundKeyframe{0, "a.mp3", 1.0, 0.0, 1e-7}};
+    LayoutSequence second;
+    second.id = 1;
+    second.name = "b";
+    second.callbacks = {LayoutCallbackKeyframe{0, "cb", oneBits}};
+    second.sounds = {LayoutSoundKeyframe{0, "a.mp3", 0.0, -0.0, 1.0}};
+    doc.sequences = {first, second};
+    LayoutReaderHolder reader(writeLayout(doc));
+    ASSERT_TRUE(reader.readBlocks());
+    CCArray* sequences = reader->getAnimationManager()->getSequences();
+    ASSERT_EQ(sequences->count(), 2u);
+    auto* a = static_cast<CCBSequence*>(sequences->objectAtIndex(0));
+    auto* b = static_cast<CCBSequence*>(sequences->objectAtIndex(1));
+    EXPECT_EQ(strings(keyframeAt(a->getCallbackChannel(), 0)->getValue()), (std::vector<std::string>{"cb", "0"}));
+    EXPECT_EQ(strings(keyframeAt(a->getSoundChannel(), 0)->getValue()),
+              (std::vector<std::string>{"a.mp3", "1.000000", "0.000000", "0.000000"}));
+    EXPECT_EQ(strings(keyframeAt(b->getCallbackChannel(), 0)->getValue()),
+              (std::vector<std::string>{"cb", std::to_string(oneBits)}));
+    EXPECT_EQ(strings(keyframeAt(b->getSoundChannel(), 0)->getValue()),
+              (std::vector<std::string>{"a.mp3", "0.000000", "-0.000000", "1.000000"}));
 }
 
 TEST_F(LayoutTimelinesTest, BadChannelDataEndsTheRead)
