@@ -462,6 +462,11 @@ void BM_LoadAll(benchmark::State& state)
             registry.loadResource();
             benchmark::DoNotOptimize(registry.getResItem());
         }
+        // The registry's frees leave the allocator's fast bins full and the next large allocation
+        // merges them: that is the load's work, done here, not in the baseline that follows.
+        void* large = std::malloc(64 * 1024);
+        benchmark::DoNotOptimize(large);
+        std::free(large);
         loadMs.push_back(benchsupport::threadCpuMs() - start);
     }
     state.counters["of_baseline_speed"] = median(baselineMs) / median(loadMs);
