@@ -1,12 +1,15 @@
 // CDownloadFile against the loopback content server: 500 small files paced by a 60 Hz frame
-// loop (target: at most 1.2 x the floor of 500 frames), the same unthrottled (files per
-// second), and one 64 MiB file (target: at least 100 MB/s, peak resident growth at most 3 x
-// the file, since the body is held in memory).
+// loop (target: at most 1.2 x the floor of 500 frames), the same unthrottled (files per second,
+// and its time over a bare libcurl loop of the same files: at most 1.2 x), and one 64 MiB file
+// (target: at least 100 MB/s, peak resident growth at most 3 x the file, since the body is held
+// in memory).
 #include "ContentServer.h"
 #include "DownloadFile.h"
 #include "HttpClient.h"
 
 #include "platform/linux/CCFileUtilsLinux.h"
+
+#include <curl/curl.h>
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +102,42 @@ long residentHighWaterKiB()
     return 0;
 }
 
+size_t writeToFile(char* data, size_t size, size_t count, void* file)
+{
+    return std::fwrite(data, size, count, static_cast<FILE*>(file));
+}
+
+// The floor for the unthrottled run: the same 500 files from the same server written to the same
+// places by one reused libcurl handle in a plain loop. Seconds, or a negative value on a failure.
+double bareCurlSeconds(const std::string& baseUrl, int files)
+{
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        return -1.0;
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    for (int i = 0; i < files && ok; ++i) {
+        const std::string name = "small/" + std::to_string(i) + ".bin";
+        FILE* out = std::fopen((tree().writable + name).c_str(), "wb");
+        if (out == nullptr) {
+            ok = false;
+            break;
+        }
+        const std::string url = baseUrl + "/" + name;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+        long code = 0;
+        ok = curl_easy_perform(curl) == CURLE_OK &&
+             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code == 200;
+        ok = std::fclose(out) == 0 && ok;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    curl_easy_cleanup(curl);
+    return ok ? seconds : -1.0;
+}
+
 void runSmallFiles(benchmark::State& state, bool paced)
 {
     httptest::ContentServer::Options options;
@@ -138,6 +177,14 @@ void runSmallFiles(benchmark::State& state, bool paced)
             state.counters["ratio_to_floor"] = seconds / floor; // target <= 1.2
         } else {
             state.counters["files_per_s"] = kFiles / seconds;
+            // Measured after the run, on the same warm server and files.
+            const double bare = bareCurlSeconds(server.baseUrl(), kFiles);
+            if (bare <= 0) {
+                state.SkipWithError("bare libcurl loop failed");
+                return;
+            }
+            state.counters["bare_curl_files_per_s"] = kFiles / bare;
+            state.counters["x_bare_curl"] = seconds / bare; // target <= 1.2
         }
     }
 }
