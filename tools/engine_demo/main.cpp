@@ -622,6 +622,31 @@ void ItemTarget::fired(CCObject*)
     app->itemActivated();
 }
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double v : values) {
+        sum += v;
+    }
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+double percentile99(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(std::ceil(values.size() * 0.99)) - 1)];
+}
+
 double cpuSeconds()
 {
     timespec t{};
@@ -700,6 +725,9 @@ int main(int argc, char** argv)
     const long lastFrame = options.frames;
     const long stoppedFrames = options.bench ? 120 : 0;
     std::vector<double> frameTimes;
+    std::vector<double> frameCpuMs;
+    std::vector<double> swapMs;
+    double lastThreadCpu = -1.0;
     double stoppedCpuStart = 0.0;
     double stoppedWallStart = 0.0;
     double stoppedCpu = 0.0;
@@ -721,6 +749,13 @@ int main(int argc, char** argv)
         audio::SimpleAudioEngine::update();
         if (options.bench && frame <= lastFrame) {
             frameTimes.push_back(CCDesktopLoop::now());
+            // The main thread's CPU since the last frame, and the swap's wall time within it.
+            const double cpu = threadCpuSeconds();
+            if (lastThreadCpu >= 0.0) {
+                frameCpuMs.push_back((cpu - lastThreadCpu) * 1000.0);
+                swapMs.push_back(view->getLastSwapSeconds() * 1000.0);
+            }
+            lastThreadCpu = cpu;
         }
         if (frame == 5) {
             if (options.tapGiven) {
@@ -835,14 +870,11 @@ int main(int argc, char** argv)
         for (size_t i = 1; i < frameTimes.size(); ++i) {
             deltas.push_back((frameTimes[i] - frameTimes[i - 1]) * 1000.0);
         }
-        double sum = 0.0;
-        for (double d : deltas) {
-            sum += d;
-        }
-        std::vector<double> sorted = deltas;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t p99 = std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(sorted.size() * 0.99)) - 1);
-        std::printf("frame_mean_ms=%.3f frame_p99_ms=%.3f\n", sum / static_cast<double>(deltas.size()), sorted[p99]);
+        std::printf("frame_mean_ms=%.3f frame_p99_ms=%.3f\n", mean(deltas), percentile99(deltas));
+        // Where a frame's time goes: the main thread's CPU (ours and the driver's) and the swap's
+        // wall time (on a virtual X server, the software copy to the screen).
+        std::printf("frame_cpu_mean_ms=%.3f frame_cpu_p99_ms=%.3f swap_mean_ms=%.3f swap_p99_ms=%.3f\n",
+                    mean(frameCpuMs), percentile99(frameCpuMs), mean(swapMs), percentile99(swapMs));
         std::printf("stopped_cpu_percent=%.2f\n", stoppedWall > 0 ? stoppedCpu / stoppedWall * 100.0 : 0.0);
     }
     if (app.editBox != nullptr) {

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace engine {
@@ -402,7 +403,9 @@ void CCEGLView::end()
 void CCEGLView::swapBuffers()
 {
     if (m_window != nullptr) {
+        const auto start = std::chrono::steady_clock::now();
         SDL_GL_SwapWindow(m_window);
+        m_lastSwapSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return;
     }
     EGLHeadlessContext* context = EGLHeadlessContext::shared();

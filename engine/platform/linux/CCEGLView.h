@@ -60,6 +60,8 @@ public:
     // Stops the frame driver; the pbuffer and the context stay.
     void end() override;
     void swapBuffers() override;
+    // Wall seconds the window's last swap took (0 headless): a frame's own time is the rest.
+    double getLastSwapSeconds() const { return m_lastSwapSeconds; }
     // Opens or closes the keyboard (a window starts or stops text input); its notifications
     // arrive later, from deliverKeyboardNotifications.
     void setIMEKeyboardState(bool bOpen) override;
@@ -117,6 +119,7 @@ private:
     int m_width;
     int m_height;
     SDL_Window* m_window = nullptr;
+    double m_lastSwapSeconds = 0.0;
     void* m_glContext = nullptr;
     int m_windowWidth = 0;
     int m_windowHeight = 0;
