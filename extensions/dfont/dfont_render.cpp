@@ -162,7 +162,7 @@ FT_Error OutlineRenderPass::pre_render_impl(FT_Glyph& glyph)
     } else {
         FT_Error error = 0;
         if (m_border) {
-            error = stroke(library, source);
+            error = strokeBorder(library, source);
         } else if ((error = reserve(library, static_cast<unsigned>(source->n_points),
                                     static_cast<unsigned>(source->n_contours))) == 0) {
             m_work.n_points = source->n_points;
@@ -180,7 +180,7 @@ FT_Error OutlineRenderPass::pre_render_impl(FT_Glyph& glyph)
     return 0;
 }
 
-FT_Error OutlineRenderPass::stroke(FT_Library library, FT_Outline* source)
+FT_Error OutlineRenderPass::strokeBorder(FT_Library library, FT_Outline* source)
 {
     // One stroker for every glyph of the pass: it keeps the memory of its borders, which a new
     // one would grow again for each glyph.

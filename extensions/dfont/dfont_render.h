@@ -137,7 +137,7 @@ protected:
 
 private:
     // The border of `source` (its outside, as FT_Glyph_StrokeBorder takes it) into m_work.
-    FT_Error stroke(FT_Library library, FT_Outline* source);
+    FT_Error strokeBorder(FT_Library library, FT_Outline* source);
     // m_work able to hold the points and contours, made by `library`.
     FT_Error reserve(FT_Library library, unsigned points, unsigned contours);
     void releaseStroker();
