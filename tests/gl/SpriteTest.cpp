@@ -1,5 +1,6 @@
 #include "SpriteSupport.h"
 
+#include "platform/linux/EGLHeadlessContext.h"
 #include "sprite_nodes/CCAnimation.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
@@ -370,4 +371,35 @@ TEST_F(SpriteTest, HeadlessFramesEndAsAWindowsSwapWouldAndHoldNoGrowingMemory)
     ASSERT_GT(afterWarmUp, 0);
     // Unflushed, 540 frames add hundreds of megabytes; the sanitizer's own records add a few.
     EXPECT_LT(atEnd - afterWarmUp, 16 * 1024) << "KiB after 60 frames " << afterWarmUp << ", after 600 " << atEnd;
+}
+
+TEST_F(SpriteTest, HeadlessFrameEndWaitsForTheFrameBeforeIt)
+{
+    // A window's swap with two buffers returns once the frame before it is drawn; the headless
+    // end of a frame waits on that frame's own fence, made after the frame was handed over.
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheet.plist");
+    CCScene* scene = CCScene::create();
+    std::vector<CCSprite*> sprites;
+    for (int i = 0; i < 2000; ++i) {
+        CCSprite* sprite = CCSprite::createWithSpriteFrameName("quad.png");
+        sprite->setPosition(CCPoint(static_cast<float>(i * 37 % 640), static_cast<float>(i * 53 % 960)));
+        sprite->setScale(4.0f);
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    drawFrame(scene);
+    const EGLDisplay display = EGLHeadlessContext::shared()->display();
+    for (int frame = 1; frame <= 5; ++frame) {
+        // Made after the frame before was handed over, so signalled once that frame is drawn.
+        const EGLSync before = eglCreateSync(display, EGL_SYNC_FENCE, nullptr);
+        ASSERT_NE(before, EGL_NO_SYNC);
+        for (CCSprite* sprite : sprites) {
+            sprite->setPositionX(sprite->getPositionX() + (frame % 2 == 0 ? 1.0f : -1.0f));
+        }
+        drawFrame(scene);
+        EGLAttrib status = 0;
+        ASSERT_TRUE(eglGetSyncAttrib(display, before, EGL_SYNC_STATUS, &status));
+        EXPECT_EQ(status, EGL_SIGNALED) << "frame " << frame;
+        eglDestroySync(display, before);
+    }
 }

@@ -420,14 +420,16 @@ void CCEGLView::endHeadlessFrame(EGLDisplay display)
     // A pbuffer's swap does nothing: without this the driver would queue the draws of frame
     // after frame (hundreds of megabytes over a session). A window's swap hands the frame over
     // and, with two buffers, waits while the frame before is still being drawn; so do we.
-    EGLSync fence = eglCreateSync(display, EGL_SYNC_FENCE, nullptr);
     glFlush();
     if (m_frameFence != EGL_NO_SYNC) {
         eglClientWaitSync(display, m_frameFence, 0, EGL_FOREVER);
         eglDestroySync(display, m_frameFence);
     }
-    m_frameFence = fence;
-    if (fence == EGL_NO_SYNC) {
+    // This frame's fence, made after the hand-over, covers the whole frame. It is made only
+    // once the last one is gone: made while the last was still held, its blocks left the
+    // driver's per-draw allocations of the next frame splitting a larger free block each draw.
+    m_frameFence = eglCreateSync(display, EGL_SYNC_FENCE, nullptr);
+    if (m_frameFence == EGL_NO_SYNC) {
         glFinish();
     }
 }
