@@ -72,11 +72,12 @@ public:
     // temporary first.
     __attribute__((always_inline)) void getStringValue(int row, std::string_view column, std::string& value) const
     {
+        // Appended to the emptied string: assign's general path (a source inside the string
+        // itself) costs more than the copy of a short cell.
+        value.clear();
         Cell cell;
         if (findCell(row, column, cell)) {
-            value.assign(data() + cell.offset, cell.length);
-        } else {
-            value.clear();
+            value.append(data() + cell.offset, cell.length);
         }
     }
     // True when every cell the row has is empty (a blank line); table loaders skip such rows.

@@ -104,7 +104,8 @@ TEST(ResTableMap, ManyRepeatsOfEachKeyKeepTheLastRow)
         const int keys = 1 + static_cast<int>(random() % 6);
         const int count = static_cast<int>(random() % 200);
         for (int i = 0; i < count; ++i) {
-            rows.emplace_back(static_cast<int>(random() % static_cast<unsigned>(keys)) * 3 - 4, "row " + std::to_string(i));
+            rows.emplace_back(static_cast<int>(random() % static_cast<unsigned>(keys)) * 3 - 4,
+                              "row " + std::to_string(i));
         }
         SCOPED_TRACE(round);
         resTableMapTestExpectSame(resTableMapTestBuilt(rows), resTableMapTestAssigned(rows));
