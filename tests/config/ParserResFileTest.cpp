@@ -238,6 +238,50 @@ TEST(ParserResFile, NumbersStopAtTheirCell)
     EXPECT_EQ(reader.getIntValue(3, "missing"), 0);
 }
 
+// A number cell that ends a file, read from a buffer of the file's size: a read of a word past
+// the data would show under the address sanitizer, which a string's spare capacity hides.
+TEST(ParserResFile, NumberCellsAtTheEndOfAFile)
+{
+    struct Case {
+        const char* cell;
+        int value;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"1234567", 1234567},
+        {"12345678", 12345678},
+        {"123456789", 123456789},
+        {"00000042", 42},
+        {"-8", -8},
+        {"+12", 12},
+        {" 42", 42},
+        {"5\r", 5},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"1\xFF", 1},
+    };
+    TempTables tables;
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const char* ending : {"", "\n", "\r\n"}) {
+            for (const std::string& table :
+                 {"v\n" + std::string(c.cell) + ending, "w\tv\n1\t2\n345\t" + std::string(c.cell) + ending}) {
+                const std::string path = tables.writeDownloaded("end" + std::to_string(n++) + ".txt", table);
+                CParserResFile reader;
+                ASSERT_TRUE(reader.parser(path));
+                const int row = reader.getLineCount() - 1;
+                EXPECT_EQ(reader.getIntValue(row, "v"), c.value) << testing::PrintToString(table);
+                // A CR before the line feed closes the line with it.
+                std::string text = c.cell;
+                if (std::string(ending) == "\n" && text.back() == '\r') {
+                    text.pop_back();
+                }
+                EXPECT_EQ(reader.getStringValue(row, "v"), text) << testing::PrintToString(table);
+            }
+        }
+    }
+}
+
 TEST(ParserResFile, BlankRows)
 {
     CParserResFile reader;
