@@ -517,8 +517,9 @@ TEST(ParserResFile, RowsCutByWordsReadAsAPlainCut)
 
 // A row's cells read left to right are found by walking on from the cell read last, or from the
 // cut when isBlankRow has cut the row (loaders ask it first): every subset of the columns asked
-// in header order must read what a cut of the line alone reads, on lines that end early, run on past the header, end in a TAB (with and without a line
-// feed, at the very end of the data), hold CRs, or are blank.
+// in header order must read what a cut of the line alone reads, on lines that end early, run on
+// past the header, end in a TAB (with and without a line feed, at the very end of the data), hold
+// CRs, or are blank.
 TEST(ParserResFile, LeftToRightReadsMatchTheCut)
 {
     const char* const tables[] = {
