@@ -34,6 +34,8 @@ public:
     const_reverse_iterator rbegin() const { return m_rows.rbegin(); }
     const_reverse_iterator rend() const { return m_rows.rend(); }
     size_type size() const { return m_rows.size(); }
+    // The rows the array has room for.
+    size_type capacity() const { return m_rows.capacity(); }
     bool empty() const { return m_rows.empty(); }
 
     const_iterator lower_bound(const Key& key) const
@@ -74,6 +76,7 @@ public:
             }
         }
         if (ascending) {
+            fit();
             return;
         }
         // Stable, so equal keys keep file order and the last of each run is the later row.
@@ -89,6 +92,7 @@ public:
             }
         }
         m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(kept), m_rows.end());
+        fit();
     }
 
     // A std::map of the same entries, for the callers that keep a copy of their own.
@@ -102,6 +106,15 @@ public:
     }
 
 private:
+    // The load reserves a row per line; blank lines or repeated keys in a damaged file would
+    // otherwise keep room for rows that never came for as long as the table lives.
+    void fit()
+    {
+        if (m_rows.capacity() / 2 > m_rows.size()) {
+            m_rows.shrink_to_fit();
+        }
+    }
+
     std::vector<value_type> m_rows;
 };
 

@@ -136,3 +136,20 @@ TEST(ResTableMap, SixtyFourBitKeys)
     EXPECT_EQ(table.count(int64_t{1} << 32), 0u);
     EXPECT_EQ(table.find(0), table.end());
 }
+
+// Room reserved for rows that did not come (blank lines, repeated keys) is given back.
+TEST(ResTableMap, RoomForRowsThatDidNotComeIsGivenBack)
+{
+    for (bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated);
+        ResTableMapTestRows rows;
+        rows.reserve(100000);
+        for (int i = 0; i < (repeated ? 1000 : 3); ++i) {
+            rows.emplace_back(repeated ? 4 + i % 2 : i, std::to_string(i));
+        }
+        const std::map<int, std::string> expected = resTableMapTestAssigned(rows);
+        ResTableMap<int, std::string> table = resTableMapTestBuilt(std::move(rows));
+        resTableMapTestExpectSame(table, expected);
+        EXPECT_LE(table.capacity(), 2 * table.size());
+    }
+}
