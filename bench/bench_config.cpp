@@ -281,7 +281,7 @@ void BM_CopyEquipMentMap(benchmark::State& state)
 {
     const CResEquipment& equipment = loadedEquipment();
     for (auto _ : state) {
-        std::map<int, EQUIPMENT> copy = equipment.getEquipMentMap();
+        EquipmentMap copy = equipment.getEquipMentMap();
         benchmark::DoNotOptimize(copy);
     }
 }

@@ -33,13 +33,13 @@ constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kTopBit = 1ULL << 63;
 
 #if defined(__SSE2__)
-// The bits set among the low sixteen.
-size_t bitCount16(unsigned x)
+// The matches of comparisons (-1 bytes, or their sum), counted in the vector unit: the
+// baseline instruction set has no population count, and the shifts and masks of one cost more.
+size_t matchCount(__m128i matches)
 {
-    x = x - ((x >> 1) & 0x5555u);
-    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-    x = (x + (x >> 4)) & 0x0F0Fu;
-    return static_cast<size_t>((x + (x >> 8)) & 0x1Fu);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, matches), zero);
+    return static_cast<size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
 }
 #endif
 
@@ -248,12 +248,37 @@ size_t CParserResFile::cutRow(int row) const
     size_t found = 0;
     size_t i = start;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time where the machine compares them in one step; the tail below.
+    // Sixty-four bytes at a time, sixteen compared in one step: a row of short cells has about
+    // a dozen tabs in as many bytes, so sixteen slots are written whatever the block holds.
     const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 64 <= end; i += 64) {
+        const __m128i* block = reinterpret_cast<const __m128i*>(bytes + i);
+        const __m128i m0 = _mm_cmpeq_epi8(_mm_loadu_si128(block), tab);
+        const __m128i m1 = _mm_cmpeq_epi8(_mm_loadu_si128(block + 1), tab);
+        const __m128i m2 = _mm_cmpeq_epi8(_mm_loadu_si128(block + 2), tab);
+        const __m128i m3 = _mm_cmpeq_epi8(_mm_loadu_si128(block + 3), tab);
+        uint64_t mask = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m0))) |
+                        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m1))) << 16 |
+                        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m2))) << 32 |
+                        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m3))) << 48;
+        // A match is -1 in its byte: the four added up hold at most four in any byte.
+        const size_t count = matchCount(_mm_add_epi8(_mm_add_epi8(m0, m1), _mm_add_epi8(m2, m3)));
+        uint32_t* out = tabs + found;
+        for (int k = 0; k < 16; ++k) {
+            out[k] = static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctzll(mask | kTopBit)));
+            mask &= mask - 1;
+        }
+        for (size_t k = 16; k < count; ++k) {
+            out[k] = static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctzll(mask)));
+            mask &= mask - 1;
+        }
+        found += count;
+    }
     for (; i + 16 <= end; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, tab)));
-        const size_t count = bitCount16(mask);
+        const __m128i matches = _mm_cmpeq_epi8(block, tab);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(matches));
+        const size_t count = matchCount(matches);
         uint32_t* out = tabs + found;
         for (int k = 0; k < 4; ++k) {
             out[k] = static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctz(mask | 0x10000u)));
@@ -376,16 +401,13 @@ bool CParserResFile::isBlankRow(int row) const
     if (row < 0 || row >= getLineCount()) {
         return false;
     }
+    // Cut whole: a loader reads the row's cells next, each then found without a scan.
+    const size_t count = cutRow(row);
     // The row's first cell always counts: a line that opens with a byte other than a TAB is
-    // not blank, whatever follows.
-    if (row != m_walkRow) {
-        startWalk(row);
-    }
-    const uint32_t start = m_lineStarts[static_cast<size_t>(row)];
-    if (start < m_walkEnd && data()[start] != '\t') {
+    // not blank, whatever follows. Its end is the first TAB, or the line's end when it has none.
+    if (m_bounds[1] > m_lineStarts[static_cast<size_t>(row)]) {
         return false;
     }
-    const size_t count = cutRow(row);
     for (size_t i = 0; i < count; ++i) {
         if (m_bounds[i + 1] - m_bounds[i] != 1) {
             return false;

@@ -44,21 +44,41 @@ public:
     bool parserBytes(std::string bytes);
 
     int getLineCount() const;
+    // The bytes read.
+    size_t getByteCount() const { return m_size; }
     // The cell read by the C atoi rule, clamped to the int range.
-    int getIntValue(int row, std::string_view column) const
+    __attribute__((always_inline)) int getIntValue(int row, std::string_view column) const
     {
         Cell cell;
         if (!findCell(row, column, cell)) {
             return 0;
         }
         const char* begin = data() + cell.offset;
+        // One to eight plain digits, with eight bytes readable from the cell on: read in one
+        // word, without a branch per digit that cells of mixed lengths mispredict.
+        uint32_t value = 0;
+        if (cell.length - 1 < 8 && cell.offset + 8 <= m_size && eightDigits(begin, cell.length, value)) {
+            return static_cast<int>(value);
+        }
         return parseInt(begin, begin + cell.length);
     }
     bool getBoolValue(int row, std::string_view column) const;
-    std::string getStringValue(int row, std::string_view column) const
+    __attribute__((always_inline)) std::string getStringValue(int row, std::string_view column) const
     {
         Cell cell;
         return findCell(row, column, cell) ? std::string(data() + cell.offset, cell.length) : std::string();
+    }
+    // The same into value: a loader filling a record's field copies the cell once, not into a
+    // temporary first.
+    __attribute__((always_inline)) void getStringValue(int row, std::string_view column, std::string& value) const
+    {
+        // Appended to the emptied string: assign's general path (a source inside the string
+        // itself) costs more than the copy of a short cell.
+        value.clear();
+        Cell cell;
+        if (findCell(row, column, cell)) {
+            value.append(data() + cell.offset, cell.length);
+        }
     }
     // True when every cell the row has is empty (a blank line); table loaders skip such rows.
     bool isBlankRow(int row) const;
@@ -93,6 +113,30 @@ public:
 
 private:
     static int parseIntSlow(const char* begin, const char* end);
+    // The value of the length (1 to 8) bytes at p when all are digits; the word read from p
+    // may run past them. False when one is not a digit.
+    static bool eightDigits(const char* p, size_t length, uint32_t& value)
+    {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit is the lowest byte");
+        // The cell's bytes moved to the top of the word, the bytes below them made '0': the
+        // number then reads as eight digits with leading zeros.
+        const unsigned pad = static_cast<unsigned>(8 - length) * 8;
+        const uint64_t zeros = 0x3030303030303030ULL & ~(~0ULL << pad);
+        const uint64_t word = (table_words::load64(p) << pad) | zeros;
+        // A byte below '0' borrows into its top bit, one above '9' carries into it; the lowest
+        // byte that is no digit always shows (no borrow or carry reaches it from below).
+        if ((((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) {
+            return false;
+        }
+        uint64_t digits = word - 0x3030303030303030ULL;
+        // Pairs of digits, then pairs of pairs, then the two halves.
+        digits = (digits * 10) + (digits >> 8);
+        digits = (((digits & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+                  (((digits >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+                 32;
+        value = static_cast<uint32_t>(digits);
+        return true;
+    }
 
     struct Cell {
         uint32_t offset;
@@ -123,14 +167,14 @@ private:
             const Query& query = m_queries[next];
             if (sameName(query.name, column)) {
                 const uint32_t position = query.column.only;
-                if (row == m_walkRow && position != kSeveral && position >= m_walkCell) {
-                    m_nextQuery = next + 1;
-                    return walkTo(position, cell);
-                }
                 if (row == m_cutRow && position < m_cutCount) {
                     m_nextQuery = next + 1;
                     cell = cellAt(position);
                     return true;
+                }
+                if (row == m_walkRow && position != kSeveral && position >= m_walkCell) {
+                    m_nextQuery = next + 1;
+                    return walkTo(position, cell);
                 }
             }
         }

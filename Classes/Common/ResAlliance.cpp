@@ -7,12 +7,10 @@ CResAlliance::~CResAlliance() = default;
 
 bool CResAlliance::initRes()
 {
-    m_alliances.clear();
-    return LoadResTable("AllianceConfig.txt", [this](const CParserResFile& file, int row) {
-        ALLIANCE_INFOR a;
+    return LoadResMap("AllianceConfig.txt", m_alliances, [](const CParserResFile& file, int row, ALLIANCE_INFOR& a) {
         a.id = static_cast<int64_t>(file.getIntValue(row, "id"));
         a.signSivler = file.getIntValue(row, "signSivler");
         a.signConversion = file.getIntValue(row, "signConversion");
-        m_alliances[a.id] = a;
+        return a.id;
     });
 }

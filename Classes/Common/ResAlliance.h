@@ -1,8 +1,9 @@
 #ifndef CLASSES_COMMON_RESALLIANCE_H
 #define CLASSES_COMMON_RESALLIANCE_H
 
+#include "Common/ResTableMap.h"
+
 #include <cstdint>
-#include <map>
 
 // One row of "AllianceConfig.txt".
 struct ALLIANCE_INFOR {
@@ -20,10 +21,10 @@ public:
 
     bool initRes();
     // The records, for the checks and the probe.
-    const std::map<int64_t, ALLIANCE_INFOR>& getAllianceMap() const { return m_alliances; }
+    const ResTableMap<int64_t, ALLIANCE_INFOR>& getAllianceMap() const { return m_alliances; }
 
 private:
-    std::map<int64_t, ALLIANCE_INFOR> m_alliances;
+    ResTableMap<int64_t, ALLIANCE_INFOR> m_alliances;
 };
 
 #endif

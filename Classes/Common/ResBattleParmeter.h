@@ -1,7 +1,7 @@
 #ifndef CLASSES_COMMON_RESBATTLEPARMETER_H
 #define CLASSES_COMMON_RESBATTLEPARMETER_H
 
-#include <map>
+#include "Common/ResTableMap.h"
 
 // One row of "BattleParameterConfig.txt": the constants that turn points into rates at a
 // player level.
@@ -26,7 +26,7 @@ public:
     const BATTLEPARMETER* getBattleParInfo(int level) const;
 
 private:
-    std::map<int, BATTLEPARMETER> m_levels;
+    ResTableMap<int, BATTLEPARMETER> m_levels;
 };
 
 #endif

@@ -7,14 +7,12 @@ CResBuff::~CResBuff() = default;
 
 bool CResBuff::initRes()
 {
-    m_buffs.clear();
-    return LoadResTable("BuffConfig.txt", [this](const CParserResFile& file, int row) {
-        Buff_Info b;
+    return LoadResMap("BuffConfig.txt", m_buffs, [](const CParserResFile& file, int row, Buff_Info& b) {
         b.id = file.getIntValue(row, "id");
         b.bufftype = file.getIntValue(row, "bufftype");
-        b.describe = file.getStringValue(row, "describe");
-        b.name = file.getStringValue(row, "name");
-        StoreRow(m_buffs, b.id, std::move(b));
+        file.getStringValue(row, "describe", b.describe);
+        file.getStringValue(row, "name", b.name);
+        return b.id;
     });
 }
 

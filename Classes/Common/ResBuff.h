@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESBUFF_H
 #define CLASSES_COMMON_RESBUFF_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // One row of "BuffConfig.txt".
@@ -21,7 +22,7 @@ public:
     const Buff_Info* getBuffInfo(int id) const;
 
 private:
-    std::map<int, Buff_Info> m_buffs;
+    ResTableMap<int, Buff_Info> m_buffs;
 };
 
 #endif

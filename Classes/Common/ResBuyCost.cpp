@@ -7,14 +7,12 @@ CResBuyCost::~CResBuyCost() = default;
 
 bool CResBuyCost::initRes()
 {
-    m_costs.clear();
-    return LoadResTable("BuyCostConfig.txt", [this](const CParserResFile& file, int row) {
-        BUYCOSTINFOR c;
+    return LoadResMap("BuyCostConfig.txt", m_costs, [](const CParserResFile& file, int row, BUYCOSTINFOR& c) {
         c.id = file.getIntValue(row, "id");
         c.buyCouponCost = file.getIntValue(row, "buyCouponCost");
         c.fastBattlecost = file.getIntValue(row, "fastBattlecost");
         c.buyBossCost = file.getIntValue(row, "buyBossCost");
-        m_costs[c.id] = c;
+        return c.id;
     });
 }
 

@@ -1,7 +1,7 @@
 #ifndef CLASSES_COMMON_RESBUYCOST_H
 #define CLASSES_COMMON_RESBUYCOST_H
 
-#include <map>
+#include "Common/ResTableMap.h"
 
 // One row of "BuyCostConfig.txt": the prices of the n-th purchase of a day (n from 1).
 struct BUYCOSTINFOR {
@@ -23,7 +23,7 @@ public:
     int getBuyBossCostCount(int n) const;
 
 private:
-    std::map<int, BUYCOSTINFOR> m_costs;
+    ResTableMap<int, BUYCOSTINFOR> m_costs;
 };
 
 #endif

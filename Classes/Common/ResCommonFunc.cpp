@@ -1,24 +1,45 @@
 #include "Common/ResCommonFunc.h"
 
-#include "Common/CommonFunc.h"
 #include "Common/ParserResFile.h"
+
+#include <string_view>
 
 namespace {
 
-// Calls read with the numbers of each entry of the cell that has at least `needed` of them.
-template <typename Read>
-void forEachEntry(const std::string& cell, size_t needed, Read&& read)
+// Calls read with the first `needed` numbers of each entry of the cell that has at least that
+// many, cut as SplitString cuts (an empty piece between two separators counts, one after the
+// last does not). Views into the cell: every equipment row passes here, and most cells hold
+// nothing or one or two short entries.
+template <size_t needed, typename Read>
+void forEachEntry(std::string_view cell, Read&& read)
 {
-    std::vector<std::string> entries;
-    SplitString(cell, "|", entries);
-    std::vector<std::string> numbers;
-    for (const std::string& entry : entries) {
-        numbers.clear();
-        SplitString(entry, "_", numbers);
-        if (numbers.size() >= needed) {
+    std::string_view numbers[needed];
+    size_t pos = 0;
+    while (pos < cell.size()) {
+        const size_t bar = cell.find('|', pos);
+        const std::string_view entry = cell.substr(pos, bar == std::string_view::npos ? bar : bar - pos);
+        pos = bar == std::string_view::npos ? cell.size() : bar + 1;
+        size_t count = 0;
+        for (size_t at = 0; at < entry.size();) {
+            const size_t underscore = entry.find('_', at);
+            if (count < needed) {
+                numbers[count] = entry.substr(at, underscore == std::string_view::npos ? underscore : underscore - at);
+            }
+            ++count;
+            if (underscore == std::string_view::npos) {
+                break;
+            }
+            at = underscore + 1;
+        }
+        if (count >= needed) {
             read(numbers);
         }
     }
+}
+
+int numberOf(std::string_view text)
+{
+    return CParserResFile::parseInt(text.data(), text.data() + text.size());
 }
 
 } // namespace
@@ -26,11 +47,11 @@ void forEachEntry(const std::string& cell, size_t needed, Read&& read)
 void parserRewardInforFromResource(const std::string& cell, std::vector<REWARD_INFOR>& output)
 {
     output.clear();
-    forEachEntry(cell, 3, [&output](const std::vector<std::string>& numbers) {
+    forEachEntry<3>(cell, [&output](const std::string_view* numbers) {
         REWARD_INFOR reward;
-        reward.type = CParserResFile::parseInt(numbers[0]) / 10000;
-        reward.id = CParserResFile::parseInt(numbers[1]);
-        reward.count = CParserResFile::parseInt(numbers[2]);
+        reward.type = numberOf(numbers[0]) / 10000;
+        reward.id = numberOf(numbers[1]);
+        reward.count = numberOf(numbers[2]);
         output.push_back(reward);
     });
 }
@@ -38,10 +59,10 @@ void parserRewardInforFromResource(const std::string& cell, std::vector<REWARD_I
 void parserFestivalInforFromResource(const std::string& cell, std::vector<REWARD_INFOR_D>& output)
 {
     output.clear();
-    forEachEntry(cell, 2, [&output](const std::vector<std::string>& numbers) {
+    forEachEntry<2>(cell, [&output](const std::string_view* numbers) {
         REWARD_INFOR_D pair;
-        pair.id = CParserResFile::parseInt(numbers[0]);
-        pair.value = CParserResFile::parseInt(numbers[1]);
+        pair.id = numberOf(numbers[0]);
+        pair.value = numberOf(numbers[1]);
         output.push_back(pair);
     });
 }

@@ -9,11 +9,11 @@ CResDirtyWords::~CResDirtyWords() = default;
 
 bool CResDirtyWords::initRes()
 {
-    m_words.clear();
-    return LoadResTable("DictionaryConfig.txt", [this](const CParserResFile& file, int row) {
+    return LoadResMap("DictionaryConfig.txt", m_words, [](const CParserResFile& file, int row, std::string& word) {
         // Cells read left to right, as they stand in the line.
         const int id = file.getIntValue(row, "id");
-        StoreRow(m_words, id, file.getStringValue(row, "dictionary"));
+        file.getStringValue(row, "dictionary", word);
+        return id;
     });
 }
 

@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESDIRTYWORDS_H
 #define CLASSES_COMMON_RESDIRTYWORDS_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // The forbidden words of "DictionaryConfig.txt" by id; position i is the word of id i + 1.
@@ -15,10 +16,10 @@ public:
     std::string getWords(int position) const;
     int getWordsCount() const;
     // Every word in ascending id, for the checks that must not miss one behind a gap.
-    const std::map<int, std::string>& getWordMap() const { return m_words; }
+    const ResTableMap<int, std::string>& getWordMap() const { return m_words; }
 
 private:
-    std::map<int, std::string> m_words;
+    ResTableMap<int, std::string> m_words;
 };
 
 #endif

@@ -26,87 +26,45 @@ bool equipBaseIdSproe(const SUIT_SPREO& first, const SUIT_SPREO& second)
 CResEquipment::CResEquipment() = default;
 CResEquipment::~CResEquipment() = default;
 
-CResEquipment::CResEquipment(const CResEquipment& other) : m_equipments(other.m_equipments)
-{
-    indexRecords();
-}
-
-CResEquipment& CResEquipment::operator=(const CResEquipment& other)
-{
-    if (this != &other) {
-        m_equipments = other.m_equipments;
-        indexRecords();
-    }
-    return *this;
-}
-
-void CResEquipment::indexRecords()
-{
-    m_ids.clear();
-    m_records.clear();
-    m_ids.reserve(m_equipments.size());
-    m_records.reserve(m_equipments.size());
-    for (const auto& [id, e] : m_equipments) {
-        m_ids.push_back(id);
-        m_records.push_back(&e);
-    }
-}
-
 bool CResEquipment::initRes()
 {
-    m_equipments.clear();
     m_ids.clear();
-    m_records.clear();
-    // Ids in ascending order (as tables list them) are indexed as they are stored; any other
-    // order is indexed by a walk of the map afterwards.
-    bool ascending = true;
-    const bool loaded = LoadResTable("EquipConfig.txt", [this, &ascending](const CParserResFile& file, int row) {
-        EQUIPMENT e;
-        e.id = file.getIntValue(row, "id");
-        e.part = file.getIntValue(row, "part");
-        e.name = file.getStringValue(row, "name");
-        e.icon = file.getStringValue(row, "icon");
-        e.job = file.getIntValue(row, "job");
-        e.type = file.getIntValue(row, "type");
-        e.level = file.getIntValue(row, "level");
-        e.quality = file.getIntValue(row, "quality");
-        e.sellPrice = file.getIntValue(row, "sellPrice");
-        e.smeltGain = file.getIntValue(row, "smeltGain");
-        e.strengthAdd = file.getIntValue(row, "strengthAdd");
-        e.forgeSmeltNeed = file.getIntValue(row, "forgeSmeltNeed");
-        e.washCoinCost = file.getIntValue(row, "washCoinCost");
-        e.maxMainAttr = file.getStringValue(row, "maxMainAttr");
-        e.minMainAttr = file.getStringValue(row, "minMainAttr");
-        e.attrValue = file.getStringValue(row, "attrValue");
-        parserFestivalInforFromResource(file.getStringValue(row, "godlyAttr"), e.godlyAttr);
-        e.punchCost = file.getIntValue(row, "punchCost");
-        e.isSuit = file.getIntValue(row, "isSuit");
-        e.honorValue = file.getIntValue(row, "honorValue");
-        e.gainCommonChip = file.getIntValue(row, "gainCommonChip");
-        e.gainHigherChip = file.getIntValue(row, "gainHigherChip");
-        e.gainSuitChip = file.getIntValue(row, "gainSuitChip");
-        e.gainSuperChip = file.getIntValue(row, "gainSuperChip");
-        e.makeNeedCommon = file.getIntValue(row, "makeNeedCommon");
-        e.makeNeedHigher = file.getIntValue(row, "makeNeedHigher");
-        e.makeNeedSuit = file.getIntValue(row, "makeNeedSuit");
-        e.makeNeedSuper = file.getIntValue(row, "makeNeedSuper");
-        e.suitSameName = file.getIntValue(row, "suitSameName");
-        const int id = e.id;
-        if (m_ids.capacity() == 0) {
-            m_ids.reserve(static_cast<size_t>(file.getLineCount()));
-            m_records.reserve(static_cast<size_t>(file.getLineCount()));
-        }
-        if (ascending && !m_ids.empty() && id <= m_ids.back()) {
-            ascending = false;
-        }
-        const auto stored = m_equipments.insert_or_assign(m_equipments.end(), id, std::move(e));
-        if (ascending) {
-            m_ids.push_back(id);
-            m_records.push_back(&stored->second);
-        }
-    });
-    if (!ascending) {
-        indexRecords();
+    const bool loaded =
+        LoadResMap("EquipConfig.txt", m_equipments, [](const CParserResFile& file, int row, EQUIPMENT& e) {
+            e.id = file.getIntValue(row, "id");
+            e.part = file.getIntValue(row, "part");
+            file.getStringValue(row, "name", e.name);
+            file.getStringValue(row, "icon", e.icon);
+            e.job = file.getIntValue(row, "job");
+            e.type = file.getIntValue(row, "type");
+            e.level = file.getIntValue(row, "level");
+            e.quality = file.getIntValue(row, "quality");
+            e.sellPrice = file.getIntValue(row, "sellPrice");
+            e.smeltGain = file.getIntValue(row, "smeltGain");
+            e.strengthAdd = file.getIntValue(row, "strengthAdd");
+            e.forgeSmeltNeed = file.getIntValue(row, "forgeSmeltNeed");
+            e.washCoinCost = file.getIntValue(row, "washCoinCost");
+            file.getStringValue(row, "maxMainAttr", e.maxMainAttr);
+            file.getStringValue(row, "minMainAttr", e.minMainAttr);
+            file.getStringValue(row, "attrValue", e.attrValue);
+            parserFestivalInforFromResource(file.getStringValue(row, "godlyAttr"), e.godlyAttr);
+            e.punchCost = file.getIntValue(row, "punchCost");
+            e.isSuit = file.getIntValue(row, "isSuit");
+            e.honorValue = file.getIntValue(row, "honorValue");
+            e.gainCommonChip = file.getIntValue(row, "gainCommonChip");
+            e.gainHigherChip = file.getIntValue(row, "gainHigherChip");
+            e.gainSuitChip = file.getIntValue(row, "gainSuitChip");
+            e.gainSuperChip = file.getIntValue(row, "gainSuperChip");
+            e.makeNeedCommon = file.getIntValue(row, "makeNeedCommon");
+            e.makeNeedHigher = file.getIntValue(row, "makeNeedHigher");
+            e.makeNeedSuit = file.getIntValue(row, "makeNeedSuit");
+            e.makeNeedSuper = file.getIntValue(row, "makeNeedSuper");
+            e.suitSameName = file.getIntValue(row, "suitSameName");
+            return e.id;
+        });
+    m_ids.reserve(m_equipments.size());
+    for (const auto& entry : m_equipments) {
+        m_ids.push_back(entry.first);
     }
     return loaded;
 }
@@ -128,10 +86,10 @@ const EQUIPMENT* CResEquipment::getEquitment(int id) const
     if (*base != id) {
         return nullptr;
     }
-    return m_records[static_cast<size_t>(base - m_ids.data())];
+    return &(m_equipments.begin() + (base - m_ids.data()))->second;
 }
 
-const std::map<int, EQUIPMENT>& CResEquipment::getEquipMentMap() const
+const EquipmentMap& CResEquipment::getEquipMentMap() const
 {
     return m_equipments;
 }

@@ -2,6 +2,7 @@
 #define CLASSES_COMMON_RESEQUIPMENT_H
 
 #include "Common/ResCommonFunc.h"
+#include "Common/ResTableMap.h"
 
 #include <map>
 #include <string>
@@ -52,20 +53,20 @@ struct SUIT_SPREO {
 // Lower key first; among equal keys the higher id first. Strict, as std::sort requires.
 bool equipBaseIdSproe(const SUIT_SPREO& first, const SUIT_SPREO& second);
 
+// The equipment records by id, in ascending id.
+using EquipmentMap = ResTableMap<int, EQUIPMENT>;
+
 // Equipment base records by id, and the artifact and suit lists around a level.
 class CResEquipment {
 public:
     CResEquipment();
     ~CResEquipment();
-    // A copy indexes its own records: the index holds pointers into the map it was built for.
-    CResEquipment(const CResEquipment& other);
-    CResEquipment& operator=(const CResEquipment& other);
 
     bool initRes();
 
     // Null when the id has no row.
     const EQUIPMENT* getEquitment(int id) const;
-    const std::map<int, EQUIPMENT>& getEquipMentMap() const;
+    const EquipmentMap& getEquipMentMap() const;
 
     // Artifacts with L <= level <= L + 10, by level, higher id first among equals.
     std::vector<int> getArtEquipView(int level) const;
@@ -81,13 +82,10 @@ public:
     static std::vector<int> insertEquipId(int id, std::vector<int>& ids);
 
 private:
-    void indexRecords();
-
-    std::map<int, EQUIPMENT> m_equipments;
-    // getEquitment is the game's hottest lookup: the ids in one sorted array, beside the
-    // records they name, find a record without walking the map's scattered nodes.
+    EquipmentMap m_equipments;
+    // getEquitment is the game's hottest lookup: the ids alone in one sorted array (position i
+    // is record i of the map) find a record without touching a record per step.
     std::vector<int> m_ids;
-    std::vector<const EQUIPMENT*> m_records;
 };
 
 #endif

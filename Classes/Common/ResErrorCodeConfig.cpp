@@ -7,11 +7,11 @@ CResErrorCodeConfig::~CResErrorCodeConfig() = default;
 
 bool CResErrorCodeConfig::initRes()
 {
-    m_texts.clear();
-    return LoadResTable("ErrorCodeConfig.txt", [this](const CParserResFile& file, int row) {
+    return LoadResMap("ErrorCodeConfig.txt", m_texts, [](const CParserResFile& file, int row, std::string& text) {
         // Cells read left to right, as they stand in the line.
         const int code = file.getIntValue(row, "errorcode");
-        StoreRow(m_texts, code, file.getStringValue(row, "description"));
+        file.getStringValue(row, "description", text);
+        return code;
     });
 }
 

@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESERRORCODECONFIG_H
 #define CLASSES_COMMON_RESERRORCODECONFIG_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // The texts of "ErrorCodeConfig.txt" by server error code.
@@ -15,10 +16,10 @@ public:
     std::string convertToString(int code) const;
     int getCount() const { return static_cast<int>(m_texts.size()); }
     // Every text by code, for the checks and the probe.
-    const std::map<int, std::string>& getTextMap() const { return m_texts; }
+    const ResTableMap<int, std::string>& getTextMap() const { return m_texts; }
 
 private:
-    std::map<int, std::string> m_texts;
+    ResTableMap<int, std::string> m_texts;
 };
 
 #endif

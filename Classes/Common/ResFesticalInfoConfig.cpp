@@ -7,18 +7,16 @@ CResFesticalInfoConfig::~CResFesticalInfoConfig() = default;
 
 bool CResFesticalInfoConfig::initRes()
 {
-    m_festivals.clear();
-    return LoadResTable("FestivalInfoConfig.txt", [this](const CParserResFile& file, int row) {
-        FESTIVALINFO f;
+    return LoadResMap("FestivalInfoConfig.txt", m_festivals, [](const CParserResFile& file, int row, FESTIVALINFO& f) {
         f.id = file.getIntValue(row, "id");
-        f.name = file.getStringValue(row, "name");
+        file.getStringValue(row, "name", f.name);
         f.isPay = file.getBoolValue(row, "isPay");
-        f.startTime = file.getStringValue(row, "startTime");
-        f.endTime = file.getStringValue(row, "endTime");
-        f.buffPicture = file.getStringValue(row, "buffPicture");
-        f.picture = file.getStringValue(row, "picture");
+        file.getStringValue(row, "startTime", f.startTime);
+        file.getStringValue(row, "endTime", f.endTime);
+        file.getStringValue(row, "buffPicture", f.buffPicture);
+        file.getStringValue(row, "picture", f.picture);
         parserFestivalInforFromResource(file.getStringValue(row, "rewardInfo"), f.rewardInfo);
-        StoreRow(m_festivals, f.id, std::move(f));
+        return f.id;
     });
 }
 

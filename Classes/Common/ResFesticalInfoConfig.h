@@ -2,8 +2,8 @@
 #define CLASSES_COMMON_RESFESTICALINFOCONFIG_H
 
 #include "Common/ResCommonFunc.h"
+#include "Common/ResTableMap.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,7 @@ public:
     const FESTIVALINFO* getFestivalInforById(int id) const;
 
 private:
-    std::map<int, FESTIVALINFO> m_festivals;
+    ResTableMap<int, FESTIVALINFO> m_festivals;
 };
 
 #endif

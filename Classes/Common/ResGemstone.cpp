@@ -7,9 +7,7 @@ CResGemstone::~CResGemstone() = default;
 
 bool CResGemstone::initRes()
 {
-    m_gems.clear();
-    return LoadResTable("GemstoneConfig.txt", [this](const CParserResFile& file, int row) {
-        GEMSTONE g;
+    return LoadResMap("GemstoneConfig.txt", m_gems, [](const CParserResFile& file, int row, GEMSTONE& g) {
         g.id = file.getIntValue(row, "id");
         g.level = file.getIntValue(row, "level");
         g.property = file.getIntValue(row, "property");
@@ -17,7 +15,7 @@ bool CResGemstone::initRes()
         g.goldExpend = file.getIntValue(row, "goldExpend");
         g.gemstoneExpend = file.getIntValue(row, "gemstoneExpend");
         g.luckyValue = file.getIntValue(row, "luckyValue");
-        m_gems[g.id] = g;
+        return g.id;
     });
 }
 

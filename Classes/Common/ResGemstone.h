@@ -1,7 +1,7 @@
 #ifndef CLASSES_COMMON_RESGEMSTONE_H
 #define CLASSES_COMMON_RESGEMSTONE_H
 
-#include <map>
+#include "Common/ResTableMap.h"
 
 // One row of "GemstoneConfig.txt": a gem level and its upgrade costs.
 struct GEMSTONE {
@@ -24,7 +24,7 @@ public:
     const GEMSTONE* getGemStoneInfo(int id) const;
 
 private:
-    std::map<int, GEMSTONE> m_gems;
+    ResTableMap<int, GEMSTONE> m_gems;
 };
 
 #endif

@@ -7,9 +7,7 @@ CResGodly::~CResGodly() = default;
 
 bool CResGodly::initRes()
 {
-    m_godly.clear();
-    return LoadResTable("GodlyConfig.txt", [this](const CParserResFile& file, int row) {
-        GODLY_INFO g;
+    return LoadResMap("GodlyConfig.txt", m_godly, [](const CParserResFile& file, int row, GODLY_INFO& g) {
         g.id = file.getIntValue(row, "id");
         g.godlyid = file.getIntValue(row, "godlyid");
         g.level = file.getIntValue(row, "level");
@@ -17,7 +15,7 @@ bool CResGodly::initRes()
         g.upExp = file.getIntValue(row, "upExp");
         g.attributeId = file.getIntValue(row, "attributeId");
         g.attributeValue = file.getIntValue(row, "attributeValue");
-        m_godly[g.id] = g;
+        return g.id;
     });
 }
 

@@ -1,7 +1,7 @@
 #ifndef CLASSES_COMMON_RESGODLY_H
 #define CLASSES_COMMON_RESGODLY_H
 
-#include <map>
+#include "Common/ResTableMap.h"
 
 // One row of "GodlyConfig.txt": an artifact attribute at one star level.
 struct GODLY_INFO {
@@ -30,12 +30,12 @@ public:
     // upExp of the last row with this attribute id and star level.
     int getGodlyInfoExp(int attributeId, int level) const;
     // The rows by id, for the checks and the probe.
-    const std::map<int, GODLY_INFO>& getGodlyMap() const { return m_godly; }
+    const ResTableMap<int, GODLY_INFO>& getGodlyMap() const { return m_godly; }
 
 private:
     const GODLY_INFO* lastByAttribute(int attributeId, int level) const;
 
-    std::map<int, GODLY_INFO> m_godly;
+    ResTableMap<int, GODLY_INFO> m_godly;
 };
 
 #endif

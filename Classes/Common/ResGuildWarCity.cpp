@@ -7,17 +7,15 @@ CResGuildWarCity::~CResGuildWarCity() = default;
 
 bool CResGuildWarCity::initRes()
 {
-    m_cities.clear();
-    return LoadResTable("CityConfig.txt", [this](const CParserResFile& file, int row) {
-        CITY_INFOR c;
+    return LoadResMap("CityConfig.txt", m_cities, [](const CParserResFile& file, int row, CITY_INFOR& c) {
         c.id = file.getIntValue(row, "id");
-        c.name = file.getStringValue(row, "name");
+        file.getStringValue(row, "name", c.name);
         c.levelLimit = file.getIntValue(row, "levelLimit");
         const std::string rewards = file.getStringValue(row, "leaderReward") + "|" +
                                     file.getStringValue(row, "subLeaderReward") + "|" +
                                     file.getStringValue(row, "memberReward");
         parserRewardInforFromResource(rewards, c.rewardInfo);
-        StoreRow(m_cities, c.id, std::move(c));
+        return c.id;
     });
 }
 

@@ -2,8 +2,8 @@
 #define CLASSES_COMMON_RESGUILDWARCITY_H
 
 #include "Common/ResCommonFunc.h"
+#include "Common/ResTableMap.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,7 @@ public:
     const CITY_INFOR* getCityInfor(int id) const;
 
 private:
-    std::map<int, CITY_INFOR> m_cities;
+    ResTableMap<int, CITY_INFOR> m_cities;
 };
 
 #endif

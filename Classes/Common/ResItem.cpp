@@ -7,29 +7,27 @@ CResItem::~CResItem() = default;
 
 bool CResItem::initRes()
 {
-    m_items.clear();
-    return LoadResTable("ItemConfig.txt", [this](const CParserResFile& file, int row) {
-        ITEM_INFOR item;
+    return LoadResMap("ItemConfig.txt", m_items, [](const CParserResFile& file, int row, ITEM_INFOR& item) {
         item.id = file.getIntValue(row, "id");
-        item.name = file.getStringValue(row, "name");
-        item.description = file.getStringValue(row, "description");
-        item.picture = file.getStringValue(row, "picture");
+        file.getStringValue(row, "name", item.name);
+        file.getStringValue(row, "description", item.description);
+        file.getStringValue(row, "picture", item.picture);
         item.type = file.getIntValue(row, "type");
         item.childType = file.getIntValue(row, "childType");
         item.levelLimit = file.getIntValue(row, "levelLimit");
         item.jobLimit = file.getIntValue(row, "jobLimit");
         item.price = file.getIntValue(row, "price");
-        item.containItem = file.getStringValue(row, "containItem");
-        item.levelUpCost = file.getStringValue(row, "levelUpCost");
+        file.getStringValue(row, "containItem", item.containItem);
+        file.getStringValue(row, "levelUpCost", item.levelUpCost);
         item.levelUpRate = file.getIntValue(row, "levelUpRate");
-        item.luckyValueStr = file.getStringValue(row, "luckyValueStr");
+        file.getStringValue(row, "luckyValueStr", item.luckyValueStr);
         item.levelUpItem = file.getIntValue(row, "levelUpItem");
         item.strenght = file.getIntValue(row, "strenght");
         item.dexerity = file.getIntValue(row, "dexerity");
         item.constitution = file.getIntValue(row, "constitution");
         item.endurance = file.getIntValue(row, "endurance");
         item.quality = file.getIntValue(row, "quality");
-        StoreRow(m_items, item.id, std::move(item));
+        return item.id;
     });
 }
 

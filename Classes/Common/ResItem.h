@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESITEM_H
 #define CLASSES_COMMON_RESITEM_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // One row of "ItemConfig.txt": a prop or a gem. List-like cells stay text.
@@ -36,7 +37,7 @@ public:
     const ITEM_INFOR* getItem(int id) const;
 
 private:
-    std::map<int, ITEM_INFOR> m_items;
+    ResTableMap<int, ITEM_INFOR> m_items;
 };
 
 #endif

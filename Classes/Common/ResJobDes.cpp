@@ -7,18 +7,16 @@ CResJobDes::~CResJobDes() = default;
 
 bool CResJobDes::initRes()
 {
-    m_jobs.clear();
-    return LoadResTable("JobDesConfig.txt", [this](const CParserResFile& file, int row) {
-        JobDes_Info j;
+    return LoadResMap("JobDesConfig.txt", m_jobs, [](const CParserResFile& file, int row, JobDes_Info& j) {
         j.jobId = file.getIntValue(row, "jobId");
-        j.job = file.getStringValue(row, "job");
+        file.getStringValue(row, "job", j.job);
         j.mainAttr = file.getIntValue(row, "mainAttr");
-        j.describe = file.getStringValue(row, "describe");
+        file.getStringValue(row, "describe", j.describe);
         j.strenght = file.getIntValue(row, "strenght");
         j.dexerity = file.getIntValue(row, "dexerity");
         j.constitution = file.getIntValue(row, "constitution");
         j.endurance = file.getIntValue(row, "endurance");
-        StoreRow(m_jobs, j.jobId, std::move(j));
+        return j.jobId;
     });
 }
 

@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESJOBDES_H
 #define CLASSES_COMMON_RESJOBDES_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // One row of "JobDesConfig.txt".
@@ -26,7 +27,7 @@ public:
     const JobDes_Info* getJobDesInfo(int jobId) const;
 
 private:
-    std::map<int, JobDes_Info> m_jobs;
+    ResTableMap<int, JobDes_Info> m_jobs;
 };
 
 #endif

@@ -7,23 +7,21 @@ CResMap::~CResMap() = default;
 
 bool CResMap::initRes()
 {
-    m_maps.clear();
-    return LoadResTable("MapConfig.txt", [this](const CParserResFile& file, int row) {
-        ST_MapInfo m;
+    return LoadResMap("MapConfig.txt", m_maps, [](const CParserResFile& file, int row, ST_MapInfo& m) {
         m.id = file.getIntValue(row, "id");
         m.bossId = file.getIntValue(row, "bossId");
         m.nextMapId = file.getIntValue(row, "nextMapId");
-        m.monsterIds = file.getStringValue(row, "monsterIds");
-        m.countWeight = file.getStringValue(row, "countWeight");
-        m.dropItems = file.getStringValue(row, "dropItems");
-        m.bossDropItems = file.getStringValue(row, "bossDropItems");
+        file.getStringValue(row, "monsterIds", m.monsterIds);
+        file.getStringValue(row, "countWeight", m.countWeight);
+        file.getStringValue(row, "dropItems", m.dropItems);
+        file.getStringValue(row, "bossDropItems", m.bossDropItems);
         m.maxBattleLevel = file.getIntValue(row, "maxBattleLevel");
         m.maxFightTimes = file.getIntValue(row, "maxFightTimes");
         m.coinDrop = file.getIntValue(row, "coinDrop");
         m.expDrop = file.getIntValue(row, "expDrop");
-        m.mapName = file.getStringValue(row, "mapName");
-        m.monsterLevel = file.getStringValue(row, "monsterLevel");
-        StoreRow(m_maps, m.id, std::move(m));
+        file.getStringValue(row, "mapName", m.mapName);
+        file.getStringValue(row, "monsterLevel", m.monsterLevel);
+        return m.id;
     });
 }
 

@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESMAP_H
 #define CLASSES_COMMON_RESMAP_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // One row of "MapConfig.txt". The list-like cells stay text: fights show the server's drops.
@@ -30,7 +31,7 @@ public:
     const ST_MapInfo* getMapInfo(int id) const;
 
 private:
-    std::map<int, ST_MapInfo> m_maps;
+    ResTableMap<int, ST_MapInfo> m_maps;
 };
 
 #endif

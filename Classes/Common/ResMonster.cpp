@@ -7,13 +7,11 @@ CResMonster::~CResMonster() = default;
 
 bool CResMonster::initRes()
 {
-    m_monsters.clear();
-    return LoadResTable("MonsterConfig.txt", [this](const CParserResFile& file, int row) {
-        MONSTER_INFOR m;
+    return LoadResMap("MonsterConfig.txt", m_monsters, [](const CParserResFile& file, int row, MONSTER_INFOR& m) {
         m.id = file.getIntValue(row, "id");
-        m.name = file.getStringValue(row, "name");
-        m.picture = file.getStringValue(row, "picture");
-        StoreRow(m_monsters, m.id, std::move(m));
+        file.getStringValue(row, "name", m.name);
+        file.getStringValue(row, "picture", m.picture);
+        return m.id;
     });
 }
 

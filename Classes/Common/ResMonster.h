@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESMONSTER_H
 #define CLASSES_COMMON_RESMONSTER_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // One row of "MonsterConfig.txt".
@@ -20,7 +21,7 @@ public:
     const MONSTER_INFOR* getMonster(int id) const;
 
 private:
-    std::map<int, MONSTER_INFOR> m_monsters;
+    ResTableMap<int, MONSTER_INFOR> m_monsters;
 };
 
 #endif

@@ -7,17 +7,15 @@ CResPet::~CResPet() = default;
 
 bool CResPet::initRes()
 {
-    m_pets.clear();
-    return LoadResTable("PetConfig.txt", [this](const CParserResFile& file, int row) {
-        Pet_Info p;
+    return LoadResMap("PetConfig.txt", m_pets, [](const CParserResFile& file, int row, Pet_Info& p) {
         p.id = file.getIntValue(row, "id");
         p.level = file.getIntValue(row, "level");
         p.race = file.getIntValue(row, "race");
         p.property = file.getIntValue(row, "property");
-        p.name = file.getStringValue(row, "name");
-        p.picture = file.getStringValue(row, "picture");
+        file.getStringValue(row, "name", p.name);
+        file.getStringValue(row, "picture", p.picture);
         p.skillID = file.getIntValue(row, "skillID");
-        StoreRow(m_pets, p.id, std::move(p));
+        return p.id;
     });
 }
 

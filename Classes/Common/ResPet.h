@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESPET_H
 #define CLASSES_COMMON_RESPET_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // One row of "PetConfig.txt": a hireable mercenary.
@@ -27,7 +28,7 @@ public:
     int getPetmapSize() const;
 
 private:
-    std::map<int, Pet_Info> m_pets;
+    ResTableMap<int, Pet_Info> m_pets;
 };
 
 #endif

@@ -9,11 +9,11 @@ CResPlayerUpLevel::~CResPlayerUpLevel() = default;
 
 bool CResPlayerUpLevel::initRes()
 {
-    m_levels.clear();
-    return LoadResTable("PlayerUpLevelConfig.txt", [this](const CParserResFile& file, int row) {
+    return LoadResMap("PlayerUpLevelConfig.txt", m_levels, [](const CParserResFile& file, int row, int& exp) {
         // Cells read left to right, as they stand in the line.
         const int id = file.getIntValue(row, "id");
-        StoreRow(m_levels, id, file.getIntValue(row, "exp"));
+        exp = file.getIntValue(row, "exp");
+        return id;
     });
 }
 

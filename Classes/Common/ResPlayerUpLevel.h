@@ -1,7 +1,7 @@
 #ifndef CLASSES_COMMON_RESPLAYERUPLEVEL_H
 #define CLASSES_COMMON_RESPLAYERUPLEVEL_H
 
-#include <map>
+#include "Common/ResTableMap.h"
 
 // "PlayerUpLevelConfig.txt": the experience of each player level.
 class CResPlayerUpLevel {
@@ -13,10 +13,10 @@ public:
     // The highest player level: the number of distinct levels + 1 (1 for an empty table).
     int getMaxLevel() const;
     // Level -> exp; read by the checks and the probe.
-    const std::map<int, int>& getLevelExpMap() const { return m_levels; }
+    const ResTableMap<int, int>& getLevelExpMap() const { return m_levels; }
 
 private:
-    std::map<int, int> m_levels;
+    ResTableMap<int, int> m_levels;
 };
 
 #endif

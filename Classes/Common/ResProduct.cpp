@@ -9,16 +9,14 @@ CResProduct::~CResProduct() = default;
 
 bool CResProduct::initRes()
 {
-    m_products.clear();
-    return LoadResTable("PayProductConfig.txt", [this](const CParserResFile& file, int row) {
-        PRODUCTINFOR p;
+    return LoadResMap("PayProductConfig.txt", m_products, [](const CParserResFile& file, int row, PRODUCTINFOR& p) {
         p.id = file.getIntValue(row, "id");
         p.productId = file.getIntValue(row, "productId");
         p.payAmount = file.getIntValue(row, "payAmount");
         p.gold = file.getIntValue(row, "gold");
-        p.name = file.getStringValue(row, "name");
-        p.iconid = file.getStringValue(row, "iconid");
-        StoreRow(m_products, p.productId, std::move(p));
+        file.getStringValue(row, "name", p.name);
+        file.getStringValue(row, "iconid", p.iconid);
+        return p.productId;
     });
 }
 

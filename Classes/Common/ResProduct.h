@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESPRODUCT_H
 #define CLASSES_COMMON_RESPRODUCT_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // One row of "PayProductConfig.txt": a recharge product.
@@ -29,7 +30,7 @@ public:
     const PRODUCTINFOR* getInfoFromProductId(int productId) const;
 
 private:
-    std::map<int, PRODUCTINFOR> m_products;
+    ResTableMap<int, PRODUCTINFOR> m_products;
 };
 
 #endif

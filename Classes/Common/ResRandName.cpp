@@ -9,11 +9,11 @@ CResRandName::~CResRandName() = default;
 
 bool CResRandName::initRes()
 {
-    m_names.clear();
-    return LoadResTable("RankNameConfig.txt", [this](const CParserResFile& file, int row) {
+    return LoadResMap("RankNameConfig.txt", m_names, [](const CParserResFile& file, int row, std::string& name) {
         // Cells read left to right, as they stand in the line.
         const int id = file.getIntValue(row, "id");
-        StoreRow(m_names, id, file.getStringValue(row, "days"));
+        file.getStringValue(row, "days", name);
+        return id;
     });
 }
 

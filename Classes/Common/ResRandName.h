@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESRANDNAME_H
 #define CLASSES_COMMON_RESRANDNAME_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // The role-name fragments of "RankNameConfig.txt" by id; position i is the fragment of id i + 1.
@@ -17,10 +18,10 @@ public:
     std::string getName(int position) const;
     int getNameCount() const;
     // Every fragment by id, for the checks and the probe.
-    const std::map<int, std::string>& getNameMap() const { return m_names; }
+    const ResTableMap<int, std::string>& getNameMap() const { return m_names; }
 
 private:
-    std::map<int, std::string> m_names;
+    ResTableMap<int, std::string> m_names;
 };
 
 #endif

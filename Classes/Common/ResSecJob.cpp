@@ -7,14 +7,12 @@ CResSecJob::~CResSecJob() = default;
 
 bool CResSecJob::initRes()
 {
-    m_jobs.clear();
-    return LoadResTable("SecondaryJobConfig.txt", [this](const CParserResFile& file, int row) {
-        SEC_JOB j;
+    return LoadResMap("SecondaryJobConfig.txt", m_jobs, [](const CParserResFile& file, int row, SEC_JOB& j) {
         j.id = file.getIntValue(row, "id");
         j.stage = file.getIntValue(row, "stage");
         j.preJobid = file.getIntValue(row, "preJobid");
         j.maxpoint = file.getIntValue(row, "maxpoint");
-        m_jobs[j.id] = j;
+        return j.id;
     });
 }
 

@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESSECJOB_H
 #define CLASSES_COMMON_RESSECJOB_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <vector>
 
 // One row of "SecondaryJobConfig.txt": a job of the job tree.
@@ -25,7 +26,7 @@ public:
     std::vector<int>& getSecJobId(int stage);
 
 private:
-    std::map<int, SEC_JOB> m_jobs;
+    ResTableMap<int, SEC_JOB> m_jobs;
     std::vector<int> m_stageIds;
 };
 

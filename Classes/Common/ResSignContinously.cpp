@@ -7,13 +7,12 @@ CResSignContinously::~CResSignContinously() = default;
 
 bool CResSignContinously::initRes()
 {
-    m_days.clear();
-    return LoadResTable("SevenSignConfig.txt", [this](const CParserResFile& file, int row) {
-        const int id = file.getIntValue(row, "id");
-        std::vector<REWARD_INFOR> rewards;
-        parserRewardInforFromResource(file.getStringValue(row, "rewardInfo"), rewards);
-        StoreRow(m_days, id, std::move(rewards));
-    });
+    return LoadResMap("SevenSignConfig.txt", m_days,
+                      [](const CParserResFile& file, int row, std::vector<REWARD_INFOR>& rewards) {
+                          const int id = file.getIntValue(row, "id");
+                          parserRewardInforFromResource(file.getStringValue(row, "rewardInfo"), rewards);
+                          return id;
+                      });
 }
 
 int CResSignContinously::getSignCount() const

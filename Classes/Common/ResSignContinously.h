@@ -2,8 +2,8 @@
 #define CLASSES_COMMON_RESSIGNCONTINOUSLY_H
 
 #include "Common/ResCommonFunc.h"
+#include "Common/ResTableMap.h"
 
-#include <map>
 #include <vector>
 
 // "SevenSignConfig.txt": the rewards of each sign-in day (1 for the first).
@@ -18,7 +18,7 @@ public:
     const std::vector<REWARD_INFOR>* getRewardInfor(int day) const;
 
 private:
-    std::map<int, std::vector<REWARD_INFOR>> m_days;
+    ResTableMap<int, std::vector<REWARD_INFOR>> m_days;
 };
 
 #endif

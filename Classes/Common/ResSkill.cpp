@@ -7,18 +7,16 @@ CResSkill::~CResSkill() = default;
 
 bool CResSkill::initRes()
 {
-    m_skills.clear();
-    return LoadResTable("SkillViewConfig.txt", [this](const CParserResFile& file, int row) {
-        Skill_Info s;
+    return LoadResMap("SkillViewConfig.txt", m_skills, [](const CParserResFile& file, int row, Skill_Info& s) {
         s.baseId = file.getIntValue(row, "baseId");
         s.order = file.getIntValue(row, "order");
         s.job = file.getIntValue(row, "job");
         s.condition = file.getIntValue(row, "condition");
-        s.name = file.getStringValue(row, "name");
+        file.getStringValue(row, "name", s.name);
         s.type = file.getIntValue(row, "type");
-        s.picture = file.getStringValue(row, "picture");
-        s.detailed = file.getStringValue(row, "detailed");
-        StoreRow(m_skills, s.baseId, std::move(s));
+        file.getStringValue(row, "picture", s.picture);
+        file.getStringValue(row, "detailed", s.detailed);
+        return s.baseId;
     });
 }
 
@@ -30,5 +28,5 @@ const Skill_Info* CResSkill::getSkillInfo(int baseId) const
 
 std::map<int, Skill_Info> CResSkill::getSkillMapList() const
 {
-    return m_skills;
+    return m_skills.toMap();
 }

@@ -1,6 +1,8 @@
 #ifndef CLASSES_COMMON_RESSKILL_H
 #define CLASSES_COMMON_RESSKILL_H
 
+#include "Common/ResTableMap.h"
+
 #include <map>
 #include <string>
 
@@ -28,7 +30,7 @@ public:
     std::map<int, Skill_Info> getSkillMapList() const;
 
 private:
-    std::map<int, Skill_Info> m_skills;
+    ResTableMap<int, Skill_Info> m_skills;
 };
 
 #endif

@@ -2,8 +2,8 @@
 #define CLASSES_COMMON_RESSUITATTR_H
 
 #include "Common/ResCommonFunc.h"
+#include "Common/ResTableMap.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ public:
     const SUITATTRINFO* getSuitAttrInforById(int id) const;
 
 private:
-    std::map<int, SUITATTRINFO> m_suits;
+    ResTableMap<int, SUITATTRINFO> m_suits;
 };
 
 #endif

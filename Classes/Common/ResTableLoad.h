@@ -2,9 +2,12 @@
 #define CLASSES_COMMON_RESTABLELOAD_H
 
 #include "Common/ParserResFile.h"
+#include "Common/ResTableMap.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The load every rule table shares: find the file through the search paths, parse it with a
 // reader of its own and hand each row to readRow(reader, row), which reads its cells by
@@ -34,13 +37,25 @@ bool LoadResTable(const char* fileName, ReadRow&& readRow)
     return true;
 }
 
-// Stores a row's record under its key; a later row of the same key replaces the earlier one.
-// Tables list their keys in ascending order as a rule, so the end is offered as the place: an
-// ascending key then goes in without a walk down the tree.
-template <typename Table, typename Key, typename Record>
-void StoreRow(Table& table, const Key& key, Record&& record)
+// Loads a keyed table: readRow(reader, row, record) fills the row's record in place and
+// returns its key; a later row of the same key replaces the earlier one. The table is emptied
+// first, so a failed load leaves it empty.
+template <typename Key, typename Value, typename ReadRow>
+bool LoadResMap(const char* fileName, ResTableMap<Key, Value>& table, ReadRow&& readRow)
 {
-    table.insert_or_assign(table.end(), key, std::forward<Record>(record));
+    table.clear();
+    std::vector<std::pair<Key, Value>> rows;
+    const bool loaded = LoadResTable(fileName, [&rows, &readRow](const CParserResFile& file, int row) {
+        if (rows.empty()) {
+            // Room for every row at once; a row other than the last holds at least a byte and
+            // its line feed, so blank lines cannot make this larger than the rows could be.
+            rows.reserve(std::min(static_cast<size_t>(file.getLineCount()), file.getByteCount() / 2 + 1));
+        }
+        std::pair<Key, Value>& entry = rows.emplace_back();
+        entry.first = readRow(file, row, entry.second);
+    });
+    table.assign(std::move(rows));
+    return loaded;
 }
 
 #endif

@@ -25,14 +25,12 @@ void CResTask::stringToRewardInfor(const std::string& text, std::vector<TASK_REW
 
 bool CResTask::initRes()
 {
-    m_tasks.clear();
-    return LoadResTable("TaskConfig.txt", [this](const CParserResFile& file, int row) {
-        TASK_INFOR t;
+    return LoadResMap("TaskConfig.txt", m_tasks, [](const CParserResFile& file, int row, TASK_INFOR& t) {
         t.id = file.getIntValue(row, "id");
         t.type = file.getIntValue(row, "type");
         t.limit = file.getIntValue(row, "limit");
         stringToRewardInfor(file.getStringValue(row, "rewardInfo"), t.rewardInfo);
-        StoreRow(m_tasks, t.id, std::move(t));
+        return t.id;
     });
 }
 

@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESTASK_H
 #define CLASSES_COMMON_RESTASK_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
     static void stringToRewardInfor(const std::string& text, std::vector<TASK_REWARD_INFOR>& out);
 
 private:
-    std::map<int, TASK_INFOR> m_tasks;
+    ResTableMap<int, TASK_INFOR> m_tasks;
 };
 
 #endif

@@ -20,13 +20,11 @@ void CResTurnTable::stringToRewardInfor(const std::string& text, TURNTABLE_REWAR
 
 bool CResTurnTable::initRes()
 {
-    m_slots.clear();
-    return LoadResTable("TurnTableConfig.txt", [this](const CParserResFile& file, int row) {
-        TURNTABLE_INFOR t;
+    return LoadResMap("TurnTableConfig.txt", m_slots, [](const CParserResFile& file, int row, TURNTABLE_INFOR& t) {
         t.id = file.getIntValue(row, "id");
-        t.reward = file.getStringValue(row, "reward");
+        file.getStringValue(row, "reward", t.reward);
         stringToRewardInfor(t.reward, t.rewardInfor);
-        StoreRow(m_slots, t.id, std::move(t));
+        return t.id;
     });
 }
 

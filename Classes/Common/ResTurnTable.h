@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESTURNTABLE_H
 #define CLASSES_COMMON_RESTURNTABLE_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 
 // A lucky-wheel reward: kind (the cell's first number / 10000), id and amount.
@@ -32,7 +33,7 @@ public:
     static void stringToRewardInfor(const std::string& text, TURNTABLE_REWARD_INFOR& out);
 
 private:
-    std::map<int, TURNTABLE_INFOR> m_slots;
+    ResTableMap<int, TURNTABLE_INFOR> m_slots;
 };
 
 #endif

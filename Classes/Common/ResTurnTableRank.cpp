@@ -20,14 +20,13 @@ void CResTurnTableRank::stringToRewardInfor(const std::string& text, std::vector
 
 bool CResTurnTableRank::initRes()
 {
-    m_bands.clear();
-    return LoadResTable("TurnTableRankRewardConfig.txt", [this](const CParserResFile& file, int row) {
-        TURNTABLE_RANKINFOR t;
-        t.id = file.getIntValue(row, "id");
-        t.reward = file.getStringValue(row, "reward");
-        stringToRewardInfor(t.reward, t.rewardInfors);
-        StoreRow(m_bands, t.id, std::move(t));
-    });
+    return LoadResMap("TurnTableRankRewardConfig.txt", m_bands,
+                      [](const CParserResFile& file, int row, TURNTABLE_RANKINFOR& t) {
+                          t.id = file.getIntValue(row, "id");
+                          file.getStringValue(row, "reward", t.reward);
+                          stringToRewardInfor(t.reward, t.rewardInfors);
+                          return t.id;
+                      });
 }
 
 const TURNTABLE_RANKINFOR* CResTurnTableRank::getTurntableRank(int id) const

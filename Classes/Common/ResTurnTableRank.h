@@ -1,7 +1,8 @@
 #ifndef CLASSES_COMMON_RESTURNTABLERANK_H
 #define CLASSES_COMMON_RESTURNTABLERANK_H
 
-#include <map>
+#include "Common/ResTableMap.h"
+
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     static void stringToRewardInfor(const std::string& text, std::vector<TURNTABLE_RANKREWARD_INFOR>& out);
 
 private:
-    std::map<int, TURNTABLE_RANKINFOR> m_bands;
+    ResTableMap<int, TURNTABLE_RANKINFOR> m_bands;
 };
 
 #endif

@@ -7,9 +7,7 @@ CResVIP::~CResVIP() = default;
 
 bool CResVIP::initRes()
 {
-    m_levels.clear();
-    return LoadResTable("VipConfig.txt", [this](const CParserResFile& file, int row) {
-        VIPINFOR v;
+    return LoadResMap("VipConfig.txt", m_levels, [](const CParserResFile& file, int row, VIPINFOR& v) {
         v.id = file.getIntValue(row, "id");
         v.fastBattleCount = file.getIntValue(row, "fastBattleCount");
         v.bossCount = file.getIntValue(row, "bossCount");
@@ -22,7 +20,7 @@ bool CResVIP::initRes()
         v.sweepBOSS = file.getIntValue(row, "sweepBOSS");
         v.growthPlan = file.getIntValue(row, "growthPlan");
         v.backpackExpansion = file.getIntValue(row, "backpackExpansion");
-        m_levels[v.id] = v;
+        return v.id;
     });
 }
 

@@ -1,7 +1,7 @@
 #ifndef CLASSES_COMMON_RESVIP_H
 #define CLASSES_COMMON_RESVIP_H
 
-#include <map>
+#include "Common/ResTableMap.h"
 
 // One row of "VipConfig.txt": the privileges of a VIP level.
 struct VIPINFOR {
@@ -36,7 +36,7 @@ public:
     int getBackpackExpansion(int level) const;
 
 private:
-    std::map<int, VIPINFOR> m_levels;
+    ResTableMap<int, VIPINFOR> m_levels;
 };
 
 #endif

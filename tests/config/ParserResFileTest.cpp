@@ -20,17 +20,62 @@ void expectRows(const CParserResFile& reader, const ReaderCase& c)
         for (size_t col = 0; col < c.columns.size(); ++col) {
             EXPECT_EQ(reader.getStringValue(static_cast<int>(row), c.columns[col]), c.rows[row][col])
                 << "row " << row << " column " << c.columns[col];
+            // Into a string that held a longer text: nothing of it is left.
+            std::string value = "a stale text, longer than any cell";
+            reader.getStringValue(static_cast<int>(row), c.columns[col], value);
+            EXPECT_EQ(value, c.rows[row][col]) << "row " << row << " column " << c.columns[col];
         }
     }
     // Past either end nothing is read.
     for (int row : {-1, reader.getLineCount(), INT_MAX, INT_MIN}) {
         for (const std::string& column : c.columns) {
             EXPECT_EQ(reader.getStringValue(row, column), "");
+            std::string value = "stale";
+            reader.getStringValue(row, column, value);
+            EXPECT_EQ(value, "");
             EXPECT_EQ(reader.getIntValue(row, column), 0);
             EXPECT_FALSE(reader.getBoolValue(row, column));
         }
         EXPECT_FALSE(reader.isBlankRow(row));
     }
+}
+
+// atoi's reading clamped to int, as the C library gives it.
+int parserResFileTestLibraryInt(const std::string& cell)
+{
+    const long long value = std::strtoll(cell.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Every cell of up to four bytes over digits, signs, spaces and the bytes beside the digits,
+// and random digit runs of one to twelve, some with a sign, a space or a zero in front, a
+// quarter of them with one byte replaced.
+std::vector<std::string> parserResFileTestNumberCells()
+{
+    const std::string alphabet = std::string("059-+ /:a\v") + '\xFF';
+    std::vector<std::string> cells = {""};
+    for (size_t begin = 0, length = 0; length < 4; ++length) {
+        const size_t end = cells.size();
+        for (size_t i = begin; i < end; ++i) {
+            for (char c : alphabet) {
+                cells.push_back(cells[i] + c);
+            }
+        }
+        begin = end;
+    }
+    std::mt19937 random(3);
+    const char* const prefixes[] = {"", "", "-", "+", " ", "0"};
+    for (int n = 0; n < 20000; ++n) {
+        std::string cell = prefixes[random() % std::size(prefixes)];
+        for (size_t digits = 1 + random() % 12; digits > 0; --digits) {
+            cell += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 == 0) {
+            cell[random() % cell.size()] = alphabet[random() % alphabet.size()];
+        }
+        cells.push_back(cell);
+    }
+    return cells;
 }
 
 } // namespace
@@ -139,35 +184,42 @@ TEST(ParserResFile, ReadsNumbersByTheAtoiRuleClamped)
 // longer ones of random digits around the shortcut's nine.
 TEST(ParserResFile, NumbersReadAsTheCLibraryReadsThem)
 {
-    auto library = [](const std::string& cell) {
-        const long long value = std::strtoll(cell.c_str(), nullptr, 10);
-        return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-    };
-    const std::string alphabet = std::string("059-+ /:a\v") + '\xFF';
-    std::vector<std::string> cells = {""};
-    for (size_t begin = 0, length = 0; length < 4; ++length) {
-        const size_t end = cells.size();
-        for (size_t i = begin; i < end; ++i) {
-            for (char c : alphabet) {
-                cells.push_back(cells[i] + c);
-            }
-        }
-        begin = end;
+    for (const std::string& cell : parserResFileTestNumberCells()) {
+        ASSERT_EQ(CParserResFile::parseInt(cell), parserResFileTestLibraryInt(cell)) << testing::PrintToString(cell);
     }
-    std::mt19937 random(3);
-    const char* const prefixes[] = {"", "", "-", "+", " ", "0"};
-    for (int n = 0; n < 20000; ++n) {
-        std::string cell = prefixes[random() % std::size(prefixes)];
-        for (size_t digits = 1 + random() % 12; digits > 0; --digits) {
-            cell += static_cast<char>('0' + random() % 10);
+}
+
+// The same cells read from a table: one to eight plain digits are read a word at a time, with
+// the bytes after the cell (the next cell's, a line end) in the word; near the end of the data,
+// where no whole word follows, they are read a byte at a time.
+TEST(ParserResFile, NumberCellsReadAsTheCLibraryReadsThem)
+{
+    const std::vector<std::string> cells = parserResFileTestNumberCells();
+    for (const char* after : {"\t12345678\n", "\n", "\r\n", "\t\t9\n"}) {
+        std::string table = "v\tw\n";
+        for (const std::string& cell : cells) {
+            table += cell + after;
         }
-        if (random() % 4 == 0) {
-            cell[random() % cell.size()] = alphabet[random() % alphabet.size()];
+        CParserResFile reader;
+        ASSERT_TRUE(reader.parserBytes(table));
+        ASSERT_EQ(reader.getLineCount(), static_cast<int>(cells.size()));
+        for (size_t row = 0; row < cells.size(); ++row) {
+            ASSERT_EQ(reader.getIntValue(static_cast<int>(row), "v"), parserResFileTestLibraryInt(cells[row]))
+                << testing::PrintToString(cells[row]) << " then " << testing::PrintToString(after);
         }
-        cells.push_back(cell);
     }
     for (const std::string& cell : cells) {
-        ASSERT_EQ(CParserResFile::parseInt(cell), library(cell)) << testing::PrintToString(cell);
+        if (cell.size() > 9) {
+            continue;
+        }
+        // The cell ends the data, after a second cell or alone.
+        for (const std::string& table : {"w\tv\n12\t" + cell, "v\n" + cell}) {
+            CParserResFile reader;
+            if (!reader.parserBytes(table)) {
+                continue;
+            }
+            ASSERT_EQ(reader.getIntValue(0, "v"), parserResFileTestLibraryInt(cell)) << testing::PrintToString(table);
+        }
     }
 }
 
@@ -184,6 +236,50 @@ TEST(ParserResFile, NumbersStopAtTheirCell)
     EXPECT_EQ(reader.getIntValue(2, "a"), 8);
     EXPECT_EQ(reader.getIntValue(3, "a"), 9);
     EXPECT_EQ(reader.getIntValue(3, "missing"), 0);
+}
+
+// A number cell that ends a file, read from a buffer of the file's size: a read of a word past
+// the data would show under the address sanitizer, which a string's spare capacity hides.
+TEST(ParserResFile, NumberCellsAtTheEndOfAFile)
+{
+    struct Case {
+        const char* cell;
+        int value;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"1234567", 1234567},
+        {"12345678", 12345678},
+        {"123456789", 123456789},
+        {"00000042", 42},
+        {"-8", -8},
+        {"+12", 12},
+        {" 42", 42},
+        {"5\r", 5},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"1\xFF", 1},
+    };
+    TempTables tables;
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const char* ending : {"", "\n", "\r\n"}) {
+            for (const std::string& table :
+                 {"v\n" + std::string(c.cell) + ending, "w\tv\n1\t2\n345\t" + std::string(c.cell) + ending}) {
+                const std::string path = tables.writeDownloaded("end" + std::to_string(n++) + ".txt", table);
+                CParserResFile reader;
+                ASSERT_TRUE(reader.parser(path));
+                const int row = reader.getLineCount() - 1;
+                EXPECT_EQ(reader.getIntValue(row, "v"), c.value) << testing::PrintToString(table);
+                // A CR before the line feed closes the line with it.
+                std::string text = c.cell;
+                if (std::string(ending) == "\n" && text.back() == '\r') {
+                    text.pop_back();
+                }
+                EXPECT_EQ(reader.getStringValue(row, "v"), text) << testing::PrintToString(table);
+            }
+        }
+    }
 }
 
 TEST(ParserResFile, BlankRows)
@@ -419,10 +515,11 @@ TEST(ParserResFile, RowsCutByWordsReadAsAPlainCut)
     }
 }
 
-// Loaders read a row's cells left to right, which walks on from the cell read last instead of
-// cutting the row: every subset of the columns asked in header order must read what the cut
-// reads, on lines that end early, run on past the header, end in a TAB (with and without a line
-// feed, at the very end of the data), hold CRs, or are blank.
+// A row's cells read left to right are found by walking on from the cell read last, or from the
+// cut when isBlankRow has cut the row (loaders ask it first): every subset of the columns asked
+// in header order must read what a cut of the line alone reads, on lines that end early, run on
+// past the header, end in a TAB (with and without a line feed, at the very end of the data), hold
+// CRs, or are blank.
 TEST(ParserResFile, LeftToRightReadsMatchTheCut)
 {
     const char* const tables[] = {
@@ -451,14 +548,19 @@ TEST(ParserResFile, LeftToRightReadsMatchTheCut)
             cells.push_back(fields);
             start = next;
         }
-        for (unsigned subset = 1; subset < 16; ++subset) {
+        // Asked whether each row is blank first (which cuts the row, as the table loaders ask),
+        // or not (the cells are found by walking the row).
+        for (unsigned subset = 1; subset < 32; ++subset) {
+            const bool askBlank = (subset & 16u) != 0;
             CParserResFile walked;
             ASSERT_TRUE(walked.parserBytes(bytes));
             ASSERT_EQ(walked.getLineCount(), static_cast<int>(cells.size()));
             // Twice over the rows, so that the names asked are remembered the second time.
             for (int pass = 0; pass < 2; ++pass) {
                 for (int row = 0; row < walked.getLineCount(); ++row) {
-                    EXPECT_EQ(walked.isBlankRow(row), blank[static_cast<size_t>(row)]) << "row " << row;
+                    if (askBlank) {
+                        EXPECT_EQ(walked.isBlankRow(row), blank[static_cast<size_t>(row)]) << "row " << row;
+                    }
                     for (size_t c = 0; c < columns.size(); ++c) {
                         if ((subset & (1u << c)) == 0) {
                             continue;

@@ -1,7 +1,10 @@
+#include "Common/CommonFunc.h"
+#include "Common/ParserResFile.h"
 #include "Common/ResCommonFunc.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -28,6 +31,27 @@ struct Case {
     const char* cell;
     const char* records;
 };
+
+// The readers' rule spelt out with SplitString: entries at "|", numbers at "_", entries of too
+// few numbers skipped.
+std::vector<std::vector<int>> resCommonFuncTestEntries(const std::string& cell, size_t needed)
+{
+    std::vector<std::vector<int>> entries;
+    std::vector<std::string> pieces;
+    SplitString(cell, "|", pieces);
+    for (const std::string& piece : pieces) {
+        std::vector<std::string> numbers;
+        SplitString(piece, "_", numbers);
+        if (numbers.size() < needed) {
+            continue;
+        }
+        entries.emplace_back();
+        for (size_t i = 0; i < needed; ++i) {
+            entries.back().push_back(CParserResFile::parseInt(numbers[i]));
+        }
+    }
+    return entries;
+}
 
 } // namespace
 
@@ -78,5 +102,36 @@ TEST(RewardStrings, Pairs)
         std::vector<REWARD_INFOR_D> output(3);
         parserFestivalInforFromResource(c.cell, output);
         EXPECT_EQ(show(output), c.records) << c.cell;
+    }
+}
+
+// Random cells over the separators, digits, signs and blanks (empty pieces anywhere, separators
+// doubled, at either end): both readers cut them as SplitString does.
+TEST(RewardStrings, CutAsSplitStringCuts)
+{
+    const std::string alphabet = "_|_|0159- a";
+    std::mt19937 random(79);
+    for (int n = 0; n < 20000; ++n) {
+        std::string cell;
+        for (size_t length = random() % 16; length > 0; --length) {
+            cell += alphabet[random() % alphabet.size()];
+        }
+        std::vector<REWARD_INFOR> triples(1);
+        parserRewardInforFromResource(cell, triples);
+        std::vector<std::vector<int>> expected = resCommonFuncTestEntries(cell, 3);
+        ASSERT_EQ(triples.size(), expected.size()) << cell;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(triples[i].type, expected[i][0] / 10000) << cell;
+            EXPECT_EQ(triples[i].id, expected[i][1]) << cell;
+            EXPECT_EQ(triples[i].count, expected[i][2]) << cell;
+        }
+        std::vector<REWARD_INFOR_D> pairs(1);
+        parserFestivalInforFromResource(cell, pairs);
+        expected = resCommonFuncTestEntries(cell, 2);
+        ASSERT_EQ(pairs.size(), expected.size()) << cell;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(pairs[i].id, expected[i][0]) << cell;
+            EXPECT_EQ(pairs[i].value, expected[i][1]) << cell;
+        }
     }
 }

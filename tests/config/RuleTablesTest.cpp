@@ -188,6 +188,25 @@ TEST(RuleTables, SecondLoadRebuildsFromScratch)
     }
 }
 
+// A reload that fails (the file emptied) leaves no row of the earlier load behind.
+TEST(RuleTables, FailedReloadLeavesTheTableEmpty)
+{
+    for (const ManifestTable& table : TableManifest()) {
+        TempTables tables;
+        RowCells row = DistinctRow(table, 0);
+        row[table.key] = "7";
+        tables.writePackaged(table.file, TableText(ColumnNames(table), {row}));
+        std::unique_ptr<TableRecords> records = loaded(table, true);
+        ASSERT_NE(records, nullptr);
+        ASSERT_FALSE(records->record(7).empty()) << table.file;
+
+        tables.writePackaged(table.file, "");
+        EXPECT_FALSE(records->initRes()) << table.file;
+        EXPECT_TRUE(records->record(7).empty()) << table.file;
+        expectCount(*records, table, 0);
+    }
+}
+
 // Blank lines (LF, CR LF, tabs only) are no rows: nothing lands under key 0 or replaces it.
 TEST(RuleTables, BlankLinesAreIgnored)
 {

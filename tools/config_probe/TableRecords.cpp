@@ -267,7 +267,7 @@ Lines festivalRewardLines(const FESTIVALREWARD& f)
 }
 
 // One text by int key, printed as key=..., text=....
-Lines textLines(const std::map<int, std::string>& texts, int key, const char* keyName, const char* textName)
+Lines textLines(const ResTableMap<int, std::string>& texts, int key, const char* keyName, const char* textName)
 {
     const auto it = texts.find(key);
     return it == texts.end() ? Lines() : Fields().num(keyName, it->first).text(textName, it->second).take();

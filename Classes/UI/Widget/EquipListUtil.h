@@ -38,7 +38,7 @@ private:
     // A view of the bound table's rows, not a copy: copying 8,000 rows on every suit list
     // cost more than the list itself. The loaded tables live for the process; null until
     // getEquipMent.
-    const std::map<int, EQUIPMENT>* m_equipments = nullptr;
+    const EquipmentMap* m_equipments = nullptr;
 };
 
 #endif
