@@ -352,6 +352,8 @@ bool CCTexture2D::initWithPVRFile(const char* path)
     m_bHasPremultipliedAlpha = s_bPVRHaveAlphaPremultiplied;
     m_ePixelFormat = pvr->getFormat();
     m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
+    // A texture made again from a file may have held an opaque image before.
+    m_bOpaque = false;
     pvr->release();
     return true;
 }
@@ -368,6 +370,7 @@ bool CCTexture2D::initWithETCFile(const char* path)
         m_uPixelsHigh = etc->getHeight();
         m_tContentSize = CCSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
         m_bHasPremultipliedAlpha = true;
+        m_bOpaque = false;
     }
     etc->release();
     return ok;

@@ -461,3 +461,44 @@ TEST_F(SpriteTest, OpaqueImagesDrawWithoutBlendingToTheSamePixels)
         }
     }
 }
+
+TEST_F(SpriteTest, AnOpaqueImageUnderAFadedParentKeepsItsBlend)
+{
+    std::string error;
+    ASSERT_TRUE(
+        writeFixtureFile(roots->res() + "/opaque_rgb.png", encodePng(gradientNoiseImage(64, 64), PngKind::Rgb), &error))
+        << error;
+    CCGLProgram* twin = spriteTestStockTwin();
+    ASSERT_NE(twin, nullptr);
+
+    CCScene* scene = CCScene::create();
+    CCSprite* backdrop = CCSprite::create("quadrants.png");
+    ASSERT_NE(backdrop, nullptr);
+    backdrop->setScale(4.0f);
+    backdrop->setPosition(CCPoint(200, 200));
+    scene->addChild(backdrop);
+    // The sprite's own opacity stays full; the parent's fade reaches it through the cascade.
+    CCNodeRGBA* parent = CCNodeRGBA::create();
+    parent->setCascadeOpacityEnabled(true);
+    scene->addChild(parent);
+    CCSprite* sprite = CCSprite::create("opaque_rgb.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(CCPoint(200, 200));
+    parent->addChild(sprite);
+    ASSERT_TRUE(sprite->drawsOpaque());
+    parent->setOpacity(128);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    EXPECT_FALSE(sprite->drawsOpaque());
+    drawFrame(scene);
+    const Image drawn = capture();
+
+    sprite->setShaderProgram(twin);
+    drawFrame();
+    const Image blended = capture();
+    ASSERT_EQ(drawn.rgba.size(), blended.rgba.size());
+    EXPECT_TRUE(drawn.rgba == blended.rgba);
+    // The fade shows: the backdrop comes through where the sprite at full opacity hides it.
+    parent->setOpacity(255);
+    drawFrame();
+    EXPECT_FALSE(capture().rgba == drawn.rgba);
+}
