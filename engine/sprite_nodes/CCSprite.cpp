@@ -417,10 +417,35 @@ void CCSprite::updateTransform()
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
+bool CCSprite::drawsOpaque()
+{
+    if (m_pobTexture == nullptr || m_sBlendFunc.dst != GL_ONE_MINUS_SRC_ALPHA ||
+        (m_sBlendFunc.src != GL_ONE && m_sBlendFunc.src != GL_SRC_ALPHA)) {
+        return false;
+    }
+    if (!m_pobTexture->isOpaque()) {
+        return false;
+    }
+    for (const ccV3F_C4B_T2F* corner : {&m_sQuad.bl, &m_sQuad.br, &m_sQuad.tl, &m_sQuad.tr}) {
+        if (corner->colors.a != 255) {
+            return false;
+        }
+    }
+    // Another program may answer an alpha of its own.
+    return getShaderProgram() == CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
+}
+
 void CCSprite::draw()
 {
     CC_NODE_DRAW_SETUP();
-    ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    // A texture without alpha at full opacity replaces what lies under it whichever "over" blend
+    // is set: drawn without blending, the same pixels, and the rasteriser need not read the frame
+    // under it (a full-screen background is most of a frame's fill on a software rasteriser).
+    if (drawsOpaque()) {
+        ccGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    }
     ccGLBindTexture2D(m_pobTexture != nullptr ? m_pobTexture->getName() : 0);
     ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
 

@@ -63,6 +63,9 @@ public:
     void reorderChild(CCNode* pChild, int zOrder) override;
     void sortAllChildren() override;
     void draw() override;
+    // Whether draw() leaves blending off: a texture without alpha, every corner at full opacity,
+    // an "over" blend and the stock program.
+    bool drawsOpaque();
     void updateTransform() override;
 
     // Colour

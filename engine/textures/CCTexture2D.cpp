@@ -152,6 +152,8 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
     m_fMaxT = contentSize.height / static_cast<float>(pixelsHigh);
     m_bHasPremultipliedAlpha = false;
     m_bHasMipmaps = false;
+    m_bOpaque = pixelFormat == kCCTexture2DPixelFormat_RGB888 || pixelFormat == kCCTexture2DPixelFormat_RGB565 ||
+                pixelFormat == kCCTexture2DPixelFormat_I8;
 
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
     return true;
@@ -317,6 +319,17 @@ bool CCTexture2D::initPremultipliedATextureWithImage(CCImage* image, unsigned in
     delete[] placed;
 
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+    // Decoders give every image four channels; one whose alpha is full throughout (a JPEG, a PNG
+    // without alpha) is opaque in any format it goes up in. Padding texels are transparent.
+    if (!m_bOpaque && hasAlpha && image->getData() != nullptr && width == imageWidth && height == imageHeight) {
+        const unsigned char* pixels = image->getData();
+        const std::size_t count = static_cast<std::size_t>(imageWidth) * imageHeight;
+        bool full = true;
+        for (std::size_t i = 0; i < count && full; ++i) {
+            full = pixels[i * 4 + 3] == 255;
+        }
+        m_bOpaque = full;
+    }
     return true;
 }
 
@@ -339,6 +352,8 @@ bool CCTexture2D::initWithPVRFile(const char* path)
     m_bHasPremultipliedAlpha = s_bPVRHaveAlphaPremultiplied;
     m_ePixelFormat = pvr->getFormat();
     m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
+    // A texture made again from a file may have held an opaque image before.
+    m_bOpaque = false;
     pvr->release();
     return true;
 }
@@ -355,6 +370,7 @@ bool CCTexture2D::initWithETCFile(const char* path)
         m_uPixelsHigh = etc->getHeight();
         m_tContentSize = CCSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
         m_bHasPremultipliedAlpha = true;
+        m_bOpaque = false;
     }
     etc->release();
     return ok;

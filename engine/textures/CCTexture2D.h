@@ -120,6 +120,9 @@ public:
     const CCSize& getContentSizeInPixels() { return m_tContentSize; }
     bool hasPremultipliedAlpha() { return m_bHasPremultipliedAlpha; }
     bool hasMipmaps() { return m_bHasMipmaps; }
+    // Every texel's alpha is full: a format without alpha, or an image whose alpha is all 255
+    // filling the whole texture. Such a texture at full opacity hides what is drawn under it.
+    bool isOpaque() const { return m_bOpaque; }
 
     // The format given to textures made from images with alpha; the director sets it at start-up.
     static void setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format);
@@ -145,6 +148,7 @@ protected:
     CCSize m_tContentSize;
     bool m_bHasPremultipliedAlpha;
     bool m_bHasMipmaps;
+    bool m_bOpaque = false;
     CCGLProgram* m_pShaderProgram;
 
 private:

@@ -1,15 +1,11 @@
 #include "dfont/dfont_render.h"
 
+#include "platform/linux/CCFontFileBytes.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include FT_OUTLINE_H
 #include FT_STROKER_H
@@ -533,82 +529,10 @@ FontInfo::~FontInfo()
     }
 }
 
-namespace {
-
-// Font files are read into memory once per path and shared by every face open on them, as long
-// as one is: a face over the file itself maps it again for each font (every size and style of a
-// face, and the Latin face beside each), and a mapped file replaced by a download while in use
-// would fault on the next glyph read. A file changed since it was read (rewritten in place or
-// replaced) is read again for the fonts opened after; those open keep the bytes they have.
-struct FontFileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    explicit FontFileStamp(const struct stat& info)
-        : device(info.st_dev), inode(info.st_ino), size(info.st_size), modified(info.st_mtim)
-    {}
-    bool operator==(const FontFileStamp& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-struct SharedFontFile {
-    FontFileStamp stamp;
-    std::weak_ptr<const std::vector<unsigned char>> bytes;
-};
-
-std::shared_ptr<const std::vector<unsigned char>> sharedFontFile(const std::string& path)
-{
-    static std::map<std::string, SharedFontFile> s_files;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat info {};
-    // FreeType reads a face's size as a signed long; no font comes near this.
-    constexpr off_t kMaxFontBytes = 256 << 20;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > kMaxFontBytes) {
-        ::close(fd);
-        return nullptr;
-    }
-    const FontFileStamp stamp(info);
-    const auto known = s_files.find(path);
-    if (known != s_files.end() && known->second.stamp == stamp) {
-        if (auto bytes = known->second.bytes.lock()) {
-            ::close(fd);
-            return bytes;
-        }
-    }
-    auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes->size()) {
-        const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (done != bytes->size()) {
-        return nullptr;
-    }
-    s_files.insert_or_assign(path, SharedFontFile{stamp, bytes});
-    return bytes;
-}
-
-} // namespace
-
 FT_Error FontInfo::init(const char* path, long faceIndex, unsigned width, unsigned height, unsigned ppi)
 {
     m_path = path;
-    m_fileBytes = sharedFontFile(m_path);
+    m_fileBytes = engine::ccSharedFontFile(m_path);
     if (m_fileBytes == nullptr) {
         return FT_Err_Cannot_Open_Resource;
     }

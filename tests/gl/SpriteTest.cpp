@@ -1,6 +1,9 @@
 #include "SpriteSupport.h"
 
 #include "platform/linux/EGLHeadlessContext.h"
+#include "shaders/CCGLProgram.h"
+#include "shaders/ccGLStateCache.h"
+#include "shaders/ccShaders.h"
 #include "sprite_nodes/CCAnimation.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
@@ -63,6 +66,25 @@ const RGBA kGreen = rgb(0, 255, 0);
 const RGBA kBlue = rgb(0, 0, 255);
 const RGBA kWhite = rgb(255, 255, 255);
 const RGBA kSpriteBlack = rgb(0, 0, 0);
+
+// The stock sprite program's sources linked again: draws as the stock program does, but a sprite
+// using it keeps its blend on.
+CCGLProgram* spriteTestStockTwin()
+{
+    auto* program = new CCGLProgram();
+    program->autorelease();
+    if (!program->initWithVertexShaderByteArray(ccPositionTextureColor_vert, ccPositionTextureColor_frag)) {
+        return nullptr;
+    }
+    program->addAttribute(kCCAttributeNamePosition, kCCVertexAttrib_Position);
+    program->addAttribute(kCCAttributeNameColor, kCCVertexAttrib_Color);
+    program->addAttribute(kCCAttributeNameTexCoord, kCCVertexAttrib_TexCoords);
+    if (!program->link()) {
+        return nullptr;
+    }
+    program->updateUniforms();
+    return program;
+}
 
 } // namespace
 
@@ -402,4 +424,113 @@ TEST_F(SpriteTest, HeadlessFrameEndWaitsForTheFrameBeforeIt)
         EXPECT_EQ(status, EGL_SIGNALED) << "frame " << frame;
         eglDestroySync(display, before);
     }
+}
+
+TEST_F(SpriteTest, OpaqueImagesDrawWithoutBlendingToTheSamePixels)
+{
+    const RgbaImage noise = gradientNoiseImage(64, 64);
+    RgbaImage holed = noise;
+    holed.at(40, 20)[3] = 254;
+    std::string error;
+    const std::string dir = roots->res() + "/";
+    ASSERT_TRUE(writeFixtureFile(dir + "opaque_rgb.png", encodePng(noise, PngKind::Rgb), &error)) << error;
+    ASSERT_TRUE(writeFixtureFile(dir + "opaque_rgba.png", encodePng(noise), &error)) << error;
+    ASSERT_TRUE(writeFixtureFile(dir + "opaque.jpg", encodeJpeg(noise), &error)) << error;
+    ASSERT_TRUE(writeFixtureFile(dir + "holed.png", encodePng(holed), &error)) << error;
+    CCGLProgram* twin = spriteTestStockTwin();
+    ASSERT_NE(twin, nullptr);
+
+    const ccBlendFunc kKeep = {0, 0};
+    struct Case {
+        const char* name;
+        const char* file;
+        GLubyte opacity;
+        ccBlendFunc blend;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"png without alpha", "opaque_rgb.png", 255, kKeep, true},
+        {"png with full alpha", "opaque_rgba.png", 255, kKeep, true},
+        {"jpeg", "opaque.jpg", 255, kKeep, true},
+        {"one texel under full alpha", "holed.png", 255, kKeep, false},
+        {"faded", "opaque_rgb.png", 200, kKeep, false},
+        {"premultiplied over", "opaque_rgb.png", 255, {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, true},
+        {"additive", "opaque_rgb.png", 255, {GL_SRC_ALPHA, GL_ONE}, false},
+    };
+    CCScene* scene = CCScene::create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildrenWithCleanup(true);
+        // A backdrop of four colours under the sprite: any blending left in shows against it.
+        CCSprite* backdrop = CCSprite::create("quadrants.png");
+        ASSERT_NE(backdrop, nullptr);
+        backdrop->setScale(4.0f);
+        backdrop->setPosition(CCPoint(200, 200));
+        backdrop->setOpacity(160);
+        scene->addChild(backdrop);
+        CCSprite* sprite = CCSprite::create(c.file);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(CCPoint(200, 200));
+        sprite->setOpacity(c.opacity);
+        if (c.blend.src != 0) {
+            sprite->setBlendFunc(c.blend);
+        }
+        scene->addChild(sprite);
+        EXPECT_EQ(sprite->drawsOpaque(), c.opaque);
+        drawFrame(scene);
+        const Image drawn = capture();
+
+        sprite->setShaderProgram(twin);
+        EXPECT_FALSE(sprite->drawsOpaque());
+        drawFrame();
+        const Image blended = capture();
+        ASSERT_EQ(drawn.rgba.size(), blended.rgba.size());
+        EXPECT_TRUE(drawn.rgba == blended.rgba);
+        if (c.opaque && std::string(c.file) != "opaque.jpg") {
+            // The sprite spans 168 to 232 both ways: texel (8, 8) from the top-left is pixel (176, 223).
+            const std::uint8_t* texel = noise.at(8, 8);
+            EXPECT_TRUE(drawn.at(176, 223).near(rgb(texel[0], texel[1], texel[2]), 1)) << drawn.at(176, 223).str();
+        }
+    }
+}
+
+TEST_F(SpriteTest, AnOpaqueImageUnderAFadedParentKeepsItsBlend)
+{
+    std::string error;
+    ASSERT_TRUE(
+        writeFixtureFile(roots->res() + "/opaque_rgb.png", encodePng(gradientNoiseImage(64, 64), PngKind::Rgb), &error))
+        << error;
+    CCGLProgram* twin = spriteTestStockTwin();
+    ASSERT_NE(twin, nullptr);
+
+    CCScene* scene = CCScene::create();
+    CCSprite* backdrop = CCSprite::create("quadrants.png");
+    ASSERT_NE(backdrop, nullptr);
+    backdrop->setScale(4.0f);
+    backdrop->setPosition(CCPoint(200, 200));
+    scene->addChild(backdrop);
+    // The sprite's own opacity stays full; the parent's fade reaches it through the cascade.
+    CCNodeRGBA* parent = CCNodeRGBA::create();
+    parent->setCascadeOpacityEnabled(true);
+    scene->addChild(parent);
+    CCSprite* sprite = CCSprite::create("opaque_rgb.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(CCPoint(200, 200));
+    parent->addChild(sprite);
+    ASSERT_TRUE(sprite->drawsOpaque());
+    parent->setOpacity(128);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    EXPECT_FALSE(sprite->drawsOpaque());
+    drawFrame(scene);
+    const Image drawn = capture();
+
+    sprite->setShaderProgram(twin);
+    drawFrame();
+    const Image blended = capture();
+    ASSERT_EQ(drawn.rgba.size(), blended.rgba.size());
+    EXPECT_TRUE(drawn.rgba == blended.rgba);
+    // The fade shows: the backdrop comes through where the sprite at full opacity hides it.
+    parent->setOpacity(255);
+    drawFrame();
+    EXPECT_FALSE(capture().rgba == drawn.rgba);
 }

@@ -4,6 +4,7 @@
 #include "TempRoots.h"
 
 #include "dfont/dfont_render.h"
+#include "platform/linux/CCFontFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -630,6 +631,44 @@ TEST(GlyphPass, AFontOpenedAfterItsFileIsReplacedReadsTheNewFile)
     EXPECT_EQ(pixels(*afterRename, chinese), pixels(*droid, chinese));
     EXPECT_EQ(pixels(*afterRewrite, latin), pixels(*dejavu, latin));
     EXPECT_EQ(pixels(*before, chinese), pixels(*droid, chinese));
+}
+
+// The label renderer and the glyph pages open the packaged font and its copy in the writable
+// folder: files of the same bytes are held once, whatever their names. A file of the same size
+// with other bytes, or rewritten since, is never served someone else's bytes.
+TEST(GlyphPass, FontFilesOfTheSameBytesAreHeldOnce)
+{
+    testsupport::TempRoots roots;
+    const std::string droid = testsupport::TempRoots::read(droidPath());
+    std::string changed = droid;
+    changed[changed.size() - 7] = static_cast<char>(changed[changed.size() - 7] ^ 0x5a);
+    const std::string packaged = roots.write("res/Droid.ttf", droid);
+    const std::string copy = roots.write("writable/Droid.ttf", droid);
+    const std::string other = roots.write("other/Droid.ttf", changed);
+    const auto asString = [](const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
+        return bytes != nullptr ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+
+    const auto first = engine::ccSharedFontFile(packaged);
+    const auto second = engine::ccSharedFontFile(copy);
+    const auto third = engine::ccSharedFontFile(other);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, third);
+    EXPECT_EQ(asString(first), droid);
+    EXPECT_EQ(asString(third), changed);
+    EXPECT_EQ(engine::ccSharedFontFile(packaged), first) << "the same path again";
+
+    // The copy rewritten in place with the other bytes (same size): the new bytes from now on,
+    // the old ones kept by whoever holds them.
+    roots.write("writable/Droid.ttf", changed);
+    const auto rewritten = engine::ccSharedFontFile(copy);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(asString(rewritten), changed);
+    EXPECT_EQ(asString(second), droid);
+
+    EXPECT_EQ(engine::ccSharedFontFile(roots.write("empty.ttf", "")), nullptr);
+    EXPECT_EQ(engine::ccSharedFontFile(packaged + ".missing"), nullptr);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
+#include "platform/linux/CCFontFileBytes.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -29,7 +30,7 @@ constexpr int kMaxBlurRadius = 64;
 
 struct Face {
     std::string path;
-    std::vector<unsigned char> bytes; // FreeType reads the face from these for its whole life
+    std::shared_ptr<const std::vector<unsigned char>> bytes; // FreeType reads the face from these for its whole life
     FT_Face face = nullptr;
     int id = 0;
 };
@@ -244,18 +245,14 @@ struct CCTextRenderer::Impl {
                 return &faces.front();
             }
         }
-        unsigned long size = 0;
-        unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
-        if (data == nullptr || size == 0 || size > 0x7fffffffUL) {
-            delete[] data;
-            return nullptr;
-        }
         Face entry;
         entry.path = path;
-        entry.bytes.assign(data, data + size);
-        delete[] data;
-        if (FT_New_Memory_Face(library, entry.bytes.data(), static_cast<FT_Long>(entry.bytes.size()), 0, &entry.face) !=
-            0) {
+        entry.bytes = readFace(path);
+        if (entry.bytes == nullptr) {
+            return nullptr;
+        }
+        if (FT_New_Memory_Face(library, entry.bytes->data(), static_cast<FT_Long>(entry.bytes->size()), 0,
+                               &entry.face) != 0) {
             return nullptr;
         }
         entry.id = nextFaceId++;
@@ -264,6 +261,24 @@ struct CCTextRenderer::Impl {
         }
         faces.push_front(std::move(entry));
         return &faces.front();
+    }
+
+    // The glyph pages hold the same font files: a found file (a full path) is read through the
+    // shared copies, so each font is in memory once.
+    static std::shared_ptr<const std::vector<unsigned char>> readFace(const std::string& path)
+    {
+        if (path[0] == '/') {
+            return ccSharedFontFile(path);
+        }
+        unsigned long size = 0;
+        unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+        if (data == nullptr || size == 0 || size > 0x7fffffffUL) {
+            delete[] data;
+            return nullptr;
+        }
+        auto bytes = std::make_shared<const std::vector<unsigned char>>(data, data + size);
+        delete[] data;
+        return bytes;
     }
 
     void dropFace(std::list<Face>::iterator it)

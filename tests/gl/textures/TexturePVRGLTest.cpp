@@ -120,6 +120,17 @@ TEST_F(TexturePVRGLTest, PremultipliedStateComesFromTheProcessSetting)
     }
 }
 
+TEST_F(TexturePVRGLTest, ATextureMadeAgainFromAFileWithAlphaIsNoLongerOpaque)
+{
+    const unsigned char rgb[4 * 4 * 3] = {};
+    CCTexture2D* texture = new CCTexture2D();
+    ASSERT_TRUE(texture->initWithData(rgb, kCCTexture2DPixelFormat_RGB888, 4, 4, CCSize(4, 4)));
+    EXPECT_TRUE(texture->isOpaque());
+    ASSERT_TRUE(texture->initWithPVRFile((roots->res() + "pvr/v3_rgba4444.pvr").c_str()));
+    EXPECT_FALSE(texture->isOpaque()) << "a sprite of it would draw its transparent texels without blending";
+    texture->release();
+}
+
 TEST_F(TexturePVRGLTest, AddPVRImageCachesUnderTheGivenPath)
 {
     const std::string full = roots->res() + "pvr/levels.pvr";
