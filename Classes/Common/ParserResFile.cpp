@@ -4,6 +4,7 @@
 #include "platform/CCFileUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -23,6 +24,9 @@ constexpr size_t kMaxQueries = 64;
 constexpr size_t kMaxTableBytes = INT_MAX;
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Numbers the parses of all readers, so a name resolved on one never passes for another's.
+std::atomic<uint64_t> g_parses{0};
 
 bool isCSpace(char c)
 {
@@ -103,6 +107,7 @@ CParserResFile::~CParserResFile() = default;
 
 void CParserResFile::clear()
 {
+    m_parse = 0;
     m_file.reset();
     m_text.clear();
     m_size = 0;
@@ -151,6 +156,7 @@ bool CParserResFile::parseData()
         clear();
         return false;
     }
+    m_parse = g_parses.fetch_add(1, std::memory_order_relaxed) + 1;
     const char* bytes = data();
     const size_t size = m_size;
 
@@ -352,6 +358,19 @@ CParserResFile::Column CParserResFile::findColumn(std::string_view column) const
         m_nextQuery = m_queries.size();
     }
     return found;
+}
+
+CParserResFile::ColumnName CParserResFile::column(std::string_view name) const
+{
+    ColumnName resolved;
+    resolved.m_name = std::string(name);
+    resolved.m_parse = m_parse;
+    const auto it = m_columns.find(resolved.m_name);
+    // A repeated or absent name keeps to the lookup by name.
+    if (it != m_columns.end() && it->second.size() == 1) {
+        resolved.m_only = it->second.front();
+    }
+    return resolved;
 }
 
 // Of two columns of one name, a row keeps the field of the later one it reaches.

@@ -50,17 +50,7 @@ public:
     __attribute__((always_inline)) int getIntValue(int row, std::string_view column) const
     {
         Cell cell;
-        if (!findCell(row, column, cell)) {
-            return 0;
-        }
-        const char* begin = data() + cell.offset;
-        // One to eight plain digits, with eight bytes readable from the cell on: read in one
-        // word, without a branch per digit that cells of mixed lengths mispredict.
-        uint32_t value = 0;
-        if (cell.length - 1 < 8 && cell.offset + 8 <= m_size && eightDigits(begin, cell.length, value)) {
-            return static_cast<int>(value);
-        }
-        return parseInt(begin, begin + cell.length);
+        return findCell(row, column, cell) ? intOf(cell) : 0;
     }
     bool getBoolValue(int row, std::string_view column) const;
     __attribute__((always_inline)) std::string getStringValue(int row, std::string_view column) const
@@ -82,6 +72,40 @@ public:
     }
     // True when every cell the row has is empty (a blank line); table loaders skip such rows.
     bool isBlankRow(int row) const;
+
+    // A column name looked up once for the file parsed: a loader reading thousands of rows
+    // resolves its names before the first and reads every cell through them, with no name
+    // compared per cell. Reads the same cells as the name; used on another file (or after the
+    // next parse) it falls back to the name.
+    class ColumnName {
+    public:
+        ColumnName() = default;
+
+    private:
+        friend class CParserResFile;
+        std::string m_name;
+        uint64_t m_parse = 0;
+        uint32_t m_only = kSeveral;
+    };
+    ColumnName column(std::string_view name) const;
+    __attribute__((always_inline)) int getIntValue(int row, const ColumnName& column) const
+    {
+        Cell cell;
+        return findCell(row, column, cell) ? intOf(cell) : 0;
+    }
+    __attribute__((always_inline)) void getStringValue(int row, const ColumnName& column, std::string& value) const
+    {
+        value.clear();
+        Cell cell;
+        if (findCell(row, column, cell)) {
+            value.append(data() + cell.offset, cell.length);
+        }
+    }
+    std::string getStringValue(int row, const ColumnName& column) const
+    {
+        Cell cell;
+        return findCell(row, column, cell) ? std::string(data() + cell.offset, cell.length) : std::string();
+    }
 
     // Cuts one line (up to its first line feed) at tabs and appends the fields.
     static void _parserString(const std::string& line, std::vector<std::string>& fields);
@@ -113,6 +137,21 @@ public:
 
 private:
     static int parseIntSlow(const char* begin, const char* end);
+    struct Cell {
+        uint32_t offset;
+        uint32_t length;
+    };
+    __attribute__((always_inline)) int intOf(const Cell& cell) const
+    {
+        const char* begin = data() + cell.offset;
+        // One to eight plain digits, with eight bytes readable from the cell on: read in one
+        // word, without a branch per digit that cells of mixed lengths mispredict.
+        uint32_t value = 0;
+        if (cell.length - 1 < 8 && cell.offset + 8 <= m_size && eightDigits(begin, cell.length, value)) {
+            return static_cast<int>(value);
+        }
+        return parseInt(begin, begin + cell.length);
+    }
     // The value of the length (1 to 8) bytes at p when all are digits; the word read from p
     // may run past them. False when one is not a digit.
     static bool eightDigits(const char* p, size_t length, uint32_t& value)
@@ -138,10 +177,6 @@ private:
         return true;
     }
 
-    struct Cell {
-        uint32_t offset;
-        uint32_t length;
-    };
     // A column's header positions, and the one position when there is only one (most tables).
     static constexpr uint32_t kSeveral = UINT32_MAX;
     struct Column {
@@ -181,6 +216,15 @@ private:
         return findCellSlow(row, column, cell);
     }
     bool findCellSlow(int row, std::string_view column, Cell& cell) const;
+    // The same through a resolved name: a row cut already gives the cell at once.
+    __attribute__((always_inline)) bool findCell(int row, const ColumnName& column, Cell& cell) const
+    {
+        if (column.m_parse == m_parse && row == m_cutRow && column.m_only < m_cutCount) {
+            cell = cellAt(column.m_only);
+            return true;
+        }
+        return findCellSlow(row, column.m_name, cell);
+    }
     // Where row's line ends: before its line feed (and a CR before that), or at the end of the
     // data; fed tells which.
     size_t lineEnd(int row, bool& fed) const;
@@ -276,6 +320,8 @@ private:
         return true;
     }
 
+    // Told apart from every other parse of any reader, for the names resolved on it; 0 for none.
+    uint64_t m_parse = 0;
     // The bytes: read from a file, or handed in.
     std::unique_ptr<unsigned char[]> m_file;
     std::string m_text;

@@ -13,6 +13,53 @@ int64_t windowTop(int level)
     return static_cast<int64_t>(level) + 10;
 }
 
+// The equipment table's column names, resolved once per load.
+struct EquipmentColumns {
+    explicit EquipmentColumns(const CParserResFile& file)
+        : id(file.column("id")), part(file.column("part")), name(file.column("name")), icon(file.column("icon")),
+          job(file.column("job")), type(file.column("type")), level(file.column("level")),
+          quality(file.column("quality")), sellPrice(file.column("sellPrice")), smeltGain(file.column("smeltGain")),
+          strengthAdd(file.column("strengthAdd")), forgeSmeltNeed(file.column("forgeSmeltNeed")),
+          washCoinCost(file.column("washCoinCost")), maxMainAttr(file.column("maxMainAttr")),
+          minMainAttr(file.column("minMainAttr")), attrValue(file.column("attrValue")),
+          godlyAttr(file.column("godlyAttr")), punchCost(file.column("punchCost")), isSuit(file.column("isSuit")),
+          honorValue(file.column("honorValue")), gainCommonChip(file.column("gainCommonChip")),
+          gainHigherChip(file.column("gainHigherChip")), gainSuitChip(file.column("gainSuitChip")),
+          gainSuperChip(file.column("gainSuperChip")), makeNeedCommon(file.column("makeNeedCommon")),
+          makeNeedHigher(file.column("makeNeedHigher")), makeNeedSuit(file.column("makeNeedSuit")),
+          makeNeedSuper(file.column("makeNeedSuper")), suitSameName(file.column("suitSameName"))
+    {}
+    const CParserResFile::ColumnName id;
+    const CParserResFile::ColumnName part;
+    const CParserResFile::ColumnName name;
+    const CParserResFile::ColumnName icon;
+    const CParserResFile::ColumnName job;
+    const CParserResFile::ColumnName type;
+    const CParserResFile::ColumnName level;
+    const CParserResFile::ColumnName quality;
+    const CParserResFile::ColumnName sellPrice;
+    const CParserResFile::ColumnName smeltGain;
+    const CParserResFile::ColumnName strengthAdd;
+    const CParserResFile::ColumnName forgeSmeltNeed;
+    const CParserResFile::ColumnName washCoinCost;
+    const CParserResFile::ColumnName maxMainAttr;
+    const CParserResFile::ColumnName minMainAttr;
+    const CParserResFile::ColumnName attrValue;
+    const CParserResFile::ColumnName godlyAttr;
+    const CParserResFile::ColumnName punchCost;
+    const CParserResFile::ColumnName isSuit;
+    const CParserResFile::ColumnName honorValue;
+    const CParserResFile::ColumnName gainCommonChip;
+    const CParserResFile::ColumnName gainHigherChip;
+    const CParserResFile::ColumnName gainSuitChip;
+    const CParserResFile::ColumnName gainSuperChip;
+    const CParserResFile::ColumnName makeNeedCommon;
+    const CParserResFile::ColumnName makeNeedHigher;
+    const CParserResFile::ColumnName makeNeedSuit;
+    const CParserResFile::ColumnName makeNeedSuper;
+    const CParserResFile::ColumnName suitSameName;
+};
+
 } // namespace
 
 bool equipBaseIdSproe(const SUIT_SPREO& first, const SUIT_SPREO& second)
@@ -29,37 +76,38 @@ CResEquipment::~CResEquipment() = default;
 bool CResEquipment::initRes()
 {
     m_ids.clear();
-    const bool loaded =
-        LoadResMap("EquipConfig.txt", m_equipments, [](const CParserResFile& file, int row, EQUIPMENT& e) {
-            e.id = file.getIntValue(row, "id");
-            e.part = file.getIntValue(row, "part");
-            file.getStringValue(row, "name", e.name);
-            file.getStringValue(row, "icon", e.icon);
-            e.job = file.getIntValue(row, "job");
-            e.type = file.getIntValue(row, "type");
-            e.level = file.getIntValue(row, "level");
-            e.quality = file.getIntValue(row, "quality");
-            e.sellPrice = file.getIntValue(row, "sellPrice");
-            e.smeltGain = file.getIntValue(row, "smeltGain");
-            e.strengthAdd = file.getIntValue(row, "strengthAdd");
-            e.forgeSmeltNeed = file.getIntValue(row, "forgeSmeltNeed");
-            e.washCoinCost = file.getIntValue(row, "washCoinCost");
-            file.getStringValue(row, "maxMainAttr", e.maxMainAttr);
-            file.getStringValue(row, "minMainAttr", e.minMainAttr);
-            file.getStringValue(row, "attrValue", e.attrValue);
-            parserFestivalInforFromResource(file.getStringValue(row, "godlyAttr"), e.godlyAttr);
-            e.punchCost = file.getIntValue(row, "punchCost");
-            e.isSuit = file.getIntValue(row, "isSuit");
-            e.honorValue = file.getIntValue(row, "honorValue");
-            e.gainCommonChip = file.getIntValue(row, "gainCommonChip");
-            e.gainHigherChip = file.getIntValue(row, "gainHigherChip");
-            e.gainSuitChip = file.getIntValue(row, "gainSuitChip");
-            e.gainSuperChip = file.getIntValue(row, "gainSuperChip");
-            e.makeNeedCommon = file.getIntValue(row, "makeNeedCommon");
-            e.makeNeedHigher = file.getIntValue(row, "makeNeedHigher");
-            e.makeNeedSuit = file.getIntValue(row, "makeNeedSuit");
-            e.makeNeedSuper = file.getIntValue(row, "makeNeedSuper");
-            e.suitSameName = file.getIntValue(row, "suitSameName");
+    const bool loaded = LoadResMapByNames<EquipmentColumns>(
+        "EquipConfig.txt", m_equipments,
+        [](const CParserResFile& file, const EquipmentColumns& names, int row, EQUIPMENT& e) {
+            e.id = file.getIntValue(row, names.id);
+            e.part = file.getIntValue(row, names.part);
+            file.getStringValue(row, names.name, e.name);
+            file.getStringValue(row, names.icon, e.icon);
+            e.job = file.getIntValue(row, names.job);
+            e.type = file.getIntValue(row, names.type);
+            e.level = file.getIntValue(row, names.level);
+            e.quality = file.getIntValue(row, names.quality);
+            e.sellPrice = file.getIntValue(row, names.sellPrice);
+            e.smeltGain = file.getIntValue(row, names.smeltGain);
+            e.strengthAdd = file.getIntValue(row, names.strengthAdd);
+            e.forgeSmeltNeed = file.getIntValue(row, names.forgeSmeltNeed);
+            e.washCoinCost = file.getIntValue(row, names.washCoinCost);
+            file.getStringValue(row, names.maxMainAttr, e.maxMainAttr);
+            file.getStringValue(row, names.minMainAttr, e.minMainAttr);
+            file.getStringValue(row, names.attrValue, e.attrValue);
+            parserFestivalInforFromResource(file.getStringValue(row, names.godlyAttr), e.godlyAttr);
+            e.punchCost = file.getIntValue(row, names.punchCost);
+            e.isSuit = file.getIntValue(row, names.isSuit);
+            e.honorValue = file.getIntValue(row, names.honorValue);
+            e.gainCommonChip = file.getIntValue(row, names.gainCommonChip);
+            e.gainHigherChip = file.getIntValue(row, names.gainHigherChip);
+            e.gainSuitChip = file.getIntValue(row, names.gainSuitChip);
+            e.gainSuperChip = file.getIntValue(row, names.gainSuperChip);
+            e.makeNeedCommon = file.getIntValue(row, names.makeNeedCommon);
+            e.makeNeedHigher = file.getIntValue(row, names.makeNeedHigher);
+            e.makeNeedSuit = file.getIntValue(row, names.makeNeedSuit);
+            e.makeNeedSuper = file.getIntValue(row, names.makeNeedSuper);
+            e.suitSameName = file.getIntValue(row, names.suitSameName);
             return e.id;
         });
     m_ids.reserve(m_equipments.size());

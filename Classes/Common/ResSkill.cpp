@@ -2,22 +2,45 @@
 
 #include "Common/ResTableLoad.h"
 
+namespace {
+
+// The skill table's column names, resolved once per load.
+struct SkillColumns {
+    explicit SkillColumns(const CParserResFile& file)
+        : baseId(file.column("baseId")), order(file.column("order")), job(file.column("job")),
+          condition(file.column("condition")), name(file.column("name")), type(file.column("type")),
+          picture(file.column("picture")), detailed(file.column("detailed"))
+    {}
+    const CParserResFile::ColumnName baseId;
+    const CParserResFile::ColumnName order;
+    const CParserResFile::ColumnName job;
+    const CParserResFile::ColumnName condition;
+    const CParserResFile::ColumnName name;
+    const CParserResFile::ColumnName type;
+    const CParserResFile::ColumnName picture;
+    const CParserResFile::ColumnName detailed;
+};
+
+} // namespace
+
 CResSkill::CResSkill() = default;
 CResSkill::~CResSkill() = default;
 
 bool CResSkill::initRes()
 {
-    return LoadResMap("SkillViewConfig.txt", m_skills, [](const CParserResFile& file, int row, Skill_Info& s) {
-        s.baseId = file.getIntValue(row, "baseId");
-        s.order = file.getIntValue(row, "order");
-        s.job = file.getIntValue(row, "job");
-        s.condition = file.getIntValue(row, "condition");
-        file.getStringValue(row, "name", s.name);
-        s.type = file.getIntValue(row, "type");
-        file.getStringValue(row, "picture", s.picture);
-        file.getStringValue(row, "detailed", s.detailed);
-        return s.baseId;
-    });
+    return LoadResMapByNames<SkillColumns>(
+        "SkillViewConfig.txt", m_skills,
+        [](const CParserResFile& file, const SkillColumns& names, int row, Skill_Info& s) {
+            s.baseId = file.getIntValue(row, names.baseId);
+            s.order = file.getIntValue(row, names.order);
+            s.job = file.getIntValue(row, names.job);
+            s.condition = file.getIntValue(row, names.condition);
+            file.getStringValue(row, names.name, s.name);
+            s.type = file.getIntValue(row, names.type);
+            file.getStringValue(row, names.picture, s.picture);
+            file.getStringValue(row, names.detailed, s.detailed);
+            return s.baseId;
+        });
 }
 
 const Skill_Info* CResSkill::getSkillInfo(int baseId) const

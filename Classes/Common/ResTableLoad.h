@@ -5,6 +5,7 @@
 #include "Common/ResTableMap.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,20 @@ bool LoadResMap(const char* fileName, ResTableMap<Key, Value>& table, ReadRow&& 
     });
     table.assign(std::move(rows));
     return loaded;
+}
+
+// LoadResMap for the large tables: Names(file) resolves the column names once the file is
+// parsed, and readRow(file, names, row, record) reads every row's cells through them.
+template <typename Names, typename Key, typename Value, typename ReadRow>
+bool LoadResMapByNames(const char* fileName, ResTableMap<Key, Value>& table, ReadRow&& readRow)
+{
+    std::optional<Names> names;
+    return LoadResMap(fileName, table, [&names, &readRow](const CParserResFile& file, int row, Value& value) {
+        if (!names) {
+            names.emplace(file);
+        }
+        return readRow(file, *names, row, value);
+    });
 }
 
 #endif

@@ -579,3 +579,75 @@ TEST(ParserResFile, LeftToRightReadsMatchTheCut)
         }
     }
 }
+
+// Names resolved once read what the names read, on every case, with the row cut first (as the
+// loaders do) or not, and for names absent or repeated in the header.
+TEST(ParserResFile, ResolvedNamesReadAsTheNames)
+{
+    for (const ReaderCase& c : readerCases()) {
+        SCOPED_TRACE(c.name);
+        for (bool cutFirst : {true, false}) {
+            CParserResFile byName;
+            CParserResFile resolved;
+            ASSERT_TRUE(byName.parserBytes(c.bytes));
+            ASSERT_TRUE(resolved.parserBytes(c.bytes));
+            std::vector<std::string> names = c.columns;
+            names.push_back("absent");
+            std::vector<CParserResFile::ColumnName> columns;
+            for (const std::string& name : names) {
+                columns.push_back(resolved.column(name));
+            }
+            for (int row = -1; row <= resolved.getLineCount(); ++row) {
+                if (cutFirst) {
+                    EXPECT_EQ(resolved.isBlankRow(row), byName.isBlankRow(row)) << "row " << row;
+                }
+                for (size_t k = 0; k < names.size(); ++k) {
+                    EXPECT_EQ(resolved.getStringValue(row, columns[k]), byName.getStringValue(row, names[k]))
+                        << "row " << row << " column " << names[k];
+                    std::string value = "a stale text, longer than any cell";
+                    resolved.getStringValue(row, columns[k], value);
+                    EXPECT_EQ(value, byName.getStringValue(row, names[k])) << "row " << row << " column " << names[k];
+                    EXPECT_EQ(resolved.getIntValue(row, columns[k]), byName.getIntValue(row, names[k]))
+                        << "row " << row << " column " << names[k];
+                }
+            }
+        }
+    }
+    // A name repeated in the header reads the last of its columns the row reaches.
+    CParserResFile reader;
+    ASSERT_TRUE(reader.parserBytes("a\tb\ta\n1\t2\t3\n4\t5\n"));
+    const CParserResFile::ColumnName a = reader.column("a");
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_FALSE(reader.isBlankRow(row));
+        EXPECT_EQ(reader.getIntValue(row, a), row == 0 ? 3 : 4);
+    }
+}
+
+// A name resolved on one file and used on another (a second reader, or the same reader after
+// the next read) reads that file's column of the name, never the position it had before.
+TEST(ParserResFile, ResolvedNamesFollowTheFileRead)
+{
+    CParserResFile first;
+    ASSERT_TRUE(first.parserBytes("id\tname\tlevel\n1\tA\t7\n"));
+    const CParserResFile::ColumnName level = first.column("level");
+    const CParserResFile::ColumnName name = first.column("name");
+    CParserResFile second;
+    ASSERT_TRUE(second.parserBytes("level\tid\tname\n8\t2\tB\n"));
+    EXPECT_FALSE(second.isBlankRow(0));
+    EXPECT_EQ(second.getIntValue(0, level), 8);
+    EXPECT_EQ(second.getStringValue(0, name), "B");
+    EXPECT_FALSE(first.isBlankRow(0));
+    EXPECT_EQ(first.getIntValue(0, level), 7);
+
+    ASSERT_TRUE(first.parserBytes("name\tlevel\nC\t9\n"));
+    EXPECT_FALSE(first.isBlankRow(0));
+    EXPECT_EQ(first.getIntValue(0, level), 9);
+    EXPECT_EQ(first.getStringValue(0, name), "C");
+    // Without the name after the read: nothing.
+    ASSERT_TRUE(first.parserBytes("id\n5\n"));
+    EXPECT_FALSE(first.isBlankRow(0));
+    EXPECT_EQ(first.getIntValue(0, level), 0);
+    EXPECT_EQ(first.getStringValue(0, name), "");
+    // A name never resolved is the empty name: none here.
+    EXPECT_EQ(first.getIntValue(0, CParserResFile::ColumnName()), 0);
+}
