@@ -295,11 +295,16 @@ void devourHolds(PageVisitNumbers& test, const std::string& /*out*/)
     EXPECT_EQ(std::string(label->getString()), "150/300");
     CCProgressTimer* bar = popup->getBar();
     ASSERT_NE(bar, nullptr);
-    const CCRect fill = pageVisitBox(bar);
-    const float fillEnd = fill.getMinX() + fill.size.width * bar->getPercentage() / 100.0f;
+    // Where the text crosses the filled part of the bar: the strokes of "150/" are white there.
+    const CCRect bounds = pageVisitBox(bar);
+    const float fillEnd = bounds.getMinX() + bounds.size.width * bar->getPercentage() / 100.0f;
     const CCRect text = pageVisitBox(label);
+    const float bottom = std::max(text.getMinY(), bounds.getMinY());
+    const float top = std::min(text.getMaxY(), bounds.getMaxY());
     ASSERT_LT(text.getMinX(), fillEnd);
-    EXPECT_GE(pageVisitWhitePixels(PageVisitNumbers::shown(), text, fillEnd), 20);
+    ASSERT_LT(bottom, top);
+    const CCRect crossing(text.getMinX(), bottom, fillEnd - text.getMinX(), top - bottom);
+    EXPECT_GE(pageVisitWhitePixels(PageVisitNumbers::shown(), crossing), 10);
 }
 
 // 8. The battle settings popup's save and cancel buttons say what they do.
@@ -462,4 +467,6 @@ TEST_P(PageVisitNumbers, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(, PageVisitNumbers, ::testing::ValuesIn(kPageVisitRows),
-                         [](const ::testing::TestParamInfo<PageVisitRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PageVisitRow>& info) {
+                             return std::string(info.param.name);
+                         });
