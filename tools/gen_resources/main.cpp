@@ -435,8 +435,9 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     if (!fontsDir.empty()) {
-        // Captions are drawn in the packaged fonts, found there by name.
-        engine::CCFileUtils::sharedFileUtils()->setSearchPaths({fontsDir});
+        // Captions are drawn in the packaged fonts, found there by name (the file utilities take a
+        // relative search path from the executable's folder).
+        engine::CCFileUtils::sharedFileUtils()->setSearchPaths({fs::absolute(fontsDir).string()});
     }
     std::ifstream in(recipes);
     if (!in) {
