@@ -267,6 +267,9 @@ protected:
             return;
         }
         enterGame(server);
+        // The battle page's first request holds the loading overlay, which takes every touch
+        // meanwhile; on a loaded machine its answer can come after the login.
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
     }
 
     // The popup pushed as its openers do, with the view as data, and one frame drawn.
