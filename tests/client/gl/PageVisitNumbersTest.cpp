@@ -4,6 +4,7 @@
 // are counted in the frame the run ended on.
 #include "DriverLines.h"
 #include "GameSession.h"
+#include "SessionQueries.h"
 
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivitiesPage.h"
@@ -80,26 +81,6 @@ std::string pageVisitScript(const char* name)
     return text.str();
 }
 
-// The first node of class T at or below `node`, depth first.
-template <typename T>
-T* pageVisitFind(CCNode* node)
-{
-    if (node == nullptr) {
-        return nullptr;
-    }
-    if (auto* found = dynamic_cast<T*>(node)) {
-        return found;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        if (T* found = pageVisitFind<T>(static_cast<CCNode*>(child))) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // Every node of class T at or below `node`.
 template <typename T>
 void pageVisitCollect(CCNode* node, std::vector<T*>& out)
@@ -120,7 +101,7 @@ void pageVisitCollect(CCNode* node, std::vector<T*>& out)
 template <typename T>
 T* pageVisitInScene()
 {
-    return pageVisitFind<T>(CScenseManager::getInstance()->getScene());
+    return clienttest::findIn<T>(CScenseManager::getInstance()->getScene());
 }
 
 // The node's box on the screen, in design points (origin bottom left).
@@ -209,6 +190,9 @@ public:
     using GameSessionTest::frame;
     using GameSessionTest::namedNode;
 
+    // Requests of COMMAND the row's server has seen.
+    int requestsSeen(int command) { return framesOf(m_server, command); }
+
     // The frame the last commands ended on.
     static testsupport::Image shown() { return testsupport::capture(); }
 
@@ -268,10 +252,14 @@ void cumulativeRechargeHolds(PageVisitNumbers& /*test*/, const std::string& /*ou
 // the win-rate hint, shown at a win rate of 96, stands clear of the statistics button.
 void idleBattleHolds(PageVisitNumbers& test, const std::string& out)
 {
-    EXPECT_EQ(out.find("网络异常(30013)"), std::string::npos) << out;
+    // The statistics are asked again a minute after the login; unanswered, that request would
+    // time out 15 s later (one drive runs for a minute at most).
+    const std::string later = test.drive("wait 25; reach");
+    EXPECT_GE(test.requestsSeen(30013), 2);
+    EXPECT_EQ((out + later).find("网络异常(30013)"), std::string::npos) << out << later;
     auto* page = pageVisitInScene<CBattlePage>();
     ASSERT_NE(page, nullptr);
-    auto* statistics = pageVisitFind<CBattleStatisticsPopUp>(page);
+    auto* statistics = clienttest::findIn<CBattleStatisticsPopUp>(page);
     ASSERT_NE(statistics, nullptr);
     EXPECT_EQ(statistics->getVictoryRate(), 96);
     CCNode* hint = test.namedNode(page, "onHintClick");
@@ -280,7 +268,8 @@ void idleBattleHolds(PageVisitNumbers& test, const std::string& out)
     ASSERT_NE(statisticsButton, nullptr);
     ASSERT_TRUE(pageVisitShown(hint));
     EXPECT_FALSE(pageVisitBox(hint).intersectsRect(pageVisitBox(statisticsButton)));
-    for (const std::string& line : clienttest::linesWith(out, "reach ")) {
+    EXPECT_FALSE(clienttest::linesWith(later, "reach ").empty()) << later;
+    for (const std::string& line : clienttest::linesWith(later, "reach ")) {
         EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
     }
 }
@@ -431,8 +420,7 @@ const char* const kPageVisitActivities = "tap CMainFrame.buttonGroupCol#11; wait
 const PageVisitRow kPageVisitRows[] = {
     {"Item3CumulativeRecharge", "rebate", "tap CMainFrame.buttonGroupCol#11; wait 2; tap CActivitiesPage@1; wait 3",
      cumulativeRechargeHolds},
-    // Longer than the network centre's 15 s for the statistics asked at the login.
-    {"Item4IdleBattleWithoutFights", "home", "tap CMainScene.btnBattle; wait 25; reach", idleBattleHolds},
+    {"Item4IdleBattleWithoutFights", "home", "tap CMainScene.btnBattle; wait 55", idleBattleHolds},
     {"Item5ArtifactDevour", "forge",
      "tap CMainScene.btnEquip; wait 3; tap @75,828; wait 3; tap CEquipmentCameoIncrustationPopUp.onArtifactSwallow; "
      "wait 3",
