@@ -25,7 +25,6 @@
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSprite.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
@@ -404,7 +403,7 @@ void showMoreRewards(const RewardSlot& slot, size_t notShown)
 {
     setVisibleIf(slot.picture, false);
     setLabelText(slot.name, kActivityMoreRewards);
-    setLabelText(slot.count, FormatString("+%d", static_cast<int>(std::min<size_t>(notShown, 9999))));
+    setLabelText(slot.count, FormatString("+%zu", notShown));
     setVisibleIf(slot.viewContent, true);
     setVisibleIf(slot.itemNode, false);
     setVisibleIf(slot.content, true);
