@@ -1,7 +1,8 @@
 // gen_resources: writes the client's packaged resources from the recipes in resources/:
-// images (PNG, or JPEG for a ".jpg" name) drawn as size, colour and shape; sprite sheets (a
-// property list and its page); tones written as sound files; the fonts and the sample tables
-// copied. The same recipes always give the same bytes.
+// images (PNG, or JPEG for a ".jpg" name) drawn as size, colour and shape, a stand-in with the
+// name of what it stands for written across it; sprite sheets (a property list and its page);
+// tones written as sound files; the fonts and the sample tables copied. The same recipes always
+// give the same bytes.
 // jpeglib.h needs FILE and size_t first.
 #include <cstddef>
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <sndfile.h>
+
+#include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +109,55 @@ bool drawImage(int width, int height, const std::string& colour, const std::stri
         }
     }
     return true;
+}
+
+// The name a stand-in picture carries, centred in white, at the largest even size up to 48 that
+// leaves a margin on every side, with a dark outline from size 20 (below it the outline would
+// swallow the strokes); the game's own font draws it, read from --fonts. False when the text
+// cannot be drawn or does not fit even at the smallest size.
+bool drawCaption(Image& image, const std::string& text)
+{
+    if (text.empty()) {
+        return true;
+    }
+    const int margin = std::max(2, std::min(image.width, image.height) / 10);
+    for (int size = std::min(48, image.height * 7 / 10) & ~1; size >= 8; size -= 2) {
+        engine::CCImage caption;
+        const bool outline = size >= 20;
+        if (!caption.initWithStringShadowStroke(text.c_str(), 0, 0, engine::kAlignCenter, "DroidSansFallback.ttf", size,
+                                                1, 1, 1, false, 0, 0, 0, 0, outline, 0.1f, 0.1f, 0.1f,
+                                                outline ? 2.0f : 0.0f)) {
+            return false;
+        }
+        const int w = caption.getWidth();
+        const int h = caption.getHeight();
+        if (w + 2 * margin > image.width || h > image.height) {
+            continue;
+        }
+        const int x0 = (image.width - w) / 2;
+        const int y0 = (image.height - h) / 2;
+        const unsigned char* src = caption.getData();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* s =
+                    &src[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                unsigned char* d = &image.rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(image.width) +
+                                                static_cast<size_t>(x0 + x)) *
+                                               4];
+                // The caption is premultiplied, the picture straight: over, then straight again.
+                const double sa = s[3] / 255.0;
+                const double da = d[3] / 255.0;
+                const double oa = sa + da * (1.0 - sa);
+                for (int c = 0; c < 3; ++c) {
+                    const double premultiplied = s[c] / 255.0 + (d[c] / 255.0) * da * (1.0 - sa);
+                    d[c] = static_cast<unsigned char>(oa > 0 ? std::lround(255.0 * premultiplied / oa) : 0);
+                }
+                d[3] = static_cast<unsigned char>(std::lround(255.0 * oa));
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 bool writePng(const fs::path& path, const Image& image)
@@ -258,7 +311,8 @@ const GlyphShape kGlyphShapes[] = {
     {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "###"}},
     {'-', {"...", "...", "###", "...", "..."}}, {'+', {"...", ".#.", "###", ".#.", "..."}},
     {'M', {"#.#", "###", "###", "#.#", "#.#"}}, {'I', {"###", ".#.", ".#.", ".#.", "###"}},
-    {'S', {"###", "#..", "###", "..#", "###"}}, {' ', {"...", "...", "...", "...", "..."}},
+    {'S', {"###", "#..", "###", "..#", "###"}}, {'W', {"#.#", "#.#", "###", "###", "#.#"}},
+    {' ', {"...", "...", "...", "...", "..."}},
 };
 
 const GlyphShape* glyphShape(char code)
@@ -335,11 +389,11 @@ void usage(FILE* out)
     std::fprintf(out,
                  "usage: gen_resources --recipes FILE --out DIR [--fonts DIR] [--tables DIR]\n"
                  "  recipe lines (paths under DIR):\n"
-                 "    image PATH W H RRGGBBAA rect|circle|frame\n"
+                 "    image PATH W H RRGGBBAA rect|circle|frame [CAPTION]   (the caption drawn across it)\n"
                  "    sheet PATH.plist PAGE.png   (the frame lines after it, until 'end')\n"
-                 "    frame NAME W H RRGGBBAA rect|circle|frame\n"
+                 "    frame NAME W H RRGGBBAA rect|circle|frame [CAPTION]\n"
                  "    tone PATH HERTZ SECONDS\n"
-                 "    bmfont PATH.fnt PAGE.png CELLW CELLH RRGGBBAA CHARS   (digits, - + M I S and '_' for a blank)\n"
+                 "    bmfont PATH.fnt PAGE.png CELLW CELLH RRGGBBAA CHARS   (digits, - + M I S W and '_' for a blank)\n"
                  "    font NAME FOLDER            (copied from --fonts)\n"
                  "    tables FOLDER               (every .txt of --tables)\n");
 }
@@ -380,6 +434,11 @@ int main(int argc, char** argv)
         usage(stderr);
         return kExitUsage;
     }
+    if (!fontsDir.empty()) {
+        // Captions are drawn in the packaged fonts, found there by name (the file utilities take a
+        // relative search path from the executable's folder).
+        engine::CCFileUtils::sharedFileUtils()->setSearchPaths({fs::absolute(fontsDir).string()});
+    }
     std::ifstream in(recipes);
     if (!in) {
         std::fprintf(stderr, "gen_resources: cannot read %s\n", recipes.c_str());
@@ -411,8 +470,11 @@ int main(int argc, char** argv)
             std::string colour;
             std::string shape;
             Image image;
+            std::string caption;
             ok = static_cast<bool>(fields >> path >> w >> h >> colour >> shape) &&
                  drawImage(w, h, colour, shape, image) && isPlainRelative(path);
+            std::getline(fields >> std::ws, caption);
+            ok = ok && (caption.empty() || !fontsDir.empty()) && drawCaption(image, caption);
             if (ok && kind == "frame") {
                 ok = inSheet;
                 frames.push_back({path, image});

@@ -369,8 +369,9 @@ TEST_F(ActivitiesPage, DrawnRowsShowTheirPicturesAndDots)
     director->pause();
     director->drawScene();
     director->resume();
-    // The rows' pictures in the packaged sheet, rows 0 to 3, and the red dot, as drawn at their
-    // centres: the sheet shades its flat colours to seven eighths there.
+    // The rows' pictures in the packaged sheet, rows 0 to 3, and the red dot, as drawn half way
+    // up (left of the picture's name, which is written across its middle): the sheet shades its
+    // flat colours to seven eighths there.
     const auto shaded = [](int r, int g, int b) {
         return testsupport::RGBA{static_cast<uint8_t>(r * 7 / 8), static_cast<uint8_t>(g * 7 / 8),
                                  static_cast<uint8_t>(b * 7 / 8), 0xff};
@@ -382,7 +383,8 @@ TEST_F(ActivitiesPage, DrawnRowsShowTheirPicturesAndDots)
         SCOPED_TRACE(i);
         CActivityContent* row = page->rowAt(i);
         ASSERT_NE(row, nullptr);
-        const CCPoint picture = centreOf(row->getContent());
+        const CCPoint centre = centreOf(row->getContent());
+        const CCPoint picture(centre.x - row->getContent()->getContentSize().width / 2 + 20, centre.y);
         testsupport::expectColor(static_cast<int>(picture.x), static_cast<int>(picture.y), pictures[i], 4);
         const CCPoint at = centreOf(row->getBubble());
         const testsupport::RGBA p = testsupport::readPixel(static_cast<int>(at.x), static_cast<int>(at.y));

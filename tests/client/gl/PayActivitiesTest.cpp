@@ -249,7 +249,7 @@ TEST_F(PayAward, TargetTexts)
 TEST_F(PayAward, RowRules)
 {
     login();
-    // Row 2 (limit 7) is the first-recharge row, 13 (limit 1000) a later one.
+    // Row 2 (limit 10) is the first-recharge row, 13 (limit 1000) a later one.
     const struct {
         int step;
         bool first;
@@ -258,8 +258,8 @@ TEST_F(PayAward, RowRules)
         bool enabled;
         const char* needed; // null: hidden
     } cases[] = {
-        {2, true, 6, false, false, nullptr}, {2, true, 7, false, false, nullptr},  {2, true, 8, false, true, nullptr},
-        {2, true, 8, true, false, nullptr},  {13, false, 400, false, false, "60"}, {13, false, 999, false, false, "0"},
+        {2, true, 9, false, false, nullptr}, {2, true, 10, false, false, nullptr}, {2, true, 11, false, true, nullptr},
+        {2, true, 11, true, false, nullptr}, {13, false, 400, false, false, "60"}, {13, false, 999, false, false, "0"},
         {13, false, 1000, false, true, "0"}, {13, false, 1001, false, true, "0"},  {13, false, 5000, true, false, "0"},
     };
     for (const auto& c : cases) {
@@ -296,7 +296,7 @@ TEST_F(PayAward, ClaimsAndTheBadge)
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 3);
     ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, 2.0));
-    // Rows in table order: 2 (7), 13 (1000), 14 (5000), 15 (100000).
+    // Rows in table order: 2 (10), 13 (1000), 14 (5000), 15 (100000).
     const int ids[] = {2, 13, 14, 15};
     const bool enabled[] = {true, true, true, false};
     for (unsigned int i = 0; i < 4; ++i) {

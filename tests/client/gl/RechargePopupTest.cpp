@@ -13,6 +13,7 @@
 
 #include "Common/ResFesticalInfoConfig.h"
 #include "Common/ResProduct.h"
+#include "Common/ResVIP.h"
 #include "Common/ResourceControl.h"
 #include "DataCenter.h"
 
@@ -38,6 +39,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -265,6 +267,9 @@ protected:
             return;
         }
         enterGame(server);
+        // The battle page's first request holds the loading overlay, which takes every touch
+        // meanwhile; on a loaded machine its answer can come after the login.
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
     }
 
     // The popup pushed as its openers do, with the view as data, and one frame drawn.
@@ -439,7 +444,8 @@ TEST_F(RechargePopupTest, RechargePopupBuyTapAsksTheProductsPrice)
 
 TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
 {
-    // The sample VIP table: levels 0 to 15, payRmb = 100 × level.
+    // The sample VIP table: levels 0 to 15, payRmb (from a level to the next) = 100 × (level + 1),
+    // 0 at the top; the bar's parent is 320 wide.
     const struct {
         int level;
         int upAmount;
@@ -447,12 +453,14 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
         bool rootShown;
         float barWidth; // 0: hidden
     } cases[] = {
-        {2, 150, {{"再充值", kWhite}, {"5钻石", kOrange}, {"即可成为", kWhite}, {"VIP3", kOrange}}, true, 240.0f},
-        {1, 50, {{"再充值", kWhite}, {"5钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 160.0f},
-        {1, 0, {{"再充值", kWhite}, {"10钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 0.0f},
-        {1, 120, {{"再充值", kWhite}, {"-2钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 320.0f},
-        // payRmb 0: no fraction.
-        {0, 30, {{"再充值", kWhite}, {"-3钻石", kOrange}, {"即可成为", kWhite}, {"VIP1", kOrange}}, true, 0.0f},
+        // Half of the 300 from VIP 2 to VIP 3.
+        {2, 150, {{"再充值", kWhite}, {"15钻石", kOrange}, {"即可成为", kWhite}, {"VIP3", kOrange}}, true, 160.0f},
+        {1, 50, {{"再充值", kWhite}, {"15钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 80.0f},
+        {1, 0, {{"再充值", kWhite}, {"20钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 0.0f},
+        {1, 220, {{"再充值", kWhite}, {"-2钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 320.0f},
+        // A VIP 0 player has the whole first step to pay.
+        {0, 0, {{"再充值", kWhite}, {"10钻石", kOrange}, {"即可成为", kWhite}, {"VIP1", kOrange}}, true, 0.0f},
+        {0, 30, {{"再充值", kWhite}, {"7钻石", kOrange}, {"即可成为", kWhite}, {"VIP1", kOrange}}, true, 96.0f},
         {15, 700, {{"你已经是最高等级VIP15", kWhite}}, false, 0.0f},
         // No record for the level.
         {20, 0, {}, true, 0.0f},
@@ -475,6 +483,34 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
         }
         popup->removeFromParentAndCleanup(true);
     }
+}
+
+// A table whose level below the top has a step of 0 shows no bar rather than a division by zero.
+TEST_F(RechargePopupTest, RechargePopupZeroStepShowsNoBar)
+{
+    const std::string path = roots.res() + "configuration/VipConfig.txt";
+    const std::string sample = rechargePopupReadFile(path);
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] {
+        roots.write(path, sample);
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+        EXPECT_TRUE(CResourceControl::getInstance()->getResVIP()->initRes());
+    }};
+    roots.write(path, "id\tpayRmb\n0\t0\n1\t200\n2\t0\n");
+    CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    ASSERT_TRUE(CResourceControl::getInstance()->getResVIP()->initRes());
+    rechargePopupPlayer()->setVipLevel(0);
+    setPayInfo(30, {});
+    CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_CHARGE);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(
+        runsOf(popup->getNextLevelLabel()),
+        (std::vector<ColourRun>{{"再充值", kWhite}, {"-3钻石", kOrange}, {"即可成为", kWhite}, {"VIP1", kOrange}}));
+    EXPECT_TRUE(popup->getProgressbarRoot()->isVisible());
+    EXPECT_FALSE(popup->getMoneybar()->isVisible());
+    popup->removeFromParentAndCleanup(true);
 }
 
 TEST_F(RechargePopupTest, RechargePopupNextLevelColoursReadBack)
@@ -519,7 +555,7 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelColoursReadBack)
         }
     }
     EXPECT_GT(orange, 40);
-    // "再充值" white, "5钻石" orange, "即可成为" white, "VIP3" orange.
+    // "再充值" white, "15钻石" orange, "即可成为" white, "VIP3" orange.
     EXPECT_EQ(columns, "wowo");
 }
 
@@ -532,10 +568,10 @@ TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
     }
     EXPECT_EQ(labelText(popup->getVipPageTitle()), "VIP3等级特权");
     // Level 3: fast 6, boss 8, coins 13, coupons 5, inspires 1, auto yes, sweep no, growth no,
-    // backpack 15; 0 + 10 + 20 diamonds below it.
+    // backpack 15; the steps of levels 0, 1 and 2 below it: 10 + 20 + 30 diamonds.
     const std::vector<ColourRun> want = {
         {"累计充值", kWhite},
-        {"30钻石", kGreen},
+        {"60钻石", kGreen},
         // The first row's words follow the closing words in the same colour: one run.
         {"即可以享受该特权每天可以购买快速战斗 ", kWhite},
         {"6", kGreen},
@@ -671,36 +707,44 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     EXPECT_EQ(control->getDelegateCount(), listeners + 1);
     const std::vector<ColourRun> before = runsOf(popup->getNextLevelLabel());
     ASSERT_EQ(before.size(), 4u);
-    EXPECT_EQ(before[1].text, "60钻石");
+    EXPECT_EQ(before[1].text, "70钻石");
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
+    // Cells are compared by address: each compared cell is held, so that a new one cannot take
+    // the address of the one it replaced.
     CRechargeContent* first = popup->cellAt(0);
+    ASSERT_NE(first, nullptr);
+    first->retain();
     EXPECT_EQ(popup->cellAt(6), nullptr);
 
     // Result 3 below VIP 7: credited, but nothing shown changes.
-    control->processPayResult(paymentResult(3, 6, 300));
+    control->processPayResult(paymentResult(3, 6, 350));
     frame();
-    EXPECT_EQ(rechargePopupPlayer()->getPayUpAmount(), 300);
+    EXPECT_EQ(rechargePopupPlayer()->getPayUpAmount(), 350);
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), before);
     EXPECT_EQ(popup->cellAt(0), first);
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
 
     // Result 1: grid, text and bar again.
-    control->processPayResult(paymentResult(1, 6, 300));
+    control->processPayResult(paymentResult(1, 6, 350));
     frame();
     const std::vector<ColourRun> after = runsOf(popup->getNextLevelLabel());
     ASSERT_EQ(after.size(), 4u);
-    EXPECT_EQ(after[1].text, "30钻石");
+    EXPECT_EQ(after[1].text, "35钻石");
     EXPECT_TRUE(popup->getMoneybar()->isVisible());
     EXPECT_FLOAT_EQ(popup->getMoneybar()->getPreferredSize().width, 160.0f);
     EXPECT_NE(popup->cellAt(0), first);
     EXPECT_EQ(popup->cellAt(6), nullptr);
 
     // Result 3 reaching VIP 7: the grid alone, now with the seventh product.
+    first->release();
     first = popup->cellAt(0);
+    ASSERT_NE(first, nullptr);
+    first->retain();
     control->processPayResult(paymentResult(3, 7, 0));
     frame();
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), after);
     EXPECT_NE(popup->cellAt(0), first);
+    first->release();
     ASSERT_NE(popup->cellAt(6), nullptr);
     EXPECT_EQ(popup->cellAt(6)->getProductId(), 9);
 

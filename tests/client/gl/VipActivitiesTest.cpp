@@ -351,8 +351,8 @@ TEST_F(VipWelfare, RowsBottomUpAndVipChange)
     EXPECT_FALSE(panel->getClaimButton()->isEnabled());
 }
 
-// A row's slots: ten of eleven rewards (the eleventh is left out), each kind as it shows; an
-// equipment icon opens its card.
+// A row's slots: ten rewards in its ten slots, each kind as it shows; an equipment icon opens its
+// card. Eleven rewards: nine slots and, in the tenth, "…" with the two not shown.
 TEST_F(VipWelfare, RowSlots)
 {
     login(3);
@@ -361,12 +361,12 @@ TEST_F(VipWelfare, RowSlots)
     for (int i = 0; i < CActivityVIPContent::kSlots; ++i) {
         EXPECT_FALSE(row->getSlot(i).content->isVisible()) << i;
     }
-    const ACTIVITY_INFOR* eleven = record(5, 25);
-    ASSERT_NE(eleven, nullptr);
-    ASSERT_EQ(eleven->rewardInfo.size(), 11u);
+    const ACTIVITY_INFOR* ten = record(5, 25);
+    ASSERT_NE(ten, nullptr);
+    ASSERT_EQ(ten->rewardInfo.size(), 10u);
     // Clear of the home page's banner, whose buttons would take the taps below.
     row->setPosition(CCPoint(60, 400));
-    row->setContent(eleven);
+    row->setContent(ten);
     frame();
     EXPECT_EQ(std::string(row->getVipLabel()->getString()), "6");
     for (int i = 0; i < CActivityVIPContent::kSlots; ++i) {
@@ -393,12 +393,35 @@ TEST_F(VipWelfare, RowSlots)
     EXPECT_FALSE(icon->getEquipIsGod().empty());
     EXPECT_NE(clienttest::joinedTexts(icon).find("Lv.30 赤焰神剑"), std::string::npos) << clienttest::joinedTexts(icon);
     EXPECT_NE(clienttest::joinedTexts(icon).find("x1"), std::string::npos) << clienttest::joinedTexts(icon);
-    // The second equipment (30) is slot 10; the eleventh reward (a ticket) has no slot.
+    // The second equipment (30) is slot 10.
     EXPECT_NE(iconIn(row->getSlot(9)), nullptr);
+    EXPECT_TRUE(row->getSlot(9).itemNode->isVisible());
 
     tapAt(centreOf(icon));
     runFor(0.2);
     EXPECT_NE(inScene<CEquipmentShow>(), nullptr);
+
+    // One reward more than the slots: the last slot, equipment before, says "…" and "+2".
+    ACTIVITY_INFOR eleven = *ten;
+    eleven.rewardInfo.push_back({3, 8001, 1});
+    row->setContent(&eleven);
+    for (int i = 0; i < CActivityVIPContent::kSlots; ++i) {
+        EXPECT_TRUE(row->getSlot(i).content->isVisible()) << i;
+    }
+    EXPECT_EQ(textOf(row->getSlot(8).name), "礼包");
+    const RewardSlot more = row->getSlot(9);
+    EXPECT_TRUE(more.viewContent->isVisible());
+    EXPECT_FALSE(more.itemNode->isVisible());
+    EXPECT_FALSE(more.picture->isVisible());
+    EXPECT_EQ(textOf(more.name), kActivityMoreRewards);
+    EXPECT_EQ(textOf(more.count), "+2");
+    // Filled again with ten, the last slot is a reward again, its picture shown.
+    ACTIVITY_INFOR plainTen = *ten;
+    plainTen.rewardInfo.back() = {3, 8001, 1};
+    row->setContent(&plainTen);
+    EXPECT_TRUE(more.picture->isVisible());
+    EXPECT_EQ(textOf(more.name), "挑战券");
+    EXPECT_EQ(textOf(more.count), "x1");
 }
 
 // Fewer rewards keep the later slots hidden; an unknown item shows an empty name with its count;
@@ -497,7 +520,7 @@ TEST_F(VipPackage, BuyButtonTable)
 }
 
 // The price line; a price equal to the diamonds buys (the button done at once), one diamond less
-// toasts and sends nothing. Nine rewards fill the eight slots.
+// toasts and sends nothing. Eight rewards fill the eight slots.
 TEST_F(VipPackage, PriceAndTheDiamondCheck)
 {
     server.reply(180001, 180002, state({}));
@@ -595,9 +618,9 @@ TEST_F(VipPackage, BadgeRecount)
         if (!c.lines.empty()) {
             EXPECT_EQ(floatingLines(), c.lines);
         } else {
-            // Package 26: nine lines, the first the diamonds.
+            // Package 26: eight lines, the first the diamonds.
             const std::vector<std::string> lines = floatingLines();
-            ASSERT_EQ(lines.size(), 9u);
+            ASSERT_EQ(lines.size(), 8u);
             EXPECT_EQ(lines[0], "获得 300钻石");
         }
         closeAll();
@@ -713,8 +736,8 @@ TEST_F(MonthCard, ClaimFloatsTheRewards)
     EXPECT_EQ(request<OPActivityRewards>(180003, 1).activityid(), 24);
     EXPECT_TRUE(panel->getClaimButton()->isEnabled());
     ASSERT_TRUE(runUntil([&] { return !panel->getClaimButton()->isEnabled(); }, 10.0));
-    EXPECT_EQ(floatingLines(), (std::vector<std::string>{"获得 100钻石", "获得 普通碎片*2", "获得 Lv.30 赤焰神剑",
-                                                         "获得 5000金币", "获得 高级碎片*1"}));
+    EXPECT_EQ(floatingLines(),
+              (std::vector<std::string>{"获得 100钻石", "获得 普通碎片*2", "获得 Lv.30 赤焰神剑", "获得 5000金币"}));
     EXPECT_FALSE(badges()->isMonthCardVisible());
 }
 
@@ -734,7 +757,7 @@ TEST_F(MonthCard, Event26WithoutRequest)
     EXPECT_EQ(framesOf(server, 180001), 0);
 }
 
-// The four slots of the first month-card record (24, five rewards): the fifth is left out;
+// The four slots of the first month-card record (24, four rewards):
 // equipment as an icon that takes no taps, the rest as picture, name and count.
 TEST_F(MonthCard, Slots)
 {

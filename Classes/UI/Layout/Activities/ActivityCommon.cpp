@@ -389,6 +389,7 @@ bool fillRewardSlot(const RewardSlot& slot, const REWARD_INFOR& reward, CItemVie
         setVisibleIf(slot.itemNode, true);
     } else {
         showActivityRewardPicture(slot.picture, look.picture);
+        setVisibleIf(slot.picture, true);
         setLabelText(slot.name, look.name);
         setLabelText(slot.count, FormatString("x%d", reward.count));
         setVisibleIf(slot.viewContent, true);
@@ -398,17 +399,30 @@ bool fillRewardSlot(const RewardSlot& slot, const REWARD_INFOR& reward, CItemVie
     return true;
 }
 
+void showMoreRewards(const RewardSlot& slot, size_t notShown)
+{
+    setVisibleIf(slot.picture, false);
+    setLabelText(slot.name, kActivityMoreRewards);
+    setLabelText(slot.count, FormatString("+%zu", notShown));
+    setVisibleIf(slot.viewContent, true);
+    setVisibleIf(slot.itemNode, false);
+    setVisibleIf(slot.content, true);
+}
+
 } // namespace
 
 int fillRewardSlots(const std::vector<RewardSlot>& slots, const std::vector<REWARD_INFOR>& rewards,
                     CItemViewDelegate* listener)
 {
-    if (rewards.size() > slots.size()) {
-        CCLog("reward slots: %zu rewards for %zu slots; the rest left out", rewards.size(), slots.size());
-    }
+    const bool overflow = !slots.empty() && rewards.size() > slots.size();
+    const size_t filled = overflow ? slots.size() - 1 : rewards.size();
     int shown = 0;
-    for (size_t i = 0; i < rewards.size() && i < slots.size(); ++i) {
+    for (size_t i = 0; i < filled; ++i) {
         shown += fillRewardSlot(slots[i], rewards[i], listener) ? 1 : 0;
+    }
+    if (overflow) {
+        showMoreRewards(slots.back(), rewards.size() - filled);
+        ++shown;
     }
     return shown;
 }

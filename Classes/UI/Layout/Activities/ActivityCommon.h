@@ -187,11 +187,15 @@ struct RewardSlot {
     engine::CCLabelTTF* count = nullptr;
 };
 
-// Shows slot i for reward i, for as many rewards as there are slots (the rest are logged and
-// left out). Equipment becomes an item icon in the slot's holder with the plain view hidden;
-// with a listener the icon reports taps as kind 4 with its base id, without one it takes none.
-// Equipment the tables lack keeps its slot hidden. Any other reward fills the plain view:
-// picture and name of activityRewardLook (empty for what the tables cannot name) and "x%d".
+// The name of the last slot of a row that has more rewards than slots.
+constexpr const char* kActivityMoreRewards = "…";
+
+// Shows slot i for reward i. Equipment becomes an item icon in the slot's holder with the plain
+// view hidden; with a listener the icon reports taps as kind 4 with its base id, without one it
+// takes none. Equipment the tables lack keeps its slot hidden. Any other reward fills the plain
+// view: picture and name of activityRewardLook (empty for what the tables cannot name) and "x%d".
+// More rewards than slots: the last slot shows, in its plain view without a picture, the name
+// kActivityMoreRewards and "+%d", the number of rewards not shown, so none is left out unseen.
 // Answers how many slots it showed.
 int fillRewardSlots(const std::vector<RewardSlot>& slots, const std::vector<REWARD_INFOR>& rewards,
                     CItemViewDelegate* listener);

@@ -198,7 +198,11 @@ void CEquipmentGobbleUpPopUp::_initTextView(int starLevel, int starExp)
         experience = 0;
     } else {
         // A level the table lacks shows an empty bar rather than a division by zero.
-        showForgeBar(this, m_timer, kBarTag, needed != 0 ? experience * 100.0 / needed : 0.0);
+        CCProgressTimer* bar = showForgeBar(this, m_timer, kBarTag, needed != 0 ? experience * 100.0 / needed : 0.0);
+        // The fill arrives after the layout's "%d/%d" over the same place: the text goes back on top.
+        if (bar != nullptr && m_exp != nullptr && m_exp->getParent() == this) {
+            reorderChild(m_exp, m_exp->getZOrder());
+        }
     }
     if (m_exp != nullptr) {
         m_exp->setString(FormatString("%d/%d", experience, needed).c_str());
