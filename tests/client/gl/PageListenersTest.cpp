@@ -146,7 +146,9 @@ std::function<void(PageListeners&, CCNode*)> closingBy(const std::string& comman
 
 // Reply ids are found by asking the centre for each of these: every module's ids lie below.
 constexpr int kListenerLastCommandId = 1000000;
+// Requests the game sends on its own timers: the heartbeat and the battle statistics' poll.
 constexpr int kListenerHeartbeatRequest = 20009;
+constexpr int kListenerStatisticsRequest = 30013;
 // Answered by the test's own receiver after the replies it sends: they have all been handed out.
 constexpr int kListenerSentinelId = 999001;
 
@@ -287,7 +289,7 @@ protected:
 
     // What a reply reaching a closed page could change: the pages and popups shown, the nodes
     // under them (but the idle battle page's, whose log grows by itself) and the requests sent
-    // (but the heartbeat).
+    // (but those of the game's timers).
     std::string snapshot(FakeGameServer& server)
     {
         std::string shownNow;
@@ -297,7 +299,7 @@ protected:
         }
         int requests = 0;
         for (const auto& frame : server.frames()) {
-            requests += frame.commandId != kListenerHeartbeatRequest;
+            requests += frame.commandId != kListenerHeartbeatRequest && frame.commandId != kListenerStatisticsRequest;
         }
         return shownNow + "\nnodes=" + std::to_string(listenerNodeCount(CScenseManager::getInstance()->getScene())) +
                " requests=" + std::to_string(requests);
@@ -389,7 +391,7 @@ TEST_P(PageListeners, LeaveNoReplyListenerBehind)
     EXPECT_EQ(snapshot(server), quiet) << "replies to " << walk.page << "'s ids after it closed changed the screen";
 }
 
-// Scripts: a fixture of tests/fixtures/net by name, or script text.
+// Scripts of the walks (see ListenerWalk::script).
 const char* const kGuildLeader = "guild_members";
 const char* const kRankingServer = "scenario login\non 90013 reply 90014 text 'selfRank: 0'\n";
 const char* const kTeamLeader = "scenario login\nplayer fight 1500\n"
@@ -411,7 +413,7 @@ CScenseManager* scenes()
     return CScenseManager::getInstance();
 }
 
-// The equipment page's detail popup of the worn main-hand piece (gear.script's 1001).
+// Steps several walks share; the detail popup is the worn main-hand piece's (gear.script's 1001).
 const WalkStep kEquipmentPage = untilShown<CEquipmentPage>("tap CMainBottomBanner.btnEquip");
 const WalkStep kWeaponDetail = untilShown<CEquipmentCameoIncrustationPopUp>("tap CEquipmentPage.layerView#3#5#3");
 const WalkStep kGuildPage = untilShown<CGuildPage>("tap CMainFrame.buttonGroupCol#7");
@@ -422,7 +424,7 @@ const WalkStep kAccount = untilShown<CAccount>("tap CMainFrame.buttonGroupRow#1"
 const WalkStep kFriends = untilShown<CFriends>("tap CMainFrame.onClickFriend");
 const WalkStep kBattle = untilShown<CBattlePage>("tap CMainBottomBanner.btnBattle");
 
-// A page pushed by the page factory, as its opener does, with DATA made fresh for each walk.
+// A page pushed by the page factory as its opener pushes it, with DATA made fresh for each walk.
 template <typename T>
 WalkStep pushedFor(CCB_ID id, ZORDER_INSCENSE zOrder, SCENSE_NODE_TAG tag, std::function<void*()> data)
 {
