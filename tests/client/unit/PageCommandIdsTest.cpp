@@ -25,6 +25,7 @@
 #include "Backpack/GoodsInfoPopUp.h"
 #include "BattlePage/BattleSetUpPopUp.h"
 #include "BattlePage/BattleStatisticsPopUp.h"
+#include "BattlePage/CBattlePage.h"
 #include "CityWar/GuildWarApplyForJoinList.h"
 #include "CityWar/GuildWarCityView.h"
 #include "CityWar/GuildWarMemberMsg.h"
@@ -61,6 +62,7 @@
 #include "Job/COccupationPage.h"
 #include "Mail/MailContent.h"
 #include "Mail/MailPopUp.h"
+#include "Main/CMainFrame.h"
 #include "Map/MapContent.h"
 #include "Map/MapPage.h"
 #include "Mercenary/CMercenaryEnhancePopUp.h"
@@ -191,6 +193,17 @@ const CommandPin kConstantPins[] = {
     PIN(CBattleSetUpPopUp::kReply, "OPFightInfoSetUpRet"),
     PIN(CBattleStatisticsPopUp::kRequest, "OPFightSign"),
     PIN(CBattleStatisticsPopUp::kReply, "OPFightSignRet"),
+    PIN(CBattlePage::kFightBossReply, "OPFightBossRet"),
+    PIN(CBattlePage::kArenaBattleReply, "ArenaBattleRet"),
+    PIN(CBattlePage::kFastFightRequest, "OPFastFight"),
+    PIN(CBattlePage::kFastFightReply, "OPFastFightRet"),
+    PIN(CBattlePage::kChangeMapReply, "OPChangeMapIdRet"),
+    PIN(CBattlePage::kFightSetInfoRequest, "OPFightSetInfo"),
+    PIN(CBattlePage::kFightSetInfoReply, "OPFightSetInfoRet"),
+    PIN(CBattlePage::kChatRequest, "OPSendChat"),
+    // The chat reply only clears the pending request; nothing reads its body.
+    PIN(CBattlePage::kChatReply, ""),
+    PIN(CBattlePage::kChatPush, "OPPushChatMsg"),
     // CityWar
     PIN(CGuildWarApplyForJoinList::kListRequest, "OPCitySignGetInfo"),
     PIN(CGuildWarApplyForJoinList::kListReply, "OPCitySignGetInfoRet"),
@@ -327,6 +340,15 @@ const CommandPin kConstantPins[] = {
     PIN(CMailPopUp::kDeleteReply, "MailDeleteRet"),
     PIN(CMailPopUp::kShowReply, "MailInfoShowRet"),
     PIN(CMailPopUp::kBattleRecordReply, "OPMailViewBattleRecordRet"),
+    // Main
+    PIN(CMainFrame::kShopInfoRequest, "OPShopInfo"),
+    PIN(CMainFrame::kShopInfoReply, "OPShopInfoRet"),
+    PIN(CMainFrame::kTeamInfoRequest, "OPTeamInfo"),
+    PIN(CMainFrame::kTeamInfoReply, "OPTeamInfoRet"),
+    PIN(CMainFrame::kGuildShowRequest, "AllianceShow"),
+    PIN(CMainFrame::kGuildShowReply, "AllianceShowRet"),
+    PIN(CMainFrame::kOnlineRewardRequest, "OPOnlineReward"),
+    PIN(CMainFrame::kOnlineRewardReply, "OPOnlineRewardRet"),
     // Map
     PIN(CMapContent::kChangeMapRequest, "OPChangeMapId"),
     PIN(CMapContent::kFightBossRequest, "OPFightBoss"),
@@ -359,6 +381,7 @@ const CommandPin kConstantPins[] = {
     PIN(CRechargeControl::kCreateReply, "OPCreatePaymentRet"),
     PIN(CRechargeControl::kVerifyRequest, "OPPaymentResult"),
     PIN(CRechargeControl::kVerifyReply, "OPPaymentResultRet"),
+    PIN(CRechargeControl::kResultPush, "OPPaymentResultRet"),
     // Shop
     PIN(CFairPage::kShopInfoReply, "OPShopInfoRet"),
     PIN(CFairPage2::kBuyRequest, "OPShopBuyGolden"),
@@ -372,28 +395,6 @@ const CommandPin kConstantPins[] = {
 };
 
 #undef PIN
-
-// Reply tables written with numbers: the page's file and the id.
-struct TablePin {
-    const char* file;
-    int id;
-    const char* message;
-};
-
-const TablePin kTablePins[] = {
-    {"Main/CMainFrame.cpp", 120026, "AllianceShowRet"},
-    {"Main/CMainFrame.cpp", 150002, "OPTeamInfoRet"},
-    {"Main/CMainFrame.cpp", 70002, "OPShopInfoRet"},
-    {"Main/CMainFrame.cpp", 20020, "OPOnlineRewardRet"},
-    {"BattlePage/CBattlePage.cpp", 30002, "OPFightBossRet"},
-    {"BattlePage/CBattlePage.cpp", 90010, "ArenaBattleRet"},
-    {"BattlePage/CBattlePage.cpp", 30006, "OPFastFightRet"},
-    {"BattlePage/CBattlePage.cpp", 30012, "OPChangeMapIdRet"},
-    {"BattlePage/CBattlePage.cpp", 30016, "OPFightSetInfoRet"},
-    {"BattlePage/CBattlePage.cpp", 140004, "OPPushChatMsg"},
-    // The chat reply only clears the pending request; nothing reads its body.
-    {"BattlePage/CBattlePage.cpp", 140002, ""},
-};
 
 const std::string kLayoutFolder = std::string(PROJECT_SOURCE_DIR) + "/Classes/UI/Layout/";
 
@@ -421,7 +422,7 @@ std::vector<std::string> pageSources(const std::string& extension)
 std::set<std::string> constantsDeclaredIn(const std::string& text)
 {
     static const std::regex classLine(R"(^(?:class|struct) (\w+)\b[^;]*$)");
-    static const std::regex constantLine(R"(constexpr int (k\w*(?:Request|Reply)\w*) = )");
+    static const std::regex constantLine(R"(constexpr int (k\w*(?:Request|Reply|Push)\w*) = )");
     std::set<std::string> names;
     std::istringstream lines(text);
     std::string line;
@@ -469,6 +470,44 @@ std::vector<std::string> replyTableEntries(const std::string& text)
     return entries;
 }
 
+// One id handed to the network centre: the text of the argument and the class whose member
+// function makes the call (the owner of an unqualified constant).
+struct PageCommandIdUse {
+    std::string owner;
+    std::string id;
+};
+
+// Every send, registration and withdrawal in a source, with its first argument.
+std::vector<PageCommandIdUse> pageCommandIdUses(const std::string& text)
+{
+    static const std::regex call(R"(\b(?:send|registerDataDelegate|unregisterDataDelegate)\(\s*([^,()]+?)\s*[,)])");
+    // A member function's definition starts its line: the class that owns what follows.
+    static const std::regex definition(R"(^[A-Za-z].*\b(\w+)::~?\w+\()");
+    std::vector<std::pair<size_t, std::string>> owners; // where each definition starts, its class
+    size_t offset = 0;
+    std::istringstream lines(text);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, match, definition)) {
+            owners.emplace_back(offset, match[1]);
+        }
+        offset += line.size() + 1;
+    }
+    std::vector<PageCommandIdUse> uses;
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        const size_t at = static_cast<size_t>(it->position(0));
+        std::string owner;
+        for (const auto& entry : owners) {
+            if (entry.first <= at) {
+                owner = entry.second;
+            }
+        }
+        uses.push_back({owner, (*it)[1]});
+    }
+    return uses;
+}
+
 } // namespace
 
 TEST(PageCommandIds, NameTheCatalogueMessages)
@@ -476,12 +515,10 @@ TEST(PageCommandIds, NameTheCatalogueMessages)
     for (const CommandPin& pin : kConstantPins) {
         EXPECT_EQ(messageTypeForCommand(pin.id), pin.message) << pin.constant << " = " << pin.id;
     }
-    for (const TablePin& pin : kTablePins) {
-        EXPECT_EQ(messageTypeForCommand(pin.id), pin.message) << pin.file << ": " << pin.id;
-    }
 }
 
-// A constant or a reply table added to a page without a pin fails here.
+// A constant or a reply table added to a page without a pin fails here, and so does an id
+// written as a number where the pages send, register or withdraw one.
 TEST(PageCommandIds, EveryConstantAndReplyTableIsPinned)
 {
     std::set<std::string> pinned;
@@ -500,23 +537,37 @@ TEST(PageCommandIds, EveryConstantAndReplyTableIsPinned)
     }
     ASSERT_GT(declared.size(), 200u) << "the scan of " << kLayoutFolder << " found too few constants";
 
-    static const std::regex number(R"(^\d+$)");
     static const std::regex qualified(R"(^\w+::k\w+$)");
+    static const std::regex unqualified(R"(^k[A-Z]\w*$)");
+    static const std::regex number(R"(^[-+(]*(?:0[xX])?[0-9][0-9a-fA-FxXuUlL]*\)*$)");
+    // The login chain keeps its ids to itself; every session test logs in through it.
+    const std::set<std::string> notPages = {"Login/LoginNetworkControl.cpp"};
     size_t tables = 0;
+    size_t uses = 0;
     for (const std::string& source : pageSources(".cpp")) {
-        const std::vector<std::string> entries = replyTableEntries(pageCommandIdsReadFile(kLayoutFolder + source));
+        const std::string text = pageCommandIdsReadFile(kLayoutFolder + source);
+        const std::vector<std::string> entries = replyTableEntries(text);
         tables += !entries.empty();
         for (const std::string& entry : entries) {
-            if (std::regex_match(entry, qualified)) {
-                EXPECT_EQ(pinned.count(entry), 1u) << source << ": reply table entry " << entry << " has no pin";
-                continue;
+            EXPECT_TRUE(std::regex_match(entry, qualified) && pinned.count(entry) == 1)
+                << source << ": reply table entry " << entry << " is not a pinned constant";
+        }
+        if (notPages.count(source) != 0) {
+            continue;
+        }
+        for (const PageCommandIdUse& use : pageCommandIdUses(text)) {
+            ++uses;
+            if (std::regex_match(use.id, number)) {
+                ADD_FAILURE() << source << ": the id " << use.id << " is written as a number";
+            } else if (std::regex_match(use.id, qualified)) {
+                EXPECT_EQ(pinned.count(use.id), 1u) << source << ": " << use.id << " has no pin";
+            } else if (std::regex_match(use.id, unqualified)) {
+                EXPECT_EQ(pinned.count(use.owner + "::" + use.id), 1u)
+                    << source << ": " << use.id << " (of " << use.owner << ") has no pin";
             }
-            bool found = false;
-            for (const TablePin& pin : kTablePins) {
-                found = found || (source == pin.file && std::regex_match(entry, number) && std::stoi(entry) == pin.id);
-            }
-            EXPECT_TRUE(found) << source << ": reply table entry " << entry << " has no pin";
+            // Anything else is a variable that carries one of the constants above.
         }
     }
     EXPECT_GT(tables, 50u) << "the scan found too few reply tables";
+    EXPECT_GT(uses, 100u) << "the scan found too few sends and registrations";
 }
