@@ -356,14 +356,14 @@ TEST_P(PageListeners, LeaveNoReplyListenerBehind)
     listenerReceiversIn(CScenseManager::getInstance()->getScene(), shownNow);
     const std::map<int, const CNetworkDataDelegate*> after = listenerHolders();
     std::vector<int> silent;
-    bool leftBehind = false;
     for (int id : heard) {
         const auto now = after.find(id);
         if (now == after.end()) {
             silent.push_back(id);
         } else if (own.count(now->second) != 0) {
             ADD_FAILURE() << walk.page << " still hears " << listenerDescribed(id) << " after closing";
-            leftBehind = true;
+            // Withdrawn here, so that no later case of this process meets the freed page.
+            CNetworkCenter::getInstance()->unregisterDataDelegate(id);
         } else {
             const auto earlier = before.find(id);
             EXPECT_TRUE((earlier != before.end() && earlier->second == now->second) || shownNow.count(now->second) != 0)
@@ -372,10 +372,6 @@ TEST_P(PageListeners, LeaveNoReplyListenerBehind)
         }
     }
     page->release();
-    // A reply to a page that is gone would reach freed memory.
-    if (leftBehind) {
-        return;
-    }
 
     // One reply of each id nobody hears now, then the sentinel: nothing changes.
     ListenerSentinel sentinel;
