@@ -88,6 +88,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -806,19 +807,25 @@ std::string walkName(const ::testing::TestParamInfo<ListenerWalk>& info)
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, PageListeners, ::testing::ValuesIn(kWalks), walkName);
 
-// Every class of the UI that registers reply ids is walked above, and every walk names such a
-// class; the process-lifetime receivers are no pages.
+// Every class that registers reply ids is walked above, and every walk names such a class; the
+// process-lifetime receivers are no pages.
 TEST(PageListenersTable, WalksEveryPageThatHearsReplies)
 {
     const std::set<std::string> notPages = {"CCommonNetworkCenter", "CFriendCOPCenter", "CLoginNetworkControl",
                                             "CRechargeControl"};
+    // The centre itself and the pages' registration helpers.
+    const std::set<std::string> notReceivers = {"NetworkCenter.h", "NetworkCenter.cpp", "PageSubscriptions.h"};
     static const std::regex registration(R"(\bregisterPageReplies\(|\bregisterDataDelegate\()");
-    // A member function's definition starts its line: the class that owns what follows.
+    // A class opened at the start of a line, or a member function's definition there: the class
+    // that owns what follows (a short member defined in its class may register on its line).
+    static const std::regex classLine(R"(^(?:class|struct) (\w+)\b[^;]*$)");
     static const std::regex definition(R"(^[A-Za-z].*\b(\w+)::~?\w+\()");
     std::map<std::string, std::string> found; // class, its file
-    const std::string folder = std::string(PROJECT_SOURCE_DIR) + "/Classes/UI";
+    const std::string folder = std::string(PROJECT_SOURCE_DIR) + "/Classes";
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp") {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") ||
+            notReceivers.count(entry.path().filename().string()) != 0) {
             continue;
         }
         std::ifstream in(entry.path());
@@ -826,9 +833,12 @@ TEST(PageListenersTable, WalksEveryPageThatHearsReplies)
         std::string owner;
         std::smatch match;
         while (std::getline(in, line)) {
-            if (std::regex_search(line, match, definition)) {
+            const bool atStart = !line.empty() && std::isalpha(static_cast<unsigned char>(line[0])) != 0;
+            if (atStart && (std::regex_search(line, match, classLine) || std::regex_search(line, match, definition))) {
                 owner = match[1];
-            } else if (std::regex_search(line, registration) && notPages.count(owner) == 0) {
+            }
+            if (line.find("register") != std::string::npos && std::regex_search(line, registration) &&
+                notPages.count(owner) == 0) {
                 found[owner] = entry.path().filename().string();
             }
         }
