@@ -217,6 +217,10 @@ std::string listenerFixtureScript(const std::string& script)
         return script;
     }
     std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/tests/fixtures/net/" + first + ".script");
+    if (!in) {
+        ADD_FAILURE() << "no fixture script " << first;
+        return "";
+    }
     std::stringstream text;
     text << in.rdbuf() << "\n" << (first.size() < script.size() ? script.substr(first.size() + 1) : "");
     return text.str();
@@ -318,7 +322,11 @@ TEST_P(PageListeners, LeaveNoReplyListenerBehind)
 {
     const ListenerWalk& walk = GetParam();
     FakeGameServer server;
-    enterWith(server, listenerFixtureScript(walk.script));
+    const std::string script = listenerFixtureScript(walk.script);
+    if (HasFailure()) {
+        return;
+    }
+    enterWith(server, script);
     if (HasFatalFailure()) {
         return;
     }
