@@ -62,7 +62,9 @@ const char* const kWelcomeLine = "<p><font face = \"Font_24\" color = \"#000000\
 const char* const kChatFont = "default";
 #define SPEAK_FORMAT "%ds"
 
-const int kReplies[] = {30002, 90010, 30006, 30012, 30016, 140004, 140002};
+const int kReplies[] = {CBattlePage::kFightBossReply, CBattlePage::kArenaBattleReply,  CBattlePage::kFastFightReply,
+                        CBattlePage::kChangeMapReply, CBattlePage::kFightSetInfoReply, CBattlePage::kChatPush,
+                        CBattlePage::kChatReply};
 const NOTIFY_TYPE kEvents[] = {NOTIFY_COMMON_DATA, NOTIFY_FIGHT_GUIDE_8};
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -350,7 +352,7 @@ void CBattlePage::onInit()
     schedule(schedule_selector(CBattlePage::_checkHintVisible), 1.0f);
     OPFightSetInfo request;
     request.set_version(0);
-    CNetworkCenter::getInstance()->send(30015, &request, true, false);
+    CNetworkCenter::getInstance()->send(kFightSetInfoRequest, &request, true, false);
 }
 
 void CBattlePage::onExit()
@@ -610,28 +612,28 @@ void CBattlePage::_onChallengeReply(int battleType)
 void CBattlePage::doWithNetworkData(int commandId, const std::string& body)
 {
     switch (commandId) {
-    case 30002:
+    case kFightBossReply:
         if (m_pTypeHint != nullptr) {
             m_pTypeHint->playBossHintAni();
         }
         _onChallengeReply(kBattleTypeBoss);
         break;
-    case 90010:
+    case kArenaBattleReply:
         if (m_pTypeHint != nullptr) {
             m_pTypeHint->playPkHintAni();
         }
         _onChallengeReply(kBattleTypeArena);
         break;
-    case 30006:
+    case kFastFightReply:
         _processFastFightCommand(body);
         break;
-    case 30012: {
+    case kChangeMapReply: {
         OPChangeMapIdRet reply;
         parseBody(reply, body);
         player()->setMapId(reply.mapid());
         break;
     }
-    case 30016: {
+    case kFightSetInfoReply: {
         OPFightSetInfoRet reply;
         parseBody(reply, body);
         // The reply is the whole set: a setting the server no longer holds goes too.
@@ -642,7 +644,7 @@ void CBattlePage::doWithNetworkData(int commandId, const std::string& body)
         }
         break;
     }
-    case 140004:
+    case kChatPush:
         _processPushChatMsgCommand(body);
         break;
     default:
@@ -1403,7 +1405,7 @@ void CBattlePage::sendChatRequest()
     if (m_nChatChannel == kChatPrivate) {
         request.set_targetplayerid(m_nChatPartner);
     }
-    CNetworkCenter::getInstance()->send(140001, &request, true, false);
+    CNetworkCenter::getInstance()->send(kChatRequest, &request, true, false);
 }
 
 void CBattlePage::_onStartSpeakListener()
@@ -1530,7 +1532,7 @@ void CBattlePage::sendFastBattleRequest()
 {
     OPFastFight request;
     request.set_version(0);
-    CNetworkCenter::getInstance()->send(30005, &request, true, false);
+    CNetworkCenter::getInstance()->send(kFastFightRequest, &request, true, false);
 }
 
 void CBattlePage::_processFastFightCommand(const std::string& body)

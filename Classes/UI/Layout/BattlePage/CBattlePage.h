@@ -92,6 +92,18 @@ public:
         engine::extension::CCHTMLLabel* label = nullptr;
     };
 
+    // The idle fight's replies (the map and the arena send the boss, map and arena requests),
+    // its settings, the fast fight and the chat.
+    static constexpr int kFightBossReply = 30002;
+    static constexpr int kArenaBattleReply = 90010;
+    static constexpr int kFastFightRequest = 30005;
+    static constexpr int kFastFightReply = 30006;
+    static constexpr int kChangeMapReply = 30012;
+    static constexpr int kFightSetInfoRequest = 30015;
+    static constexpr int kFightSetInfoReply = 30016;
+    static constexpr int kChatRequest = 140001;
+    static constexpr int kChatReply = 140002;
+    static constexpr int kChatPush = 140004;
     static constexpr int kBattleTypeMonster = 1;
     static constexpr int kBattleTypeBoss = 2;
     static constexpr int kBattleTypeArena = 3;

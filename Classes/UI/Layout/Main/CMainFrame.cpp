@@ -68,7 +68,8 @@ const NOTIFY_TYPE kMainFrameEvents[] = {
     NOTIFY_CHAT_MESSAGE,
 };
 
-const int kReplies[] = {120026, 150002, 70002, 20020};
+const int kReplies[] = {CMainFrame::kGuildShowReply, CMainFrame::kTeamInfoReply, CMainFrame::kShopInfoReply,
+                        CMainFrame::kOnlineRewardReply};
 
 const CCControlState kGroupButtonStates[] = {CONTROL_STATE_NORMAL, CONTROL_STATE_HIGHLIGHTED, CONTROL_STATE_DISABLED};
 
@@ -259,7 +260,7 @@ void CMainFrame::onMainClicked(CCNode* sender)
     case 4: {
         OPShopInfo request;
         request.set_version(0);
-        network->send(70001, &request, true, true);
+        network->send(kShopInfoRequest, &request, true, true);
         break;
     }
     case 5: {
@@ -276,7 +277,7 @@ void CMainFrame::onMainClicked(CCNode* sender)
         } else {
             OPTeamInfo request;
             request.set_version(1);
-            network->send(150001, &request, true, true);
+            network->send(kTeamInfoRequest, &request, true, true);
         }
         break;
     case 7:
@@ -285,7 +286,7 @@ void CMainFrame::onMainClicked(CCNode* sender)
         } else {
             AllianceShow request;
             request.set_version(1);
-            network->send(120025, &request, true, true);
+            network->send(kGuildShowRequest, &request, true, true);
         }
         break;
     case 9:
@@ -817,7 +818,7 @@ void CMainFrame::onRewarBox()
     if (m_nOnlineSeconds <= 0) {
         OPOnlineReward request;
         request.set_onlinestep(player()->getOnLineStep());
-        CNetworkCenter::getInstance()->send(20019, &request, true, false);
+        CNetworkCenter::getInstance()->send(kOnlineRewardRequest, &request, true, false);
     } else {
         TSToast::showToast("时间未到，请耐心等待", 1.0f, kWhite);
     }
@@ -1100,7 +1101,7 @@ void CMainFrame::registerWithTouchDispatcher()
 void CMainFrame::doWithNetworkData(int commandId, const std::string& body)
 {
     switch (commandId) {
-    case 120026: {
+    case kGuildShowReply: {
         AllianceShowRet reply;
         parseBody(reply, body);
         if (reply.has_allianceinfo()) {
@@ -1111,7 +1112,7 @@ void CMainFrame::doWithNetworkData(int commandId, const std::string& body)
         }
         break;
     }
-    case 150002: {
+    case kTeamInfoReply: {
         OPTeamInfoRet reply;
         parseBody(reply, body);
         CCNode* page = importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_REGIMENT_WAR_PAGE)), nullptr);
@@ -1120,13 +1121,13 @@ void CMainFrame::doWithNetworkData(int commandId, const std::string& body)
         }
         break;
     }
-    case 70002: {
+    case kShopInfoReply: {
         OPShopInfoRet reply;
         parseBody(reply, body);
         importLayer(reinterpret_cast<void*>(static_cast<intptr_t>(CCB_ID_FAIR_PAGE)), &reply);
         break;
     }
-    case 20020:
+    case kOnlineRewardReply:
         _onOnlineReward(body);
         break;
     default:

@@ -48,6 +48,15 @@ public:
     static constexpr int kArenaFight = 1000;
     static constexpr int kRegimentWarFight = 1500;
     static constexpr int kGuildLevel = 12;
+    // The home page's buttons: the shop, the team war, the guild and the online reward.
+    static constexpr int kShopInfoRequest = 70001;
+    static constexpr int kShopInfoReply = 70002;
+    static constexpr int kTeamInfoRequest = 150001;
+    static constexpr int kTeamInfoReply = 150002;
+    static constexpr int kGuildShowRequest = 120025;
+    static constexpr int kGuildShowReply = 120026;
+    static constexpr int kOnlineRewardRequest = 20019;
+    static constexpr int kOnlineRewardReply = 20020;
 
     static CMainFrame* create();
     ~CMainFrame() override;
