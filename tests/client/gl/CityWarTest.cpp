@@ -140,6 +140,8 @@ protected:
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
         runFor(0.2);
+        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
+        ASSERT_TRUE(overlayGone());
     }
 
     bool overlayGone()

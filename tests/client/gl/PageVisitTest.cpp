@@ -181,6 +181,8 @@ protected:
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
         ASSERT_TRUE(runUntil(
             [] { return CMainScene::running() != nullptr && clienttest::runningHomePage() != nullptr; }, 30.0));
+        // The login chain's last overlay takes every touch until its reply.
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
         runFor(1.0);
     }
 
