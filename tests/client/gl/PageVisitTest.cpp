@@ -62,6 +62,8 @@ struct PageVisitRow {
     std::vector<const char*> covered;
     // What the driver's lines must hold (reach and dump lines of the page shown).
     std::vector<const char*> shown;
+    // What the driver's lines must not hold (a dump line of a page that a tap should not open).
+    std::vector<const char*> hidden;
     // What the log of the whole visit, the login included, must not hold.
     std::vector<const char*> unlogged;
     // What the node tree or the drawn frame must show besides, or null.
@@ -205,6 +207,9 @@ TEST_P(PageVisit, Holds)
     for (const char* text : row.shown) {
         EXPECT_NE(lines.find(text), std::string::npos) << text << "\n" << lines;
     }
+    for (const char* text : row.hidden) {
+        EXPECT_EQ(lines.find(text), std::string::npos) << text << "\n" << lines;
+    }
     for (const char* text : row.unlogged) {
         EXPECT_EQ(log.find(text), std::string::npos) << text << "\n" << log;
     }
@@ -328,17 +333,20 @@ void pointerBesideThePage(PageVisit& visit, const std::string& /*lines*/)
 
 const PageVisitRow kPageVisitRows[] = {
     // 1: the city-war map over the guild page: the guild page's help and close beneath the map's
-    // title bar neither answer nor open anything; the map's own controls and the banner do.
+    // title bar neither answer nor open anything (each tap is followed by its own dump, so that a
+    // help opened by the first tap and closed by the second still shows); the map's own controls
+    // and the banner do.
     {"CityWarMapSwallowsTouches",
      "guild",
      "",
      kPastTheGuide,
      "tap CMainFrame.buttonGroupCol#7; wait 3; tap CGuildPage.onClickStartCityFight; wait 3; reach; "
-     "tap @75,920; wait 1; tap @565,920; wait 1; dump",
+     "tap @75,920; wait 1; dump; tap @565,920; wait 1; dump",
      {"onClickHelp at=75,920", "onClickClose at=565,920"},
      {"reach name=onClickHelp|btnHelp at=530,160 ok", "reach name=onClickDetail|btnDetail at=350,160 ok",
       "reach name=onClickCity at=150,740 ok", "reach name=onMenu|btnHome at=55,50 ok", "top_page=CMainScene",
       "node name=cityFightView class=CCNode visible=1", "node name=mapContent class=CCScrollView visible=1"},
+     {"top_page=CHelp", "node name=cityFightView class=CCNode visible=0"},
      {},
      nullptr},
     // 2: the job tree dragged from its middle, a job under the finger: a short drag selects no job,
@@ -352,6 +360,7 @@ const PageVisitRow kPageVisitRows[] = {
      {},
      {"text=冒险者 0/10"},
      {},
+     {},
      lowerTiersReachable},
     // 6: a city above the guild's level (city 2 asks for 30, the guild is 3) in sign-up.
     {"DisabledSignUpLooksDisabled",
@@ -364,6 +373,7 @@ const PageVisitRow kPageVisitRows[] = {
      {"top_page=CGuildWarCityView", "node name=onClickApplyForJoin|btnApplyForJoin class=CCControlButton visible=1 "
                                     "enabled=0"},
      {},
+     {},
      signUpLooksDisabled},
     // 6: the VIP packages to a VIP 0 player: the VIP 2 rows cannot be bought.
     {"DisabledBuyLooksDisabled",
@@ -374,6 +384,7 @@ const PageVisitRow kPageVisitRows[] = {
      {},
      {"node name=onBuyBut|buyBut class=CCControlButton visible=1 row=1 enabled=0"},
      {},
+     {},
      buyLooksDisabled},
     // 13: the home page of a level-10 player, whose mercenaries open at 15.
     {"HomeButtonsAndBadges",
@@ -383,6 +394,7 @@ const PageVisitRow kPageVisitRows[] = {
      "wait 1; dump",
      {},
      {"node name=mercenary_bubble class=CCSprite visible=0"},
+     {},
      {},
      homeButtonsApart},
     // 17: the fight guide's dialogue answered as a new player does; the hand then points at the
@@ -396,6 +408,7 @@ const PageVisitRow kPageVisitRows[] = {
      {},
      {"reach name=onBatchSell at=120,140 ok"},
      {},
+     {},
      pointerBesideThePage},
     // 18: the login (the battle page holds the statistics panel) and the battle settings.
     {"LayoutsPlayOnlyTheirTimelines",
@@ -405,6 +418,7 @@ const PageVisitRow kPageVisitRows[] = {
      "tap CMainScene.btnBattle; wait 2; tap CBattlePage.onSetupClick; wait 1; dump",
      {},
      {"top_page=CBattleSetUpPopUp"},
+     {},
      {"no timeline with id"},
      nullptr},
 };
