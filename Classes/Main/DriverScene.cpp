@@ -512,7 +512,9 @@ bool isShown(CCNode* node)
 
 CCPoint centreOf(CCNode* node)
 {
-    const CCSize size = node->getContentSize();
+    // A scroll view's content size is its container's: what a finger meets is its window.
+    auto* scroll = dynamic_cast<CCScrollView*>(node);
+    const CCSize size = scroll != nullptr ? scroll->getViewSize() : node->getContentSize();
     return node->convertToWorldSpace(CCPoint(size.width / 2, size.height / 2));
 }
 

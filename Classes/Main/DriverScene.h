@@ -69,7 +69,7 @@ std::string oneLine(const std::string& text);
 bool labelText(engine::CCNode* node, std::string& text);
 // The node and every ancestor visible.
 bool isShown(engine::CCNode* node);
-// The world point at the middle of a node's content.
+// The world point at the middle of a node's content (of a scroll view's window).
 engine::CCPoint centreOf(engine::CCNode* node);
 
 // The topmost scene child answering to PAGE (a class, also inside another page, or "tag:N"),

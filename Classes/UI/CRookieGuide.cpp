@@ -61,8 +61,8 @@ void CRookieGuide::setGuidPos(CCPoint position, CCNode* parent, int type)
     CCNode* hand = reader->readNodeGraphFromFile(kPointerLayout, nullptr);
     if (hand != nullptr) {
         pointer->addChild(hand);
-        // The hand nods towards what it points at.
-        CCActionInterval* nod = CCMoveBy::create(0.4f, CCPoint(0.0f, 12.0f));
+        // The hand nods towards what it points at, never past its tip.
+        CCActionInterval* nod = CCMoveBy::create(0.4f, CCPoint(0.0f, -4.0f));
         hand->runAction(CCRepeatForever::create(CCSequence::create(nod, nod->reverse(), nullptr)));
     } else {
         CCLog("CRookieGuide: layout %s cannot be read; the pointer is empty", kPointerLayout);

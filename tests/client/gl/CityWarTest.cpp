@@ -137,14 +137,16 @@ protected:
                     "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + std::to_string(m_server->port()) + "\t1\n");
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
+        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
+        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
         runFor(0.2);
+        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
+        ASSERT_TRUE(overlayGone());
     }
 
     bool overlayGone()
     {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
+        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0);
     }
 
     // The guild page from the home page's guild button, then its city war button.

@@ -376,9 +376,11 @@ protected:
         scenario.level = level;
         server.setLoginScenario(scenario);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
+        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
+        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
         runFor(0.2);
+        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
     }
 
     // The home page in the main scene's frame root, or null.

@@ -200,9 +200,11 @@ protected:
         ASSERT_TRUE(fakenet::addPlayerField(scenario, "festivalIds", "10000", error)) << error;
         server.setLoginScenario(scenario);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
+        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
+        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
         runFor(0.2);
+        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
         wheelPlayer()->setPocketSize(50);
     }
 

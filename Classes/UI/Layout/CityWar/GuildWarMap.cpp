@@ -11,10 +11,13 @@
 #include "Common/ResourceControl.h"
 #include "DataCenter.h"
 
+#include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSprite.h"
+#include "touch_dispatcher/CCTouch.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <cstdint>
 
@@ -176,12 +179,15 @@ void CGuildWarMap::importData(void* data)
 
 void CGuildWarMap::onEnter()
 {
+    setTouchEnabled(true);
     CCLayer::onEnter();
     if (m_pMapNode == nullptr && m_pccbMapContent != nullptr) {
         m_pMapNode =
             dynamic_cast<CGuildWarMapContent*>(CCCBFactory::getInstance()->createCCB(CCB_ID_GUILD_WAR_MAP_CONTENT));
         if (m_pMapNode != nullptr) {
             m_pMapNode->setContent(this);
+            // Set before the cities enter, so that they register once, at their own priority.
+            setButtonPrioritiesBelow(m_pMapNode, 2, kCityPriority);
             m_pccbMapContent->setContentSize(m_pMapNode->getContentSize());
             m_pccbMapContent->setBounceable(false);
             m_pccbMapContent->setDelegate(this);
@@ -189,6 +195,16 @@ void CGuildWarMap::onEnter()
         }
     }
     _setApplyForCityInfor();
+}
+
+void CGuildWarMap::registerWithTouchDispatcher()
+{
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
+}
+
+bool CGuildWarMap::ccTouchBegan(CCTouch* pTouch, CCEvent* /*pEvent*/)
+{
+    return claimsTouchAt(pTouch->getLocation());
 }
 
 void CGuildWarMap::_setApplyForCityInfor()
@@ -301,4 +317,7 @@ void CGuildWarMap::onNodeLoaded(CCNode* /*pNode*/, CCNodeLoader* /*pNodeLoader*/
 {
     // The panel's buttons and those one level under a plain node: before the popups' handlers.
     setButtonPrioritiesBelow(this, 2, kButtonPriority);
+    if (m_pccbMapContent != nullptr) {
+        m_pccbMapContent->setTouchPriority(kScrollPriority);
+    }
 }

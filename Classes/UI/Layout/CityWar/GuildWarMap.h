@@ -32,7 +32,8 @@ public:
 // The map inside the city war panel's scroll view, page 73 ("GuildWarMapContent"): the ten city
 // nodes "city1" to "city10" (tag = city id) with the name (child 2), an ordinary member's reward
 // count (child 3) and its picture (child 4) from "CityConfig.txt"; a city without a row stays
-// hidden. While it is on screen the main frame's bottom banner yields to the map.
+// hidden. While it is on screen the main frame's bottom banner takes its touches before the
+// panel that swallows every other touch (CGuildWarMap::kTouchPriority).
 class CGuildWarMapContent : public engine::CCLayer,
                             public engine::extension::CCBSelectorResolver,
                             public engine::extension::CCBMemberVariableAssigner,
@@ -95,12 +96,21 @@ class CGuildWarMap : public engine::CCLayer,
                      public CGuildWarCityViewDelegate {
 public:
     static constexpr int kButtonPriority = -229;
+    // The panel covers the guild page, whose buttons must not see a touch through it: it takes
+    // every touch inside its box after its scroll view, its cities and the bottom banner (-130),
+    // which lies over it and claims only its bar. The scroll view sees a touch before the city
+    // under it, so a drag may begin on a city.
+    static constexpr int kScrollPriority = -131;
+    static constexpr int kCityPriority = -130;
+    static constexpr int kTouchPriority = -129;
     static constexpr int kHelpTopic = 18;
 
     static CGuildWarMap* create();
     ~CGuildWarMap() override;
 
     void onEnter() override;
+    void registerWithTouchDispatcher() override;
+    bool ccTouchBegan(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
     void importData(void* data) override;
 
     void onClickCity(int cityId) override;

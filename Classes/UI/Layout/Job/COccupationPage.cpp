@@ -176,6 +176,14 @@ void COccupationPage::onEnter()
 {
     CCLayer::onEnter();
     setTouchEnabled(true);
+    // At one priority the latest registration is asked first, and the tree's buttons registered
+    // after the list: the list registers again, so that it sees a touch that begins on a job and
+    // a drag from there scrolls the tree.
+    if (m_ScrollView != nullptr) {
+        m_ScrollView->setTouchEnabled(false);
+        m_ScrollView->setTouchEnabled(true);
+    }
+    m_listDragged = false;
     registerPageReplies(kReplies, this);
     registerPageEvents(kEvents, this);
     m_attrView.attrRoleZero();
@@ -380,6 +388,11 @@ void COccupationPage::_chooseEditJob(int job, bool clearSaved)
 
 void COccupationPage::onContentCallBack(int job, int surplus, bool lit)
 {
+    // A finger lifted off a job at the end of a drag adds no point.
+    if (m_listDragged) {
+        m_listDragged = false;
+        return;
+    }
     m_selectJob = job;
     _buttonUpView(false);
     const bool inMap = m_jobPointMap.count(job) != 0;
@@ -441,7 +454,10 @@ void COccupationPage::jobPointPosition(CCPoint& position)
     m_jpView = false;
 }
 
-void COccupationPage::scrollViewDidScroll(CCScrollView* /*view*/) {}
+void COccupationPage::scrollViewDidScroll(CCScrollView* view)
+{
+    m_listDragged = view != nullptr && view->isDragging();
+}
 
 void COccupationPage::scrollViewDidZoom(CCScrollView* /*view*/) {}
 

@@ -175,6 +175,8 @@ private:
     std::map<int, int> m_skillOrderMap;
     engine::CCSize m_contentSize;
     bool m_jpView = false;
+    // The list is being dragged: a job button released at the end of a drag was not tapped.
+    bool m_listDragged = false;
     EquipAttrView m_attrView;
     HERO_ATTR m_changeAttr;
     unsigned long m_skillTipDialogId = 0;
