@@ -673,7 +673,9 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(before[1].text, "60钻石");
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
+    // Held, so that a rebuilt grid's cell cannot take the old one's address.
     CRechargeContent* first = popup->cellAt(0);
+    first->retain();
     EXPECT_EQ(popup->cellAt(6), nullptr);
 
     // Result 3 below VIP 7: credited, but nothing shown changes.
@@ -694,13 +696,16 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     EXPECT_FLOAT_EQ(popup->getMoneybar()->getPreferredSize().width, 160.0f);
     EXPECT_NE(popup->cellAt(0), first);
     EXPECT_EQ(popup->cellAt(6), nullptr);
+    first->release();
 
     // Result 3 reaching VIP 7: the grid alone, now with the seventh product.
     first = popup->cellAt(0);
+    first->retain();
     control->processPayResult(paymentResult(3, 7, 0));
     frame();
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), after);
     EXPECT_NE(popup->cellAt(0), first);
+    first->release();
     ASSERT_NE(popup->cellAt(6), nullptr);
     EXPECT_EQ(popup->cellAt(6)->getProductId(), 9);
 

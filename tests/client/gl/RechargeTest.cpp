@@ -221,35 +221,50 @@ TEST_F(RechargeSessionTest, FlowScenarios)
 
 TEST_F(RechargeSessionTest, TheOrderIdIsMillisecondsThenThePlayerAndNeverRepeats)
 {
-    startCase({kCreated});
+    // Creates unanswered: nothing is paid meanwhile.
+    startCase({});
     ASSERT_FALSE(HasFatalFailure());
     CRechargeControl* control = CRechargeControl::getInstance();
+    // The order is made as its request goes out, not when a box opens; only the last box's OK
+    // acts, with that box's product.
     control->showCreatePay(5);
-    const std::string first = control->getAppOrderId();
-    control->showCreatePay(5);
-    const std::string second = control->getAppOrderId();
-    const std::string player = std::to_string(this->player()->getPlayerId());
-    ASSERT_GT(first.size(), player.size() + 12);
-    EXPECT_EQ(first.substr(first.size() - player.size()), player);
-    engine::cc_timeval now{};
-    engine::CCTime::getTimeOfDay(&now, nullptr);
-    const long long millis = std::stoll(first.substr(0, first.size() - player.size()));
-    // The clock's millisecond, or later when an earlier order of this process took it already.
-    EXPECT_GE(millis, now.tv_sec * 1000LL + now.tv_usec / 1000);
-    EXPECT_EQ(first.size(), player.size() + 13);
-    // One virtual millisecond: the second id still differs.
-    EXPECT_NE(first, second);
-    EXPECT_EQ(std::stoll(second.substr(0, second.size() - player.size())), millis + 1);
-    // Only the last box's OK acts.
+    control->showCreatePay(2);
+    EXPECT_EQ(control->getAppOrderId(), "");
+    engine::cc_timeval before{};
+    engine::CCTime::getTimeOfDay(&before, nullptr);
     answerBox("ok");
     runFor(0.5);
-    EXPECT_EQ(framesOf(server, 170001), 1);
-    EXPECT_EQ(createRequest(1).apporderid(), second);
+    ASSERT_EQ(framesOf(server, 170001), 1);
+    const OPCreatePayment request = createRequest(1);
+    EXPECT_EQ(request.productid(), 2);
+    const std::string first = request.apporderid();
+    EXPECT_EQ(control->getAppOrderId(), first);
+    const std::string player = std::to_string(this->player()->getPlayerId());
+    ASSERT_GT(first.size(), player.size() + 12);
+    EXPECT_EQ(first.size(), player.size() + 13);
+    EXPECT_EQ(first.substr(first.size() - player.size()), player);
+    // The clock's millisecond when it went out, or later when an earlier order of this process
+    // took it already.
+    const long long millis = std::stoll(first.substr(0, first.size() - player.size()));
+    EXPECT_GE(millis, before.tv_sec * 1000LL + before.tv_usec / 1000);
+
+    // Two orders sent in one virtual millisecond still get ids of their own.
+    for (int i = 0; i < 2; ++i) {
+        control->showCreatePay(5);
+        control->onClickMessageBox(CDialog::getDialogId(), CMessageBox::BUTTON_OK);
+    }
+    runFor(0.3);
+    ASSERT_EQ(framesOf(server, 170001), 3);
+    const std::string second = createRequest(2).apporderid();
+    const std::string third = createRequest(3).apporderid();
+    EXPECT_GT(std::stoll(second.substr(0, second.size() - player.size())), millis);
+    EXPECT_EQ(std::stoll(third.substr(0, third.size() - player.size())),
+              std::stoll(second.substr(0, second.size() - player.size())) + 1);
 }
 
 TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
 {
-    startCase({});
+    startCase({"on 170003 reply 170004 text 'result: 2' copy appOrderId>appOrderId"});
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::string> ids = {"300", "100", "200"};
     for (const std::string& id : ids) {
@@ -282,6 +297,38 @@ TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
     }
     EXPECT_FALSE(control->isWaitingForUnfinished());
     EXPECT_EQ(framesOf(server, 170003), 3);
+    EXPECT_EQ(CPayOrderTable::count(), 0);
+}
+
+TEST_F(RechargeSessionTest, AStoredOrderIsAskedAgainUntilAnAnswerNamesIt)
+{
+    // The first request goes unanswered.
+    startCase({"on 170003 nth 2 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId"});
+    ASSERT_FALSE(HasFatalFailure());
+    _PayInfo order;
+    order.appOrderId = "1700000000000300";
+    order.productId = 5;
+    order.token = "t300";
+    ASSERT_TRUE(CPayOrderTable::save(order));
+    CRechargeControl::purgeSharedRechargeControl();
+    const double start = now();
+    CRechargeControl* control = CRechargeControl::getInstance();
+    control->registerDelegate(&listener);
+    std::vector<double> times;
+    while (now() - start < 61) {
+        frame(0.05);
+        while (static_cast<int>(times.size()) < sentCount(170003)) {
+            times.push_back(now() - start);
+        }
+    }
+    // Two turns of the loop without an answer: asked again; answered, never more.
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], 15.0, 0.3);
+    EXPECT_NEAR(times[1], 45.0, 0.3);
+    EXPECT_EQ(verifyRequest(2).apporderid(), order.appOrderId);
+    EXPECT_EQ(CPayOrderTable::count(), 0);
+    EXPECT_EQ(listener.bodies.size(), 1u);
+    EXPECT_FALSE(control->isWaitingForUnfinished());
 }
 
 TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendingEntry)
@@ -362,7 +409,7 @@ TEST_F(RechargeSessionTest, HostileValuesAreStoredAsTheyCameAndRemoveNothing)
     EXPECT_EQ(CPayOrderTable::count(), 2);
 
     const std::string channelText = "ch'\"; DROP TABLE pay_order; --";
-    control->onGotSDKPayInfo(0, channelText);
+    control->onGotSDKPayInfo(0, channelText, id);
     ASSERT_TRUE(CPayOrderTable::find(id, stored));
     EXPECT_EQ(stored.channelOrderId, channelText);
     EXPECT_EQ(stored.token, key);
