@@ -104,8 +104,10 @@ struct LateCase {
     std::vector<std::string> script;
     // One purchase per product, in order.
     std::vector<int> products;
-    // The first purchase's create request times out before anything else happens.
-    bool firstTimesOut;
+    // What happens to the first purchase's create request before anything else: nothing (""),
+    // it times out ("timeout"), or the server drops the link and the client logs in again
+    // ("drop").
+    const char* first;
     // The key of a create answer (result 1) the server sends after the purchases, unasked;
     // null for none.
     const char* unaskedKey;
@@ -125,7 +127,7 @@ const LateCase kLateCases[] = {
     {"create answered after its time-out and after the player bought again",
      {"on 170001 nth 2 delay 100", "on 170001 nth 2 " + orderAnswer("k-1"), "on 170001 nth 2 " + orderAnswer("k-2")},
      {5, 2},
-     true,
+     "timeout",
      nullptr,
      {2},
      {{2, "k-2"}},
@@ -134,41 +136,43 @@ const LateCase kLateCases[] = {
     {"create answered twice",
      {"on 170001 nth 1 " + orderAnswer("k-1"), "on 170001 nth 1 delay 300", "on 170001 nth 1 " + orderAnswer("k-1b")},
      {5},
-     false,
+     "",
      nullptr,
      {1},
      {{1, "k-1"}},
      0,
      0},
-    {"create answered after its time-out, nothing else asked",
-     {},
-     {5},
-     true,
-     "k-late",
-     {},
-     {},
-     0,
-     0},
-    {"create answer with nothing asked", {}, {}, false, "k-none", {}, {}, 0, 0},
+    {"create answered after its time-out, nothing else asked", {}, {5}, "timeout", "k-late", {}, {}, 0, 0},
+    {"create answer with nothing asked", {}, {}, "", "k-none", {}, {}, 0, 0},
     // The error answer ends the first order; the next reply is the second order's.
     {"create refused by the error answer, then bought again",
      {"on 170001 nth 1 reply 10001 text 'opCode: 170001 errCode: 1'", "on 170001 nth 2 " + orderAnswer("k-2")},
      {5, 2},
-     false,
+     "",
      nullptr,
      {2},
      {{2, "k-2"}},
      0,
      0},
     // result 1, then a key whose bytes end early.
-    {"damaged create answer", {"on 170001 reply 170002 0801120a6b"}, {5}, false, nullptr, {}, {}, 0, 0},
+    {"damaged create answer", {"on 170001 reply 170002 0801120a6b"}, {5}, "", nullptr, {}, {}, 0, 0},
+    // No answer can come on a new link: the second purchase's answer is its own.
+    {"create unanswered when the link drops, then bought again",
+     {"on 170001 nth 1 close", "on 170001 nth 2 " + orderAnswer("k-2")},
+     {5, 2},
+     "drop",
+     nullptr,
+     {2},
+     {{2, "k-2"}},
+     0,
+     0},
     {"verify answered twice",
      {"on 170001 " + orderAnswer("k-1"),
       "on 170003 nth 1 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId",
       "on 170003 nth 1 delay 300",
       "on 170003 nth 1 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId"},
      {5},
-     false,
+     "",
      nullptr,
      {1},
      {},
@@ -179,7 +183,7 @@ const LateCase kLateCases[] = {
      {"on 170001 " + orderAnswer("k-1"),
       "on 170003 nth 1 reply 170004 text 'result: 1 golden: 1 appOrderId: \"1700000000000555\"'"},
      {5},
-     false,
+     "",
      nullptr,
      {1},
      {{1, "k-1"}},
@@ -189,7 +193,7 @@ const LateCase kLateCases[] = {
     {"verify answered paid without naming the order",
      {"on 170001 " + orderAnswer("k-1"), "on 170003 nth 1 reply 170004 text 'result: 1 golden: 660'"},
      {5},
-     false,
+     "",
      nullptr,
      {1},
      {},
@@ -199,7 +203,7 @@ const LateCase kLateCases[] = {
     {"damaged verify answer",
      {"on 170001 " + orderAnswer("k-1"), "on 170003 nth 1 reply 170004 0801100a2a05"},
      {5},
-     false,
+     "",
      nullptr,
      {1},
      {{1, "k-1"}},
@@ -216,11 +220,18 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
             return;
         }
         for (size_t i = 0; i < c.products.size(); ++i) {
+            const int connections = server.connectionCount();
             buy(c.products[i]);
-            if (i == 0 && c.firstTimesOut) {
+            if (i == 0 && std::string(c.first) == "timeout") {
                 // The network centre gives up on the request: its toast, its overlay gone.
                 runFor(17, 0.05);
                 EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+            } else if (i == 0 && std::string(c.first) == "drop") {
+                ASSERT_TRUE(runUntil(
+                    [&] {
+                        return server.connectionCount() > connections && CNetworkCenter::getInstance()->isLoggedIn();
+                    },
+                    20.0, 0.05));
             }
             runFor(0.3);
         }
@@ -269,6 +280,8 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
             }
         }
         EXPECT_EQ(boxTexts().size(), static_cast<size_t>(c.boxes)) << testing::PrintToString(boxTexts());
+        // No create is left waiting for an answer.
+        EXPECT_EQ(CRechargeControl::getInstance()->getCreatesAsked(), 0u);
         if (c.credits >= 0) {
             EXPECT_EQ(listener.bodies.size(), static_cast<size_t>(c.credits));
         } else {
@@ -365,7 +378,8 @@ TEST_F(RechargeLateAnswer, UnverifiedOrdersRecoverWithinTheSession)
     // 15 s on, the stored order goes out and the server drops the link; the login control
     // reconnects and logs in again.
     ASSERT_TRUE(runUntil([&] { return server.connectionCount() == 2; }, 20.0, 0.05));
-    rescript({"on 170003 if appOrderId \"" + stored + "\" reply 170004 text 'result: 1 golden: 660' copy "
+    rescript({"on 170003 if appOrderId \"" + stored +
+              "\" reply 170004 text 'result: 1 golden: 660' copy "
               "appOrderId>appOrderId"});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(runUntil([] { return CNetworkCenter::getInstance()->isLoggedIn(); }, 10.0, 0.05));

@@ -109,7 +109,6 @@ public:
     const std::string& getVerifyingOrderId() const { return m_verifyOrder.appOrderId; }
     bool isWaitingForUnfinished() const { return m_bUnfinishedScheduled; }
     size_t getDelegateCount() const { return m_delegates.size(); }
-    size_t getPayingCount() const { return m_payingOrders.size(); }
     // Create requests of the current link still waiting for their answer (timed-out ones too).
     size_t getCreatesAsked();
 
