@@ -356,7 +356,7 @@ TEST_F(RechargeLateAnswer, TheChannelsReportPaysOnlyTheOrderItNames)
 // are verified after the reconnect, by the same control, with no new login.
 TEST_F(RechargeLateAnswer, UnverifiedOrdersRecoverWithinTheSession)
 {
-    const std::string stored = "1700000000000101";
+    const std::string stored = orderId("1700000000101");
     startCase({"on 170001 " + orderAnswer("k-p"), "on 170003 if appOrderId \"" + stored + "\" close"});
     ASSERT_FALSE(HasFatalFailure());
     _PayInfo row;

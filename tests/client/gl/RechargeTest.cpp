@@ -6,6 +6,7 @@
 #include "RechargeFixture.h"
 
 #include "Frame/MessageBox.h"
+#include "Login/LoginNetworkControl.h"
 #include "Recharge/PayOrderTable.h"
 #include "Recharge/RechargeControl.h"
 #include "SceneHosts.h"
@@ -266,7 +267,7 @@ TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
 {
     startCase({"on 170003 reply 170004 text 'result: 2' copy appOrderId>appOrderId"});
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<std::string> ids = {"300", "100", "200"};
+    const std::vector<std::string> ids = {orderId("1700000000300"), orderId("1700000000100"), orderId("1700000000200")};
     for (const std::string& id : ids) {
         _PayInfo order;
         order.appOrderId = id;
@@ -306,7 +307,7 @@ TEST_F(RechargeSessionTest, AStoredOrderIsAskedAgainUntilAnAnswerNamesIt)
     startCase({"on 170003 nth 2 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId"});
     ASSERT_FALSE(HasFatalFailure());
     _PayInfo order;
-    order.appOrderId = "1700000000000300";
+    order.appOrderId = orderId("1700000000300");
     order.productId = 5;
     order.token = "t300";
     ASSERT_TRUE(CPayOrderTable::save(order));
@@ -336,7 +337,7 @@ TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendin
     startCase({kCreated});
     ASSERT_FALSE(HasFatalFailure());
     _PayInfo old;
-    old.appOrderId = "1700000000000999";
+    old.appOrderId = orderId("1700000000999");
     old.productId = 2;
     ASSERT_TRUE(CPayOrderTable::save(old));
     CRechargeControl* control = CRechargeControl::getInstance();
@@ -426,12 +427,71 @@ TEST_F(RechargeSessionTest, HostileValuesAreStoredAsTheyCameAndRemoveNothing)
     EXPECT_TRUE(control->isVerifying());
 }
 
+// Rows of "user.db" are the device's, not the role's: another role (maybe on another server, which
+// never made the order and would answer it failed) must not ask about them, and they wait for
+// their own role. Near miss: a player id that ends with the signed-in one's.
+TEST_F(RechargeSessionTest, AnotherRolesStoredOrdersWaitForThatRole)
+{
+    const std::string failed = "on 170003 reply 170004 text 'result: 2' copy appOrderId>appOrderId";
+    startCase({failed});
+    ASSERT_FALSE(HasFatalFailure());
+    const long long otherRole = 4242;
+    const std::string mine = orderId("1700000000501");
+    const std::string other = orderId("1700000000502", otherRole);
+    const std::string longer = orderId("1700000000503", std::stoll("1" + std::to_string(player()->getPlayerId())));
+    for (const std::string& id : {mine, other, longer}) {
+        _PayInfo order;
+        order.appOrderId = id;
+        order.productId = 5;
+        ASSERT_TRUE(CPayOrderTable::save(order));
+    }
+    CRechargeControl::purgeSharedRechargeControl();
+    CRechargeControl* control = CRechargeControl::getInstance();
+    ASSERT_EQ(control->getPendingOrders().size(), 1u);
+    EXPECT_EQ(control->getPendingOrders().front().appOrderId, mine);
+    runFor(16, 0.05);
+    ASSERT_EQ(framesOf(server, 170003), 1);
+    EXPECT_EQ(verifyRequest(1).apporderid(), mine);
+    _PayInfo found;
+    EXPECT_FALSE(CPayOrderTable::find(mine, found));
+    EXPECT_EQ(CPayOrderTable::count(), 2);
+
+    // The other role signs in (on a server of its own): its order, and only it, is asked.
+    CLoginNetworkControl::getInstance()->logOff();
+    fakenet::FakeGameServer otherServer{std::chrono::minutes(5)};
+    std::string error;
+    ASSERT_TRUE(fakenet::applyScript("scenario login\n" + failed + "\n", otherServer, error)) << error;
+    fakenet::LoginScenario scenario;
+    ASSERT_TRUE(fakenet::addPlayerField(scenario, "playerId", std::to_string(otherRole), error)) << error;
+    enterGame(otherServer, scenario);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(player()->getPlayerId(), otherRole);
+    control = CRechargeControl::getInstance();
+    ASSERT_EQ(control->getPendingOrders().size(), 1u);
+    EXPECT_EQ(control->getPendingOrders().front().appOrderId, other);
+    runFor(16, 0.05);
+    ASSERT_EQ(framesOf(otherServer, 170003), 1);
+    OPPaymentResult asked;
+    for (const auto& f : otherServer.frames()) {
+        if (f.commandId == 170003) {
+            asked.ParsePartialFromString(f.body);
+        }
+    }
+    EXPECT_EQ(asked.apporderid(), other);
+    std::vector<std::string> left;
+    for (const _PayInfo& row : CPayOrderTable::loadAll()) {
+        left.push_back(row.appOrderId);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{longer});
+    endCase();
+}
+
 TEST_F(RechargeSessionTest, ThePushHostAndLogOffReachTheControl)
 {
     startCase({});
     ASSERT_FALSE(HasFatalFailure());
     _PayInfo order;
-    order.appOrderId = "17000000000077";
+    order.appOrderId = orderId("1700000000077");
     ASSERT_TRUE(CPayOrderTable::save(order));
     OPPaymentResultRet result;
     result.set_result(3);

@@ -68,6 +68,20 @@ bool isFinalResult(int result)
     return result == 1 || result == 2 || result == 3 || result == 5;
 }
 
+// An order id is the millisecond it was made (13 digits from 2001 to 2286) followed by the id of
+// the player it was made for.
+bool isOrderOfPlayer(const std::string& appOrderId, long long playerId)
+{
+    const size_t kMillisDigits = 13;
+    const std::string player = std::to_string(playerId);
+    if (playerId <= 0 || appOrderId.size() != kMillisDigits + player.size() ||
+        appOrderId.compare(kMillisDigits, std::string::npos, player) != 0) {
+        return false;
+    }
+    return std::all_of(appOrderId.begin(), appOrderId.begin() + kMillisDigits,
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool holds(const std::deque<_PayInfo>& orders, const std::string& appOrderId)
 {
     return std::any_of(orders.begin(), orders.end(),
@@ -704,7 +718,13 @@ void CRechargeControl::_scheduleUnfinished()
 void CRechargeControl::verifyUnfinishedPay()
 {
     _forgetOldLink();
+    const long long playerId = CDataCenter::getInstance()->getPlayerDataCenter()->getPlayerId();
     for (_PayInfo& order : CPayOrderTable::loadAll()) {
+        // Another role's order (this device, maybe another server) waits for that role: asked
+        // here, a server that never made it would answer it failed, and its row would go.
+        if (!isOrderOfPlayer(order.appOrderId, playerId)) {
+            continue;
+        }
         if (!_isPending(order.appOrderId) && !_isInFlight(order.appOrderId)) {
             m_pendingOrders.push_back(std::move(order));
         }

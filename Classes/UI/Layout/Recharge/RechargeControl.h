@@ -43,7 +43,8 @@ public:
 // forgets them all. The channel's report names the order it paid, and a payment result names
 // its order (without a name it is about the order under the verify loop). A stored order stays
 // with the unfinished-order loop until an answer names it: asked again when the link goes, when
-// its request goes unanswered for two turns of the loop, and after a verify loop gave up.
+// its request goes unanswered for two turns of the loop, and after a verify loop gave up. Stored
+// orders of another role wait for that role's session.
 //
 // A node never added to the scene: a scheduler target and a callback receiver. Process-wide,
 // created on first use and purged at log-off. Listeners and the message box hold plain views of
