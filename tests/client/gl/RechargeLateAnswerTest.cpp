@@ -116,8 +116,7 @@ struct LateCase {
     // The purchases whose row stays in `pay_order`, with the key it holds.
     std::vector<std::pair<int, const char*>> rows;
     int boxes;
-    // Credited results heard; -1: either one or two (a second answer may come before or after
-    // the loop ends).
+    // Credited results heard.
     int credits;
 };
 
@@ -177,7 +176,7 @@ const LateCase kLateCases[] = {
      {1},
      {},
      1,
-     -1},
+     1},
     // Not the order asked about: no box, the row stays, nothing credited.
     {"verify answer naming another order",
      {"on 170001 " + orderAnswer("k-1"),
@@ -282,11 +281,7 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
         EXPECT_EQ(boxTexts().size(), static_cast<size_t>(c.boxes)) << testing::PrintToString(boxTexts());
         // No create is left waiting for an answer.
         EXPECT_EQ(CRechargeControl::getInstance()->getCreatesAsked(), 0u);
-        if (c.credits >= 0) {
-            EXPECT_EQ(listener.bodies.size(), static_cast<size_t>(c.credits));
-        } else {
-            EXPECT_GE(listener.bodies.size(), 1u);
-        }
+        EXPECT_EQ(listener.bodies.size(), static_cast<size_t>(c.credits));
         endCase();
     }
 }
@@ -348,6 +343,51 @@ TEST_F(RechargeLateAnswer, TheChannelsReportPaysOnlyTheOrderItNames)
     EXPECT_EQ(control->getVerifyingOrderId(), second);
     ASSERT_EQ(control->getPendingOrders().size(), 1u);
     EXPECT_EQ(control->getPendingOrders().front().appOrderId, first);
+    CChannelSdk::install(nullptr);
+    endCase();
+}
+
+// The first order's final answer has come, and the verify loop waits for its next tick to end,
+// when the second order's payment is reported: the first is done with, not handed on to be asked
+// (and credited, and greeted) again.
+TEST_F(RechargeLateAnswer, AnOrderAnsweredIsNotAskedAgainWhenTheNextOneIsPaid)
+{
+    startCase({"on 170001 " + orderAnswer("k-abc"),
+               "on 170003 nth 1 reply 170004 text 'result: 3 golden: 700 productId: 5' copy appOrderId>appOrderId"});
+    ASSERT_FALSE(HasFatalFailure());
+    auto* channel = new HoldingChannel();
+    CChannelSdk::install(channel);
+    channel->setDelegate(RootViewController::getInstance());
+    buy(5);
+    runFor(0.5);
+    buy(2);
+    runFor(0.5);
+    ASSERT_EQ(channel->roles.size(), 2u);
+    const std::string first = createRequest(1).apporderid();
+    const std::string second = createRequest(2).apporderid();
+    CRechargeControl* control = CRechargeControl::getInstance();
+
+    channel->postPayResult(0, first);
+    runFor(0.3);
+    ASSERT_EQ(verifiesOf(first), 1);
+    // The answer, with the virtual clock held: the loop's tick must not come first.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (listener.bodies.empty() && std::chrono::steady_clock::now() < end) {
+        frame(0.0);
+    }
+    ASSERT_EQ(listener.bodies.size(), 1u);
+    ASSERT_TRUE(control->isVerifying());
+
+    channel->postPayResult(0, second);
+    runFor(0.3);
+    EXPECT_EQ(control->getVerifyingOrderId(), second);
+    EXPECT_TRUE(control->getPendingOrders().empty());
+    // Past two turns of the unfinished-order loop: the first was asked once, greeted once.
+    runFor(35, 0.05);
+    EXPECT_EQ(verifiesOf(first), 1);
+    EXPECT_GE(verifiesOf(second), 1);
+    EXPECT_EQ(listener.bodies.size(), 1u);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"充值已成功, 60钻石商品已购买"});
     CChannelSdk::install(nullptr);
     endCase();
 }

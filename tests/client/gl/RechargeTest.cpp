@@ -139,7 +139,8 @@ const FlowCase kFlowCases[] = {
     {"result 4", 5, "ok", {kCreated, verifyReply(1, "result: 4")}, 70, false, 1, 13, true, {kTimeOut}, {}, 1, 0, 0},
     {"result 5", 5, "ok", {kCreated, verifyReply(1, "result: 5")}, 20, false, 1, 1, true, {}, {}, 0, 0, 0},
     {"result 7", 5, "ok", {kCreated, verifyReply(1, "result: 7")}, 70, false, 1, 13, true, {kTimeOut}, {}, 1, 0, 0},
-    // The second answer finds no row: no second box, but a second credit.
+    // The second answer repeats one the order had: no second box, no second credit, and its
+    // figures are not taken (they may be older than the player's).
     {"result 1 twice",
      5,
      "ok",
@@ -152,8 +153,22 @@ const FlowCase kFlowCases[] = {
      {},
      {kBoxPaid},
      0,
-     2,
-     720},
+     1,
+     660},
+    {"result 3 twice",
+     5,
+     "ok",
+     {kCreated, verifyReply(1, "result: 3 golden: 700 productId: 5"), verifyReply(1, "result: 3 golden: 760")},
+     20,
+     false,
+     1,
+     1,
+     true,
+     {},
+     {"充值已成功, 60钻石商品已购买"},
+     0,
+     1,
+     700},
 };
 
 TEST_F(RechargeSessionTest, FlowScenarios)
@@ -303,33 +318,53 @@ TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
 
 TEST_F(RechargeSessionTest, AStoredOrderIsAskedAgainUntilAnAnswerNamesIt)
 {
-    // The first request goes unanswered.
-    startCase({"on 170003 nth 2 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId"});
-    ASSERT_FALSE(HasFatalFailure());
-    _PayInfo order;
-    order.appOrderId = orderId("1700000000300");
-    order.productId = 5;
-    order.token = "t300";
-    ASSERT_TRUE(CPayOrderTable::save(order));
-    CRechargeControl::purgeSharedRechargeControl();
-    const double start = now();
-    CRechargeControl* control = CRechargeControl::getInstance();
-    control->registerDelegate(&listener);
-    std::vector<double> times;
-    while (now() - start < 61) {
-        frame(0.05);
-        while (static_cast<int>(times.size()) < sentCount(170003)) {
-            times.push_back(now() - start);
+    struct Case {
+        const char* name;
+        // The server's lines for the first request; the second is answered paid.
+        std::vector<std::string> first;
+        // When the second request goes out, in seconds from the control's start.
+        double again;
+    };
+    const std::string paid = "on 170003 nth 2 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId";
+    const Case cases[] = {
+        // Two turns of the loop without an answer: asked again.
+        {"unanswered", {}, 45.0},
+        // Not decided yet: asked again at the loop's next turn.
+        {"result 4", {"on 170003 nth 1 reply 170004 text 'result: 4' copy appOrderId>appOrderId"}, 30.0},
+        {"result 7", {"on 170003 nth 1 reply 170004 text 'result: 7' copy appOrderId>appOrderId"}, 30.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> script = c.first;
+        script.push_back(paid);
+        startCase(script);
+        ASSERT_FALSE(HasFatalFailure());
+        _PayInfo order;
+        order.appOrderId = orderId("1700000000300");
+        order.productId = 5;
+        order.token = "t300";
+        ASSERT_TRUE(CPayOrderTable::save(order));
+        CRechargeControl::purgeSharedRechargeControl();
+        const double start = now();
+        CRechargeControl* control = CRechargeControl::getInstance();
+        control->registerDelegate(&listener);
+        std::vector<double> times;
+        while (now() - start < 61) {
+            frame(0.05);
+            while (static_cast<int>(times.size()) < sentCount(170003)) {
+                times.push_back(now() - start);
+            }
         }
+        // Answered, never more.
+        ASSERT_EQ(times.size(), 2u);
+        EXPECT_NEAR(times[0], 15.0, 0.3);
+        EXPECT_NEAR(times[1], c.again, 0.3);
+        EXPECT_EQ(verifyRequest(2).apporderid(), order.appOrderId);
+        EXPECT_EQ(CPayOrderTable::count(), 0);
+        EXPECT_EQ(listener.bodies.size(), 1u);
+        EXPECT_FALSE(control->isWaitingForUnfinished());
+        endCase();
     }
-    // Two turns of the loop without an answer: asked again; answered, never more.
-    ASSERT_EQ(times.size(), 2u);
-    EXPECT_NEAR(times[0], 15.0, 0.3);
-    EXPECT_NEAR(times[1], 45.0, 0.3);
-    EXPECT_EQ(verifyRequest(2).apporderid(), order.appOrderId);
-    EXPECT_EQ(CPayOrderTable::count(), 0);
-    EXPECT_EQ(listener.bodies.size(), 1u);
-    EXPECT_FALSE(control->isWaitingForUnfinished());
 }
 
 TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendingEntry)

@@ -363,8 +363,9 @@ void CRechargeControl::onGotSDKPayInfo(int status, std::string text, std::string
     checkpoint("pay.paid");
     m_strChannelOrderId = text;
     order.channelOrderId = text;
-    if (m_bVerifying && m_verifyOrder.appOrderId != order.appOrderId) {
-        // One loop at a time: the order it asked about goes on with the unfinished-order loop.
+    if (_isUnderVerify(m_verifyOrder.appOrderId) && m_verifyOrder.appOrderId != order.appOrderId) {
+        // One loop at a time: the order it asked about goes on with the unfinished-order loop
+        // (unless the server answered it already, and the loop only waits for its last tick).
         _requeue(m_verifyOrder);
     }
     m_verifyOrder = order;
@@ -605,23 +606,37 @@ void CRechargeControl::_applyPayResult(const OPPaymentResultRet& reply, const st
                                        const std::string& appOrderId)
 {
     const int result = reply.result();
+    const bool decided = isFinalResult(result);
     checkpoint("pay.result");
-    // Answered, whatever the answer: not asked again on this link.
+    if (decided) {
+        _retryUnremovedRows();
+    }
+    _PayInfo stored;
+    const bool hadRow = getPayInfoByAppOrderId(appOrderId, stored);
+    // Asked before anything here lets the order go: from then on a repeated answer is not the
+    // order's own, and credits or greets nobody twice.
+    const bool ours = hadRow || _isOurs(appOrderId);
+    // Answered: its request is no longer waited for.
+    auto asked = std::find_if(m_unfinishedAsked.begin(), m_unfinishedAsked.end(),
+                              [&](const _AskedOrder& entry) { return entry.order.appOrderId == appOrderId; });
+    const bool wasAsked = asked != m_unfinishedAsked.end();
+    const _PayInfo askedOrder = wasAsked ? asked->order : _PayInfo();
     m_unfinishedAsked.erase(
         std::remove_if(m_unfinishedAsked.begin(), m_unfinishedAsked.end(),
-                       [&](const _AskedOrder& asked) { return asked.order.appOrderId == appOrderId; }),
+                       [&](const _AskedOrder& entry) { return entry.order.appOrderId == appOrderId; }),
         m_unfinishedAsked.end());
-    if (!isFinalResult(result)) {
+    if (!decided) {
+        // The server has not decided: the order waits for the loop's next turn (the verify
+        // loop asks on by itself).
+        if (wasAsked && !_isUnderVerify(appOrderId)) {
+            _requeue(askedOrder);
+        }
         return;
     }
-    _retryUnremovedRows();
     // An answer about another stored order must not end the loop of the one being paid.
     if (m_bVerifying && appOrderId == m_verifyOrder.appOrderId) {
         m_bVerifyFinished = true;
     }
-    _PayInfo stored;
-    const bool hadRow = getPayInfoByAppOrderId(appOrderId, stored);
-    const bool ours = hadRow || _isOurs(appOrderId);
     if (ours) {
         removePayInfoByAppOrderId(appOrderId);
     } else {
@@ -681,10 +696,16 @@ bool CRechargeControl::_isAsked(const std::string& appOrderId) const
                        [&](const _AskedOrder& asked) { return asked.order.appOrderId == appOrderId; });
 }
 
+bool CRechargeControl::_isUnderVerify(const std::string& appOrderId) const
+{
+    // Once its final answer came the loop only waits for its next tick to end: a second answer
+    // in that time is a repeat, and must not credit or greet the player again.
+    return m_bVerifying && !m_bVerifyFinished && !appOrderId.empty() && appOrderId == m_verifyOrder.appOrderId;
+}
+
 bool CRechargeControl::_isInFlight(const std::string& appOrderId) const
 {
-    return holds(m_payingOrders, appOrderId) || (m_bVerifying && appOrderId == m_verifyOrder.appOrderId) ||
-           _isAsked(appOrderId);
+    return holds(m_payingOrders, appOrderId) || _isUnderVerify(appOrderId) || _isAsked(appOrderId);
 }
 
 bool CRechargeControl::_isOurs(const std::string& appOrderId)
@@ -718,11 +739,17 @@ void CRechargeControl::_scheduleUnfinished()
 void CRechargeControl::verifyUnfinishedPay()
 {
     _forgetOldLink();
+    _retryUnremovedRows();
     const long long playerId = CDataCenter::getInstance()->getPlayerDataCenter()->getPlayerId();
     for (_PayInfo& order : CPayOrderTable::loadAll()) {
         // Another role's order (this device, maybe another server) waits for that role: asked
         // here, a server that never made it would answer it failed, and its row would go.
         if (!isOrderOfPlayer(order.appOrderId, playerId)) {
+            continue;
+        }
+        // A row the file would not let go has had its final answer: asked again, it would
+        // greet the player a second time.
+        if (std::find(m_unremovedRows.begin(), m_unremovedRows.end(), order.appOrderId) != m_unremovedRows.end()) {
             continue;
         }
         if (!_isPending(order.appOrderId) && !_isInFlight(order.appOrderId)) {

@@ -41,10 +41,11 @@ public:
 // first, and each answer (or error answer) belongs to the oldest. A create that timed out stays
 // in its place, marked, so that its late answer pays nothing and shifts nothing; a new link
 // forgets them all. The channel's report names the order it paid, and a payment result names
-// its order (without a name it is about the order under the verify loop). A stored order stays
-// with the unfinished-order loop until an answer names it: asked again when the link goes, when
-// its request goes unanswered for two turns of the loop, and after a verify loop gave up. Stored
-// orders of another role wait for that role's session.
+// its order (without a name it is about the order under the verify loop); once an order has its
+// final answer, a repeat of it credits and greets nobody. A stored order stays with the
+// unfinished-order loop until a final answer names it: asked again when the link goes, when its
+// request goes unanswered for two turns of the loop or is answered undecided, and after a verify
+// loop gave up. Stored orders of another role wait for that role's session.
 //
 // A node never added to the scene: a scheduler target and a callback receiver. Process-wide,
 // created on first use and purged at log-off. Listeners and the message box hold plain views of
@@ -152,6 +153,8 @@ private:
     // The order goes (back) to the unfinished-order loop unless it is already waiting or in hand.
     void _requeue(const CRechargeControlSpace::_PayInfo& order);
     void _scheduleUnfinished();
+    // The verify loop asks about the order and has no final answer for it yet.
+    bool _isUnderVerify(const std::string& appOrderId) const;
     // The order is handed to the channel, under the verify loop, or asked about on this link.
     bool _isInFlight(const std::string& appOrderId) const;
     bool _isPending(const std::string& appOrderId) const;
