@@ -121,9 +121,9 @@ void CChannelSdk::postLogOff()
     post("qxLogOffCallBack", [](CChannelSdkDelegate* d) { d->qxLogOffCallBack(); });
 }
 
-void CChannelSdk::postPayResult(int result)
+void CChannelSdk::postPayResult(int result, const std::string& roleId)
 {
-    post("qxPayResultCallBack", [result](CChannelSdkDelegate* d) { d->qxPayResultCallBack(result); });
+    post("qxPayResultCallBack", [result, roleId](CChannelSdkDelegate* d) { d->qxPayResultCallBack(result, roleId); });
 }
 
 void CChannelSdk::postClosePageView(int pageType)

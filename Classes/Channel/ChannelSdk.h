@@ -19,8 +19,9 @@ public:
     // The session token of a finished sign-in.
     virtual void qxLoginStrCallBack(const std::string& token) = 0;
     virtual void qxLogOffCallBack() = 0;
-    // 0: paid.
-    virtual void qxPayResultCallBack(int result) = 0;
+    // 0: paid. `roleId` is the role id of the exchangeGoods call the result answers: the game's
+    // order id.
+    virtual void qxPayResultCallBack(int result, const std::string& roleId) = 0;
     virtual void qxClosePageViewCallBack(int pageType) = 0;
     virtual void qxCloseWebViewCallBack(int pageType) = 0;
     virtual void qxVerifyingUpdatePassCallBack() = 0;
@@ -69,7 +70,7 @@ public:
     // Queue a callback for the next tick.
     void postLogin(const std::string& token);
     void postLogOff();
-    void postPayResult(int result);
+    void postPayResult(int result, const std::string& roleId);
     void postClosePageView(int pageType);
     void postCloseWebView(int pageType);
     void postVerifyingUpdatePass();

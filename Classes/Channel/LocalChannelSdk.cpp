@@ -56,7 +56,7 @@ void CLocalChannelSdk::showLogin()
     }
     m_loginRunning = true;
     CCLog("channel: showLogin for the dev account");
-    post("/channel/login", m_settings.devAccount, true);
+    post("/channel/login", m_settings.devAccount, true, std::string());
 }
 
 void CLocalChannelSdk::QXlogout()
@@ -74,16 +74,17 @@ void CLocalChannelSdk::exchangeGoods(int amount, const std::string& billNo, cons
     CCLog("exchangeGoods amount=%d bill=%s role=%s zone=%d", amount, billNo.c_str(), roleId.c_str(), zoneId);
     const std::string body = "amount=" + std::to_string(amount) + "\nbill=" + billNo + "\ntitle=" + billTitle +
                              "\nrole=" + roleId + "\nzone=" + std::to_string(zoneId);
-    post("/channel/pay", body, false);
+    post("/channel/pay", body, false, roleId);
 }
 
-void CLocalChannelSdk::post(const std::string& path, const std::string& body, bool login)
+void CLocalChannelSdk::post(const std::string& path, const std::string& body, bool login, const std::string& tag)
 {
     const std::string url = "http://" + m_settings.host + ":" + std::to_string(m_settings.port) + path;
     auto* request = new CCHttpRequest();
     request->setUrl(url.c_str());
     request->setRequestType(CCHttpRequest::HTTP_POST);
     request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
+    request->setTag(tag.c_str());
     request->setResponseCallback(login ? m_login : m_pay, httpresponse_selector(Receiver::onResponse));
     CCHttpClient::getInstance()->send(request);
     request->release();
@@ -103,11 +104,13 @@ void CLocalChannelSdk::onAnswer(bool login, CCHttpResponse* response)
         postLogin(answer);
         return;
     }
+    const CCHttpRequest* request = response->getHttpRequest();
+    const std::string roleId = request != nullptr ? request->getTag() : std::string();
     char* end = nullptr;
     const long code = std::strtol(answer.c_str(), &end, 10);
     if (!ok || *end != '\0' || code < -100000 || code > 100000) {
-        CCLog("channel: payment failed (status %d)", response->getResponseCode());
+        CCLog("channel: payment of %s failed (status %d)", roleId.c_str(), response->getResponseCode());
         return;
     }
-    postPayResult(static_cast<int>(code));
+    postPayResult(static_cast<int>(code), roleId);
 }

@@ -14,7 +14,8 @@ class CCHttpResponse;
 
 // The channel SDK on this machine: sign-in and payment are answered by the loopback content
 // server's channel routes ("/channel/login" gives a session token for the dev account,
-// "/channel/pay" answers a pay code). One sign-in runs at a time; every callback comes on a
+// "/channel/pay" answers a pay code). One sign-in runs at a time; payments may overlap, each
+// answer reported for the role id (the order) of its own request. Every callback comes on a
 // later frame. Main thread only.
 class CLocalChannelSdk : public CChannelSdk {
 public:
@@ -40,7 +41,8 @@ public:
 
 private:
     class Receiver;
-    void post(const std::string& path, const std::string& body, bool login);
+    // `tag` rides on the request and comes back with its answer.
+    void post(const std::string& path, const std::string& body, bool login, const std::string& tag);
     void onAnswer(bool login, engine::extension::CCHttpResponse* response);
 
     Settings m_settings;

@@ -4,6 +4,7 @@
 #include "base_nodes/CCNode.h"
 
 #include <string>
+#include <vector>
 
 // The order the recharge control hands to the channel after the game server created it.
 struct _productInfo {
@@ -23,14 +24,16 @@ struct _productInfo {
     std::string playerLevel;
 };
 
-// Hears a channel payment's result; 0 means paid.
+// Hears a channel payment's result; 0 means paid. `orderId` is the order the channel was asked
+// to pay (`_productInfo::orderId`) as the channel names it in its report: a report is about that
+// order, not about the last one handed over.
 class CPaymentControlDelegate {
 public:
     virtual ~CPaymentControlDelegate() = default;
-    virtual void onGotSDKPayInfo(int code, std::string text) = 0;
+    virtual void onGotSDKPayInfo(int code, std::string text, std::string orderId) = 0;
 };
 
-// Starts channel payments and delivers a recorded result from a 0.1 s poll, outside the SDK's
+// Starts channel payments and delivers recorded results from a 0.1 s poll, outside the SDK's
 // callback. Only a success is recorded; failures are the SDK's log lines. The delegate is not
 // owned: one that goes away while the poll may run withdraws itself with removeDelegate.
 // Main thread only.
@@ -38,11 +41,15 @@ class CPaymentControl : public engine::CCNode {
 public:
     static constexpr int kPlatformId = 10007;
     static constexpr float kPollSeconds = 0.1f;
+    // Results recorded between two polls; more are dropped with a log line.
+    static constexpr size_t kMaxResults = 16;
 
     static CPaymentControl* getInstance();
 
     void doPay(CPaymentControlDelegate* delegate, _productInfo info);
-    void doPayResult(int code, std::string text);
+    // A result for the order `orderId`, delivered at the next poll (started if it is not
+    // running); a second one for the same order before then takes the first one's place.
+    void doPayResult(int code, std::string text, std::string orderId);
     // The poll.
     void update(float dt) override;
 
@@ -50,15 +57,19 @@ public:
     void removeDelegate(CPaymentControlDelegate* delegate);
     CPaymentControlDelegate* getDelegate() const { return m_pDelegate; }
     bool isPolling() const { return m_bPolling; }
-    bool hasResult() const { return m_bHasResult; }
+    bool hasResult() const { return !m_results.empty(); }
 
 private:
+    struct Result {
+        int code = -1;
+        std::string text;
+        std::string orderId;
+    };
+
     CPaymentControl() = default;
 
     CPaymentControlDelegate* m_pDelegate = nullptr;
-    bool m_bHasResult = false;
-    int m_nResultCode = -1;
-    std::string m_strResultText;
+    std::vector<Result> m_results;
     bool m_bPolling = false;
 };
 

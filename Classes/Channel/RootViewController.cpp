@@ -106,12 +106,12 @@ std::string RootViewController::payFailureReason(int code) const
     }
 }
 
-void RootViewController::qxPayResultCallBack(int result)
+void RootViewController::qxPayResultCallBack(int result, const std::string& roleId)
 {
     if (result == 0) {
         CCLog("购买成功回调");
         CCLog("发放道具吧");
-        CPaymentControl::getInstance()->doPayResult(0, "");
+        CPaymentControl::getInstance()->doPayResult(0, "", roleId);
         return;
     }
     const std::string reason = payFailureReason(result);

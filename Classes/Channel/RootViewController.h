@@ -43,7 +43,7 @@ public:
 
     void qxLoginStrCallBack(const std::string& token) override;
     void qxLogOffCallBack() override;
-    void qxPayResultCallBack(int result) override;
+    void qxPayResultCallBack(int result, const std::string& roleId) override;
     void qxClosePageViewCallBack(int pageType) override;
     void qxCloseWebViewCallBack(int pageType) override;
     void qxVerifyingUpdatePassCallBack() override;

@@ -955,7 +955,7 @@ void ClientDriver::onGotSDKUserInfo(std::string name)
     std::fflush(m_out);
 }
 
-void ClientDriver::onGotSDKPayInfo(int code, std::string /*text*/)
+void ClientDriver::onGotSDKPayInfo(int code, std::string /*text*/, std::string /*orderId*/)
 {
     std::fprintf(m_out, "pay_result=%d\n", code);
     std::fflush(m_out);

@@ -157,7 +157,7 @@ private:
     bool holdClock();
     void onClickMessageBox(unsigned long dialogId, int button) override;
     void onGotSDKUserInfo(std::string name) override;
-    void onGotSDKPayInfo(int code, std::string text) override;
+    void onGotSDKPayInfo(int code, std::string text, std::string orderId) override;
     void tapBox(const std::string& button);
     void tapNode(engine::CCNode* node);
     // Into the edit box being edited, else the top page's: begin, the text, return.

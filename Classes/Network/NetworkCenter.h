@@ -129,6 +129,9 @@ public:
     static void setAssertOnIncompleteRequest(bool on);
 
     NETWORK_STATUS getStatus() const { return m_status; }
+    // The link's number: it changes whenever the link is restarted or stopped. A request sent
+    // under one number is answered only while it holds, never on a later link.
+    unsigned int getLinkGeneration() const { return m_linkGeneration; }
     bool isLoggedIn() const { return m_bLoggedIn; }
     // True from connect until disconnect: the connection's threads may run.
     bool isConnectStarted() const { return m_bConnectStarted; }

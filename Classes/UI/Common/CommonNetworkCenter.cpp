@@ -173,6 +173,9 @@ void CCommonNetworkCenter::_dealWithErrorCommand(const std::string& body)
     parseBody(info, body);
     // Every error answer ends its request, code 0 included; an id with nothing pending is a no-op.
     _centre()->removeCommand(info.opcode());
+    if (m_host != nullptr) {
+        m_host->requestRefused(info.opcode());
+    }
     if (info.errcode() == 0) {
         return;
     }

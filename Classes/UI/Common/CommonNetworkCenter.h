@@ -31,6 +31,8 @@ public:
     virtual void showOfflineFightAccount(engine::CCNode* popup, const PushOfflineResult& result) = 0;
     // The unparsed payment result body, for the payment controller.
     virtual void processPayResult(const std::string& body) = 0;
+    // The server answered the request with an error instead of its reply.
+    virtual void requestRefused(int requestId) { (void)requestId; }
 };
 
 // Receiver of everything the game server sends unasked: error answers and the pushes that keep

@@ -71,3 +71,10 @@ void CScenePushHost::processPayResult(const std::string& body)
 {
     CRechargeControl::getInstance()->processPayResult(body);
 }
+
+void CScenePushHost::requestRefused(int requestId)
+{
+    if (CRechargeControl* control = CRechargeControl::existingInstance()) {
+        control->requestRefused(requestId);
+    }
+}

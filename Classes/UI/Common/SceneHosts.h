@@ -41,6 +41,8 @@ public:
     engine::CCNode* pushUI(CCB_ID pageId, ZORDER_INSCENSE zOrder, SCENSE_NODE_TAG tag) override;
     void showOfflineFightAccount(engine::CCNode* popup, const PushOfflineResult& result) override;
     void processPayResult(const std::string& body) override;
+    // Requests of the recharge control: its answers are matched to them in order.
+    void requestRefused(int requestId) override;
 };
 
 #endif

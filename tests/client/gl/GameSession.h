@@ -368,12 +368,17 @@ protected:
     // Logs in to SERVER as a player of that level and waits for the main scene.
     void enterGame(fakenet::FakeGameServer& server, int level = 10)
     {
+        fakenet::LoginScenario scenario;
+        scenario.level = level;
+        enterGame(server, scenario);
+    }
+    // The same, as the player the scenario serves.
+    void enterGame(fakenet::FakeGameServer& server, const fakenet::LoginScenario& scenario)
+    {
         const std::string port = std::to_string(server.port());
         roots.write(roots.writable() + "Common/serverConfig.txt",
                     "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        fakenet::LoginScenario scenario;
-        scenario.level = level;
         server.setLoginScenario(scenario);
         CLoginNetworkControl::getInstance()->login(3);
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));

@@ -683,12 +683,14 @@ public:
 
 class RecordingPayListener : public CPaymentControlDelegate {
 public:
-    void onGotSDKPayInfo(int code, std::string /*text*/) override
+    void onGotSDKPayInfo(int code, std::string /*text*/, std::string orderId) override
     {
         codes.push_back(code);
+        orders.push_back(orderId);
         times.push_back(testsupport::FakeClock::now());
     }
     std::vector<int> codes;
+    std::vector<std::string> orders;
     // The virtual clock at each delivery.
     std::vector<double> times;
 };
@@ -791,7 +793,7 @@ protected:
         struct Catch : CChannelSdkDelegate {
             void qxLoginStrCallBack(const std::string& t) override { got = t; }
             void qxLogOffCallBack() override {}
-            void qxPayResultCallBack(int) override {}
+            void qxPayResultCallBack(int, const std::string&) override {}
             void qxClosePageViewCallBack(int) override {}
             void qxCloseWebViewCallBack(int) override {}
             void qxVerifyingUpdatePassCallBack() override {}
@@ -966,7 +968,7 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     // Failure codes: logged, nothing recorded, the poll still running.
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 88}) {
         EXPECT_FALSE(RootViewController::getInstance()->payFailureReason(code).empty()) << code;
-        RootViewController::getInstance()->qxPayResultCallBack(code);
+        RootViewController::getInstance()->qxPayResultCallBack(code, "order7");
     }
     EXPECT_EQ(RootViewController::getInstance()->payFailureReason(12), "用户中途取消");
     EXPECT_EQ(RootViewController::getInstance()->payFailureReason(88), "非法访问，可能用户已经下线");
@@ -974,26 +976,36 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     EXPECT_TRUE(pay.codes.empty());
     EXPECT_TRUE(control->isPolling());
 
-    // Two successes before one poll: one delivery, from the 0.1 s poll, within 0.1 s of the
-    // virtual clock (which steps in whole microseconds: a few of them over).
+    // Two successes for one order before one poll: one delivery, naming the order, from the
+    // 0.1 s poll, within 0.1 s of the virtual clock (which steps in whole microseconds: a few
+    // of them over).
     ASSERT_TRUE(testsupport::FakeClock::installed());
     const double paidAt = testsupport::FakeClock::now();
-    RootViewController::getInstance()->qxPayResultCallBack(0);
-    RootViewController::getInstance()->qxPayResultCallBack(0);
+    RootViewController::getInstance()->qxPayResultCallBack(0, "order7");
+    RootViewController::getInstance()->qxPayResultCallBack(0, "order7");
     pump([&] { return !pay.codes.empty(); });
     EXPECT_EQ(pay.codes, (std::vector<int>{0}));
+    EXPECT_EQ(pay.orders, (std::vector<std::string>{"order7"}));
     ASSERT_EQ(pay.times.size(), 1u);
     EXPECT_GT(pay.times[0] - paidAt, 0.0);
     EXPECT_LE(pay.times[0] - paidAt, 0.1 + 1e-4);
     EXPECT_FALSE(control->isPolling());
 
+    // Successes for two orders before one poll: each is delivered, with its own order.
+    CPaymentControl::getInstance()->doPay(&pay, _productInfo());
+    RootViewController::getInstance()->qxPayResultCallBack(0, "order8");
+    RootViewController::getInstance()->qxPayResultCallBack(0, "order9");
+    pump([&] { return pay.codes.size() == 3; });
+    EXPECT_EQ(pay.orders, (std::vector<std::string>{"order7", "order8", "order9"}));
+    EXPECT_FALSE(control->isPolling());
+
     // A delegate that withdrew hears nothing; the poll ends all the same.
     CPaymentControl::getInstance()->doPay(&pay, _productInfo());
     control->removeDelegate(&pay);
-    RootViewController::getInstance()->qxPayResultCallBack(0);
+    RootViewController::getInstance()->qxPayResultCallBack(0, "order10");
     pump([&] { return !control->isPolling(); });
     EXPECT_FALSE(control->isPolling());
-    EXPECT_EQ(pay.codes.size(), 1u);
+    EXPECT_EQ(pay.codes.size(), 3u);
 }
 
 // The headless run's virtual clock runs ahead of wall time; a slow pay answer must not use up

@@ -228,6 +228,13 @@ protected:
 
     void answerBox(const std::string& button) { drive("tap box:" + button); }
 
+    // An order id as the client makes them: the 13-digit millisecond, then the player's id (the
+    // signed-in player's by default). Stored orders of another player are not asked about.
+    static std::string orderId(const std::string& millis, long long playerId = 0)
+    {
+        return millis + std::to_string(playerId != 0 ? playerId : player()->getPlayerId());
+    }
+
     std::string database() const { return roots.writable() + CPayOrderTable::kDatabase; }
     static CPlayerData* player() { return CDataCenter::getInstance()->getPlayerDataCenter(); }
 

@@ -6,6 +6,7 @@
 #include "RechargeFixture.h"
 
 #include "Frame/MessageBox.h"
+#include "Login/LoginNetworkControl.h"
 #include "Recharge/PayOrderTable.h"
 #include "Recharge/RechargeControl.h"
 #include "SceneHosts.h"
@@ -138,7 +139,8 @@ const FlowCase kFlowCases[] = {
     {"result 4", 5, "ok", {kCreated, verifyReply(1, "result: 4")}, 70, false, 1, 13, true, {kTimeOut}, {}, 1, 0, 0},
     {"result 5", 5, "ok", {kCreated, verifyReply(1, "result: 5")}, 20, false, 1, 1, true, {}, {}, 0, 0, 0},
     {"result 7", 5, "ok", {kCreated, verifyReply(1, "result: 7")}, 70, false, 1, 13, true, {kTimeOut}, {}, 1, 0, 0},
-    // The second answer finds no row: no second box, but a second credit.
+    // The second answer repeats one the order had: no second box, no second credit, and its
+    // figures are not taken (they may be older than the player's).
     {"result 1 twice",
      5,
      "ok",
@@ -151,8 +153,22 @@ const FlowCase kFlowCases[] = {
      {},
      {kBoxPaid},
      0,
-     2,
-     720},
+     1,
+     660},
+    {"result 3 twice",
+     5,
+     "ok",
+     {kCreated, verifyReply(1, "result: 3 golden: 700 productId: 5"), verifyReply(1, "result: 3 golden: 760")},
+     20,
+     false,
+     1,
+     1,
+     true,
+     {},
+     {"充值已成功, 60钻石商品已购买"},
+     0,
+     1,
+     700},
 };
 
 TEST_F(RechargeSessionTest, FlowScenarios)
@@ -221,37 +237,52 @@ TEST_F(RechargeSessionTest, FlowScenarios)
 
 TEST_F(RechargeSessionTest, TheOrderIdIsMillisecondsThenThePlayerAndNeverRepeats)
 {
-    startCase({kCreated});
+    // Creates unanswered: nothing is paid meanwhile.
+    startCase({});
     ASSERT_FALSE(HasFatalFailure());
     CRechargeControl* control = CRechargeControl::getInstance();
+    // The order is made as its request goes out, not when a box opens; only the last box's OK
+    // acts, with that box's product.
     control->showCreatePay(5);
-    const std::string first = control->getAppOrderId();
-    control->showCreatePay(5);
-    const std::string second = control->getAppOrderId();
-    const std::string player = std::to_string(this->player()->getPlayerId());
-    ASSERT_GT(first.size(), player.size() + 12);
-    EXPECT_EQ(first.substr(first.size() - player.size()), player);
-    engine::cc_timeval now{};
-    engine::CCTime::getTimeOfDay(&now, nullptr);
-    const long long millis = std::stoll(first.substr(0, first.size() - player.size()));
-    // The clock's millisecond, or later when an earlier order of this process took it already.
-    EXPECT_GE(millis, now.tv_sec * 1000LL + now.tv_usec / 1000);
-    EXPECT_EQ(first.size(), player.size() + 13);
-    // One virtual millisecond: the second id still differs.
-    EXPECT_NE(first, second);
-    EXPECT_EQ(std::stoll(second.substr(0, second.size() - player.size())), millis + 1);
-    // Only the last box's OK acts.
+    control->showCreatePay(2);
+    EXPECT_EQ(control->getAppOrderId(), "");
+    engine::cc_timeval before{};
+    engine::CCTime::getTimeOfDay(&before, nullptr);
     answerBox("ok");
     runFor(0.5);
-    EXPECT_EQ(framesOf(server, 170001), 1);
-    EXPECT_EQ(createRequest(1).apporderid(), second);
+    ASSERT_EQ(framesOf(server, 170001), 1);
+    const OPCreatePayment request = createRequest(1);
+    EXPECT_EQ(request.productid(), 2);
+    const std::string first = request.apporderid();
+    EXPECT_EQ(control->getAppOrderId(), first);
+    const std::string player = std::to_string(this->player()->getPlayerId());
+    ASSERT_GT(first.size(), player.size() + 12);
+    EXPECT_EQ(first.size(), player.size() + 13);
+    EXPECT_EQ(first.substr(first.size() - player.size()), player);
+    // The clock's millisecond when it went out, or later when an earlier order of this process
+    // took it already.
+    const long long millis = std::stoll(first.substr(0, first.size() - player.size()));
+    EXPECT_GE(millis, before.tv_sec * 1000LL + before.tv_usec / 1000);
+
+    // Two orders sent in one virtual millisecond still get ids of their own.
+    for (int i = 0; i < 2; ++i) {
+        control->showCreatePay(5);
+        control->onClickMessageBox(CDialog::getDialogId(), CMessageBox::BUTTON_OK);
+    }
+    runFor(0.3);
+    ASSERT_EQ(framesOf(server, 170001), 3);
+    const std::string second = createRequest(2).apporderid();
+    const std::string third = createRequest(3).apporderid();
+    EXPECT_GT(std::stoll(second.substr(0, second.size() - player.size())), millis);
+    EXPECT_EQ(std::stoll(third.substr(0, third.size() - player.size())),
+              std::stoll(second.substr(0, second.size() - player.size())) + 1);
 }
 
 TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
 {
-    startCase({});
+    startCase({"on 170003 reply 170004 text 'result: 2' copy appOrderId>appOrderId"});
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<std::string> ids = {"300", "100", "200"};
+    const std::vector<std::string> ids = {orderId("1700000000300"), orderId("1700000000100"), orderId("1700000000200")};
     for (const std::string& id : ids) {
         _PayInfo order;
         order.appOrderId = id;
@@ -282,6 +313,58 @@ TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
     }
     EXPECT_FALSE(control->isWaitingForUnfinished());
     EXPECT_EQ(framesOf(server, 170003), 3);
+    EXPECT_EQ(CPayOrderTable::count(), 0);
+}
+
+TEST_F(RechargeSessionTest, AStoredOrderIsAskedAgainUntilAnAnswerNamesIt)
+{
+    struct Case {
+        const char* name;
+        // The server's lines for the first request; the second is answered paid.
+        std::vector<std::string> first;
+        // When the second request goes out, in seconds from the control's start.
+        double again;
+    };
+    const std::string paid = "on 170003 nth 2 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId";
+    const Case cases[] = {
+        // Two turns of the loop without an answer: asked again.
+        {"unanswered", {}, 45.0},
+        // Not decided yet: asked again at the loop's next turn.
+        {"result 4", {"on 170003 nth 1 reply 170004 text 'result: 4' copy appOrderId>appOrderId"}, 30.0},
+        {"result 7", {"on 170003 nth 1 reply 170004 text 'result: 7' copy appOrderId>appOrderId"}, 30.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> script = c.first;
+        script.push_back(paid);
+        startCase(script);
+        ASSERT_FALSE(HasFatalFailure());
+        _PayInfo order;
+        order.appOrderId = orderId("1700000000300");
+        order.productId = 5;
+        order.token = "t300";
+        ASSERT_TRUE(CPayOrderTable::save(order));
+        CRechargeControl::purgeSharedRechargeControl();
+        const double start = now();
+        CRechargeControl* control = CRechargeControl::getInstance();
+        control->registerDelegate(&listener);
+        std::vector<double> times;
+        while (now() - start < 61) {
+            frame(0.05);
+            while (static_cast<int>(times.size()) < sentCount(170003)) {
+                times.push_back(now() - start);
+            }
+        }
+        // Answered, never more.
+        ASSERT_EQ(times.size(), 2u);
+        EXPECT_NEAR(times[0], 15.0, 0.3);
+        EXPECT_NEAR(times[1], c.again, 0.3);
+        EXPECT_EQ(verifyRequest(2).apporderid(), order.appOrderId);
+        EXPECT_EQ(CPayOrderTable::count(), 0);
+        EXPECT_EQ(listener.bodies.size(), 1u);
+        EXPECT_FALSE(control->isWaitingForUnfinished());
+        endCase();
+    }
 }
 
 TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendingEntry)
@@ -289,7 +372,7 @@ TEST_F(RechargeSessionTest, TheOrderBeingPaidIsNotQueuedAndAResultDropsItsPendin
     startCase({kCreated});
     ASSERT_FALSE(HasFatalFailure());
     _PayInfo old;
-    old.appOrderId = "1700000000000999";
+    old.appOrderId = orderId("1700000000999");
     old.productId = 2;
     ASSERT_TRUE(CPayOrderTable::save(old));
     CRechargeControl* control = CRechargeControl::getInstance();
@@ -362,7 +445,7 @@ TEST_F(RechargeSessionTest, HostileValuesAreStoredAsTheyCameAndRemoveNothing)
     EXPECT_EQ(CPayOrderTable::count(), 2);
 
     const std::string channelText = "ch'\"; DROP TABLE pay_order; --";
-    control->onGotSDKPayInfo(0, channelText);
+    control->onGotSDKPayInfo(0, channelText, id);
     ASSERT_TRUE(CPayOrderTable::find(id, stored));
     EXPECT_EQ(stored.channelOrderId, channelText);
     EXPECT_EQ(stored.token, key);
@@ -379,12 +462,71 @@ TEST_F(RechargeSessionTest, HostileValuesAreStoredAsTheyCameAndRemoveNothing)
     EXPECT_TRUE(control->isVerifying());
 }
 
+// Rows of "user.db" are the device's, not the role's: another role (maybe on another server, which
+// never made the order and would answer it failed) must not ask about them, and they wait for
+// their own role. Near miss: a player id that ends with the signed-in one's.
+TEST_F(RechargeSessionTest, AnotherRolesStoredOrdersWaitForThatRole)
+{
+    const std::string failed = "on 170003 reply 170004 text 'result: 2' copy appOrderId>appOrderId";
+    startCase({failed});
+    ASSERT_FALSE(HasFatalFailure());
+    const long long otherRole = 4242;
+    const std::string mine = orderId("1700000000501");
+    const std::string other = orderId("1700000000502", otherRole);
+    const std::string longer = orderId("1700000000503", std::stoll("1" + std::to_string(player()->getPlayerId())));
+    for (const std::string& id : {mine, other, longer}) {
+        _PayInfo order;
+        order.appOrderId = id;
+        order.productId = 5;
+        ASSERT_TRUE(CPayOrderTable::save(order));
+    }
+    CRechargeControl::purgeSharedRechargeControl();
+    CRechargeControl* control = CRechargeControl::getInstance();
+    ASSERT_EQ(control->getPendingOrders().size(), 1u);
+    EXPECT_EQ(control->getPendingOrders().front().appOrderId, mine);
+    runFor(16, 0.05);
+    ASSERT_EQ(framesOf(server, 170003), 1);
+    EXPECT_EQ(verifyRequest(1).apporderid(), mine);
+    _PayInfo found;
+    EXPECT_FALSE(CPayOrderTable::find(mine, found));
+    EXPECT_EQ(CPayOrderTable::count(), 2);
+
+    // The other role signs in (on a server of its own): its order, and only it, is asked.
+    CLoginNetworkControl::getInstance()->logOff();
+    fakenet::FakeGameServer otherServer{std::chrono::minutes(5)};
+    std::string error;
+    ASSERT_TRUE(fakenet::applyScript("scenario login\n" + failed + "\n", otherServer, error)) << error;
+    fakenet::LoginScenario scenario;
+    ASSERT_TRUE(fakenet::addPlayerField(scenario, "playerId", std::to_string(otherRole), error)) << error;
+    enterGame(otherServer, scenario);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(player()->getPlayerId(), otherRole);
+    control = CRechargeControl::getInstance();
+    ASSERT_EQ(control->getPendingOrders().size(), 1u);
+    EXPECT_EQ(control->getPendingOrders().front().appOrderId, other);
+    runFor(16, 0.05);
+    ASSERT_EQ(framesOf(otherServer, 170003), 1);
+    OPPaymentResult asked;
+    for (const auto& f : otherServer.frames()) {
+        if (f.commandId == 170003) {
+            asked.ParsePartialFromString(f.body);
+        }
+    }
+    EXPECT_EQ(asked.apporderid(), other);
+    std::vector<std::string> left;
+    for (const _PayInfo& row : CPayOrderTable::loadAll()) {
+        left.push_back(row.appOrderId);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{longer});
+    endCase();
+}
+
 TEST_F(RechargeSessionTest, ThePushHostAndLogOffReachTheControl)
 {
     startCase({});
     ASSERT_FALSE(HasFatalFailure());
     _PayInfo order;
-    order.appOrderId = "17000000000077";
+    order.appOrderId = orderId("1700000000077");
     ASSERT_TRUE(CPayOrderTable::save(order));
     OPPaymentResultRet result;
     result.set_result(3);

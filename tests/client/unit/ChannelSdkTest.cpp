@@ -13,7 +13,10 @@ class RecordingDelegate : public CChannelSdkDelegate {
 public:
     void qxLoginStrCallBack(const std::string& token) override { lines.push_back("login " + token); }
     void qxLogOffCallBack() override { lines.push_back("logoff"); }
-    void qxPayResultCallBack(int result) override { lines.push_back("pay " + std::to_string(result)); }
+    void qxPayResultCallBack(int result, const std::string& roleId) override
+    {
+        lines.push_back("pay " + std::to_string(result) + " " + roleId);
+    }
     void qxClosePageViewCallBack(int type) override { lines.push_back("page " + std::to_string(type)); }
     void qxCloseWebViewCallBack(int type) override { lines.push_back("web " + std::to_string(type)); }
     void qxVerifyingUpdatePassCallBack() override { lines.push_back("update"); }
@@ -38,14 +41,14 @@ TEST(ChannelSdk, CallbacksArriveOnTheNextTickNeverInsideTheCall)
 
     sdk.showLogin();
     EXPECT_TRUE(delegate.lines.empty());
-    sdk.postPayResult(0);
+    sdk.postPayResult(0, "order7");
     sdk.postClosePageView(2);
     sdk.postCloseWebView(3);
     sdk.postVerifyingUpdatePass();
     sdk.postLogOff();
     scheduler.update(1.0f / 60);
     EXPECT_EQ(delegate.lines,
-              (std::vector<std::string>{"login token-1", "pay 0", "page 2", "web 3", "update", "logoff"}));
+              (std::vector<std::string>{"login token-1", "pay 0 order7", "page 2", "web 3", "update", "logoff"}));
     EXPECT_EQ(sdk.pendingCallbacks(), 0u);
 
     // Nothing more arrives on later ticks.
@@ -61,7 +64,7 @@ TEST(ChannelSdk, PendingCallbacksAreBounded)
     RecordingDelegate delegate;
     sdk.setDelegate(&delegate);
     for (size_t i = 0; i < CChannelSdk::kMaxPendingCallbacks + 10; ++i) {
-        sdk.postPayResult(static_cast<int>(i));
+        sdk.postPayResult(static_cast<int>(i), std::to_string(i));
     }
     EXPECT_EQ(sdk.pendingCallbacks(), CChannelSdk::kMaxPendingCallbacks);
     scheduler.update(0.016f);

@@ -59,6 +59,10 @@ public:
             m_path = path;
             m_device = st.st_dev;
             m_inode = st.st_ino;
+            // FULL must stay. Under WAL, NORMAL lets a commit return before its log is synced:
+            // the row survives a killed process (the system still holds the write) but not a
+            // power cut or a system crash, and that row may be a paid order. No kill test can
+            // tell the two apart, so a lighter setting would pass every test and lose money.
             m_db.exec("PRAGMA synchronous=FULL", {});
             m_hasTable = m_db.isTableExist("pay_order");
         }

@@ -19,6 +19,7 @@
 #include "platform/CCTime.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace engine;
 using CRechargeControlSpace::_PayInfo;
@@ -67,6 +68,26 @@ bool isFinalResult(int result)
     return result == 1 || result == 2 || result == 3 || result == 5;
 }
 
+// An order id is the millisecond it was made (13 digits from 2001 to 2286) followed by the id of
+// the player it was made for.
+bool isOrderOfPlayer(const std::string& appOrderId, long long playerId)
+{
+    const size_t kMillisDigits = 13;
+    const std::string player = std::to_string(playerId);
+    if (playerId <= 0 || appOrderId.size() != kMillisDigits + player.size() ||
+        appOrderId.compare(kMillisDigits, std::string::npos, player) != 0) {
+        return false;
+    }
+    return std::all_of(appOrderId.begin(), appOrderId.begin() + kMillisDigits,
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool holds(const std::deque<_PayInfo>& orders, const std::string& appOrderId)
+{
+    return std::any_of(orders.begin(), orders.end(),
+                       [&](const _PayInfo& order) { return order.appOrderId == appOrderId; });
+}
+
 } // namespace
 
 CRechargeControl* CRechargeControl::getInstance()
@@ -111,11 +132,14 @@ CRechargeControl::CRechargeControl()
     for (int reply : kReplies) {
         network->registerDataDelegate(reply, this);
     }
+    m_askedLink = network->getLinkGeneration();
+    CNotificationCenter::getInstance()->registerNotification(NOTIFY_ENTER_GAME, this);
 }
 
 CRechargeControl::~CRechargeControl()
 {
     m_pendingOrders.clear();
+    CNotificationCenter::getInstance()->unregisterNotification(NOTIFY_ENTER_GAME, this);
     // Only while still ours: a successor may have taken the ids.
     CNetworkCenter* network = CNetworkCenter::getInstance();
     for (int reply : kReplies) {
@@ -181,7 +205,6 @@ std::string CRechargeControl::_generateAppOrderId()
 void CRechargeControl::showCreatePay(int productId)
 {
     m_nProductId = productId;
-    m_strAppOrderId = _generateAppOrderId();
     const PRODUCTINFOR* product = productOf(productId);
     if (product == nullptr) {
         CCLog("recharge: no product %d", productId);
@@ -205,12 +228,40 @@ void CRechargeControl::onClickMessageBox(unsigned long dialogId, int button)
     }
 }
 
+bool CRechargeControl::_send(int commandId, google::protobuf::Message& request, bool showLoading)
+{
+    CNetworkCenter* network = CNetworkCenter::getInstance();
+    // Without a link the centre drops a request unsaid, and one sent before the login completes
+    // never times out: either would stay here waiting for an answer that cannot come.
+    if (network->getStatus() != NETWORK_STATUS_CONNECTED || !network->isLoggedIn()) {
+        return false;
+    }
+    network->send(commandId, &request, showLoading, false);
+    return true;
+}
+
 void CRechargeControl::sendCreatePay(int productId)
 {
+    _forgetOldLink();
+    if (m_createsAsked.size() >= kMaxAsked) {
+        CCLog("recharge: %zu orders wait for the server; no other is made", m_createsAsked.size());
+        toast("创建商品订单失败");
+        return;
+    }
+    // The order is fixed as it goes out: its answer pays this id and this product, whatever box
+    // opens meanwhile.
+    _AskedOrder asked;
+    asked.order.productId = productId;
+    asked.order.appOrderId = _generateAppOrderId();
     OPCreatePayment request;
-    request.set_apporderid(m_strAppOrderId);
+    request.set_apporderid(asked.order.appOrderId);
     request.set_productid(productId);
-    CNetworkCenter::getInstance()->send(kCreateRequest, &request, true, false);
+    if (!_send(kCreateRequest, request, true)) {
+        CCLog("recharge: no link to the server; order %s not made", asked.order.appOrderId.c_str());
+        return;
+    }
+    m_strAppOrderId = asked.order.appOrderId;
+    m_createsAsked.push_back(std::move(asked));
     checkpoint("pay.create_sent");
 }
 
@@ -219,14 +270,30 @@ void CRechargeControl::doWithNetworkData(int commandId, const std::string& body)
     if (commandId == kCreateReply) {
         _processCreateOrderResult(body);
     } else if (commandId == kVerifyReply) {
-        processPayResult(body);
+        _processVerifyReply(body);
     }
 }
 
 void CRechargeControl::_processCreateOrderResult(const std::string& body)
 {
+    _forgetOldLink();
+    if (m_createsAsked.empty()) {
+        CCLog("recharge: an order answer with no order asked; nothing paid");
+        return;
+    }
+    const _AskedOrder asked = m_createsAsked.front();
+    m_createsAsked.pop_front();
+    const std::string& appOrderId = asked.order.appOrderId;
+    if (asked.dropped) {
+        CCLog("recharge: the answer for order %s came after its time-out; nothing paid", appOrderId.c_str());
+        return;
+    }
     OPCreatePaymentRet reply;
-    parseBody(reply, body);
+    if (parseBody(reply, body).status == BodyParse::Damaged) {
+        CCLog("recharge: the answer for order %s is damaged; nothing paid", appOrderId.c_str());
+        toast("创建商品订单失败");
+        return;
+    }
     m_strOrderKey = reply.key();
     checkpoint("pay.create_reply");
     const int result = reply.has_result() ? reply.result() : 0;
@@ -242,33 +309,36 @@ void CRechargeControl::_processCreateOrderResult(const std::string& body)
         toast("创建商品订单失败");
         return;
     }
-    const PRODUCTINFOR* product = productOf(m_nProductId);
+    const PRODUCTINFOR* product = productOf(asked.order.productId);
     CPlayerData* player = CDataCenter::getInstance()->getPlayerDataCenter();
     const GAME_SEVER_INFOR* server = CGameRuntimeInfor::getInstance()->getCurrentLoginServer();
     if (product == nullptr || player == nullptr || server == nullptr) {
-        CCLog("recharge: order %s not paid: product, player or server missing", m_strAppOrderId.c_str());
+        CCLog("recharge: order %s not paid: product, player or server missing", appOrderId.c_str());
         return;
     }
     // Stored before the payment starts: a crash between the payment and its report must not
     // lose a paid order. No row, no payment.
-    _PayInfo order;
-    order.productId = m_nProductId;
-    order.appOrderId = m_strAppOrderId;
-    order.token = m_strOrderKey;
+    _PayInfo order = asked.order;
+    order.token = reply.key();
     if (!CPayOrderTable::save(order)) {
         toast("创建商品订单失败");
         return;
     }
     checkpoint("pay.stored");
-    m_payingOrder = order;
+    if (m_payingOrders.size() >= kMaxPaying) {
+        // Its row stays: the unfinished-order loop asks the server about it.
+        CCLog("recharge: order %s no longer waits for the channel's report", m_payingOrders.front().appOrderId.c_str());
+        m_payingOrders.pop_front();
+    }
+    m_payingOrders.push_back(order);
 
     _productInfo record;
-    record.productId = m_nProductId;
+    record.productId = order.productId;
     record.price = product->payAmount;
     record.playerId = player->getPlayerId();
     record.productTitle = product->name;
     record.playerName = player->getName();
-    record.orderId = m_strAppOrderId;
+    record.orderId = appOrderId;
     record.serverAddress = server->ip;
     record.serverId = FormatString("%d", server->id);
     record.serverName = server->name;
@@ -277,27 +347,35 @@ void CRechargeControl::_processCreateOrderResult(const std::string& body)
     checkpoint("pay.paying");
 }
 
-void CRechargeControl::onGotSDKPayInfo(int status, std::string text)
+void CRechargeControl::onGotSDKPayInfo(int status, std::string text, std::string appOrderId)
 {
     if (status != 0) {
         return;
     }
-    if (m_payingOrder.appOrderId.empty()) {
-        CCLog("recharge: a payment reported without an order");
+    auto paying = std::find_if(m_payingOrders.begin(), m_payingOrders.end(),
+                               [&](const _PayInfo& order) { return order.appOrderId == appOrderId; });
+    if (appOrderId.empty() || paying == m_payingOrders.end()) {
+        CCLog("recharge: the channel reported order %s, which is not being paid; nothing done", appOrderId.c_str());
         return;
     }
+    _PayInfo order = *paying;
+    m_payingOrders.erase(paying);
     checkpoint("pay.paid");
     m_strChannelOrderId = text;
-    m_payingOrder.channelOrderId = text;
-    m_verifyOrder = m_payingOrder;
-    m_payingOrder = _PayInfo();
+    order.channelOrderId = text;
+    if (_isUnderVerify(m_verifyOrder.appOrderId) && m_verifyOrder.appOrderId != order.appOrderId) {
+        // One loop at a time: the order it asked about goes on with the unfinished-order loop
+        // (unless the server answered it already, and the loop only waits for its last tick).
+        _requeue(m_verifyOrder);
+    }
+    m_verifyOrder = order;
     // Insert or replace: a row that a result removed meanwhile comes back until verified.
     m_bVerifyOrderUnsaved = !savePayInfo();
     if (!m_bVerifyOrderUnsaved) {
         checkpoint("pay.updated");
     }
     startVerifyPayListenter();
-    sendPayResultRequest(m_verifyOrder);
+    sendPayResultRequest(m_verifyOrder, false);
     checkpoint("pay.verify");
     CScenseManager::getInstance()->pushUI(CCB_ID_LOADING_ANI, ZORDER_INSCENSE_TOP, SCENSE_NODE_TAG_LOADING);
 }
@@ -317,7 +395,20 @@ void CRechargeControl::removePayInfoByAppOrderId(const std::string& appOrderId)
     if (appOrderId.empty()) {
         return;
     }
-    CPayOrderTable::remove(appOrderId);
+    auto unremoved = std::find(m_unremovedRows.begin(), m_unremovedRows.end(), appOrderId);
+    if (CPayOrderTable::remove(appOrderId)) {
+        if (unremoved != m_unremovedRows.end()) {
+            m_unremovedRows.erase(unremoved);
+        }
+    } else {
+        // Left, the row would be verified again at the next login and greet the player with a
+        // second success box.
+        CCLog("recharge: the row of order %s could not be removed; tried again at the next final answer",
+              appOrderId.c_str());
+        if (unremoved == m_unremovedRows.end()) {
+            m_unremovedRows.push_back(appOrderId);
+        }
+    }
     m_pendingOrders.erase(std::remove_if(m_pendingOrders.begin(), m_pendingOrders.end(),
                                          [&](const _PayInfo& order) { return order.appOrderId == appOrderId; }),
                           m_pendingOrders.end());
@@ -327,19 +418,103 @@ void CRechargeControl::removePayInfoByAppOrderId(const std::string& appOrderId)
     }
 }
 
+void CRechargeControl::_retryUnremovedRows()
+{
+    const std::vector<std::string> rows = m_unremovedRows;
+    for (const std::string& appOrderId : rows) {
+        if (CPayOrderTable::remove(appOrderId)) {
+            m_unremovedRows.erase(std::find(m_unremovedRows.begin(), m_unremovedRows.end(), appOrderId));
+        }
+    }
+}
+
 std::string CRechargeControl::tokenDigest(const std::string& key)
 {
     return MD5(key).hexdigest();
 }
 
-void CRechargeControl::sendPayResultRequest(const _PayInfo& order)
+bool CRechargeControl::sendPayResultRequest(const _PayInfo& order, bool unfinished)
 {
+    _forgetOldLink();
     OPPaymentResult request;
     request.set_apporderid(order.appOrderId);
     request.set_productid(order.productId);
     request.set_orderid(order.channelOrderId);
     request.set_token(tokenDigest(order.token));
-    CNetworkCenter::getInstance()->send(kVerifyRequest, &request, false, false);
+    if (!_send(kVerifyRequest, request, false)) {
+        return false;
+    }
+    if (unfinished) {
+        _AskedOrder asked;
+        asked.order = order;
+        asked.turn = m_nUnfinishedTurn;
+        m_unfinishedAsked.push_back(std::move(asked));
+    }
+    return true;
+}
+
+// ---- requests of the link ----
+
+void CRechargeControl::_forgetOldLink()
+{
+    const unsigned int link = CNetworkCenter::getInstance()->getLinkGeneration();
+    if (link == m_askedLink) {
+        return;
+    }
+    m_askedLink = link;
+    if (!m_createsAsked.empty()) {
+        CCLog("recharge: %zu order requests went with the link; none of them will be paid", m_createsAsked.size());
+    }
+    m_createsAsked.clear();
+    std::deque<_AskedOrder> asked;
+    asked.swap(m_unfinishedAsked);
+    for (const _AskedOrder& entry : asked) {
+        _requeue(entry.order);
+    }
+}
+
+size_t CRechargeControl::getCreatesAsked()
+{
+    _forgetOldLink();
+    return m_createsAsked.size();
+}
+
+void CRechargeControl::sendNeworkDataFailed(int commandId)
+{
+    if (commandId != kCreateRequest) {
+        return;
+    }
+    _forgetOldLink();
+    // The centre gives up on its oldest create: ours is the oldest still waiting.
+    for (_AskedOrder& entry : m_createsAsked) {
+        if (!entry.dropped) {
+            entry.dropped = true;
+            return;
+        }
+    }
+}
+
+void CRechargeControl::requestRefused(int requestId)
+{
+    if (requestId != kCreateRequest) {
+        return;
+    }
+    _forgetOldLink();
+    if (m_createsAsked.empty()) {
+        return;
+    }
+    // The error stands in for the answer to the oldest create: the next answer is the next one's.
+    CCLog("recharge: the server refused order %s", m_createsAsked.front().order.appOrderId.c_str());
+    m_createsAsked.pop_front();
+}
+
+void CRechargeControl::notifyEvent(NOTIFY_TYPE type, void* /*data*/)
+{
+    if (type != NOTIFY_ENTER_GAME) {
+        return;
+    }
+    _forgetOldLink();
+    verifyUnfinishedPay();
 }
 
 // ---- the verify loop ----
@@ -376,36 +551,98 @@ void CRechargeControl::verifyPayUpdate(float /*dt*/)
     if (m_nVerifyElapsed > m_nVerifyTimeout) {
         toast("支付成功, 应用服务器验证超时");
         _stopVerify();
+        // The row stays, and the unfinished-order loop asks on in this session.
+        _requeue(m_verifyOrder);
         checkpoint("pay.timeout");
         return;
     }
-    sendPayResultRequest(m_verifyOrder);
+    sendPayResultRequest(m_verifyOrder, false);
     checkpoint("pay.verify");
 }
 
 // ---- results ----
 
+void CRechargeControl::_processVerifyReply(const std::string& body)
+{
+    _forgetOldLink();
+    OPPaymentResultRet reply;
+    if (!parseBody(reply, body).ok()) {
+        CCLog("recharge: a damaged or incomplete verification answer; nothing done");
+        return;
+    }
+    // Without a name the answer is about the order under the verify loop, or about the one
+    // order the unfinished-order loop waits for.
+    std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
+    if (appOrderId.empty()) {
+        if (m_bVerifying) {
+            appOrderId = m_verifyOrder.appOrderId;
+        } else if (m_unfinishedAsked.size() == 1) {
+            appOrderId = m_unfinishedAsked.front().order.appOrderId;
+        }
+    }
+    if (!_isOurs(appOrderId)) {
+        CCLog("recharge: a verification answer about order %s, which is not ours; nothing done",
+              appOrderId.empty() ? "(none)" : appOrderId.c_str());
+        return;
+    }
+    _applyPayResult(reply, body, appOrderId);
+}
+
 void CRechargeControl::processPayResult(const std::string& body)
 {
     OPPaymentResultRet reply;
-    parseBody(reply, body);
-    if (!reply.has_result()) {
-        CCLog("recharge: a payment result without its result");
+    if (!parseBody(reply, body).ok()) {
+        CCLog("recharge: a damaged or incomplete payment result; nothing done");
         return;
     }
+    std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
+    if (appOrderId.empty() && m_bVerifying) {
+        appOrderId = m_verifyOrder.appOrderId;
+    }
+    _applyPayResult(reply, body, appOrderId);
+}
+
+void CRechargeControl::_applyPayResult(const OPPaymentResultRet& reply, const std::string& body,
+                                       const std::string& appOrderId)
+{
     const int result = reply.result();
-    const std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
+    const bool decided = isFinalResult(result);
     checkpoint("pay.result");
-    if (!isFinalResult(result)) {
+    if (decided) {
+        _retryUnremovedRows();
+    }
+    _PayInfo stored;
+    const bool hadRow = getPayInfoByAppOrderId(appOrderId, stored);
+    // Asked before anything here lets the order go: from then on a repeated answer is not the
+    // order's own, and credits or greets nobody twice.
+    const bool ours = hadRow || _isOurs(appOrderId);
+    // Answered: its request is no longer waited for.
+    auto asked = std::find_if(m_unfinishedAsked.begin(), m_unfinishedAsked.end(),
+                              [&](const _AskedOrder& entry) { return entry.order.appOrderId == appOrderId; });
+    const bool wasAsked = asked != m_unfinishedAsked.end();
+    const _PayInfo askedOrder = wasAsked ? asked->order : _PayInfo();
+    m_unfinishedAsked.erase(
+        std::remove_if(m_unfinishedAsked.begin(), m_unfinishedAsked.end(),
+                       [&](const _AskedOrder& entry) { return entry.order.appOrderId == appOrderId; }),
+        m_unfinishedAsked.end());
+    if (!decided) {
+        // The server has not decided: the order waits for the loop's next turn (the verify
+        // loop asks on by itself).
+        if (wasAsked && !_isUnderVerify(appOrderId)) {
+            _requeue(askedOrder);
+        }
         return;
     }
     // An answer about another stored order must not end the loop of the one being paid.
-    if (appOrderId.empty() || appOrderId == m_verifyOrder.appOrderId) {
+    if (m_bVerifying && appOrderId == m_verifyOrder.appOrderId) {
         m_bVerifyFinished = true;
     }
-    _PayInfo stored;
-    const bool hadRow = result == 1 && getPayInfoByAppOrderId(appOrderId, stored);
-    removePayInfoByAppOrderId(appOrderId);
+    if (ours) {
+        removePayInfoByAppOrderId(appOrderId);
+    } else {
+        // The server's figures still count; no box speaks of an order the player did not make.
+        CCLog("recharge: result %d about order %s, which is not ours; no box, no row", result, appOrderId.c_str());
+    }
     checkpoint("pay.removed");
     if (result == 1) {
         const PRODUCTINFOR* product = hadRow ? productOf(stored.productId) : nullptr;
@@ -415,12 +652,14 @@ void CRechargeControl::processPayResult(const std::string& body)
         }
         _credit(reply, body);
     } else if (result == 3) {
-        const PRODUCTINFOR* product = reply.has_productid() ? productOf(reply.productid()) : nullptr;
-        std::string text = "充值已成功";
-        if (product != nullptr) {
-            text += FormatString(", %s商品已购买", product->name.c_str());
+        if (ours) {
+            const PRODUCTINFOR* product = reply.has_productid() ? productOf(reply.productid()) : nullptr;
+            std::string text = "充值已成功";
+            if (product != nullptr) {
+                text += FormatString(", %s商品已购买", product->name.c_str());
+            }
+            CMessageBox::createMessageBox("提示", text, CMessageBox::BUTTON_OK, this, false);
         }
-        CMessageBox::createMessageBox("提示", text, CMessageBox::BUTTON_OK, this, false);
         _credit(reply, body);
     }
 }
@@ -444,23 +683,52 @@ void CRechargeControl::_credit(const OPPaymentResultRet& reply, const std::strin
     checkpoint("pay.credited");
 }
 
-// ---- orders left from earlier runs ----
+// ---- orders waiting for the server's verdict ----
+
+bool CRechargeControl::_isPending(const std::string& appOrderId) const
+{
+    return holds(m_pendingOrders, appOrderId);
+}
+
+bool CRechargeControl::_isAsked(const std::string& appOrderId) const
+{
+    return std::any_of(m_unfinishedAsked.begin(), m_unfinishedAsked.end(),
+                       [&](const _AskedOrder& asked) { return asked.order.appOrderId == appOrderId; });
+}
+
+bool CRechargeControl::_isUnderVerify(const std::string& appOrderId) const
+{
+    // Once its final answer came the loop only waits for its next tick to end: a second answer
+    // in that time is a repeat, and must not credit or greet the player again.
+    return m_bVerifying && !m_bVerifyFinished && !appOrderId.empty() && appOrderId == m_verifyOrder.appOrderId;
+}
 
 bool CRechargeControl::_isInFlight(const std::string& appOrderId) const
 {
-    return appOrderId == m_payingOrder.appOrderId || (m_bVerifying && appOrderId == m_verifyOrder.appOrderId);
+    return holds(m_payingOrders, appOrderId) || _isUnderVerify(appOrderId) || _isAsked(appOrderId);
 }
 
-void CRechargeControl::verifyUnfinishedPay()
+bool CRechargeControl::_isOurs(const std::string& appOrderId)
 {
-    for (_PayInfo& order : CPayOrderTable::loadAll()) {
-        const bool pending = std::any_of(m_pendingOrders.begin(), m_pendingOrders.end(),
-                                         [&](const _PayInfo& queued) { return queued.appOrderId == order.appOrderId; });
-        if (!pending && !_isInFlight(order.appOrderId)) {
-            m_pendingOrders.push_back(std::move(order));
-        }
+    if (appOrderId.empty()) {
+        return false;
     }
-    if (m_pendingOrders.empty() || m_bUnfinishedScheduled) {
+    _PayInfo stored;
+    return _isInFlight(appOrderId) || _isPending(appOrderId) || getPayInfoByAppOrderId(appOrderId, stored);
+}
+
+void CRechargeControl::_requeue(const _PayInfo& order)
+{
+    if (order.appOrderId.empty() || _isPending(order.appOrderId)) {
+        return;
+    }
+    m_pendingOrders.push_back(order);
+    _scheduleUnfinished();
+}
+
+void CRechargeControl::_scheduleUnfinished()
+{
+    if (m_bUnfinishedScheduled) {
         return;
     }
     m_bUnfinishedScheduled = true;
@@ -468,14 +736,57 @@ void CRechargeControl::verifyUnfinishedPay()
                                   static_cast<float>(m_nUnfinishedInterval), kRepeatForever, 0.0f, false);
 }
 
+void CRechargeControl::verifyUnfinishedPay()
+{
+    _forgetOldLink();
+    _retryUnremovedRows();
+    const long long playerId = CDataCenter::getInstance()->getPlayerDataCenter()->getPlayerId();
+    for (_PayInfo& order : CPayOrderTable::loadAll()) {
+        // Another role's order (this device, maybe another server) waits for that role: asked
+        // here, a server that never made it would answer it failed, and its row would go.
+        if (!isOrderOfPlayer(order.appOrderId, playerId)) {
+            continue;
+        }
+        // A row the file would not let go has had its final answer: asked again, it would
+        // greet the player a second time.
+        if (std::find(m_unremovedRows.begin(), m_unremovedRows.end(), order.appOrderId) != m_unremovedRows.end()) {
+            continue;
+        }
+        if (!_isPending(order.appOrderId) && !_isInFlight(order.appOrderId)) {
+            m_pendingOrders.push_back(std::move(order));
+        }
+    }
+    if (!m_pendingOrders.empty()) {
+        _scheduleUnfinished();
+    }
+}
+
 void CRechargeControl::updateVerifyUnfinishedPay(float /*dt*/)
 {
+    _forgetOldLink();
+    ++m_nUnfinishedTurn;
+    // Kept until an answer names it: unanswered for two turns (the centre has given up on its
+    // request by then), an order is asked again.
+    for (auto it = m_unfinishedAsked.begin(); it != m_unfinishedAsked.end();) {
+        if (m_nUnfinishedTurn - it->turn < 2) {
+            ++it;
+            continue;
+        }
+        const _PayInfo order = it->order;
+        it = m_unfinishedAsked.erase(it);
+        _requeue(order);
+    }
     if (m_pendingOrders.empty()) {
-        scheduler()->unscheduleSelector(schedule_selector(CRechargeControl::updateVerifyUnfinishedPay), this);
-        m_bUnfinishedScheduled = false;
+        if (m_unfinishedAsked.empty()) {
+            scheduler()->unscheduleSelector(schedule_selector(CRechargeControl::updateVerifyUnfinishedPay), this);
+            m_bUnfinishedScheduled = false;
+        }
         return;
     }
+    // An order that cannot go out (no link) waits for the next turn.
     const _PayInfo order = m_pendingOrders.front();
     m_pendingOrders.pop_front();
-    sendPayResultRequest(order);
+    if (!sendPayResultRequest(order, true)) {
+        m_pendingOrders.push_front(order);
+    }
 }

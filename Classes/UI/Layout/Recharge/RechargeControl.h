@@ -5,6 +5,7 @@
 #include "Recharge/PayOrderTable.h"
 
 #include "Channel/PaymentControl.h"
+#include "Common/NotificaitonCenter.h"
 #include "Network/NetworkCenter.h"
 
 #include "base_nodes/CCNode.h"
@@ -15,6 +16,12 @@
 #include <vector>
 
 class OPPaymentResultRet;
+
+namespace google {
+namespace protobuf {
+class Message;
+}
+} // namespace google
 
 // Hears every credited payment result: the serialised OPPaymentResultRet as it came.
 class CRechargeControlDelegate {
@@ -27,7 +34,18 @@ public:
 // (170001/170002), the channel's payment, the stored row of `pay_order`, and the server's
 // verification (170003 at once and every 5 s up to 60 s; results by 170004 or push 10012).
 // An order is stored before the payment starts and stays until the server gives it a final
-// answer, so a crash at any step leaves it for the next login's unfinished-order loop.
+// answer, so a crash at any step leaves it for the unfinished-order loop.
+//
+// Money moves only on an answer that belongs to the order. 170002 names no order, but one link
+// answers in the order it was asked: every create sent on the current link is kept, oldest
+// first, and each answer (or error answer) belongs to the oldest. A create that timed out stays
+// in its place, marked, so that its late answer pays nothing and shifts nothing; a new link
+// forgets them all. The channel's report names the order it paid, and a payment result names
+// its order (without a name it is about the order under the verify loop); once an order has its
+// final answer, a repeat of it credits and greets nobody. A stored order stays with the
+// unfinished-order loop until a final answer names it: asked again when the link goes, when its
+// request goes unanswered for two turns of the loop or is answered undecided, and after a verify
+// loop gave up. Stored orders of another role wait for that role's session.
 //
 // A node never added to the scene: a scheduler target and a callback receiver. Process-wide,
 // created on first use and purged at log-off. Listeners and the message box hold plain views of
@@ -35,13 +53,17 @@ public:
 class CRechargeControl : public engine::CCNode,
                          public CNetworkDataDelegate,
                          public CMessageBoxDelegate,
-                         public CPaymentControlDelegate {
+                         public CPaymentControlDelegate,
+                         public CNotificationDelegate {
 public:
     static constexpr int kCreateRequest = 170001;
     static constexpr int kCreateReply = 170002;
     static constexpr int kVerifyRequest = 170003;
     static constexpr int kVerifyReply = 170004;
     static constexpr int kResultPush = 10012;
+    // Creates kept per link; orders handed to the channel and not yet reported.
+    static constexpr size_t kMaxAsked = 64;
+    static constexpr size_t kMaxPaying = 16;
 
     static CRechargeControl* getInstance();
     static void purgeSharedRechargeControl();
@@ -64,41 +86,81 @@ public:
 
     void showCreatePay(int productId);
     void verifyUnfinishedPay();
+    // A payment result the server pushed (10012), or any result body: applied to the order it
+    // names, or without a name to the order under the verify loop.
     void processPayResult(const std::string& body);
+    // The server answered the request with an error instead of its reply (push handler).
+    void requestRefused(int requestId);
 
     void doWithNetworkData(int commandId, const std::string& body) override;
-    void onGotSDKPayInfo(int status, std::string text) override;
+    void sendNeworkDataFailed(int commandId) override;
+    void onGotSDKPayInfo(int status, std::string text, std::string appOrderId) override;
     void onClickMessageBox(unsigned long dialogId, int button) override;
+    // A login completed (the first, or again after a reconnect): stored orders go out again.
+    void notifyEvent(NOTIFY_TYPE type, void* data) override;
 
     // Timer selectors.
     void verifyPayUpdate(float dt);
     void updateVerifyUnfinishedPay(float dt);
 
     // What tests look at.
+    // The last order sent to the server to be created.
     const std::string& getAppOrderId() const { return m_strAppOrderId; }
     const std::deque<CRechargeControlSpace::_PayInfo>& getPendingOrders() const { return m_pendingOrders; }
     bool isVerifying() const { return m_bVerifying; }
+    const std::string& getVerifyingOrderId() const { return m_verifyOrder.appOrderId; }
     bool isWaitingForUnfinished() const { return m_bUnfinishedScheduled; }
     size_t getDelegateCount() const { return m_delegates.size(); }
+    // Create requests of the current link still waiting for their answer (timed-out ones too).
+    size_t getCreatesAsked();
 
     // The request's token: MD5 of the key as 32 lower-case hex characters.
     static std::string tokenDigest(const std::string& key);
 
 private:
+    // One request sent on the current link and not yet answered.
+    struct _AskedOrder {
+        CRechargeControlSpace::_PayInfo order;
+        // A create that timed out: its answer may still come and takes its place, but pays
+        // nothing.
+        bool dropped = false;
+        // The unfinished-order loop's turn that asked about it.
+        int turn = 0;
+    };
+
     CRechargeControl();
 
     std::string _generateAppOrderId();
     void sendCreatePay(int productId);
     void _processCreateOrderResult(const std::string& body);
+    void _processVerifyReply(const std::string& body);
+    // Applies a read result about `appOrderId` (empty: none known).
+    void _applyPayResult(const OPPaymentResultRet& reply, const std::string& body, const std::string& appOrderId);
     bool getPayInfoByAppOrderId(const std::string& appOrderId, CRechargeControlSpace::_PayInfo& order);
     void removePayInfoByAppOrderId(const std::string& appOrderId);
-    void sendPayResultRequest(const CRechargeControlSpace::_PayInfo& order);
+    void _retryUnremovedRows();
+    // `unfinished`: for the unfinished-order loop, which waits for its answer. False when
+    // nothing went out.
+    bool sendPayResultRequest(const CRechargeControlSpace::_PayInfo& order, bool unfinished);
     void startVerifyPayListenter();
     void _stopVerify();
     bool savePayInfo();
     void _credit(const OPPaymentResultRet& reply, const std::string& body);
-    // The order handed to the channel or under the verify loop: not queued again.
+    // Sends when the link is up and logged in; false when nothing went out.
+    bool _send(int commandId, google::protobuf::Message& request, bool showLoading);
+    // Forgets the requests of a link that is gone: no answer to them can come on another.
+    void _forgetOldLink();
+    // The order goes (back) to the unfinished-order loop unless it is already waiting or in hand.
+    void _requeue(const CRechargeControlSpace::_PayInfo& order);
+    void _scheduleUnfinished();
+    // The verify loop asks about the order and has no final answer for it yet.
+    bool _isUnderVerify(const std::string& appOrderId) const;
+    // The order is handed to the channel, under the verify loop, or asked about on this link.
     bool _isInFlight(const std::string& appOrderId) const;
+    bool _isPending(const std::string& appOrderId) const;
+    bool _isAsked(const std::string& appOrderId) const;
+    // The order is one of those above, waits for the unfinished-order loop, or has a row.
+    bool _isOurs(const std::string& appOrderId);
 
     bool isExistRechargeDelegate(CRechargeControlDelegate* delegate) const;
     void _pushRechargeControlDelegate(CRechargeControlDelegate* delegate);
@@ -118,14 +180,23 @@ private:
     const int m_nVerifyTimeout = 60;
     const int m_nUnfinishedInterval = 15;
 
-    // The order handed to the channel (empty app order id: none) and the one the verify loop
-    // asks about: their own copies, so that a second purchase does not change them.
-    CRechargeControlSpace::_PayInfo m_payingOrder;
+    // Orders handed to the channel and not yet reported, oldest first; and the one the verify
+    // loop asks about. Their own copies, so that a second purchase does not change them.
+    std::deque<CRechargeControlSpace::_PayInfo> m_payingOrders;
     CRechargeControlSpace::_PayInfo m_verifyOrder;
     bool m_bVerifying = false;
     // The paid order's row could not be written: the loop's ticks try again.
     bool m_bVerifyOrderUnsaved = false;
     bool m_bUnfinishedScheduled = false;
+
+    // Requests of the current link (`m_askedLink`, the network centre's link number), oldest
+    // first: creates, and the unfinished-order loop's verifications still without an answer.
+    std::deque<_AskedOrder> m_createsAsked;
+    std::deque<_AskedOrder> m_unfinishedAsked;
+    unsigned int m_askedLink = 0;
+    int m_nUnfinishedTurn = 0;
+    // Rows a final answer should have removed but the file refused; tried again at the next one.
+    std::vector<std::string> m_unremovedRows;
 };
 
 #endif
