@@ -36,6 +36,7 @@
 #include "cocoa/CCArray.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "support/CCLiveObjects.h"
+#include "text_input_node/CCIMEDispatcher.h"
 #include "dfont/dfont_manager.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCApplication.h"
@@ -539,7 +540,8 @@ const char* ClientDriver::scriptHelp()
            "  type TEXT | pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | open ID | wall S |\n"
            "  tap TARGET | tap @X,Y | tap box:ok|cancel|ignore|close | drag TARGET DX DY S |\n"
            "  hold TARGET S | recharge PRODUCT\n"
-           "  TEXT of type: to the ';' with its blanks (trimmed at the script's end)\n"
+           "  TEXT of type: to the ';' with its blanks (trimmed at the script's end); it goes to the\n"
+           "  field that holds the keyboard (tap one first), else to the top page's edit box\n"
            "  TARGET: PAGE.NAME[#T...][@ROW[.NAME]] or PAGE@ROW[.NAME]; PAGE a page class or\n"
            "  tag:N, NAME a member or selector name, #T the first direct child tagged T, @ROW a\n"
            "  row of the first visible table or grid there (scrolled into view first)\n";
@@ -1303,6 +1305,14 @@ void ClientDriver::type(const std::string& text)
     extension::CCEditBox* box = nullptr;
     if (scene != nullptr) {
         box = findEditBox(scene, true);
+    }
+    // A field of another kind holds the keyboard (a player's tap attached it): the text is its.
+    CCIMEDispatcher* ime = CCIMEDispatcher::sharedDispatcher();
+    if (box == nullptr && ime->getDelegateWithIME() != nullptr) {
+        ime->dispatchInsertText(text.data(), static_cast<int>(text.size()));
+        const char* content = ime->getContentText();
+        std::fprintf(m_out, "field_text=%s\n", content != nullptr ? content : "");
+        return;
     }
     if (box == nullptr && scene != nullptr && scene->getChildren() != nullptr) {
         // The topmost page that holds an edit box: a toast or overlay above it has none.
