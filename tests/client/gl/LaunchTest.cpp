@@ -660,6 +660,32 @@ TEST_F(LaunchRun, RowsKeepTheListedPathAndAnEncodedRowIsFoundToo)
                           {quote, "t2"}}));
 }
 
+// One name's encoded form is another listed name: each file keeps to its own row, so neither is
+// fetched again while its time stands.
+TEST_F(LaunchRun, ANameSpelledAsAnotherNamesEncodedFormKeepsItsOwnRow)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {{"a b.txt", "space"}, {"a%20b.txt", "percent"}};
+    const std::string times = table({"name\t时间", "a b.txt\tt1", "a%20b.txt\tt2"});
+    writeTree("1.0.1", files);
+    serve("timeConfig.txt", times);
+    run("wait 6");
+    EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "Resource/a%20b.txt",
+                                                "Resource/a%2520b.txt", "announcement.txt", "serverConfig.txt"}));
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/a b.txt", "t1"},
+                                                                        {"demo/qrx/ios/qx/Resource/a%20b.txt", "t2"}}));
+    for (const char* version : {"1.0.2", "1.0.3"}) {
+        writeTree(version, files);
+        serve("timeConfig.txt", times);
+        server->clearLog();
+        run("wait 6");
+        EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "announcement.txt",
+                                                    "serverConfig.txt"}))
+            << version;
+    }
+    EXPECT_EQ(testsupport::TempRoots::read(roots->writable() + "Resource/a b.txt"), "space");
+    EXPECT_EQ(testsupport::TempRoots::read(roots->writable() + "Resource/a%20b.txt"), "percent");
+}
+
 TEST_F(LaunchRun, NamesWithUrlCharactersFetchTheirOwnFiles)
 {
     // Each would cut or bend its URL if pasted as it is: a fragment, a query, an escape, a space.

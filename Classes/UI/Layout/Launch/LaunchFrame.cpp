@@ -449,9 +449,11 @@ bool LaunchFrame::_pushResDownloadFiles()
         entry.strTime = time;
         entry.bSaveToDB = true;
         if (open) {
-            const SQLiteRows rows =
-                db->query("SELECT downloadtime FROM resdownloadfile WHERE filepath IN (?,?) ORDER BY id DESC LIMIT 1",
-                          {entry.strUrl, requestPath(entry.strUrl)});
+            // The row in the listed form first: the encoded form of one name can be another
+            // listed name ("a b" and "a%20b"), whose row is not this file's.
+            const SQLiteRows rows = db->query("SELECT downloadtime FROM resdownloadfile WHERE filepath IN (?,?) "
+                                              "ORDER BY filepath=? DESC, id DESC LIMIT 1",
+                                              {entry.strUrl, requestPath(entry.strUrl), entry.strUrl});
             if (rows.code == 0 && !rows.rows.empty() && !rows.rows[0].empty() && rows.rows[0][0].has_value() &&
                 *rows.rows[0][0] == time) {
                 continue;
