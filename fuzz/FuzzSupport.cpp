@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fuzzsupport {
@@ -14,6 +15,10 @@ namespace fuzzsupport {
 namespace {
 
 std::string g_scratch;
+
+// Standard error as the process found it: a run closes the target's own (the engine's log lines
+// would drown the report), yet a failure's message must still reach the log.
+const int g_reportFd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
 
 void removeScratch()
 {
@@ -54,7 +59,7 @@ std::string readFile(const std::string& path)
 
 void fail(const char* target, const std::string& what)
 {
-    std::fprintf(stderr, "%s: %s\n", target, what.c_str());
+    ::dprintf(g_reportFd >= 0 ? g_reportFd : STDERR_FILENO, "%s: %s\n", target, what.c_str());
     std::abort();
 }
 

@@ -4,7 +4,8 @@
 # platform/linux. engine/platform/CCGL.h is the engine's one road to GLES. OpenAL and libsndfile
 # headers stay inside audio/.
 # Fails too when one class name is defined in two headers: the includer of either compiles, and
-# after a merge one page silently reaches the other's class.
+# after a merge one page silently reaches the other's class; and when a feature folder of the
+# pages (Classes/UI/Layout/<Feature>) has no row in docs/layout.md.
 # Usage: check-layering.sh [source root]
 set -euo pipefail
 root="${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
@@ -65,5 +66,22 @@ if [[ -n "$twice" ]]; then
   echo "class names defined in more than one header:"
   printf '  %s\n' "$twice"
   exit 1
+fi
+# Every feature folder of the pages has its row in the folder map, so the map says what is there.
+if [[ -d Classes/UI/Layout ]]; then
+  if [[ ! -f docs/layout.md ]]; then
+    echo "docs/layout.md is missing: the folder map of the pages"
+    exit 1
+  fi
+  unmapped=""
+  for dir in Classes/UI/Layout/*/; do
+    dir="${dir%/}"
+    grep -qF "| \`$dir\` |" docs/layout.md || unmapped+="$dir"$'\n'
+  done
+  if [[ -n "$unmapped" ]]; then
+    echo "feature folders without a row in docs/layout.md:"
+    printf '  %s\n' $unmapped
+    exit 1
+  fi
 fi
 echo "layering: clean"

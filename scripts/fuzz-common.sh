@@ -47,14 +47,14 @@ fuzz_build_and_seed() {
 }
 
 # fuzz_run TARGET MAX_LEN DICT SECONDS LOG: one run over the corpus and the seeds; the target's
-# exit status. Standard output is closed in the target: the engine's log lines would drown the
-# report.
+# exit status. The target's standard output and error are closed (libFuzzer keeps its own report
+# and the sanitizers' on a copy of standard error): the engine's log lines would drown the report.
 fuzz_run() {
   local target="$1" max_len="$2" dict="$3" seconds="$4" log="$5"
   local kind="${target#fuzz_}"
   local corpus="build/fuzz/corpus/$kind" artifacts="build/fuzz/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
-  local args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=4096 -close_fd_mask=1
+  local args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=4096 -close_fd_mask=3
               -print_final_stats=1 -artifact_prefix="$artifacts/")
   [[ "$dict" != "-" ]] && args+=(-dict="fuzz/dicts/$dict.dict")
   "build/fuzz/fuzz/$target" "${args[@]}" "$corpus" "$FIXTURES/seeds/$kind" >"$log" 2>&1

@@ -36,6 +36,8 @@
 #include "cocoa/CCArray.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "support/CCLiveObjects.h"
+#include "text_input_node/CCIMEDispatcher.h"
+#include "text_input_node/CCTextFieldTTF.h"
 #include "dfont/dfont_manager.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCApplication.h"
@@ -192,6 +194,25 @@ extension::CCEditBox* findEditBox(CCNode* node, bool editing)
         }
     }
     return nullptr;
+}
+
+// Whether `node` or a node under it is a text field a tap attaches to the keyboard.
+bool holdsTextField(CCNode* node)
+{
+    if (dynamic_cast<CCTextFieldTTF*>(node) != nullptr) {
+        return true;
+    }
+    if (node->getChildren() == nullptr) {
+        return false;
+    }
+    CCObject* item = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), item)
+    {
+        if (holdsTextField(static_cast<CCNode*>(item))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isBoxButton(const std::string& name)
@@ -539,7 +560,8 @@ const char* ClientDriver::scriptHelp()
            "  type TEXT | pay PRICE PRODUCT PLAYER ORDER ADDRESS SERVER | open ID | wall S |\n"
            "  tap TARGET | tap @X,Y | tap box:ok|cancel|ignore|close | drag TARGET DX DY S |\n"
            "  hold TARGET S | recharge PRODUCT\n"
-           "  TEXT of type: to the ';' with its blanks (trimmed at the script's end)\n"
+           "  TEXT of type: to the ';' with its blanks (trimmed at the script's end); it goes to the\n"
+           "  field that holds the keyboard (tap one first), else to the top page's edit box\n"
            "  TARGET: PAGE.NAME[#T...][@ROW[.NAME]] or PAGE@ROW[.NAME]; PAGE a page class or\n"
            "  tag:N, NAME a member or selector name, #T the first direct child tagged T, @ROW a\n"
            "  row of the first visible table or grid there (scrolled into view first)\n";
@@ -1304,14 +1326,35 @@ void ClientDriver::type(const std::string& text)
     if (scene != nullptr) {
         box = findEditBox(scene, true);
     }
+    // A field of another kind holds the keyboard (a player's tap attached it): the text is its,
+    // and nobody else's even when the player cannot see it.
+    CCIMEDispatcher* ime = CCIMEDispatcher::sharedDispatcher();
+    CCIMEDelegate* holder = ime->getDelegateWithIME();
+    if (box == nullptr && holder != nullptr) {
+        auto* field = dynamic_cast<CCNode*>(holder);
+        if (field == nullptr || !driverscene::isShown(field)) {
+            fail("no_target", 1);
+            return;
+        }
+        // Its listener may close the page on a piece: the field outlives the call.
+        field->retain();
+        ime->dispatchInsertText(text.data(), static_cast<int>(text.size()));
+        const char* content = holder->getContentText();
+        std::fprintf(m_out, "field_text=%s\n", content != nullptr ? content : "");
+        field->release();
+        return;
+    }
     if (box == nullptr && scene != nullptr && scene->getChildren() != nullptr) {
-        // The topmost page that holds an edit box: a toast or overlay above it has none.
+        // The topmost page that holds an edit box: a toast or overlay above it has none. A page
+        // with a text field nobody tapped ends the search: its keyboard is not up, and a box
+        // under it is out of the player's reach.
         scene->sortAllChildren();
         CCObject* item = nullptr;
         CCARRAY_FOREACH_REVERSE(scene->getChildren(), item)
         {
-            box = findEditBox(static_cast<CCNode*>(item), false);
-            if (box != nullptr) {
+            auto* page = static_cast<CCNode*>(item);
+            box = findEditBox(page, false);
+            if (box != nullptr || (page->isVisible() && holdsTextField(page))) {
                 break;
             }
         }

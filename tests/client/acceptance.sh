@@ -17,7 +17,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 case "$2" in
   start)
-    out=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>/dev/null) || fail "status $?"
+    out=$("$C" --headless --writable "$W" --seconds 1 --script dump 2>"$W/err") || fail "status $?"
+    # The engine's log goes to standard error: standard output holds only the program's own lines.
+    grep -q '^Engine: ' <<<"$out" && fail "engine log on standard output"
+    grep -q '^Engine: channel: ' "$W/err" || fail "no engine log on standard error"
     grep -qx 'platform=10007' <<<"$out" || fail "platform"
     grep -qE '^device_id=iOS_[0-9A-F-]{36}$' <<<"$out" || fail "device id"
     grep -qx 'fonts=17' <<<"$out" || fail "fonts"

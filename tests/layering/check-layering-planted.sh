@@ -6,7 +6,7 @@ set -euo pipefail
 source_root="$(cd "${1:?source root}" && pwd)"
 copy="$(mktemp -d)"
 trap 'rm -rf "$copy"' EXIT
-for folder in engine audio extensions Classes tests scripts; do
+for folder in engine audio extensions Classes tests scripts docs; do
   cp -r "$source_root/$folder" "$copy/"
 done
 check="$copy/scripts/check-layering.sh"
@@ -88,6 +88,11 @@ expect pass audio/PlantedOtherSpace.h 'namespace plantedaudio {
 class SimpleAudioEngine {
 };
 } // namespace plantedaudio'
+
+# The folder map: a feature folder of the pages without its row fails, naming the folder.
+expect fail Classes/UI/Layout/Planted/CPlantedPage.h '// a page' 'Classes/UI/Layout/Planted'
+rmdir "$copy/Classes/UI/Layout/Planted"
+expect pass Classes/UI/Layout/Map/CPlantedPage.h '// a page in a folder with its row'
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures planted cases went wrong"

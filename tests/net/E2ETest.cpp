@@ -180,9 +180,9 @@ TEST_F(NetE2E, RealRequestsIncompleteRefusedCompleteExact)
     CNetworkCenter::setAssertOnIncompleteRequest(false);
     for (const Incomplete& c : incomplete) {
         SCOPED_TRACE(c.message->GetTypeName());
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         centre.send(c.commandId, c.message.get(), true, true);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         auto lines = linesContaining(log, c.message->GetTypeName());
         ASSERT_EQ(lines.size(), 1u) << log;
         EXPECT_NE(lines[0].find(c.missing), std::string::npos) << lines[0];

@@ -311,9 +311,9 @@ TEST_F(SQLite, FailuresLogNoBoundValue)
     const std::string insert = "INSERT INTO pay_order VALUES(?, ?, ?, ?)";
     ASSERT_EQ(db.exec(insert, order), 0);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const int rc = db.exec(insert, order);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, SQLITE_CONSTRAINT);
     EXPECT_NE(log.find(insert), std::string::npos) << log;
     EXPECT_NE(log.find("19"), std::string::npos) << log;

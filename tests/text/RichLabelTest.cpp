@@ -153,9 +153,9 @@ TEST(RichParser, PlainModeNullAndTooLong)
     EXPECT_EQ(parseToDump("<p>x</p>", true).outcome, RSimpleHTMLParser::e_outcome_plain);
 
     RSimpleHTMLParser parser(nullptr);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(parser.parseString(nullptr), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("[CCRich] utf8_str is null!"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[CCRich] utf8_str is null!"), std::string::npos);
 
     const std::string limit(RSimpleHTMLParser::kMaxMarkupBytes, 'a');
     for (bool plain : {false, true}) {
@@ -180,9 +180,9 @@ TEST(RichParser, ParseFile)
     EXPECT_EQ(dumpTrees(*list), "root[font[g'帮'],g'助']");
     delete (*list)[0];
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(parser.parseFile("missing.txt"), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("[CCRich] open file failed! missing.txt"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[CCRich] open file failed! missing.txt"), std::string::npos);
     EXPECT_EQ(parser.parseFile("big.txt"), nullptr);
     EXPECT_EQ(parser.lastOutcome(), RSimpleHTMLParser::e_outcome_too_long);
 }
@@ -416,11 +416,11 @@ TEST_F(RichLabel, ScaledQuadCapAndLateAtlas)
     EXPECT_FLOAT_EQ(q.br.texCoords.u - q.tl.texCoords.u, 20.0f / atlas->getTexture()->getPixelsWide());
 
     // Past 16,384 quads the 16-bit indices would wrap: the rest is not drawn.
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (unsigned i = 0; i < CCRichAtlas::kMaxQuads + 10; ++i) {
         atlas->appendRichElement(&helper);
     }
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(atlas->getQuadsToDraw(), CCRichAtlas::kMaxQuads);
     EXPECT_EQ(log.find("atlas full"), log.rfind("atlas full")); // one line
     EXPECT_NE(log.find("atlas full"), std::string::npos);
@@ -668,9 +668,9 @@ TEST_F(RichLabel, TouchableAttributesAndWrappedHits)
     EXPECT_TRUE(link->isLocationInside(CCPoint(b.pos.x + o.x + 1, b.pos.y + o.y - 1)));
     EXPECT_FALSE(link->isLocationInside(CCPoint(a.pos.x + o.x - 1, a.pos.y + o.y)));
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     button->onTouchEnded(nullptr, nullptr, nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("[Rich HTML Button Clicked] name=b, value=v"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[Rich HTML Button Clicked] name=b, value=v"),
               std::string::npos);
 }
 
@@ -739,7 +739,7 @@ TEST_F(RichLabel, SeededMutationsParseLayOutAndDraw)
     std::mt19937 rng(20240601u);
     CCHTMLLabel* label = place(nullptr);
     const std::vector<std::string> seeds = seedMarkups();
-    testing::internal::CaptureStdout(); // the damaged texts log their refusals
+    testing::internal::CaptureStderr(); // the damaged texts log their refusals
     int cases = 0;
     for (const std::string& seed : seeds) {
         for (int i = 0; i < 12; ++i, ++cases) {
@@ -759,7 +759,7 @@ TEST_F(RichLabel, SeededMutationsParseLayOutAndDraw)
             EXPECT_LE(size.height, 32767);
         }
     }
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(cases, static_cast<int>(seeds.size()) * 12);
 }
 

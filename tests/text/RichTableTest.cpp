@@ -410,10 +410,10 @@ TEST(RichTableCache, NestedStatesMoveAsAWhole)
 
 TEST(RichTableCache, ForeignElementsAreLoggedTwicePerFlushAndSkipped)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Laid laid = layoutMarkup("<table id=\"1\"><tr id=\"2\"><td width=\"20\" height=\"10\"></td></tr></table>", 300,
                              {{1, {glyphShape(8, 8)}}, {2, {glyphShape(8, 8)}}});
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     const std::string line = "[CCRich] Table cache can only accept 'REleHTMLRow' element!";
     size_t count = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
@@ -733,9 +733,9 @@ TEST_F(RichTableStage, ImagesThatDoNotLoadTakeNoRoom)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.src);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         Laid laid = layoutMarkup(std::string("<img id=\"1\" src=\"") + c.src + "\"/><img src=\"img32x20.png\"/>", 300);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         auto* img = dynamic_cast<REleHTMLImg*>(laid.find(1));
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->isNameRefused(), c.refused);
@@ -801,9 +801,9 @@ TEST_F(RichTableStage, EmbeddedLayoutsBoxesAndTimelines)
         EXPECT_TRUE(ccb->getNode()->isIgnoreAnchorPointForPosition());
     }
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Laid refused = layoutMarkup("<ccb id=\"1\" src=\"../box100x40.ccbi\" play=\"auto\" anim=\"spin\"/>", 300);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     auto* ccb = dynamic_cast<REleCCBNode*>(refused.find(1));
     ASSERT_NE(ccb, nullptr);
     EXPECT_TRUE(ccb->isNameRefused());

@@ -45,10 +45,11 @@ void CCLog(const char* pszFormat, ...)
     line.append(message);
     line.push_back('\n');
 
+    // Standard error, so that standard output carries only what a program prints on purpose
+    // (the driver's lines, a benchmark's JSON).
     std::lock_guard<std::mutex> lock(logMutex());
-    // stdio may hold earlier output of ours; keep the order.
-    fflush(stdout);
-    writeAll(STDOUT_FILENO, line.data(), line.size());
+    fflush(stderr);
+    writeAll(STDERR_FILENO, line.data(), line.size());
 }
 
 void ccAssertFailed(const char* cond, const char* msg, const char* file, int line)

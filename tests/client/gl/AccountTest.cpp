@@ -762,6 +762,38 @@ std::string baseOrder(const std::string& markup)
 
 } // namespace
 
+// The driver's type goes where a player's keyboard goes: the field a tap attached, whatever its kind.
+TEST_F(AccountSession, TypedTextGoesToTheFieldThatHoldsTheKeyboard)
+{
+    FakeGameServer server;
+    enterWith(server, "scenario login\n");
+    auto* popup = push<CSuggestion>(CCB_ID_SUGGESTION);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->getPhoneBox(), nullptr);
+    std::string out = drive("tap CSuggestion.onClickSuggestion; type 意见一条");
+    EXPECT_NE(out.find("field_text=意见一条\n"), std::string::npos) << out;
+    EXPECT_STREQ(popup->getTextField()->getString(), "意见一条");
+    EXPECT_STREQ(popup->getPhoneBox()->getText(), "");
+
+    // A tap on the phone box moves the keyboard there; the suggestion keeps its text.
+    CCNode* phone = popup->getPhoneBox();
+    const CCPoint centre =
+        phone->convertToWorldSpace(CCPoint(phone->getContentSize().width / 2, phone->getContentSize().height / 2));
+    out = drive("tap @" + std::to_string(static_cast<int>(centre.x)) + "," +
+                std::to_string(static_cast<int>(centre.y)) + "; type 1380000");
+    EXPECT_NE(out.find("editbox_text=1380000\n"), std::string::npos) << out;
+    EXPECT_STREQ(popup->getPhoneBox()->getText(), "1380000");
+    EXPECT_STREQ(popup->getTextField()->getString(), "意见一条");
+    popup->removeFromParentAndCleanup(true);
+
+    auto* signature = push<CChangeSignaturePopUp>(CCB_ID_CHANGE_SIGNATURE_POP_UP);
+    ASSERT_NE(signature, nullptr);
+    out = drive("tap CChangeSignaturePopUp.textFieldPressed; type 新的签名");
+    EXPECT_NE(out.find("field_text=新的签名\n"), std::string::npos) << out;
+    EXPECT_EQ(signature->getSignature(), "新的签名");
+    signature->removeFromParentAndCleanup(true);
+}
+
 TEST_F(AccountSession, PersonalSheetMarkupAsText)
 {
     FakeGameServer server;

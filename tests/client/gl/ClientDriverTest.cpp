@@ -32,6 +32,8 @@
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
+#include "text_input_node/CCIMEDispatcher.h"
+#include "text_input_node/CCTextFieldTTF.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "platform/linux/CCEGLView.h"
@@ -107,6 +109,21 @@ extension::CCEditBox* pushEditBoxPage(int z, int tag, EditBoxLog* log)
     page->addChild(box);
     CScenseManager::getInstance()->pushUI(page, static_cast<ZORDER_INSCENSE>(z), static_cast<SCENSE_NODE_TAG>(tag));
     return box;
+}
+
+// A page holding one text field above the design centre, pushed at `z`.
+CCTextFieldTTF* pushTextFieldPage(int z, int tag)
+{
+    CCLayer* page = CCLayer::create();
+    CCTextFieldTTF* field = CCTextFieldTTF::textFieldWithPlaceHolder("", CCSize(300, 48), kCCTextAlignmentLeft,
+                                                                     "DroidSansFallback.ttf", 24);
+    if (field == nullptr) {
+        return nullptr;
+    }
+    field->setPosition(CCPoint(320, 600));
+    page->addChild(field);
+    CScenseManager::getInstance()->pushUI(page, static_cast<ZORDER_INSCENSE>(z), static_cast<SCENSE_NODE_TAG>(tag));
+    return field;
 }
 
 // The distinct colours of a PNG file; empty when it cannot be read.
@@ -772,6 +789,54 @@ TEST_F(ClientRun, TypeFeedsTheEditedBoxElseTheTopPagesAndReturns)
     EXPECT_EQ(status, 1);
     EXPECT_NE(text.find("no_target"), std::string::npos) << text;
     EXPECT_EQ(text.find("scene_children"), std::string::npos) << "the script went on after a failed type";
+}
+
+// A text field over a page with an edit box: typed text goes to the field while it holds the
+// keyboard and is shown, and never to the box a player cannot reach under it.
+TEST_F(ClientRun, TypeGoesToTheShownFieldThatHoldsTheKeyboardNeverUnderIt)
+{
+    installPackagedTree();
+    struct Case {
+        const char* name;
+        bool attached;
+        bool hidden;
+        const char* fieldText; // after the run; null: the run fails with no_target
+    };
+    const Case cases[] = {
+        {"attached", true, false, "勇士abc"},
+        {"not tapped", false, false, nullptr},
+        {"attached but hidden", true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        EditBoxLog lower;
+        CCTextFieldTTF* field = nullptr;
+        int status = -1;
+        const std::string text = run("wait 0.05; type 勇士abc", &status, ClientConfig(), [&] {
+            pushEditBoxPage(ZORDER_INSCENSE_BASE, 10, &lower);
+            field = pushTextFieldPage(ZORDER_INSCENSE_POPUP, 11);
+            ASSERT_NE(field, nullptr);
+            field->retain();
+            if (c.attached) {
+                ASSERT_TRUE(field->attachWithIME());
+            }
+            field->setVisible(!c.hidden);
+        });
+        ASSERT_NE(field, nullptr) << c.name;
+        if (c.fieldText != nullptr) {
+            EXPECT_EQ(status, 0) << c.name << ": " << text;
+            EXPECT_EQ(value("\n" + text, "field_text"), c.fieldText) << c.name << ": " << text;
+            EXPECT_STREQ(field->getString(), c.fieldText) << c.name;
+        } else {
+            EXPECT_EQ(status, 1) << c.name << ": " << text;
+            EXPECT_NE(text.find("no_target"), std::string::npos) << c.name << ": " << text;
+            EXPECT_STREQ(field->getString(), "") << c.name;
+        }
+        EXPECT_TRUE(lower.events.empty()) << c.name;
+        field->detachWithIME();
+        field->release();
+        CScenseManager::getInstance()->removeAllUIs();
+        SceneManagerTestAccess::reset();
+    }
 }
 
 TEST_F(ClientRun, APageTheBackKeyClosesIsPicturedFirst)

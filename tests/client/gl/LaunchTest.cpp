@@ -609,12 +609,81 @@ TEST_F(LaunchRun, HostileRowsAreRecordedExactlyOrSkipped)
     writeTree("1.0.1", {{"it's.txt", "q"}});
     serve("timeConfig.txt", table({"name\t时间", "it's.txt\tt'1", "../x\tt", "/abs/x\tt"}));
     const std::string text = run("wait 6");
-    EXPECT_EQ(rows(),
-              (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/it%27s.txt", "t'1"}}));
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/it's.txt", "t'1"}}));
     EXPECT_TRUE(testsupport::TempRoots::exists(roots->writable() + "Resource/it's.txt"));
     EXPECT_FALSE(testsupport::TempRoots::exists(roots->writable() + "x"));
     EXPECT_FALSE(testsupport::TempRoots::exists("/abs/x"));
     EXPECT_NE(text.find("version=1.0.1 recorded=1"), std::string::npos) << text;
+}
+
+// Rows hold a file's remote path as the list names it; only the request is encoded. A later
+// update finds them, and finds rows an earlier client stored encoded, so nothing is fetched twice.
+TEST_F(LaunchRun, RowsKeepTheListedPathAndAnEncodedRowIsFoundToo)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {{"extra/深层目录/probe_b.txt", "b"},
+                                                                    {"it's.txt", "q"}};
+    writeTree("1.0.1", files);
+    run("wait 6");
+    const std::string deep = "demo/qrx/ios/qx/Resource/extra/深层目录/probe_b.txt";
+    const std::string quote = "demo/qrx/ios/qx/Resource/it's.txt";
+    EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt",
+                                                "Resource/extra/%E6%B7%B1%E5%B1%82%E7%9B%AE%E5%BD%95/probe_b.txt",
+                                                "Resource/it%27s.txt", "announcement.txt", "serverConfig.txt"}));
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{deep, "t1"}, {quote, "t1"}}));
+
+    // A new version reads the list again: both rows are found.
+    writeTree("1.0.2", files);
+    server->clearLog();
+    run("wait 6");
+    EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "announcement.txt",
+                                                "serverConfig.txt"}));
+
+    // Rows in the encoded form an earlier client wrote are found as well; a changed file is
+    // fetched once and leaves one row, under the listed path.
+    SQLiteManager* db = SQLiteManager::getInstance();
+    ASSERT_TRUE(db->openDB("user.db"));
+    ASSERT_EQ(db->exec("UPDATE resdownloadfile SET filepath=? WHERE filepath=?",
+                       {"demo/qrx/ios/qx/Resource/extra/%E6%B7%B1%E5%B1%82%E7%9B%AE%E5%BD%95/probe_b.txt", deep}),
+              0);
+    ASSERT_EQ(db->exec("UPDATE resdownloadfile SET filepath=? WHERE filepath=?",
+                       {"demo/qrx/ios/qx/Resource/it%27s.txt", quote}),
+              0);
+    db->closeDB();
+    writeTree("1.0.3", files);
+    serve("timeConfig.txt", table({"name\t时间", "extra/深层目录/probe_b.txt\tt1", "it's.txt\tt2"}));
+    server->clearLog();
+    run("wait 6");
+    EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "Resource/it%27s.txt",
+                                                "announcement.txt", "serverConfig.txt"}));
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{
+                          {"demo/qrx/ios/qx/Resource/extra/%E6%B7%B1%E5%B1%82%E7%9B%AE%E5%BD%95/probe_b.txt", "t1"},
+                          {quote, "t2"}}));
+}
+
+// One name's encoded form is another listed name: each file keeps to its own row, so neither is
+// fetched again while its time stands.
+TEST_F(LaunchRun, ANameSpelledAsAnotherNamesEncodedFormKeepsItsOwnRow)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {{"a b.txt", "space"}, {"a%20b.txt", "percent"}};
+    const std::string times = table({"name\t时间", "a b.txt\tt1", "a%20b.txt\tt2"});
+    writeTree("1.0.1", files);
+    serve("timeConfig.txt", times);
+    run("wait 6");
+    EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "Resource/a%20b.txt",
+                                                "Resource/a%2520b.txt", "announcement.txt", "serverConfig.txt"}));
+    EXPECT_EQ(rows(), (std::vector<std::pair<std::string, std::string>>{{"demo/qrx/ios/qx/Resource/a b.txt", "t1"},
+                                                                        {"demo/qrx/ios/qx/Resource/a%20b.txt", "t2"}}));
+    for (const char* version : {"1.0.2", "1.0.3"}) {
+        writeTree(version, files);
+        serve("timeConfig.txt", times);
+        server->clearLog();
+        run("wait 6");
+        EXPECT_EQ(gets(), (std::vector<std::string>{"versionConfig.txt", "timeConfig.txt", "announcement.txt",
+                                                    "serverConfig.txt"}))
+            << version;
+    }
+    EXPECT_EQ(testsupport::TempRoots::read(roots->writable() + "Resource/a b.txt"), "space");
+    EXPECT_EQ(testsupport::TempRoots::read(roots->writable() + "Resource/a%20b.txt"), "percent");
 }
 
 TEST_F(LaunchRun, NamesWithUrlCharactersFetchTheirOwnFiles)

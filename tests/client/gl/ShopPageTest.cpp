@@ -598,9 +598,9 @@ TEST_F(FairItem, CellsShowTheirEntry)
                                       error))
             << error;
         info.ParseFromString(body);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         cell->setData(info);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find("has no frame"), std::string::npos) << log;
 
         auto* level = dynamic_cast<CCLabelTTF*>(cell->getChildByTag(CFairContentItem::kLevelTag));
@@ -656,9 +656,9 @@ TEST_F(FairItem, CellsShowTheirEntry)
         info.set_id("climb");
         info.set_itemid(6002);
         info.set_itemtype(30000);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         cell->setData(info);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_NE(cell->getIcon(), nullptr);
         EXPECT_FALSE(cell->getIcon()->getFrame()->isVisible());
         EXPECT_NE(log.find("icon name \"../../configuration/item_5001.png\" refused"), std::string::npos) << log;
@@ -792,9 +792,9 @@ TEST_F(ShopDetail, TouchesKeepOrCloseTheView)
     view->showDetail(3, 424242); // no such prop: the section shows, empty
     EXPECT_TRUE(view->getItemSection()->isVisible());
     EXPECT_EQ(view->getItemIcon(), nullptr);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     view->showDetail(3, 6001); // quality 0: the white border
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("has no frame"), std::string::npos) << log;
     ASSERT_NE(view->getItemIcon(), nullptr);
     EXPECT_EQ(view->getItemIcon()->getParent(), view->getPosItem()->getParent());

@@ -489,10 +489,10 @@ TEST_F(Turntable, TenSpinsSkip)
     CActivityTurntable* panel = openAnswered();
     ASSERT_NE(panel, nullptr);
     drive("tap CActivityTurntable.onTenCombClick; wait 0.1");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     drive("tap box:ok");
     const bool started = waitSpinStarted(panel, 1);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(started);
     EXPECT_EQ(lastRequest<OPTurnTableLottery>(server, 210003).type(), 3);
     EXPECT_NE(log.find("result 11 (slot 11)"), std::string::npos) << log;

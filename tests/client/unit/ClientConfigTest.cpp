@@ -14,18 +14,18 @@
 
 namespace {
 
-// What the log (standard output) received while body ran.
+// What the log (standard error) received while body ran.
 template <typename Body>
 std::string captureLog(Body body)
 {
     char path[] = "/tmp/client_conf_log_XXXXXX";
     const int fd = mkstemp(path);
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(fd, STDOUT_FILENO);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fd, STDERR_FILENO);
     body();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
     close(saved);
     close(fd);
     std::ifstream in(path);

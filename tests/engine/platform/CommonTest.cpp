@@ -15,15 +15,15 @@ namespace {
 TEST(Log, LongMessageIsCutTo16383Characters)
 {
     const std::string message(20000, 'm');
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCLog("%s", message.c_str());
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "Engine: " + message.substr(0, 16383) + "\n");
 }
 
 TEST(Log, LinesFromManyThreadsStayWhole)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -36,7 +36,7 @@ TEST(Log, LinesFromManyThreadsStayWhole)
     for (auto& th : threads) {
         th.join();
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     size_t pos = 0;
     int lines = 0;
     while (pos < out.size()) {

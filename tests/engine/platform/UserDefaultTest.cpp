@@ -142,9 +142,9 @@ TEST_F(UserDefaultTest, DamagedFilesAreIgnored)
 {
     roots.write(storePath(), "<plist><dict><key>k</key><integer>3</dict>");
     roots.write(legacyPath(), "not xml at all");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ud()->getIntegerForKey("k", 7), 7);
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("read root node error"), std::string::npos) << log;
     EXPECT_TRUE(testsupport::TempRoots::exists(legacyPath()));
 
@@ -154,9 +154,9 @@ TEST_F(UserDefaultTest, DamagedFilesAreIgnored)
     EXPECT_EQ(ud()->getIntegerForKey("k", 7), 4);
 
     roots.write(legacyPath(), "");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ud()->getIntegerForKey("k", 7), 4);
-    log = testing::internal::GetCapturedStdout();
+    log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("can not read xml file"), std::string::npos) << log;
 }
 

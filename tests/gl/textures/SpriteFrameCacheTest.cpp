@@ -131,12 +131,12 @@ TEST_F(SpriteFrameCacheTest, PointsFollowTheContentScaleFactor)
 
 TEST_F(SpriteFrameCacheTest, UnreadableOrRefusedFilesChangeNothing)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const char* plist : {"sheets/bad_texture.plist", "sheets/abs_texture.plist"}) {
         frames->addSpriteFramesWithFile(plist);
         EXPECT_FALSE(frames->isFileLoaded(plist)) << plist;
     }
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_NE(log.find("refused"), std::string::npos) << log;
 
@@ -262,9 +262,9 @@ TEST_F(AnimationCacheTest, OddFilesAddNothingOrOnlyWhatTheyMay)
     // Its sheets are still loaded before the format is looked at.
     EXPECT_TRUE(frames->isFileLoaded("sheets/sheet2.plist"));
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     animations->addAnimationsWithFile("sheets/anims_bad.plist");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("refused"), std::string::npos) << log;
     EXPECT_FALSE(frames->isFileLoaded("evil.plist"));
     ASSERT_NE(animations->animationByName("x"), nullptr);

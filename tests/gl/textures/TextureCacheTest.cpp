@@ -87,9 +87,9 @@ TEST_F(TextureCacheTest, FailuresGiveNullAndCacheNothing)
     const int maxSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
     ASSERT_GT(maxSize, 0);
     roots.write("cache/wide.png", encodePng(solidImage(static_cast<unsigned>(maxSize) + 1, 1, 9, 9, 9)));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(cache->addImage("cache/wide.png"), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(cache->textureForKey("cache/wide.png"), nullptr);
     EXPECT_NE(log.find("wide.png"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;

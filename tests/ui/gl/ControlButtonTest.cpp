@@ -85,9 +85,9 @@ protected:
 
     std::string captured(const std::function<void()>& body)
     {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         body();
-        return testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStderr();
     }
 
     EventRecorder* recorder = nullptr;

@@ -202,9 +202,9 @@ TEST_F(LayoutReaderTest, PlatformBytesUnknownNamesAndTypes)
                                           {LayoutScalar::s("onPress"), LayoutScalar::u(1), LayoutScalar::u(32)}),
                            layoutProperty("Block", "block", {LayoutScalar::s("onNothing"), LayoutScalar::u(0)})})});
     put("props.ccbi", file(root));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCNode* page = read("props");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(page, nullptr);
     CCNode* child = childAt(page, 0);
     // Platform 2: decoded, not handed over, the position still set by the parse.
@@ -223,9 +223,9 @@ TEST_F(LayoutReaderTest, PlatformBytesUnknownNamesAndTypes)
     LayoutNode bad = node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(1)})});
     bad.properties.push_back(LayoutProperty{40, "odd", 0, {LayoutScalar::u(1)}});
     put("badtype.ccbi", file(bad));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(read("badtype"), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unexpected property type: '40'!"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unexpected property type: '40'!"), std::string::npos);
 }
 
 TEST_F(LayoutReaderTest, BindingOrderAcrossThreeLevels)
@@ -306,9 +306,9 @@ TEST_F(LayoutReaderTest, CyclesAndUnreadableEmbeddedLayoutsKeepAnEmptyPlaceholde
     put("escape.ccbi", file(escape));
     for (const char* name : {"self", "a", "missing", "escape"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         CCNode* root = read(name);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_NE(root, nullptr);
         // Down to the placeholder that could not be filled: an empty CCBFile.
         CCNode* n = childAt(root, 0);
@@ -351,9 +351,9 @@ TEST_F(LayoutReaderTest, AScriptControlledRootIsNotItsOwnDocumentOutletOrCallbac
                     {node("CCNode", {block("onChildTap")}, {}, 1, "m_pChild")}, 1, "m_pRoot");
     put("script.ccbi", writeLayout(doc));
     CCPoolManager::sharedPoolManager()->push();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCNode* root = read("script");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(root, nullptr);
     auto* manager = dynamic_cast<CCBAnimationManager*>(root->getUserObject());
     ASSERT_NE(manager, nullptr);
@@ -392,9 +392,9 @@ TEST_F(LayoutReaderTest, EmbeddedLayoutsOfOneReadAreCounted)
         return count;
     };
     for (int pass = 0; pass < 2; ++pass) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         CCNode* root = read("fan0");
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(embedded(root), kCCBMaxEmbeddedFiles + 1);
         EXPECT_NE(log.find("embedded layouts read already"), std::string::npos);
@@ -421,9 +421,9 @@ TEST_F(LayoutReaderTest, EntryNamesMissingFilesShadowsAndUnknownClasses)
     EXPECT_EQ(read("shadow")->getTag(), 9);
 
     put("unknown.ccbi", file(node("CCNode", {}, {node("Mystery")})));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(read("unknown"), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("no corresponding node loader for Mystery"), std::string::npos) << log;
     EXPECT_EQ(log.find("Mystery"), log.rfind("Mystery"));
 }
@@ -481,9 +481,9 @@ TEST_F(LayoutReaderTest, ALoaderThatMakesNoNodeEndsTheReadWithOneLine)
     library->registerCCNodeLoader("Broken", FailingLoader::loader());
     put("broken.ccbi",
         file(node("CCNode", {}, {node("CCNode"), node("Broken", {position(1, 2, 0)}, {node("CCNode")})})));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(read("broken"), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(occurrences(log, "Broken"), 1u) << log;
 }
 
@@ -501,9 +501,9 @@ TEST_F(LayoutReaderTest, NodesNestAtMost256DeepAndFilesAtMost16)
     put("deep256.ccbi", file(chain(256)));
     put("deep257.ccbi", file(chain(257)));
     EXPECT_NE(read("deep256"), nullptr);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(read("deep257"), nullptr);
-    EXPECT_EQ(occurrences(testing::internal::GetCapturedStdout(), "deeper than 256"), 1u);
+    EXPECT_EQ(occurrences(testing::internal::GetCapturedStderr(), "deeper than 256"), 1u);
 
     // f0 embeds f1 ... embeds f19: files 0 to 15 are open at once, f16 is not read.
     for (int i = 0; i < 20; i++) {
@@ -512,9 +512,9 @@ TEST_F(LayoutReaderTest, NodesNestAtMost256DeepAndFilesAtMost16)
             file(node("CCNode", {layoutProperty("Integer", "tag", {LayoutScalar::i(i)})},
                       {node("CCBFile", {layoutProperty("CCBFile", "ccbFile", {LayoutScalar::s(next)})})})));
     }
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCNode* root = read("f0");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(root, nullptr);
     int files = 1;
     CCNode* n = root;
@@ -546,7 +546,7 @@ TEST_F(LayoutReaderTest, DamagedLayoutsAndEmbeddedSetsReadOrFailCleanly)
         CCPoolManager::sharedPoolManager()->pop();
         return root != nullptr;
     };
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(readOnce(page, child));
     // Every prefix of the outer file fails; every prefix of the embedded one leaves a placeholder.
     for (size_t n = 0; n < page.size(); n++) {
@@ -581,7 +581,7 @@ TEST_F(LayoutReaderTest, DamagedLayoutsAndEmbeddedSetsReadOrFailCleanly)
             read += readOnce(bytes[0], bytes[1]) ? 1 : 0;
         }
     }
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     // Some mutations leave a readable layout (names, values), most do not.
     EXPECT_GT(read, 0);
     EXPECT_LT(read, 720);

@@ -116,9 +116,9 @@ TEST_F(LayoutSpriteFrameKeyframeTest, MissingImagesAndUnsafeNamesGiveNoValue)
         SCOPED_TRACE(std::string(c.sheet) + " " + c.file);
         LayoutReaderHolder reader(keyframes({{c.sheet, c.file}, {"", "a.png"}}));
         ASSERT_TRUE(reader.readBlocks());
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         CCBKeyframe* kf = reader->readKeyframe(kCCBPropTypeSpriteFrame);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         ASSERT_NE(kf, nullptr);
         EXPECT_EQ(kf->getValue(), nullptr);
         EXPECT_EQ(out.find("is not a plain relative name") != std::string::npos, c.logsName) << out;

@@ -183,9 +183,9 @@ void expectColour(const ccColor3B& c, int r, int g, int b)
 TEST_F(StockLoaderTest, EveryListedPropertyReachesItsNode)
 {
     roots->write(roots->res() + "/content.ccbi", writeLayout(parseLayoutXml(kContentLayout)));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCNode* root = read("stock", kStockLayout);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(root, nullptr) << log;
     EXPECT_EQ(log.find("Unexpected property"), std::string::npos) << log;
     ASSERT_EQ(root->getChildrenCount(), 10u);
@@ -406,9 +406,9 @@ TEST_F(StockLoaderTest, SpellingAndSuffixTrapsReachTheBase)
         const std::string xml = std::string(R"(<layout version="5" script="false" autoPlay="-1"><node class=")") +
                                 c.node + R"("><property )" + c.property + R"( name=")" + c.name +
                                 R"("/></node></layout>)";
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         CCNode* root = read("trap", xml);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_NE(root, nullptr);
         const bool logged = log.find(std::string("Unexpected property: '") + c.name + "'!") != std::string::npos;
         EXPECT_EQ(logged, c.logged) << log;
@@ -429,9 +429,9 @@ TEST_F(StockLoaderTest, ParticleCountPastTheCapIsRefused)
 {
     const std::string xml = R"(<layout version="5" script="false" autoPlay="-1"><node class="CCParticleSystemQuad">
         <property type="Integer" name="totalParticles" value="16385"/></node></layout>)";
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCNode* root = read("many", xml);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     auto* particles = dynamic_cast<CCParticleSystemQuad*>(root);
     ASSERT_NE(particles, nullptr);
     EXPECT_LE(particles->getTotalParticles(), 16384u);

@@ -444,9 +444,9 @@ TEST_F(GridViewTest, NullCellsLeaveGapsAndAreAskedAgain)
 TEST_F(GridViewTest, CountBeyondTheBoundIsRefusedWithALogLine)
 {
     RecordingGridSource source(100000, 100000, CCSize(10, 10));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     TableGridView* grid = placedGrid(source, CCSize(500, 300));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("alloc is not enough"), std::string::npos);
     EXPECT_FLOAT_EQ(grid->getContainer()->getContentSize().height, 0.0f);
     EXPECT_EQ(grid->getUsedCellCount(), 0u);

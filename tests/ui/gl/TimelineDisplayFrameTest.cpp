@@ -54,9 +54,9 @@ TEST_F(TimelineDisplayFrameTest, TheFrameSwitchesAtTheSecondKeyframeAndIsDrawn)
     animate(manager, plain, 0,
             {property("displayFrame", kCCBPropTypeSpriteFrame, {keyframe(0, red), keyframe(0.5f, green)})});
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     manager->runAnimationsForSequenceNamed("frames");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("displayFrame"), std::string::npos) << out;
 
     EXPECT_TRUE(sprite->isFrameDisplayed(red));

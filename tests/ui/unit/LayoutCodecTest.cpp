@@ -184,13 +184,13 @@ TEST_F(LayoutCodecTest, MalformedPrimitivesFailAtTheirOffsetWithOneLogLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LayoutReaderHolder reader(c.bytes);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         c.read(reader.get());
         // Later reads answer nothing and say nothing more.
         EXPECT_EQ(reader->readInt(false), 0);
         EXPECT_EQ(reader->readFloat(), 0.0f);
         EXPECT_EQ(reader->readUTF8(), "");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(reader->isMalformed());
         const std::string prefix = "Engine: CCBReader: malformed layout at byte " + std::to_string(c.offset) + ": ";
         EXPECT_EQ(out.compare(0, prefix.size(), prefix), 0) << out;
@@ -298,9 +298,9 @@ TEST_F(LayoutCodecTest, HeaderFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LayoutReaderHolder reader(c.bytes);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(reader->readHeader());
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
     }
 
     // No data at all.
@@ -327,18 +327,18 @@ TEST_F(LayoutCodecTest, CountsAreCheckedAgainstTheBytesLeftBeforeAnythingIsMade)
 
     LayoutReaderHolder reader(manyStrings);
     ASSERT_TRUE(reader->readHeader());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(reader->readStringCache());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Engine: CCBReader: malformed layout at byte 6: more strings than the data can hold\n");
 
     LayoutDocument seqDoc;
     seqDoc.sequences.resize(1);
     seqDoc.sequenceCountOverride = INT_MAX;
     LayoutReaderHolder seqReader(writeLayout(seqDoc));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(seqReader.readBlocks());
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("more timelines than the data can hold"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("more timelines than the data can hold"), std::string::npos);
     EXPECT_EQ(seqReader->getAnimationManager()->getSequences()->count(), 0u);
 
     // Exactly as many records as the bytes can hold is fine: 2 empty strings in 4 bytes.
@@ -385,17 +385,17 @@ TEST_F(LayoutCodecTest, CachedStringsOutliveTheirDataAndStopAtADamagedOne)
     // holds the first alone.
     LayoutReaderHolder damaged("ibcc" + fromHex("0c 00 06 0002 6162 0005 6364"));
     ASSERT_TRUE(damaged->readHeader());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(damaged->readStringCache());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Engine: CCBReader: malformed layout at byte 13: the data ends inside a field\n");
     LayoutByteWriter two;
     two.uint(0);
     two.uint(1);
     setLayoutCodecReaderBytes(damaged.get(), two.bytes());
     EXPECT_EQ(damaged->readCachedString(), "ab");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(damaged->readCachedString(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Engine: CCBReader: malformed layout at byte 1: a string index past the string cache\n");
 }

@@ -68,7 +68,7 @@ TEST_F(LayoutRobustnessTest, EveryPrefixOfEveryFixtureFailsCleanly)
 {
     const std::vector<Fixture> all = fixtures();
     ASSERT_GE(all.size(), 4u);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const Fixture& f : all) {
         SCOPED_TRACE(f.name);
         ASSERT_GT(f.blocksEnd, 0);
@@ -83,7 +83,7 @@ TEST_F(LayoutRobustnessTest, EveryPrefixOfEveryFixtureFailsCleanly)
         }
         CCPoolManager::sharedPoolManager()->pop();
     }
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(LayoutRobustnessTest, SeededMutationsReadOrFailCleanly)
@@ -93,7 +93,7 @@ TEST_F(LayoutRobustnessTest, SeededMutationsReadOrFailCleanly)
     bigCount.uint(INT_MAX);
     const std::string huge = bigCount.bytes();
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int cases = 0;
     for (const Fixture& f : all) {
         SCOPED_TRACE(f.name);
@@ -128,6 +128,6 @@ TEST_F(LayoutRobustnessTest, SeededMutationsReadOrFailCleanly)
         EXPECT_FALSE(readBlocks(strings));
         EXPECT_FALSE(dumps(strings));
     }
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(cases, static_cast<int>(all.size()) * 8 * 200);
 }

@@ -341,9 +341,9 @@ TEST_F(LayoutTimelinesTest, BadChannelDataEndsTheRead)
     const size_t at = found + 2;
     bad[at] = '\x1c'; // index 6
     LayoutReaderHolder reader(bad);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.readBlocks());
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("at byte " + std::to_string(at) + ": a string index past the string cache"), std::string::npos)
         << out;
 }

@@ -83,11 +83,24 @@ std::string percentEncodePath(const std::string& name)
     return out;
 }
 
+// What the request asks for: the remote path with the part below the prefix encoded. Rows keep
+// the remote path as the resource list names it; earlier clients stored this form, so a lookup
+// takes either.
+std::string requestPath(const std::string& remotePath)
+{
+    const std::string prefix = LaunchFrame::remotePrefix();
+    if (remotePath.compare(0, prefix.size(), prefix) != 0) {
+        return remotePath;
+    }
+    return prefix + percentEncodePath(remotePath.substr(prefix.size()));
+}
+
 bool writeRecord(SQLiteManager* db, const std::string& remotePath, const std::string& time)
 {
     // One transaction: never a row deleted without its replacement.
     bool ok = db->exec("BEGIN IMMEDIATE", {}) == 0;
-    ok = ok && db->exec("DELETE FROM resdownloadfile WHERE filepath=?", {remotePath}) == 0;
+    ok = ok &&
+         db->exec("DELETE FROM resdownloadfile WHERE filepath IN (?,?)", {remotePath, requestPath(remotePath)}) == 0;
     ok = ok && db->exec("INSERT INTO resdownloadfile (filepath,downloadtime) VALUES (?,?)", {remotePath, time}) == 0;
     ok = db->exec(ok ? "COMMIT" : "ROLLBACK", {}) == 0 && ok;
     return ok;
@@ -282,7 +295,7 @@ void LaunchFrame::_checkResDownloadFileTable()
 
 void LaunchFrame::_download(const std::string& remote, const std::string& local)
 {
-    m_downloadFile->downloadFile(remote, local);
+    m_downloadFile->downloadFile(requestPath(remote), local);
 }
 
 void LaunchFrame::_downloadVersion()
@@ -431,13 +444,16 @@ bool LaunchFrame::_pushResDownloadFiles()
             continue;
         }
         strDownLoadFile entry;
-        entry.strUrl = remotePrefix() + "Resource" + "/" + percentEncodePath(name);
+        entry.strUrl = remotePrefix() + "Resource" + "/" + name;
         entry.strLocalPath = local;
         entry.strTime = time;
         entry.bSaveToDB = true;
         if (open) {
-            const SQLiteRows rows =
-                db->query("SELECT downloadtime FROM resdownloadfile WHERE filepath=?", {entry.strUrl});
+            // The row in the listed form first: the encoded form of one name can be another
+            // listed name ("a b" and "a%20b"), whose row is not this file's.
+            const SQLiteRows rows = db->query("SELECT downloadtime FROM resdownloadfile WHERE filepath IN (?,?) "
+                                              "ORDER BY filepath=? DESC, id DESC LIMIT 1",
+                                              {entry.strUrl, requestPath(entry.strUrl), entry.strUrl});
             if (rows.code == 0 && !rows.rows.empty() && !rows.rows[0].empty() && rows.rows[0][0].has_value() &&
                 *rows.rows[0][0] == time) {
                 continue;
