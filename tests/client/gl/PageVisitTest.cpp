@@ -194,10 +194,10 @@ protected:
 TEST_P(PageVisit, Holds)
 {
     const PageVisitRow& row = GetParam();
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     enter(row);
     const std::string lines = HasFatalFailure() ? std::string() : drive(row.commands);
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_FALSE(HasFatalFailure());
     for (const char* control : row.covered) {
         const std::string verdict = pagevisit::reachVerdict(lines, control);
