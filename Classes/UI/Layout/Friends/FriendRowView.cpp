@@ -1,5 +1,6 @@
 #include "Friends/FriendRowView.h"
 
+#include "LayoutMember.h"
 #include "SceneManager.h"
 
 #include "Common/CommonFunc.h"
@@ -74,9 +75,8 @@ void fillRelationRow(const RelationInfo& player, CCSprite* head, CCLabelTTF* lev
     if (level != nullptr) {
         level->setString(FormatString("Lv.%d", player.level()).c_str());
     }
-    if (name != nullptr) {
-        name->setString(relationNameText(player).c_str());
-    }
+    // The name is player-written and the job names follow it: a long one stays inside the row.
+    setLabelStringWithin(name, relationNameText(player), kRelationNameWidth);
     if (sign != nullptr) {
         sign->setString(player.sign().empty() ? "没有设置个人签名" : player.sign().c_str());
     }

@@ -30,6 +30,10 @@ struct FriendStatusText {
 };
 FriendStatusText friendStatusText(int64_t leaveTime);
 
+// The widest the name line runs before it shrinks: from its left edge (125) to ten points short
+// of the rows' frame (530 wide in a row of 540).
+constexpr float kRelationNameWidth = 400.0f;
+
 // Head "head_%d.png" of sex × 100 + race, name, "Lv.%d", signature (or the hint) and fight.
 // Any of the views may be null.
 void fillRelationRow(const RelationInfo& player, engine::CCSprite* head, engine::CCLabelTTF* level,
