@@ -140,11 +140,14 @@ protected:
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
         runFor(0.2);
+        // The login's own requests hold the loading overlay, which takes every touch, until the
+        // server (in real time) has answered them.
+        ASSERT_TRUE(overlayGone());
     }
 
     bool overlayGone()
     {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
+        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0);
     }
 
     // The guild page from the home page's guild button, then its city war button.
