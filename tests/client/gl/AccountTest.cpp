@@ -1094,7 +1094,7 @@ TEST_F(AccountSession, RankingListRowsMedalsOwnPlaceAndPortraits)
     // neither is left out.
     EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 13}, {2, 99}}), "Lv.10 勇者[擒拿]");
     EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 1}, {2, 13}}), "Lv.10 勇者[战士/擒拿]");
-    EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 99}}), "Lv.10 勇者");
+    EXPECT_EQ(CRankinglistRankPage::ownLineText(10, "勇者", {{1, 99}}), "Lv.10 勇者[]");
 
     // Portraits: a player's head, a monster's picture by the low 32 bits of the id; a tap on a
     // player opens the profile of its id, one on a non-player a toast.

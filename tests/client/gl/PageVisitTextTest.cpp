@@ -340,27 +340,6 @@ void pageVisitGiftBossTitle(const std::string& lines)
         << lines;
 }
 
-void pageVisitSupremeCardWithoutCard(const std::string& lines)
-{
-    EXPECT_TRUE(pageVisitHas(lines, "node name=time class=CCLabelTTF visible=1 colour=255,255,255 size=40 "
-                                    "text=00天00时00分00秒\n"))
-        << lines;
-}
-
-void pageVisitRankingOwnLine(const std::string& lines)
-{
-    EXPECT_TRUE(pageVisitHas(lines, "node name=lv_name class=CCLabelTTF visible=1 colour=255,255,255 size=22 "
-                                    "text=Lv.10 勇者\n"))
-        << lines;
-    EXPECT_FALSE(pageVisitHas(lines, "勇者[")) << lines;
-}
-
-void pageVisitSheetTitle(const std::string& lines)
-{
-    EXPECT_TRUE(pageVisitHas(lines, "=LV.10 勇者种族：人族战力：100")) << lines;
-    EXPECT_FALSE(pageVisitHas(lines, "勇者[")) << lines;
-}
-
 void pageVisitReportButton(const std::string& lines)
 {
     EXPECT_TRUE(pageVisitHas(lines, "top_page=CBattleAccountPopUp tag=8\n")) << lines;
@@ -368,7 +347,7 @@ void pageVisitReportButton(const std::string& lines)
 }
 
 // The runs. The home page's buttons: row #1 the account, #2 the arena, #3 the gifts; column #7
-// the guild, #11 the activities (the growth plan is its row 3, the supreme card its row 8).
+// the guild, #11 the activities (the growth plan is its row 3).
 const PageVisitRow kPageVisitRows[] = {
     // Guild members: online states of every row, a negative leave time.
     {"GuildMemberStates", "guild_members", "",
@@ -394,13 +373,6 @@ const PageVisitRow kPageVisitRows[] = {
     {"GrowthPlanIcons", "activities", "",
      "tap CMainFrame.buttonGroupCol#11; wait 2; tap CActivitiesPage@3; wait 2; dump", pageVisitGrowthPlanIcons},
     {"GiftBossTaskTitle", "gifts", "", "tap CMainFrame.buttonGroupRow#3; wait 2; dump", pageVisitGiftBossTitle},
-    {"SupremeCardWithoutCard", "activities", "",
-     "tap CMainFrame.buttonGroupCol#11; wait 2; tap CActivitiesPage@8; wait 2; dump", pageVisitSupremeCardWithoutCard},
-    // A player without a job: the ranking's own line and the attribute sheet.
-    {"RankingOwnLineWithoutJob", "home", "",
-     "tap CMainFrame.onClickRankinglist; wait 1; tap CRankinglistPage@0; wait 2; dump", pageVisitRankingOwnLine},
-    {"SheetTitleWithoutJob", "home", "",
-     "tap CMainScene.btnEquip; wait 3; tap CEquipmentPage.onMoreAttribute; wait 2; dump", pageVisitSheetTitle},
     {"BattleReportButton", "home", "", "open 112; wait 1; dump", pageVisitReportButton},
 };
 

@@ -170,13 +170,9 @@ std::string CPersonalInformationPopUp::sheetMarkup()
 
     std::string html = "<table width=\"100%\">" + spacer();
     // The name is the player's own: escaped. Job names are table content.
-    // A player without a job has no brackets: never "勇者[]".
-    const std::string jobNames = jobText(*me->getJob());
-    std::string title = FormatString("LV.%d %s", me->getLevel(), ConvertHTMLStr(me->getName()).c_str());
-    if (!jobNames.empty()) {
-        title += FormatString("[%s]", jobNames.c_str());
-    }
-    html += row(run(kF22, L, title));
+    html += row(run(kF22, L,
+                    FormatString("LV.%d %s[%s]", me->getLevel(), ConvertHTMLStr(me->getName()).c_str(),
+                                 jobText(*me->getJob()).c_str())));
     html += row(number(FormatString("种族：%s族", texts.roleRace(me->getRace()).c_str())));
     html += row(number(FormatString("战力：%d", me->getFight())));
     html += row(label("属性：总属性对 ") + number(FormatString("%d", me->getLevel())) + run(kF22, L, " 级敌人的效果"));

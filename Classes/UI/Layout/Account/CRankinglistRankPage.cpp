@@ -109,8 +109,7 @@ std::string CRankinglistRankPage::ownLineText(int level, const std::string& name
         }
         names += (type == 1 ? "" : "/") + name;
     }
-    // As the rows do: no job, no brackets (never "勇者[]").
-    return names.empty() ? text : text + FormatString("[%s]", names.c_str());
+    return text + FormatString("[%s]", names.c_str());
 }
 
 // ---- life cycle ----

@@ -54,11 +54,6 @@ void ActivityExtremeCard::onEnter()
     registerPageEvents(kEvents, this);
     if (cardTime() == 0) {
         _setBuyEnabled(true);
-        // No card: nothing is left of one, as a card that ran out shows, rather than the
-        // caption "剩余时间" over an empty line.
-        if (m_pccbTime != nullptr) {
-            m_pccbTime->setString(activityCountdownText(0, true).c_str());
-        }
         return;
     }
     _setBuyEnabled(false);
