@@ -18,6 +18,7 @@
 #include "Equipment/CItemView.h"
 #include "Friends/FriendListContent.h"
 #include "Friends/Friends.h"
+#include "Friends/RecommendFriend.h"
 #include "Guild/CGuildPage.h"
 #include "Guild/GuildManagerMember.h"
 #include "Guild/GuildMemberContent.h"
@@ -45,6 +46,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 using namespace engine;
 using engine::extension::CCControlButton;
@@ -247,6 +249,77 @@ void pageVisitFirstFriend(const std::string& /*lines*/)
     EXPECT_TRUE(pageVisitInside(row->getNameLabel(), pageVisitRowFrame(row)));
 }
 
+// LABEL's drawn box runs into none of ROW's visible control buttons (its head's among them).
+::testing::AssertionResult pageVisitClearOfButtons(CCNode* label, CCNode* row)
+{
+    if (label == nullptr || row == nullptr) {
+        return ::testing::AssertionFailure() << "no label or no row";
+    }
+    const CCRect text = pageVisitBox(label);
+    std::vector<CCNode*> todo = {row};
+    while (!todo.empty()) {
+        CCNode* node = todo.back();
+        todo.pop_back();
+        if (auto* button = dynamic_cast<CCControlButton*>(node)) {
+            if (button->isVisible() && pageVisitBox(button).intersectsRect(text)) {
+                return ::testing::AssertionFailure() << "drawn at " << pageVisitRect(text) << ", over the button at "
+                                                     << pageVisitRect(pageVisitBox(button));
+            }
+        }
+        CCArray* children = node->getChildren();
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
+            todo.push_back(static_cast<CCNode*>(children->objectAtIndex(i)));
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The signatures of tests/fixtures/net/friend_signs.script, as long as the client lets one be.
+const char* const kPageVisitSignature = "一二三四五六七八九十一二三四五六七八九十";
+const char* const kPageVisitWideSignature = "WWWWWWWWWWWWWWWWWWWW";
+
+// Friends whose leave time is below 0 read online, in green; the long signatures stay inside
+// the friend rows' frame and clear of the application rows' and recommendation rows' buttons.
+void pageVisitFriendSignsAndStates(const std::string& lines)
+{
+    auto* page = pageVisitFind<CFriends>();
+    ASSERT_NE(page, nullptr);
+    for (unsigned int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* row = dynamic_cast<CFriendListContent*>(page->rowAt(page->getFriendTable(), i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->getStatusLabel()->getString(), "在线");
+        const ccColor3B colour = row->getStatusLabel()->getColor();
+        EXPECT_TRUE(colour.r == 0 && colour.g == 255 && colour.b == 0);
+        EXPECT_TRUE(pageVisitInside(row->getSignLabel(), pageVisitRowFrame(row)));
+    }
+    EXPECT_FALSE(pageVisitHas(lines, "离线-")) << lines;
+    const std::vector<std::string> states = pageVisitNodes(lines, "status");
+    EXPECT_EQ(states.size(), 2u) << lines;
+    for (const std::string& state : states) {
+        EXPECT_NE(state.find(" colour=0,255,0 size=20 text=在线"), std::string::npos) << state;
+    }
+
+    auto* recommend = pageVisitFind<CRecommendFriend>();
+    ASSERT_NE(recommend, nullptr);
+    for (unsigned int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CCNode* apply = page->rowAt(page->getApplyTable(), i);
+        CCNode* offered = recommend->rowAt(i);
+        ASSERT_NE(apply, nullptr);
+        ASSERT_NE(offered, nullptr);
+        for (CCNode* row : {apply, offered}) {
+            CCLabelTTF* sign = pageVisitLabel(row, kPageVisitSignature);
+            if (sign == nullptr) {
+                sign = pageVisitLabel(row, kPageVisitWideSignature);
+            }
+            ASSERT_NE(sign, nullptr);
+            EXPECT_TRUE(pageVisitClearOfButtons(sign, row));
+            EXPECT_TRUE(pageVisitInside(sign, pageVisitRowFrame(row)));
+        }
+    }
+}
+
 // "6000/10000" on a visible bar: the label inside the bar's frame, and a track drawn where the
 // 60 % fill ends, so that the label's end does not stand on the bare panel.
 void pageVisitBossBar(const std::string& lines)
@@ -358,6 +431,11 @@ const PageVisitRow kPageVisitRows[] = {
      "tap CMainFrame.buttonGroupRow#1; wait 1; tap CAccount.onClickSuggestion; wait 1; dump", pageVisitSuggestionHint},
     {"ArenaNameBeforeRank", "arena", "", "tap CMainFrame.buttonGroupRow#2; wait 3; dump", pageVisitArenaName},
     {"FirstFriendName", "friends", "", "tap CMainFrame.onClickFriend; wait 3; dump", pageVisitFirstFriend},
+    // The friend list, the applications and the recommendations of the same two players.
+    {"FriendSignsAndStates", "friend_signs", "",
+     "tap CMainFrame.onClickFriend; wait 3; dump; tap CFriends.onClickApplyForFriend; wait 3; "
+     "tap CFriends.onClickRecommendFriend; wait 3",
+     pageVisitFriendSignsAndStates},
     {"GuildBossBar", "guild_boss", "", "tap CMainFrame.buttonGroupCol#7; wait 3; dump", pageVisitBossBar},
     // A world line whose sender has no race, pushed with each heartbeat.
     {"RecentContact", "battle_chat", "",
