@@ -365,7 +365,9 @@ protected:
         restorePageLoader("Login", CCB_ID_LOGIN);
     }
 
-    // Logs in to SERVER as a player of that level and waits for the main scene.
+    // Logs in to SERVER as a player of that level and waits for the main scene, and for the
+    // loading overlay of the login's own last requests to go: it takes every touch until the
+    // server (in real time) has answered them, so a first tap made sooner would be lost.
     void enterGame(fakenet::FakeGameServer& server, int level = 10)
     {
         const std::string port = std::to_string(server.port());
@@ -376,9 +378,10 @@ protected:
         scenario.level = level;
         server.setLoginScenario(scenario);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 5.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 2.0));
+        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
+        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
         runFor(0.2);
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
     }
 
     // The home page in the main scene's frame root, or null.

@@ -239,9 +239,6 @@ protected:
         std::string error;
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
         enterGame(server);
-        // The login's own requests hold the loading overlay, which takes every touch, until the
-        // server (in real time) has answered them.
-        ASSERT_TRUE(overlayGone());
     }
 
     bool overlayGone()
