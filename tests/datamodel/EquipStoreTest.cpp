@@ -356,6 +356,12 @@ TEST_F(EquipStore, Strengthening)
     }());
     store.change_strengLv(1, 1, 1);
     EXPECT_EQ(store.getByID(1)->strength(), INT_MAX);
+
+    // The server's new score, when its answer carries one, replaces the stored score before the
+    // event, so that a page redrawn on it shows the new score.
+    store.change_strengLv(2, 5, 6, 950);
+    EXPECT_EQ(store.getByID(2)->score(), 950);
+    EXPECT_EQ(store.getByID(2)->strength(), 1);
 }
 
 TEST_F(EquipStore, Washing)

@@ -356,11 +356,10 @@ TEST(ProtoRules, MemberOnlineText)
         {86399, "离线23小时"},
         {90061, "离线1天"},
         {2 * 86400 + 5, "离线2天"},
-        {-59, "离线-59秒"},
-        {-3600, "离线-1小时"},
-        {-90061, "离线-1天"}, // the first non-zero unit, also below 0
         {INT64_MAX, "离线106751991167300天"},
-        {INT64_MIN, "离线-106751991167300天"},
+        {-1, "在线"},
+        {-3600, "在线"},
+        {INT64_MIN, "在线"}, // a negative time is bad input, taken as 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(memberOnlineText(c.first), c.second) << c.first;

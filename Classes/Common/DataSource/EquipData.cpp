@@ -169,13 +169,16 @@ void EquipData::updataSource(int64_t newId, int newStatus, int64_t oldId, int ol
     sreopQuality();
 }
 
-void EquipData::change_strengLv(int64_t id, int minValue, int maxValue)
+void EquipData::change_strengLv(int64_t id, int minValue, int maxValue, std::optional<int> score)
 {
     auto it = m_equips.find(id);
     if (it != m_equips.end()) {
         EquipInfo copy = it->second;
         int strength = copy.strength();
         copy.set_strength(strength < std::numeric_limits<int>::max() ? strength + 1 : strength);
+        if (score) {
+            copy.set_score(*score);
+        }
         for (EquipAttr& line : *copy.mutable_attrinfos()) {
             if (line.attrgrade() != 1) {
                 continue;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <vector>
 
 // Payload of NOTIFY_EQUIP_CHANGED from copies, additions and removals. Lives on the sender's
@@ -46,7 +47,9 @@ public:
     void updateGodlyByID(int64_t idA, int starA, int expA, int godlyA, int64_t idB, int starB, int expB, int godlyB);
     // Wearing: the old piece takes oldStatus, then the new one newStatus; no event.
     void updataSource(int64_t newId, int newStatus, int64_t oldId, int oldStatus, int64_t petId);
-    void change_strengLv(int64_t id, int minValue, int maxValue);
+    // One strength level up with the new primary values; SCORE, when given, is the piece's new
+    // score (the server's, as its strengthening answer carries it).
+    void change_strengLv(int64_t id, int minValue, int maxValue, std::optional<int> score = std::nullopt);
     void change_sec_attr(int64_t id, std::map<int, int>& values);
     void change_gemInfo(int64_t id, std::map<int, int64_t>& gems);
     // Keeps the viewed part; no event.

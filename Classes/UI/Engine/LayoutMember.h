@@ -90,6 +90,20 @@ inline void setLabelText(engine::CCLabelTTF* label, const std::string& text)
     }
 }
 
+// Sets TEXT on a label member that may be missing, and shrinks the label evenly when the text is
+// wider than WIDTH, so that a long name, state or number stays inside its column, cell or bar
+// instead of running over its neighbours or the row's edge. A text that fits is drawn at the
+// layout's own size. Player-written texts go here as they are, never through a format.
+inline void setLabelStringWithin(engine::CCLabelTTF* label, const std::string& text, float width)
+{
+    if (label == nullptr) {
+        return;
+    }
+    label->setString(text.c_str());
+    const float natural = label->getContentSize().width;
+    label->setScale(natural > width && width > 0 ? width / natural : 1.0f);
+}
+
 // Whether a touch lands outside a popup's panel (its bounding box in its parent's space): the
 // information popups close on such a touch. A missing panel, or one in no tree, counts as hit.
 inline bool touchOutsidePanel(engine::CCTouch* touch, engine::CCNode* panel)

@@ -252,9 +252,9 @@ void sortMemberList(std::vector<MemberInfo>& members)
 
 std::string memberOnlineText(int64_t leaveTime)
 {
-    if (leaveTime == 0)
+    // A server's negative time is bad input, taken as 0: never "离线-5秒".
+    if (leaveTime <= 0)
         return "在线";
-    // Truncating division: a negative time shows its first non-zero unit, negative.
     const long long days = leaveTime / 86400;
     const long long hours = (leaveTime % 86400) / 3600;
     const long long minutes = (leaveTime % 3600) / 60;

@@ -92,8 +92,9 @@ bool sortMemberInfor(const MemberInfo& a, const MemberInfo& b);
 // Stable sort of a member list by sortMemberInfor.
 void sortMemberList(std::vector<MemberInfo>& members);
 
-// The online state of a member from leaveTime (seconds offline): "在线" at 0, otherwise the
-// first non-zero of days, hours and minutes, else the seconds.
+// The online state of a guild member or a friend from leaveTime (seconds offline): "在线" at 0,
+// otherwise the first non-zero of days, hours and minutes, else the seconds. A negative time is
+// no time offline: it reads "在线", as 0 does.
 std::string memberOnlineText(int64_t leaveTime);
 
 // How full a bar of part over whole is, in percent: 0 when the whole is 0 or less, clamped to 0..100.

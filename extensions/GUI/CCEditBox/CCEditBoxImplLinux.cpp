@@ -254,6 +254,7 @@ void CCEditBoxImplLinux::setFont(const char* pFontName, int fontSize)
         m_pEditingLabel->setFontName(m_fontName.c_str());
         m_pEditingLabel->setFontSize(static_cast<float>(fontSize));
     }
+    fitPlaceholder();
     refreshEditingLabel();
 }
 
@@ -321,6 +322,17 @@ void CCEditBoxImplLinux::setPlaceHolder(const char* pText)
 {
     m_placeHolder = pText != nullptr ? pText : "";
     m_pLabelPlaceHolder->setString(m_placeHolder.c_str());
+    fitPlaceholder();
+}
+
+void CCEditBoxImplLinux::fitPlaceholder()
+{
+    if (m_pLabelPlaceHolder == nullptr) {
+        return;
+    }
+    const float maxWidth = std::max(0.0f, m_tContentSize.width - kClipMargin);
+    const float natural = m_pLabelPlaceHolder->getContentSize().width;
+    m_pLabelPlaceHolder->setScale(natural > maxWidth && maxWidth > 0 ? maxWidth / natural : 1.0f);
 }
 
 std::string CCEditBoxImplLinux::shownText(const std::string& text) const
@@ -469,6 +481,7 @@ void CCEditBoxImplLinux::setContentSize(const CCSize& size)
 {
     m_tContentSize = size;
     placeInactiveLabels();
+    fitPlaceholder();
 }
 
 void CCEditBoxImplLinux::setAnchorPoint(const CCPoint& anchorPoint)

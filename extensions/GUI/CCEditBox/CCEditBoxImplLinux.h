@@ -16,7 +16,8 @@ namespace extension {
 
 // The edit box of this platform. There is no native text field: the field is drawn with engine
 // labels (the inactive text and the placeholder while idle; the live text and a caret while
-// editing), in the box at (5, height / 2), clipped at the box width - 10.
+// editing), in the box at (5, height / 2), clipped at the box width - 10. The placeholder is a
+// whole hint: it shrinks to that width instead of being cut.
 //
 // One field, two input back ends, both ending in the field events below: the input-method
 // dispatcher (openKeyboard takes it and the view starts SDL text input on the desktop; typed
@@ -98,6 +99,7 @@ private:
     void initInactiveLabels(const CCSize& size);
     void placeInactiveLabels();
     void setInactiveText(const char* pText);
+    void fitPlaceholder();
     void refreshEditingLabel();
     // Both back ends' change: the length rule, then the text changed and the delegate told.
     bool changeCharacters(size_t byteStart, size_t byteLength, const std::string& replacement);

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -509,11 +510,13 @@ TEST_F(FriendsPage, StatusTexts)
         const char* text;
         bool online;
     };
+    // A negative time from the server is bad input, taken as 0: never "离线-5秒".
     const Case cases[] = {
         {0, "在线", true},          {1, "离线1秒", false},        {59, "离线59秒", false},
         {60, "离线1分钟", false},   {90, "离线1分钟", false},     {3599, "离线59分钟", false},
         {3600, "离线1小时", false}, {86399, "离线23小时", false}, {86400, "离线1天", false},
         {86460, "离线1天", false},  {172800, "离线2天", false},   {3600 * 24 * 400LL, "离线400天", false},
+        {-1, "在线", true},         {-90000, "在线", true},       {INT64_MIN, "在线", true},
     };
     for (const Case& c : cases) {
         const FriendStatusText status = friendStatusText(c.leave);

@@ -365,7 +365,9 @@ protected:
         restorePageLoader("Login", CCB_ID_LOGIN);
     }
 
-    // Logs in to SERVER as a player of that level and waits for the main scene.
+    // Logs in to SERVER as a player of that level and waits for the main scene, and for the
+    // loading overlay of the login's own last requests to go: it takes every touch until the
+    // server (in real time) has answered them, so a first tap made sooner would be lost.
     void enterGame(fakenet::FakeGameServer& server, int level = 10)
     {
         fakenet::LoginScenario scenario;
@@ -384,7 +386,6 @@ protected:
         ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
         ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
         runFor(0.2);
-        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
         ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
     }
 

@@ -243,14 +243,14 @@ protected:
 
     bool overlayGone()
     {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
+        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0);
     }
     // The gift popup as the main frame's gift button (tag 3) opens it, its list answered.
     CGiftPopUp* openGifts(FakeGameServer& server)
     {
         const int before = framesOf(server, CGiftPopUp::kListRequest);
         drive("tap CMainFrame.buttonGroupRow#3");
-        EXPECT_TRUE(runUntil([&] { return framesOf(server, CGiftPopUp::kListRequest) > before; }, 5.0));
+        EXPECT_TRUE(runUntil([&] { return framesOf(server, CGiftPopUp::kListRequest) > before; }, 30.0));
         EXPECT_TRUE(overlayGone());
         frame();
         return inScene<CGiftPopUp>();

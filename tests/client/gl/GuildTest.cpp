@@ -1159,9 +1159,9 @@ TEST_F(GuildMemberTest, OnlineTextsAndOrderAsTables)
         long long leaveTime;
         const char* text;
     } texts[] = {
-        {0, "在线"},         {59, "离线59秒"},      {60, "离线1分钟"},    {3599, "离线59分钟"},
-        {3600, "离线1小时"}, {86399, "离线23小时"}, {86400, "离线1天"},   {2 * 86400 + 5, "离线2天"},
-        {259200, "离线3天"}, {-5, "离线-5秒"},      {-90000, "离线-1天"},
+        {0, "在线"},         {59, "离线59秒"},      {60, "离线1分钟"},  {3599, "离线59分钟"},
+        {3600, "离线1小时"}, {86399, "离线23小时"}, {86400, "离线1天"}, {2 * 86400 + 5, "离线2天"},
+        {259200, "离线3天"}, {-5, "在线"},          {-90000, "在线"}, // a negative time is taken as 0
     };
     for (const auto& c : texts) {
         EXPECT_EQ(CGuildMemberContent::onlineText(c.leaveTime), c.text) << c.leaveTime;
@@ -1224,7 +1224,7 @@ TEST_F(GuildMemberTest, RowsHeaderAndTouches)
     } rows[] = {
         {0, "Lv.40", "龙骑士团长", "会长", "在线", true},
         {1, "Lv.32", "王五", "副会长", "离线1小时", false},
-        {3, "Lv.20", "孙八", "普通会员", "离线-5秒", false},
+        {3, "Lv.20", "孙八", "普通会员", "在线", true}, // a negative leave time
         {4, "Lv.25", "赵六", "普通会员", "在线", true},
         {5, "Lv.30", "李四", "普通会员", "离线3天", false},
         {6, "Lv.28", "<font color=#ff0000>x", "普通会员", "离线3天", false},

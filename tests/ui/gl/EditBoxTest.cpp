@@ -311,6 +311,27 @@ TEST_F(EditBoxTest, InactiveLabelsSitAtTheLeftInTheMiddleAndClipAtTheWidthLessTe
     EXPECT_TRUE(placeholder->isVisible());
 }
 
+// The placeholder is a whole hint: wider than the box less ten, it shrinks to that width (at
+// its own font size) instead of running past the box; a short one keeps its size.
+TEST_F(EditBoxTest, ALongPlaceholderShrinksToTheBox)
+{
+    CCEditBox* box = placedBox(CCPoint(320, 480), CCSize(200, 40));
+    CCLabelTTF* placeholder = implOf(box)->getPlaceholderLabel();
+    box->setPlaceHolder("请输入您的电话号码");
+    EXPECT_NEAR(placeholder->boundingBox().size.width, 190.0f, 0.01f);
+    EXPECT_LT(placeholder->getScale(), 1.0f);
+    EXPECT_EQ(placeholder->getFontSize(), 26.0f);
+    box->setPlaceHolder("ab");
+    EXPECT_EQ(placeholder->getScale(), 1.0f);
+    // A wider box and a smaller font let the long hint stand at its size again.
+    box->setPlaceHolder("请输入您的电话号码");
+    box->setPreferredSize(CCSize(600, 40));
+    EXPECT_EQ(placeholder->getScale(), 1.0f);
+    box->setPreferredSize(CCSize(200, 40));
+    box->setFont("", 12);
+    EXPECT_EQ(placeholder->getScale(), 1.0f);
+}
+
 TEST_F(EditBoxTest, ColoursPlaceholderAndFontReachTheirOwnLabels)
 {
     CCEditBox* box = placedBox(CCPoint(320, 480));

@@ -18,8 +18,9 @@ class CCHTMLLabel;
 // parent (PLACE itself stays as the layout made it). Null without a placed label.
 engine::extension::CCHTMLLabel* createAwardLabelBeside(engine::CCLabelTTF* place);
 
-// The widest a row's name runs before it shrinks (the rows' name column).
-constexpr float kArenaNameWidth = 230.0f;
+// The widest a row's name runs before it shrinks: from the name's left edge (190) to a gap
+// of a dozen points before the opponent row's "排名" caption (centred at 440, 36 wide).
+constexpr float kArenaNameWidth = 220.0f;
 
 // What the arena's opponent and ranking rows show alike, from one record: the portrait (a
 // monster's picture, a player's head, or the layout's image when there is no name), "Lv.%d",

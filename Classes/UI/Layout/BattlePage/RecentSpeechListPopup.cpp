@@ -39,8 +39,9 @@ bool CRecentSpeechListItem::ccTouchBegan(CCTouch* /*pTouch*/, CCEvent* /*pEvent*
 
 void CRecentSpeechListItem::setName(const char* name)
 {
-    if (m_pName != nullptr && name != nullptr) {
-        m_pName->setString(name);
+    if (name != nullptr) {
+        // Player-written: a long name shrinks to stay inside the cell's frame.
+        setLabelStringWithin(m_pName, name, kNameWidth);
     }
 }
 

@@ -36,6 +36,8 @@ public:
 
     void setPlayerId(long long playerId) { m_playerId = playerId; }
     long long getPlayerId() const { return m_playerId; }
+    // The widest the name runs before it shrinks: the cell's frame (132 of 140) less a margin.
+    static constexpr float kNameWidth = 124.0f;
     // Player-written: shown as it stands, never read as markup.
     void setName(const char* name);
     std::string getName() const;

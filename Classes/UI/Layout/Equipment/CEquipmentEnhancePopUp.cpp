@@ -25,6 +25,7 @@
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <cstdint>
+#include <optional>
 
 using namespace engine;
 using namespace engine::extension;
@@ -359,10 +360,18 @@ void CEquipmentEnhancePopUp::doWithNetworkData(int commandId, const std::string&
         return;
     }
     _changeMainAttr(reply.minvalue(), reply.maxvalue(), true);
-    CDataCenter::getInstance()->getEquipDataCenter()->change_strengLv(m_equipId, reply.minvalue(), reply.maxvalue());
+    // The answer's score is the piece's new one: kept in the store, so that this popup, the
+    // detail under it and the lists show it rather than the score from before.
+    const std::optional<int> score = reply.has_score() ? std::optional<int>(reply.score()) : std::nullopt;
+    CDataCenter::getInstance()->getEquipDataCenter()->change_strengLv(m_equipId, reply.minvalue(), reply.maxvalue(),
+                                                                      score);
     const EquipInfo* piece = forgePiece(m_equipId);
     if (piece == nullptr) {
         return;
+    }
+    CCNode* panel = getChildByTag(kInfoPanelTag);
+    if (auto* shown = dynamic_cast<CCLabelTTF*>(panel != nullptr ? panel->getChildByTag(kScoreTag) : nullptr)) {
+        shown->setString(FormatString("装备评分 %d", piece->score()).c_str());
     }
     if (CItemView* cell = getCell()) {
         cell->setStrengthLevel(piece->strength());

@@ -34,7 +34,7 @@ void CFriendListContent::setContent(const RelationInfo* player)
         return;
     }
     m_playerId = player->playerid();
-    fillRelationRow(*player, m_pccbHead, m_pccbLevel, m_pccbName, m_pccbSign, m_pccbFight);
+    fillRelationRow(*player, m_pccbHead, m_pccbLevel, m_pccbName, m_pccbSign, m_pccbFight, kFriendSignWidth);
     if (m_pccbStatus != nullptr) {
         const FriendStatusText status = friendStatusText(player->leavetime());
         m_pccbStatus->setString(status.text.c_str());
@@ -103,7 +103,7 @@ void CApplyForFriendContent::setContent(const RelationInfo* player, CApplyForFri
     }
     m_playerId = player->playerid();
     m_pDelegate = delegate;
-    fillRelationRow(*player, m_pccbHead, m_pccbLevel, m_pccbName, m_pccbSign, m_pccbFight);
+    fillRelationRow(*player, m_pccbHead, m_pccbLevel, m_pccbName, m_pccbSign, m_pccbFight, kApplySignWidth);
 }
 
 void CApplyForFriendContent::onClickHead(CCObject* /*sender*/, unsigned int /*event*/)

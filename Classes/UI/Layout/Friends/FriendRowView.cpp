@@ -1,11 +1,13 @@
 #include "Friends/FriendRowView.h"
 
+#include "LayoutMember.h"
 #include "SceneManager.h"
 
 #include "Common/CommonFunc.h"
 #include "Common/ResJobDes.h"
 #include "Common/ResourceControl.h"
 #include "DataCenter.h"
+#include "pb/rules/ProtoRules.h"
 
 #include "RelationShip.pb.h"
 
@@ -17,10 +19,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr int64_t kDay = 86400;
-constexpr int64_t kHour = 3600;
-constexpr int64_t kMinute = 60;
 
 std::string jobName(int job)
 {
@@ -42,28 +40,13 @@ std::string relationNameText(const RelationInfo& player)
 
 FriendStatusText friendStatusText(int64_t leaveTime)
 {
-    if (leaveTime == 0) {
-        return {"在线", ccColor3B{0, 255, 0}};
-    }
-    const ccColor3B grey = {192, 192, 192};
-    const long long days = leaveTime / kDay;
-    const long long hours = (leaveTime % kDay) / kHour;
-    const long long minutes = (leaveTime % kHour) / kMinute;
-    const long long seconds = leaveTime % kMinute;
-    if (days != 0) {
-        return {FormatString("离线%lld天", days), grey};
-    }
-    if (hours != 0) {
-        return {FormatString("离线%lld小时", hours), grey};
-    }
-    if (minutes != 0) {
-        return {FormatString("离线%lld分钟", minutes), grey};
-    }
-    return {FormatString("离线%lld秒", seconds), grey};
+    // The guild's member rows count the same way; a negative time (bad input) reads as online.
+    const ccColor3B colour = leaveTime <= 0 ? ccColor3B{0, 255, 0} : ccColor3B{192, 192, 192};
+    return {memberOnlineText(leaveTime), colour};
 }
 
 void fillRelationRow(const RelationInfo& player, CCSprite* head, CCLabelTTF* level, CCLabelTTF* name, CCLabelTTF* sign,
-                     CCLabelTTF* fight)
+                     CCLabelTTF* fight, float signWidth)
 {
     if (head != nullptr) {
         const std::string file = FormatString("head_%d.png", player.sex() * 100 + player.race());
@@ -74,12 +57,10 @@ void fillRelationRow(const RelationInfo& player, CCSprite* head, CCLabelTTF* lev
     if (level != nullptr) {
         level->setString(FormatString("Lv.%d", player.level()).c_str());
     }
-    if (name != nullptr) {
-        name->setString(relationNameText(player).c_str());
-    }
-    if (sign != nullptr) {
-        sign->setString(player.sign().empty() ? "没有设置个人签名" : player.sign().c_str());
-    }
+    // The name is player-written and the job names follow it: a long one stays inside the row.
+    setLabelStringWithin(name, relationNameText(player), kRelationNameWidth);
+    // Player-written too: a long signature shrinks rather than run under the row's buttons.
+    setLabelStringWithin(sign, player.sign().empty() ? std::string("没有设置个人签名") : player.sign(), signWidth);
     if (fight != nullptr) {
         fight->setString(FormatString("%d", player.fightvalue()).c_str());
     }

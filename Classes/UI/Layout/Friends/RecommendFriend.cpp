@@ -63,7 +63,7 @@ void CRecommendFriendContent::setContent(const RelationInfo* player)
         return;
     }
     m_playerId = player->playerid();
-    fillRelationRow(*player, m_pccbHead, m_pccbLevel, m_pccbName, m_pccbSign, m_pccbFight);
+    fillRelationRow(*player, m_pccbHead, m_pccbLevel, m_pccbName, m_pccbSign, m_pccbFight, kRecommendSignWidth);
 }
 
 void CRecommendFriendContent::onClickAdd(CCObject* /*sender*/, unsigned int /*event*/)

@@ -41,6 +41,8 @@ const NOTIFY_TYPE kEvents[] = {NOTIFY_SOCIATY_BUBBLE};
 
 const ccColor3B kWhite = {255, 255, 255};
 const ccColor3B kGreen = {0, 255, 0};
+// The boss bar's label keeps this far from each end of the bar.
+const float kGuildPageBossBarInset = 4.0f;
 
 CGuildData* guilds()
 {
@@ -457,7 +459,13 @@ void CGuildPage::_showBossStartState()
     if (m_bossInfo.isinbattle() != 0) {
         setVisibleIf(m_pccbBossNormalState, false);
         setVisibleIf(m_pccbBossStartState, true);
-        setLabelString(m_pccbBossBlood, FormatString("%d/%d", m_bossInfo.lefthp(), m_bossInfo.totalhp()));
+        // The label is centred on the bar's frame (the layout draws a track there): long hit
+        // points shrink to stay on it.
+        const float barWidth = m_pccbBossBloodBar != nullptr
+                                   ? m_pccbBossBloodBar->getContentSize().width - 2 * kGuildPageBossBarInset
+                                   : 0.0f;
+        setLabelStringWithin(m_pccbBossBlood, FormatString("%d/%d", m_bossInfo.lefthp(), m_bossInfo.totalhp()),
+                             barWidth);
         if (m_pBossBloodBar != nullptr) {
             m_pBossBloodBar->setPercentage(static_cast<float>(percentOf(m_bossInfo.lefthp(), m_bossInfo.totalhp())));
         }

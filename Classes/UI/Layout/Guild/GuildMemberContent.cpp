@@ -4,6 +4,7 @@
 #include "LayoutMember.h"
 
 #include "Common/CommonFunc.h"
+#include "pb/rules/ProtoRules.h"
 
 #include "Alliance.pb.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 const ccColor3B kGreen = {0, 255, 0};
 const ccColor3B kRed = {255, 0, 0};
-// The name column's width between the level and fight columns.
-const float kNameWidth = 110.0f;
 
 } // namespace
 
@@ -38,23 +37,7 @@ CGuildMemberContent::~CGuildMemberContent()
 
 std::string CGuildMemberContent::onlineText(long long leaveTime)
 {
-    if (leaveTime == 0) {
-        return "在线";
-    }
-    // Truncating toward zero, as the server counts; a negative time shows a negative count.
-    const long long days = leaveTime / 86400;
-    const long long hours = leaveTime % 86400 / 3600;
-    const long long minutes = leaveTime % 3600 / 60;
-    if (days != 0) {
-        return FormatString("离线%lld天", days);
-    }
-    if (hours != 0) {
-        return FormatString("离线%lld小时", hours);
-    }
-    if (minutes != 0) {
-        return FormatString("离线%lld分钟", minutes);
-    }
-    return FormatString("离线%lld秒", leaveTime % 60);
+    return memberOnlineText(leaveTime);
 }
 
 void CGuildMemberContent::setContent(const MemberInfo& member)
@@ -65,9 +48,10 @@ void CGuildMemberContent::setContent(const MemberInfo& member)
     setLabelString(m_pccbFight, FormatString("%d", member.fight()));
     setLabelString(m_pccbContribution, FormatString("%d", member.contribute()));
     setLabelString(m_pccbJob, guildRoleName(member.role(), "普通会员"));
-    setLabelString(m_pccbStatus, onlineText(member.leavetime()));
+    // The last column ends at the row's right edge: "离线1小时" is shrunk to stay inside it.
+    setLabelStringWithin(m_pccbStatus, onlineText(member.leavetime()), kStatusWidth);
     if (m_pccbStatus != nullptr) {
-        m_pccbStatus->setColor(member.leavetime() == 0 ? kGreen : kRed);
+        m_pccbStatus->setColor(member.leavetime() <= 0 ? kGreen : kRed);
     }
 }
 

@@ -27,8 +27,12 @@ public:
     void setContent(const MemberInfo& member);
     bool ccTouchBegan(engine::CCTouch* pTouch, engine::CCEvent* pEvent) override;
 
-    // "在线" for 0, else the first non-zero of days, hours and minutes offline, else seconds.
+    // "在线" for 0 (and for a negative time, which is bad input), else the first non-zero of
+    // days, hours and minutes offline, else seconds.
     static std::string onlineText(long long leaveTime);
+    // The widths the row's player-given name and its online state are kept within.
+    static constexpr float kNameWidth = 110.0f;
+    static constexpr float kStatusWidth = 84.0f;
 
     engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::CCObject* pTarget,
                                                            const char* pSelectorName) override;

@@ -25,16 +25,6 @@ void setLabelString(CCLabelTTF* label, const std::string& text)
     }
 }
 
-void setLabelStringWithin(CCLabelTTF* label, const std::string& text, float width)
-{
-    if (label == nullptr) {
-        return;
-    }
-    label->setString(text.c_str());
-    const float natural = label->getContentSize().width;
-    label->setScale(natural > width && width > 0 ? width / natural : 1.0f);
-}
-
 bool reloadSpriteFile(CCSprite* sprite, const std::string& file)
 {
     if (sprite == nullptr) {

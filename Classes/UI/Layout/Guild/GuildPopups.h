@@ -3,6 +3,7 @@
 
 #include "CCBGlobalDefine.h"
 #include "HostHandle.h"
+#include "LayoutMember.h"
 #include "TableGridView.h"
 
 #include "GUI/CCScrollView/CCTableView.h"
@@ -43,10 +44,6 @@ engine::CCNode* pushGuildPopupFor(CCB_ID id, const CHostAnchor<T>& host)
 // Sets the text of a layout label that may be missing. Player-written texts go here as they
 // are, never through a format.
 void setLabelString(engine::CCLabelTTF* label, const std::string& text);
-
-// Sets TEXT and shrinks the label evenly when it is wider than WIDTH, so that a long name or
-// number stays inside its column instead of running over its neighbours.
-void setLabelStringWithin(engine::CCLabelTTF* label, const std::string& text, float width);
 
 // Loads SPRITE again from the picture FILE, keeping its place; a missing file leaves it as it was.
 bool reloadSpriteFile(engine::CCSprite* sprite, const std::string& file);
