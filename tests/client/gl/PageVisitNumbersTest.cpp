@@ -60,7 +60,7 @@ namespace {
 
 class PageVisitNumbers;
 
-struct PageVisitRow {
+struct NumbersVisitRow {
     const char* name;     // the case's name: the item and the page
     const char* script;   // tests/fixtures/net/<script>.script
     const char* commands; // driver commands from the home page
@@ -68,12 +68,12 @@ struct PageVisitRow {
     std::function<void(PageVisitNumbers&, const std::string&)> holds;
 };
 
-void PrintTo(const PageVisitRow& row, std::ostream* out)
+void PrintTo(const NumbersVisitRow& row, std::ostream* out)
 {
     *out << row.name;
 }
 
-std::string pageVisitScript(const char* name)
+std::string numbersVisitScript(const char* name)
 {
     std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/tests/fixtures/net/" + name + ".script");
     std::stringstream text;
@@ -105,7 +105,7 @@ T* pageVisitInScene()
 }
 
 // The node's box on the screen, in design points (origin bottom left).
-CCRect pageVisitBox(CCNode* node)
+CCRect numbersVisitBox(CCNode* node)
 {
     const CCSize size = node->getContentSize();
     const CCPoint a = node->convertToWorldSpace(CCPoint(0, 0));
@@ -184,7 +184,7 @@ std::vector<RewardSlot> pageVisitSlots(Row* row, int count)
 }
 
 // Each row logs in afresh, past both guides, to a server that plays the row's script.
-class PageVisitNumbers : public clienttest::GameSessionTest, public ::testing::WithParamInterface<PageVisitRow> {
+class PageVisitNumbers : public clienttest::GameSessionTest, public ::testing::WithParamInterface<NumbersVisitRow> {
 public:
     using GameSessionTest::drive;
     using GameSessionTest::frame;
@@ -206,7 +206,7 @@ protected:
     void enterWith(const char* script)
     {
         std::string error;
-        ASSERT_TRUE(fakenet::applyScript(pageVisitScript(script), m_server, error)) << error;
+        ASSERT_TRUE(fakenet::applyScript(numbersVisitScript(script), m_server, error)) << error;
         roots.write(roots.writable() + "Common/serverConfig.txt",
                     "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + std::to_string(m_server.port()) + "\t1\n");
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
@@ -245,7 +245,7 @@ void cumulativeRechargeHolds(PageVisitNumbers& /*test*/, const std::string& /*ou
     CCSprite* mark = panel->rowAt(0)->getFirstMark();
     ASSERT_TRUE(pageVisitShown(mark));
     // The small caption's strokes are thin: light pixels, on a mark whose green and blue stay low.
-    EXPECT_GE(pageVisitWhitePixels(frame, pageVisitBox(mark), 1e9f, 140), 10);
+    EXPECT_GE(pageVisitWhitePixels(frame, numbersVisitBox(mark), 1e9f, 140), 10);
 }
 
 // 4. The idle battle page with no fight: the statistics are answered (no time-out toast), and
@@ -267,7 +267,7 @@ void idleBattleHolds(PageVisitNumbers& test, const std::string& out)
     ASSERT_NE(hint, nullptr);
     ASSERT_NE(statisticsButton, nullptr);
     ASSERT_TRUE(pageVisitShown(hint));
-    EXPECT_FALSE(pageVisitBox(hint).intersectsRect(pageVisitBox(statisticsButton)));
+    EXPECT_FALSE(numbersVisitBox(hint).intersectsRect(numbersVisitBox(statisticsButton)));
     EXPECT_FALSE(clienttest::linesWith(later, "reach ").empty()) << later;
     for (const std::string& line : clienttest::linesWith(later, "reach ")) {
         EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
@@ -285,9 +285,9 @@ void devourHolds(PageVisitNumbers& test, const std::string& /*out*/)
     CCProgressTimer* bar = popup->getBar();
     ASSERT_NE(bar, nullptr);
     // Where the text crosses the filled part of the bar: the strokes of "150/" are white there.
-    const CCRect bounds = pageVisitBox(bar);
+    const CCRect bounds = numbersVisitBox(bar);
     const float fillEnd = bounds.getMinX() + bounds.size.width * bar->getPercentage() / 100.0f;
-    const CCRect text = pageVisitBox(label);
+    const CCRect text = numbersVisitBox(label);
     const float bottom = std::max(text.getMinY(), bounds.getMinY());
     const float top = std::min(text.getMaxY(), bounds.getMaxY());
     ASSERT_LT(text.getMinX(), fillEnd);
@@ -323,7 +323,7 @@ void captionedCellsHold(CCSprite* (*pictureOf)(Cell*), size_t atLeast)
         if (picture == nullptr || !pageVisitShown(picture)) {
             continue;
         }
-        const CCRect box = pageVisitBox(picture);
+        const CCRect box = numbersVisitBox(picture);
         if (box.getMinY() < 110.0f || box.getMaxY() > 940.0f) {
             continue;
         }
@@ -417,7 +417,7 @@ void vipThresholdsHold(PageVisitNumbers& test, const std::string& /*out*/)
 
 const char* const kPageVisitActivities = "tap CMainFrame.buttonGroupCol#11; wait 2";
 
-const PageVisitRow kPageVisitRows[] = {
+const NumbersVisitRow kNumbersVisitRows[] = {
     {"Item3CumulativeRecharge", "rebate", "tap CMainFrame.buttonGroupCol#11; wait 2; tap CActivitiesPage@1; wait 3",
      cumulativeRechargeHolds},
     {"Item4IdleBattleWithoutFights", "home", "tap CMainScene.btnBattle; wait 55", idleBattleHolds},
@@ -442,7 +442,7 @@ const PageVisitRow kPageVisitRows[] = {
 
 TEST_P(PageVisitNumbers, Holds)
 {
-    const PageVisitRow& row = GetParam();
+    const NumbersVisitRow& row = GetParam();
     enterWith(row.script);
     if (HasFatalFailure()) {
         return;
@@ -454,7 +454,7 @@ TEST_P(PageVisitNumbers, Holds)
     row.holds(*this, out);
 }
 
-INSTANTIATE_TEST_SUITE_P(, PageVisitNumbers, ::testing::ValuesIn(kPageVisitRows),
-                         [](const ::testing::TestParamInfo<PageVisitRow>& info) {
+INSTANTIATE_TEST_SUITE_P(, PageVisitNumbers, ::testing::ValuesIn(kNumbersVisitRows),
+                         [](const ::testing::TestParamInfo<NumbersVisitRow>& info) {
                              return std::string(info.param.name);
                          });

@@ -60,7 +60,7 @@ namespace {
 // One visit: the fixture script (tests/fixtures/net/SCRIPT.script) and lines added to it, the
 // driver's commands from the home page, and what the page must show afterwards (CHECK gets the
 // driver's lines of the whole visit).
-struct PageVisitRow {
+struct TextVisitRow {
     const char* name;
     const char* script;
     const char* extra;
@@ -68,7 +68,7 @@ struct PageVisitRow {
     void (*check)(const std::string& lines);
 };
 
-void PrintTo(const PageVisitRow& row, std::ostream* out)
+void PrintTo(const TextVisitRow& row, std::ostream* out)
 {
     *out << row.name << " (" << row.script << ".script: " << row.commands << ")";
 }
@@ -421,7 +421,7 @@ void pageVisitReportButton(const std::string& lines)
 
 // The runs. The home page's buttons: row #1 the account, #2 the arena, #3 the gifts; column #7
 // the guild, #11 the activities (the growth plan is its row 3).
-const PageVisitRow kPageVisitRows[] = {
+const TextVisitRow kTextVisitRows[] = {
     // Guild members: online states of every row, a negative leave time.
     {"GuildMemberStates", "guild_members", "",
      "tap CMainFrame.buttonGroupCol#7; wait 3; tap CGuildPage.onClickMember; wait 3; dump", pageVisitGuildMembers},
@@ -456,7 +456,7 @@ const PageVisitRow kPageVisitRows[] = {
 
 } // namespace
 
-class PageVisitText : public clienttest::GameSessionTest, public ::testing::WithParamInterface<PageVisitRow> {
+class PageVisitText : public clienttest::GameSessionTest, public ::testing::WithParamInterface<TextVisitRow> {
 protected:
     void stopClient() override
     {
@@ -481,7 +481,7 @@ protected:
 
 TEST_P(PageVisitText, Shows)
 {
-    const PageVisitRow& row = GetParam();
+    const TextVisitRow& row = GetParam();
     FakeGameServer server;
     enterWith(server, pageVisitScript(row.script) + "\n" + row.extra);
     if (HasFatalFailure()) {
@@ -498,5 +498,5 @@ TEST_P(PageVisitText, Shows)
     EXPECT_TRUE(pageVisitHas(lines, " ok\n")) << lines;
 }
 
-INSTANTIATE_TEST_SUITE_P(, PageVisitText, ::testing::ValuesIn(kPageVisitRows),
-                         [](const ::testing::TestParamInfo<PageVisitRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, PageVisitText, ::testing::ValuesIn(kTextVisitRows),
+                         [](const ::testing::TestParamInfo<TextVisitRow>& info) { return info.param.name; });

@@ -92,9 +92,9 @@ std::ostream& operator<<(std::ostream& out, const ColourRun& run)
 }
 
 // The colours as the layout holds them: alpha, blue, green, red from the high byte.
-const unsigned kWhite = 0xFFFFFFFFu;
-const unsigned kOrange = 0xFF00A5FFu;
-const unsigned kGreen = 0xFF00FF00u;
+const unsigned kWhiteRun = 0xFFFFFFFFu;
+const unsigned kOrangeRun = 0xFF00A5FFu;
+const unsigned kGreenRun = 0xFF00FF00u;
 
 void appendUtf8(std::string& out, unsigned code)
 {
@@ -145,7 +145,7 @@ std::string labelText(CCNode* node)
     return label != nullptr && label->getString() != nullptr ? label->getString() : "<none>";
 }
 
-void drawFrame()
+void drawPopupFrame()
 {
     CCDirector* director = CCDirector::sharedDirector();
     director->pause();
@@ -454,14 +454,38 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
         float barWidth; // 0: hidden
     } cases[] = {
         // Half of the 300 from VIP 2 to VIP 3.
-        {2, 150, {{"再充值", kWhite}, {"15钻石", kOrange}, {"即可成为", kWhite}, {"VIP3", kOrange}}, true, 160.0f},
-        {1, 50, {{"再充值", kWhite}, {"15钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 80.0f},
-        {1, 0, {{"再充值", kWhite}, {"20钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 0.0f},
-        {1, 220, {{"再充值", kWhite}, {"-2钻石", kOrange}, {"即可成为", kWhite}, {"VIP2", kOrange}}, true, 320.0f},
+        {2,
+         150,
+         {{"再充值", kWhiteRun}, {"15钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP3", kOrangeRun}},
+         true,
+         160.0f},
+        {1,
+         50,
+         {{"再充值", kWhiteRun}, {"15钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP2", kOrangeRun}},
+         true,
+         80.0f},
+        {1,
+         0,
+         {{"再充值", kWhiteRun}, {"20钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP2", kOrangeRun}},
+         true,
+         0.0f},
+        {1,
+         220,
+         {{"再充值", kWhiteRun}, {"-2钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP2", kOrangeRun}},
+         true,
+         320.0f},
         // A VIP 0 player has the whole first step to pay.
-        {0, 0, {{"再充值", kWhite}, {"10钻石", kOrange}, {"即可成为", kWhite}, {"VIP1", kOrange}}, true, 0.0f},
-        {0, 30, {{"再充值", kWhite}, {"7钻石", kOrange}, {"即可成为", kWhite}, {"VIP1", kOrange}}, true, 96.0f},
-        {15, 700, {{"你已经是最高等级VIP15", kWhite}}, false, 0.0f},
+        {0,
+         0,
+         {{"再充值", kWhiteRun}, {"10钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP1", kOrangeRun}},
+         true,
+         0.0f},
+        {0,
+         30,
+         {{"再充值", kWhiteRun}, {"7钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP1", kOrangeRun}},
+         true,
+         96.0f},
+        {15, 700, {{"你已经是最高等级VIP15", kWhiteRun}}, false, 0.0f},
         // No record for the level.
         {20, 0, {}, true, 0.0f},
     };
@@ -505,9 +529,9 @@ TEST_F(RechargePopupTest, RechargePopupZeroStepShowsNoBar)
     setPayInfo(30, {});
     CRechargePopUp* popup = open(RECHARGE_TAB_VIEW_CHARGE);
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(
-        runsOf(popup->getNextLevelLabel()),
-        (std::vector<ColourRun>{{"再充值", kWhite}, {"-3钻石", kOrange}, {"即可成为", kWhite}, {"VIP1", kOrange}}));
+    EXPECT_EQ(runsOf(popup->getNextLevelLabel()),
+              (std::vector<ColourRun>{
+                  {"再充值", kWhiteRun}, {"-3钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP1", kOrangeRun}}));
     EXPECT_TRUE(popup->getProgressbarRoot()->isVisible());
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
     popup->removeFromParentAndCleanup(true);
@@ -530,7 +554,7 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelColoursReadBack)
     EXPECT_EQ(label->getPreferredSize().w, static_cast<short>(holder->getDimensions().width));
     EXPECT_EQ(label->getPreferredSize().h, static_cast<short>(holder->getFontSize()));
     frame();
-    drawFrame();
+    drawPopupFrame();
     const CCSize size = label->getContentSize();
     const CCPoint low = label->convertToWorldSpace(CCPoint(0, 0));
     const CCPoint high = label->convertToWorldSpace(CCPoint(size.width, size.height));
@@ -570,27 +594,27 @@ TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
     // Level 3: fast 6, boss 8, coins 13, coupons 5, inspires 1, auto yes, sweep no, growth no,
     // backpack 15; the steps of levels 0, 1 and 2 below it: 10 + 20 + 30 diamonds.
     const std::vector<ColourRun> want = {
-        {"累计充值", kWhite},
-        {"60钻石", kGreen},
+        {"累计充值", kWhiteRun},
+        {"60钻石", kGreenRun},
         // The first row's words follow the closing words in the same colour: one run.
-        {"即可以享受该特权每天可以购买快速战斗 ", kWhite},
-        {"6", kGreen},
-        {"每天可以购买挑战BOSS次数 ", kWhite},
-        {"8", kGreen},
-        {"每天可以购买金币次数 ", kWhite},
-        {"13", kGreen},
-        {"每天可以购买奖券次数 ", kWhite},
-        {"5", kGreen},
-        {"每天可以鼓舞次数 ", kWhite},
-        {"1", kGreen},
-        {"是否可以自动参战 ", kWhite},
-        {"是", kGreen},
-        {"是否可以扫荡BOSS ", kWhite},
-        {"否", kGreen},
-        {"是否有成长计划 ", kWhite},
-        {"否", kGreen},
-        {"可以扩充背包次数上限 ", kWhite},
-        {"15", kGreen},
+        {"即可以享受该特权每天可以购买快速战斗 ", kWhiteRun},
+        {"6", kGreenRun},
+        {"每天可以购买挑战BOSS次数 ", kWhiteRun},
+        {"8", kGreenRun},
+        {"每天可以购买金币次数 ", kWhiteRun},
+        {"13", kGreenRun},
+        {"每天可以购买奖券次数 ", kWhiteRun},
+        {"5", kGreenRun},
+        {"每天可以鼓舞次数 ", kWhiteRun},
+        {"1", kGreenRun},
+        {"是否可以自动参战 ", kWhiteRun},
+        {"是", kGreenRun},
+        {"是否可以扫荡BOSS ", kWhiteRun},
+        {"否", kGreenRun},
+        {"是否有成长计划 ", kWhiteRun},
+        {"否", kGreenRun},
+        {"可以扩充背包次数上限 ", kWhiteRun},
+        {"15", kGreenRun},
     };
     EXPECT_EQ(runsOf(popup->getPrivilegeLabel()), want);
     const std::string markup = popup->getPrivilegeLabel()->getString();
