@@ -133,6 +133,15 @@ SCRIPT
     grep -q 'send #1 cmd 10013 .*content: "<p>#1 测试</p>"' "$W/game_server.log" || fail "marquee push"
     grep -q '^run_end exit=0 ' <<<"$out" || fail "home run_end"
     ;;
+  demo)
+    # Every feature of the home page walked headless against the demo's servers
+    # (scripts/demo-walk.sh): no request left without its answer, none timed out.
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    build="$(cd "$(dirname "$C")/.." && pwd)"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/demo-walk.sh" "$build" --runs "$W") ||
+      fail "walk: $(tail -3 <<<"$out")"
+    grep -q '^requests=[0-9]* pages=[0-9]* ' <<<"$out" || fail "no summary"
+    ;;
   exit)
     # An exit asked in game, inside a frame: the run ends after that frame with the status
     # asked, and the connection, the HTTP worker and the director are ended before main returns.

@@ -1,8 +1,13 @@
 // The fake game server's script: the login scenario, player fields, `also`, `refuse` and
-// reopening, the transcript's bodies in text format, and the lines it refuses.
+// reopening, the transcript's bodies in text format, copies, and the lines it refuses; and the
+// demo's script against the command catalogue.
 #include "FakeGameServer.h"
 #include "FakeScript.h"
 
+#include "pb/CommandCatalogue.h"
+#include "pb/MessageText.h"
+
+#include "Alliance.pb.h"
 #include "Battle.pb.h"
 #include "Chat.pb.h"
 #include "CommonProto.pb.h"
@@ -22,6 +27,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -561,4 +569,141 @@ TEST(FakeScript, AtFollowsFiftyThousandOneFromLevelFifteen)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].commandId, 10013u);
     ::close(fd);
+}
+
+TEST(FakeScript, CopyPutsARequestFieldIntoTheReplyDownThroughItsSubMessages)
+{
+    FakeGameServer server;
+    applyOk(server, "on 30011 reply 30012 text 'mapId: 1' copy mapId>mapId\n"
+                    "on 120007 reply 120008 text 'allianceInfo { allianceId: 1005 level: 1 name: \"\" peopleCount: 1 "
+                    "maxCount: 20 }' copy name>allianceInfo.name\n"
+                    "on 120005 reply 120006 - copy allianceId>allianceInfo.allianceId\n");
+    OPChangeMapId map;
+    map.set_mapid(1003);
+    std::vector<WireFrame> frames = answerTo(server, 30011, bodyOf(map));
+    ASSERT_EQ(frames.size(), 1u);
+    OPChangeMapIdRet moved;
+    ASSERT_TRUE(moved.ParseFromString(frames[0].body));
+    EXPECT_EQ(moved.mapid(), 1003);
+
+    // Into a sub-message the body has: its other fields stay.
+    AllianceCreate create;
+    create.set_name("龙 之队");
+    frames = answerTo(server, 120007, bodyOf(create));
+    ASSERT_EQ(frames.size(), 1u);
+    AllianceCreateRet created;
+    ASSERT_TRUE(created.ParseFromString(frames[0].body));
+    EXPECT_EQ(created.allianceinfo().name(), "龙 之队");
+    EXPECT_EQ(created.allianceinfo().allianceid(), 1005);
+    EXPECT_EQ(created.allianceinfo().maxcount(), 20);
+
+    // Into one the body lacks: it is made.
+    AllianceSearch search;
+    search.set_allianceid(1234567890123LL);
+    frames = answerTo(server, 120005, bodyOf(search));
+    ASSERT_EQ(frames.size(), 1u);
+    AllianceSearchRet found;
+    ASSERT_TRUE(found.ParsePartialFromString(frames[0].body));
+    ASSERT_TRUE(found.has_allianceinfo());
+    EXPECT_EQ(found.allianceinfo().allianceid(), 1234567890123LL);
+
+    // A request without the field leaves the body as written.
+    frames = answerTo(server, 120005, std::string());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0].body.empty());
+
+    // TO names a scalar at the end of single sub-messages.
+    const struct {
+        const char* line;
+        const char* error;
+    } bad[] = {
+        {"on 120007 reply 120008 - copy name>allianceInfo\n", "(no single scalar field allianceInfo)"},
+        {"on 120007 reply 120008 - copy name>allianceInfo.nosuch\n", "(no single scalar field allianceInfo.nosuch)"},
+        {"on 120001 reply 120002 - copy version>allianceInfos.level\n",
+         "(no single message field allianceInfos in allianceInfos.level)"},
+        {"on 120007 reply 120008 - copy name>allianceInfo.name.x\n",
+         "(no single message field name in allianceInfo.name.x)"},
+        {"on 120007 reply 120008 - copy name>allianceInfo.level\n", "(name and allianceInfo.level hold different"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.line);
+        FakeGameServer refused;
+        std::string error;
+        EXPECT_FALSE(fakenet::applyScript(c.line, refused, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+namespace {
+
+// The ids the client sends: the odd ids of the catalogue, less the server's pushes (below 20000,
+// and 30010 and 140004, which are even anyway).
+std::vector<int> catalogueRequests()
+{
+    std::vector<int> ids;
+    for (const CommandEntry& entry : commandCatalogue()) {
+        if (entry.commandId > 20000 && entry.commandId % 2 == 1) {
+            ids.push_back(entry.commandId);
+        }
+    }
+    return ids;
+}
+
+} // namespace
+
+// The demo's game server (resources/demo/game.script, what scripts/main.sh runs) answers every
+// request of the command catalogue under its reply id with a whole message of the reply's type,
+// the first time and again, even a request whose fields are all at their defaults (one that no
+// `if` line takes): a page left without an answer turns its loading overlay until the request
+// times out in "网络异常".
+TEST(DemoScript, AnswersEveryRequestOfTheCatalogueWithAWholeReply)
+{
+    std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/resources/demo/game.script");
+    ASSERT_TRUE(in) << "resources/demo/game.script";
+    std::stringstream text;
+    text << in.rdbuf();
+    FakeGameServer server(std::chrono::minutes(10));
+    applyOk(server, text.str());
+    const std::vector<int> requests = catalogueRequests();
+    ASSERT_GE(requests.size(), 100u);
+    const int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    // Every request twice, all sent at once; then the replies are read as they come, between
+    // the pushes (consumptions, rewards, the idle fight, the timed ones).
+    std::string frames;
+    for (int round = 0; round < 2; ++round) {
+        for (int id : requests) {
+            frames += fakenet::encodeFrame(static_cast<uint32_t>(id), std::string());
+        }
+    }
+    ASSERT_EQ(::send(fd, frames.data(), frames.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frames.size()));
+    const std::set<int> asked(requests.begin(), requests.end());
+    std::map<int, int> answers;
+    size_t complete = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    WireFrame reply;
+    while (complete < requests.size() && std::chrono::steady_clock::now() < end) {
+        if (!nextFrame(fd, 1000, reply) || !asked.count(static_cast<int>(reply.commandId) - 1)) {
+            continue;
+        }
+        const int id = static_cast<int>(reply.commandId) - 1;
+        if (++answers[id] == 2) {
+            ++complete;
+        }
+        const google::protobuf::Descriptor* type = messageTypeOfCommand(id + 1);
+        if (type == nullptr) {
+            continue; // 140002: its arrival is all the client reads.
+        }
+        std::unique_ptr<google::protobuf::Message> message = newMessageOf(type);
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->ParseFromString(reply.body)) << "reply " << id + 1 << " is no whole " << type->name();
+    }
+    ::close(fd);
+    std::vector<int> unanswered;
+    for (int id : requests) {
+        if (answers[id] < 2) {
+            unanswered.push_back(id);
+        }
+    }
+    EXPECT_TRUE(unanswered.empty()) << "unanswered: " << testing::PrintToString(unanswered);
 }

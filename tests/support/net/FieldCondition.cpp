@@ -151,15 +151,33 @@ bool FieldCopy::init(int requestId, int replyId, const std::string& pair, std::s
     }
     const std::string from = pair.substr(0, arrow);
     const std::string to = pair.substr(arrow + 1);
-    m_from = m_request->FindFieldByName(from);
-    m_to = m_reply->FindFieldByName(to);
     using FD = google::protobuf::FieldDescriptor;
-    for (const auto& side : {std::make_pair(m_from, from), std::make_pair(m_to, to)}) {
-        if (side.first == nullptr || side.first->is_repeated() || side.first->cpp_type() == FD::CPPTYPE_MESSAGE) {
-            error = "no single scalar field " + side.second;
+    m_from = m_request->FindFieldByName(from);
+    if (m_from == nullptr || m_from->is_repeated() || m_from->cpp_type() == FD::CPPTYPE_MESSAGE) {
+        error = "no single scalar field " + from;
+        return false;
+    }
+    // TO may go down through single sub-messages of the reply, which the copy creates.
+    m_toPath.clear();
+    const google::protobuf::Descriptor* type = m_reply;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = to.find('.', start);
+        const std::string name = to.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const FD* field = type->FindFieldByName(name);
+        const bool last = dot == std::string::npos;
+        if (field == nullptr || field->is_repeated() || (field->cpp_type() == FD::CPPTYPE_MESSAGE) == last) {
+            error = last ? "no single scalar field " + to : "no single message field " + name + " in " + to;
             return false;
         }
+        m_toPath.push_back(field);
+        if (last) {
+            break;
+        }
+        type = field->message_type();
+        start = dot + 1;
     }
+    m_to = m_toPath.back();
     if (m_from->cpp_type() != m_to->cpp_type() && !(isWhole(m_from) && isWhole(m_to))) {
         error = from + " and " + to + " hold different kinds of value";
         return false;
@@ -176,10 +194,14 @@ std::string FieldCopy::apply(const std::string& requestBody, const std::string& 
         return replyBody;
     }
     const google::protobuf::Reflection* in = request->GetReflection();
-    const google::protobuf::Reflection* out = reply->GetReflection();
     if (!in->HasField(*request, m_from)) {
         return replyBody;
     }
+    google::protobuf::Message* target = reply.get();
+    for (size_t i = 0; i + 1 < m_toPath.size(); ++i) {
+        target = target->GetReflection()->MutableMessage(target, m_toPath[i]);
+    }
+    const google::protobuf::Reflection* out = target->GetReflection();
     using FD = google::protobuf::FieldDescriptor;
     long long whole = 0;
     switch (m_from->cpp_type()) {
@@ -196,35 +218,35 @@ std::string FieldCopy::apply(const std::string& requestBody, const std::string& 
         whole = static_cast<long long>(in->GetUInt64(*request, m_from));
         break;
     case FD::CPPTYPE_STRING:
-        out->SetString(reply.get(), m_to, in->GetString(*request, m_from));
+        out->SetString(target, m_to, in->GetString(*request, m_from));
         break;
     case FD::CPPTYPE_BOOL:
-        out->SetBool(reply.get(), m_to, in->GetBool(*request, m_from));
+        out->SetBool(target, m_to, in->GetBool(*request, m_from));
         break;
     case FD::CPPTYPE_DOUBLE:
-        out->SetDouble(reply.get(), m_to, in->GetDouble(*request, m_from));
+        out->SetDouble(target, m_to, in->GetDouble(*request, m_from));
         break;
     case FD::CPPTYPE_FLOAT:
-        out->SetFloat(reply.get(), m_to, in->GetFloat(*request, m_from));
+        out->SetFloat(target, m_to, in->GetFloat(*request, m_from));
         break;
     case FD::CPPTYPE_ENUM:
-        out->SetEnumValue(reply.get(), m_to, in->GetEnumValue(*request, m_from));
+        out->SetEnumValue(target, m_to, in->GetEnumValue(*request, m_from));
         break;
     case FD::CPPTYPE_MESSAGE:
         break;
     }
     switch (m_to->cpp_type()) {
     case FD::CPPTYPE_INT32:
-        out->SetInt32(reply.get(), m_to, static_cast<int32_t>(whole));
+        out->SetInt32(target, m_to, static_cast<int32_t>(whole));
         break;
     case FD::CPPTYPE_INT64:
-        out->SetInt64(reply.get(), m_to, whole);
+        out->SetInt64(target, m_to, whole);
         break;
     case FD::CPPTYPE_UINT32:
-        out->SetUInt32(reply.get(), m_to, static_cast<uint32_t>(whole));
+        out->SetUInt32(target, m_to, static_cast<uint32_t>(whole));
         break;
     case FD::CPPTYPE_UINT64:
-        out->SetUInt64(reply.get(), m_to, static_cast<uint64_t>(whole));
+        out->SetUInt64(target, m_to, static_cast<uint64_t>(whole));
         break;
     default:
         break;

@@ -40,7 +40,8 @@ private:
 };
 
 // "FROM>TO": a scalar field of a request (of the type the catalogue gives its id) put into a
-// field of the same kind of a reply's body. Top-level fields only.
+// field of the same kind of a reply's body. FROM is a top-level field; TO may be dotted through
+// single (not repeated) sub-messages of the reply, which are made when the body has none.
 class FieldCopy {
 public:
     // False with a reason when either id has no type, a name is no scalar field of it, or the
@@ -55,6 +56,8 @@ private:
     const google::protobuf::Descriptor* m_reply = nullptr;
     const google::protobuf::FieldDescriptor* m_from = nullptr;
     const google::protobuf::FieldDescriptor* m_to = nullptr;
+    // The fields from the reply's top level down to m_to.
+    std::vector<const google::protobuf::FieldDescriptor*> m_toPath;
 };
 
 } // namespace fakenet
