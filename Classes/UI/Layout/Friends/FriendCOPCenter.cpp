@@ -8,11 +8,15 @@
 
 #include "RelationShip.pb.h"
 
+#include "platform/CCCommon.h"
+
 using namespace engine;
 
 namespace {
 
 const ccColor3B kWhite = {255, 255, 255};
+
+CFriendCOPCenter* s_friendCentre = nullptr;
 
 void notifyFriendCop(int kind, int64_t playerId)
 {
@@ -38,12 +42,19 @@ int resultOf(const std::string& body)
 CFriendCOPCenter* CFriendCOPCenter::getInstance()
 {
     // Never destroyed: the network centre keeps the pointer for the rest of the process.
-    static CFriendCOPCenter* s_instance = [] {
-        auto* centre = new CFriendCOPCenter();
-        centre->_init();
-        return centre;
-    }();
-    return s_instance;
+    if (s_friendCentre == nullptr) {
+        s_friendCentre = new CFriendCOPCenter();
+        s_friendCentre->_init();
+    }
+    return s_friendCentre;
+}
+
+void CFriendCOPCenter::forgetRequests()
+{
+    if (s_friendCentre != nullptr) {
+        s_friendCentre->m_applyPlayerId = 0;
+        s_friendCentre->m_delPlayerId = 0;
+    }
 }
 
 void CFriendCOPCenter::_init()
@@ -74,12 +85,20 @@ void CFriendCOPCenter::delFriend(int64_t playerId)
 void CFriendCOPCenter::doWithNetworkData(int commandId, const std::string& body)
 {
     if (commandId == kApplyReply) {
+        if (m_applyPlayerId == 0) {
+            CCLog("CFriendCOPCenter: an application reply with no application of this session; ignored");
+            return;
+        }
         if (resultOf<OPRelationAddRet>(body) != 1) {
             return;
         }
         TSToast::showToast("添加好友请求已成功发送", kToastSeconds, kWhite);
         notifyFriendCop(kKindApplied, m_applyPlayerId);
     } else if (commandId == kDeleteReply) {
+        if (m_delPlayerId == 0) {
+            CCLog("CFriendCOPCenter: a deletion reply with no deletion of this session; ignored");
+            return;
+        }
         if (resultOf<OPRelationDeleteRet>(body) != 1) {
             return;
         }

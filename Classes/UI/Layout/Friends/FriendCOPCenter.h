@@ -15,8 +15,10 @@ struct FRIEND_COP_INFOR {
 
 // The one sender of the two friend operations several pages start (apply, delete), and the
 // handler of their replies, so that a reply is heard after the page that asked has gone. The
-// replies carry no id: each reports the id of the latest request of its kind. Created on the
-// first getInstance() and registered for good. Main thread only.
+// replies carry no id: each reports the id of the latest request of its kind. Log-off forgets
+// those ids, so that a late reply cannot act on the next session's friends; a reply with no id
+// remembered changes nothing. Created on the first getInstance() and registered for good. Main
+// thread only.
 class CFriendCOPCenter : public CNetworkDataDelegate {
 public:
     static constexpr int kApplyRequest = 190005;
@@ -28,6 +30,8 @@ public:
     static constexpr float kToastSeconds = 2.0f;
 
     static CFriendCOPCenter* getInstance();
+    // Log-off: forgets the players last applied for and deleted; makes no instance.
+    static void forgetRequests();
 
     void applyForFriend(int64_t playerId);
     void delFriend(int64_t playerId);
