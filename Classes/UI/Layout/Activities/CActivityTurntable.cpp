@@ -415,6 +415,7 @@ void CActivityTurntable::sendLotteryRequest(int type)
     OPTurnTableLottery request;
     request.set_type(type);
     CNetworkCenter::getInstance()->send(kLotteryRequest, &request, true, false);
+    m_awaitedSpins.sent();
 }
 
 void CActivityTurntable::doWithNetworkData(int commandId, const std::string& body)
@@ -459,8 +460,20 @@ void CActivityTurntable::_processRankInfoCommand(const std::string& body)
 
 void CActivityTurntable::_processLotteryInfoCommand(const std::string& body)
 {
+    // Each spin of this panel is shown once, and only from a whole body.
+    if (!m_awaitedSpins.take()) {
+        return;
+    }
     OPTurnTableLotteryRet reply;
-    parseBody(reply, body);
+    if (parseBody(reply, body).status == BodyParse::Damaged) {
+        CCLog("turntable: a damaged spin reply; ignored");
+        return;
+    }
+    if (m_bFreeSpinAsked) {
+        m_bFreeSpinAsked = false;
+        CBubbleCenter::getInstance()->setRoundWheelVisible(false);
+        setVisibleIf(m_pActivity_bubble, false);
+    }
     // During a spin only rank, score and times are taken: a second chain on the wheel would
     // double or lose results, so the running spin goes on.
     _takeInfo(reply, !m_bWheelRuning);
@@ -581,8 +594,7 @@ void CActivityTurntable::onFreeClick(CCObject* /*sender*/, unsigned int /*event*
         return;
     }
     sendLotteryRequest(kFreeSpin);
-    CBubbleCenter::getInstance()->setRoundWheelVisible(false);
-    setVisibleIf(m_pActivity_bubble, false);
+    m_bFreeSpinAsked = true;
 }
 
 void CActivityTurntable::onDiamondClick(CCObject* /*sender*/, unsigned int /*event*/)
