@@ -151,6 +151,8 @@ protected:
     // The guild page from the home page's guild button, then its city war button.
     CGuildWarMap* openMap()
     {
+        // The login chain's last overlay takes every touch until its reply.
+        EXPECT_TRUE(overlayGone());
         drive("tap CMainFrame.buttonGroupCol#7");
         EXPECT_TRUE(waitFrames(200001, 1));
         runFor(0.3);

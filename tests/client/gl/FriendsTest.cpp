@@ -204,6 +204,8 @@ protected:
     CFriends* openFriends(FakeGameServer& server)
     {
         const int before = framesOf(server, CFriends::kFriendListRequest);
+        // The login chain's last overlay takes every touch until its reply.
+        EXPECT_TRUE(overlayGone());
         drive("tap CMainFrame.onClickFriend");
         EXPECT_TRUE(waitFrames(server, CFriends::kFriendListRequest, before + 1));
         EXPECT_TRUE(overlayGone());

@@ -225,6 +225,8 @@ protected:
     // The home page's guild button (tag 7), its reply and the page's own requests answered.
     void openGuild(FakeGameServer& server)
     {
+        // The login chain's last overlay takes every touch until its reply.
+        ASSERT_TRUE(overlayGone());
         drive("tap CMainFrame.buttonGroupCol#7");
         ASSERT_TRUE(server.waitForFrame(120025, std::chrono::seconds(5)));
         ASSERT_TRUE(overlayGone());

@@ -167,6 +167,8 @@ protected:
         if (button == nullptr) {
             return nullptr;
         }
+        // The login chain's last overlay takes every touch until its reply.
+        EXPECT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0));
         m_sent = printedBy([&] { tapAt(centreOf(button)); });
         EXPECT_TRUE(waitFrames(server, CMailPopUp::kListRequest, before + 1));
         if (list != nullptr) {
