@@ -1,13 +1,15 @@
 // Late, repeated, stray and damaged answers to requests that cost money, through the running
-// application logged in to the in-process fake game server: a shop purchase, a coupon draw, a
-// lucky-wheel spin and an arena purchase, each answered twice (the script's `nth` and `delay`),
-// after its page was closed and opened again, with nothing asked, and with a damaged body. Only
-// the first answer to a request of the page on screen may show or store anything.
+// application logged in to the in-process fake game server: a shop purchase, a coin purchase, a
+// coupon draw, a lucky-wheel spin and an arena purchase, each answered twice (the script's `nth`
+// and `delay`), after its page was closed and opened again (that page asking again, answered or
+// refused, before the late answer comes), with nothing asked, and with a damaged body. Only the
+// first answer to a request of the page on screen may show or store anything.
 #include "ShopFixture.h"
 
 #include "Activities/CActivityTurntable.h"
 #include "Arena/CArenaPage.h"
 #include "CCBFactory.h"
+#include "Shop/CFairPage2.h"
 #include "Shop/CFairPage4.h"
 
 #include "DataCenter.h"
@@ -52,7 +54,7 @@ struct PaidPage {
     const char* name;
     int request;
     int reply;
-    // The reply's body for the case numbered N (each case stores a piece of its own).
+    // The reply's body for the case numbered N (each case shows and stores values of its own).
     std::function<std::string(int)> good;
     std::function<void()> open;
     std::function<void()> ask;
@@ -67,12 +69,17 @@ struct PaidPage {
 enum class Answer {
     Twice,   // the script answers one request twice, the second a moment later
     Late,    // answered after its time-out, once the page was closed and opened again
+    Reasked, // as Late, the page opened again having asked too; its own answer follows
+    Refused, // as Reasked, the page's own request refused; then a stray answer
     Unasked, // nothing was asked
     Damaged, // a body cut short
 };
 
 class PaidReplies : public ShopTest {
 protected:
+    // The server's refusal of a request (its id and an error code).
+    static constexpr int kErrorAnswer = 10001;
+
     void afterLaunch() override
     {
         ShopTest::afterLaunch();
@@ -131,6 +138,18 @@ protected:
     }
     static CArenaPage* arena() { return dynamic_cast<CArenaPage*>(slot()->getChildByTag(CCB_ID_ARENA_PAGE)); }
     static EquipData* bag() { return CDataCenter::getInstance()->getEquipDataCenter(); }
+    static CFairPage2* coinShop()
+    {
+        CFairPage* fair = shownShop();
+        return fair != nullptr ? fair->getCoinShop() : nullptr;
+    }
+    void tapNamed(CCNode* page, const char* name)
+    {
+        CCNode* node = page != nullptr ? namedNode(page, name) : nullptr;
+        ASSERT_NE(node, nullptr) << name;
+        tapAt(centreOf(node));
+        frame();
+    }
 
     // Opens PAGE, asks (request NTH of its kind) and answers as ANSWER says; what the page and the
     // stores show afterwards, the floating lines and the boxes checked.
@@ -168,6 +187,35 @@ protected:
             server.pushBody(page.reply, good);
             settle();
             break;
+        case Answer::Reasked:
+        case Answer::Refused: {
+            // The first request's answer comes after its time-out, once the page was closed, opened
+            // again and asked again; the link answers in the order asked, so the first answer is
+            // the closed page's, and only the second is this page's.
+            ASSERT_TRUE(overlayGoneWithin(20.0));
+            page.close();
+            page.open();
+            ASSERT_TRUE(overlayGone());
+            expected = page.state();
+            page.ask();
+            ASSERT_TRUE(waitForBodies(server, page.request, static_cast<size_t>(nth + 1)));
+            // The first request's answer, with values of its own.
+            server.pushBody(page.reply, page.good(number + 100));
+            settle();
+            if (answer == Answer::Reasked) {
+                server.pushBody(page.reply, good);
+                expected = page.answered(number);
+                shownLines = page.lines;
+            } else {
+                server.pushBody(kErrorAnswer,
+                                textBody(kErrorAnswer, FormatString("opCode: %d errCode: 1", page.request)));
+                settle();
+                // The refused request took its answer: this one answers nothing asked.
+                server.pushBody(page.reply, good);
+            }
+            settle();
+            break;
+        }
         case Answer::Unasked:
             server.pushBody(page.reply, good);
             settle();
@@ -191,6 +239,7 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
     FakeGameServer server;
     watchSends(server);
     ShopShares shares;
+    shares.coins = "silver: 10000 silverBuyGolden: 10 canBuyNums: 1";
     shares.coupons = "couponGold: 50 lotteryCoupon: 5 couponFreeDate: 0 couponCount: 1";
     serveShop(server, kSeven, 20, 35, shares);
     serve(server, "on 90001 reply 90002 text 'remainTime: 0 fightCount: 3 myRank: 7'\n"
@@ -203,10 +252,10 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
 
     const PaidPage pages[] = {
         {"shop purchase", CFairPage3::kBuyRequest, CFairPage3::kBuyReply,
-         [](int) {
+         [](int n) {
              return textBody(70004, entriesText("shopItems", firstOffers(2)) +
                                         entriesText("shopItemsRet", {{"b2", 9001, 30000, 5, 2, 1000, 0, -1}}) +
-                                        "luckValue: 40");
+                                        FormatString("luckValue: %d", 40 + n));
          },
          [&] { ASSERT_NE(openItemShop(), nullptr); }, [&] { drive("tap CFairPage3.onBuyAll"); },
          [&] { drive("tap CFairPage.onClickClose"); },
@@ -217,14 +266,33 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
                         ? std::string("none")
                         : FormatString("offer %d luck %d", shop->getShopItems().size(), shop->getLuckValue());
          },
-         [](int) { return std::string("offer 2 luck 40"); }, 1},
+         [](int n) { return FormatString("offer 2 luck %d", 40 + n); }, 1},
+        {"coin purchase", CFairPage2::kBuyRequest, CFairPage2::kBuyReply,
+         [](int n) {
+             return textBody(CFairPage2::kBuyReply,
+                             FormatString("buySilverCount: 1 silver: %d silverBuyGolden: 12", 12000 + n));
+         },
+         [&] {
+             CFairPage* fair = openShop();
+             ASSERT_NE(fair, nullptr);
+             tapNamed(fair->getItemShop(), "onbuyTag");
+             ASSERT_TRUE(coinShop() != nullptr && coinShop()->isVisible());
+         },
+         [&] { tapNamed(coinShop(), "onClickBuy"); }, [&] { drive("tap CFairPage.onClickClose"); },
+         [&] {
+             CFairPage2* coins = coinShop();
+             return coins == nullptr ? std::string("none")
+                                     : FormatString("coins %d price %d left %d", coins->getSilver(),
+                                                    coins->getSilverBuyGolden(), coins->getCanBuyNums());
+         },
+         [](int n) { return FormatString("coins %d price 12 left 1", 12000 + n); }, 1},
         {"coupon draw", CFairPage4::kDrawRequest, CFairPage4::kDrawReply,
          [](int n) {
              return textBody(70016, FormatString("equipInfo { equipId: %d baseId: 31 strength: 0 starLevel: 0 "
                                                  "starExp: 0 godlyAttrId: 0 status: 0 score: 0 petId: 0 } "
                                                  "shopCouponInfo { couponGold: 50 lotteryCoupon: 5 couponFreeDate: "
-                                                 "0 couponCount: 2 }",
-                                                 880000 + n));
+                                                 "0 couponCount: %d }",
+                                                 880000 + n, 10 + n));
          },
          [&] {
              ASSERT_NE(openShop(), nullptr);
@@ -238,12 +306,13 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
                         ? std::string("none")
                         : FormatString("draws %d bag %d", draw->getCouponInfo().couponcount(), bag()->bag_size());
          },
-         // The first case's piece is the one the bag holds.
-         [](int) { return std::string("draws 2 bag 1"); }, 1},
+         // The bag is emptied before each case.
+         [](int n) { return FormatString("draws %d bag 1", 10 + n); }, 1},
         {"wheel spin", 210003, 210004,
-         [](int) {
-             return textBody(210004, "myRank: 2 nextFreeLotteryTime: 5 activityOverTime: 432001 score: 44 "
-                                     "turnTableBaseId: 5");
+         [](int n) {
+             return textBody(210004, FormatString("myRank: 2 nextFreeLotteryTime: 5 activityOverTime: 432001 "
+                                                  "score: %d turnTableBaseId: 5",
+                                                  40 + n));
          },
          [&] {
              auto* panel = dynamic_cast<CActivityTurntable*>(
@@ -269,9 +338,9 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
                         : "score " + textOf(panel->getScoreLabel()) + " rank " + textOf(panel->getRankLabel()) +
                               (panel->_getWheelRuning() || panel->getRewardLayer()->isVisible() ? " spun" : "");
          },
-         [](int) { return std::string("score 44 rank 2 spun"); }, 0},
+         [](int n) { return FormatString("score %d rank 2 spun", 40 + n); }, 0},
         {"arena purchase", CArenaPage::kBuyRequest, CArenaPage::kBuyReply,
-         [](int) { return textBody(90008, "count: 4"); },
+         [](int n) { return textBody(90008, FormatString("count: %d", 4 + n)); },
          [&] {
              drive("open 39");
              ASSERT_TRUE(
@@ -279,7 +348,7 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
          },
          [&] { drive("tap CArenaPage.onBuyTimesClick; tap box:ok"); }, [&] { drive("tap CArenaPage.onClickClose"); },
          [&] { return arena() == nullptr ? std::string("none") : "left " + textOf(arena()->getRemainTimesLabel()); },
-         [](int) { return std::string("left 4"); }, 0},
+         [](int n) { return FormatString("left %d", 4 + n); }, 0},
     };
 
     const struct {
@@ -287,6 +356,8 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
         Answer answer;
     } answers[] = {
         {"answered twice", Answer::Twice},
+        {"answered late, after the page opened again asked again", Answer::Reasked},
+        {"answered late, after the page opened again was refused", Answer::Refused},
         {"answered late, to the page opened again", Answer::Late},
         {"an answer to nothing asked", Answer::Unasked},
         {"a damaged answer", Answer::Damaged},
@@ -300,16 +371,22 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
             const Answer answer = answers[n].answer;
             const int nth = answer == Answer::Unasked ? 0 : ++asked;
             const std::string on = FormatString("on %d nth %d ", page.request, nth);
+            // The second request of the page opened again.
+            const std::string again = FormatString("on %d nth %d ", page.request, nth + 1);
             const std::string reply = FormatString("reply %d ", page.reply);
             if (answer == Answer::Twice) {
                 serve(server,
                       on + reply + hexWord(good) + "\n" + on + "delay 300\n" + on + reply + hexWord(good) + "\n");
             } else if (answer == Answer::Late) {
                 serve(server, on + "ignore\n");
+            } else if (answer == Answer::Reasked || answer == Answer::Refused) {
+                serve(server, on + "ignore\n" + again + "ignore\n");
+                ++asked;
             } else if (answer == Answer::Damaged) {
                 serve(server, on + reply + hexWord(good.substr(0, good.size() - 1)) + "\n");
             }
 
+            bag()->clear();
             // The page's log read back; written out again, failures' lines with it.
             testing::internal::CaptureStdout();
             answerOnce(server, page, answer, number, nth);

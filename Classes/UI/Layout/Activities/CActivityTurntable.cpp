@@ -414,8 +414,7 @@ void CActivityTurntable::sendLotteryRequest(int type)
 {
     OPTurnTableLottery request;
     request.set_type(type);
-    CNetworkCenter::getInstance()->send(kLotteryRequest, &request, true, false);
-    m_awaitedSpins.sent();
+    m_awaitedSpins.sent(CNetworkCenter::getInstance()->send(kLotteryRequest, &request, true, false), type);
 }
 
 void CActivityTurntable::doWithNetworkData(int commandId, const std::string& body)
@@ -461,7 +460,8 @@ void CActivityTurntable::_processRankInfoCommand(const std::string& body)
 void CActivityTurntable::_processLotteryInfoCommand(const std::string& body)
 {
     // Each spin of this panel is shown once, and only from a whole body.
-    if (!m_awaitedSpins.take()) {
+    long long spin = 0;
+    if (!m_awaitedSpins.take(&spin)) {
         return;
     }
     OPTurnTableLotteryRet reply;
@@ -469,8 +469,8 @@ void CActivityTurntable::_processLotteryInfoCommand(const std::string& body)
         CCLog("turntable: a damaged spin reply; ignored");
         return;
     }
-    if (m_bFreeSpinAsked) {
-        m_bFreeSpinAsked = false;
+    if (spin == kFreeSpin) {
+        // The free spin's own answer: a refused one, or a paid spin's answer, leaves the badge.
         CBubbleCenter::getInstance()->setRoundWheelVisible(false);
         setVisibleIf(m_pActivity_bubble, false);
     }
@@ -594,7 +594,6 @@ void CActivityTurntable::onFreeClick(CCObject* /*sender*/, unsigned int /*event*
         return;
     }
     sendLotteryRequest(kFreeSpin);
-    m_bFreeSpinAsked = true;
 }
 
 void CActivityTurntable::onDiamondClick(CCObject* /*sender*/, unsigned int /*event*/)

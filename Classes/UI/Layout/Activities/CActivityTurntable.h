@@ -210,8 +210,7 @@ private:
     int32_t m_nLastRewardId = 0;
     bool m_bRewardLayerReady = false;
     bool m_bWheelRuning = false;
-    // A free spin is out: its answer takes the badge away; a refusal leaves it.
-    bool m_bFreeSpinAsked = false;
+    // Each spin's type as its tag: the free spin's answer takes the badge away.
     CAwaitedReplies m_awaitedSpins{"turntable: spin"};
     // Both counts on the wall clock, so that time in the background counts and a clock set back
     // never adds time.

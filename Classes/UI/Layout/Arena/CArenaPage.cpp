@@ -189,8 +189,7 @@ void CArenaPage::sendBuyFightTimesRequest()
 {
     ArenaBuyTimes request;
     request.set_version(0);
-    CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false);
-    m_awaitedPurchases.sent();
+    m_awaitedPurchases.sent(CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false));
 }
 
 void CArenaPage::onRefreshClick(CCObject* /*sender*/, unsigned int /*event*/)

@@ -210,8 +210,7 @@ void CFairPage3::_sendPurchase(int type, const std::string& id)
     OPShopBuyItem request;
     request.set_type(type);
     request.set_id(id);
-    CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false);
-    m_awaitedPurchases.sent();
+    m_awaitedPurchases.sent(CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false));
 }
 
 void CFairPage3::onUpDate(CCObject* /*sender*/, unsigned int /*event*/)

@@ -173,8 +173,7 @@ void CFairPage4::_sendDraw(int type)
 {
     OPShopLottery request;
     request.set_type(type);
-    CNetworkCenter::getInstance()->send(kDrawRequest, &request, true, false);
-    m_awaitedDraws.sent();
+    m_awaitedDraws.sent(CNetworkCenter::getInstance()->send(kDrawRequest, &request, true, false));
 }
 
 void CFairPage4::_onClickBetGold(CCObject* /*sender*/, unsigned int /*event*/)
