@@ -15,8 +15,9 @@ struct FRIEND_COP_INFOR {
 
 // The one sender of the two friend operations several pages start (apply, delete), and the
 // handler of their replies, so that a reply is heard after the page that asked has gone. The
-// replies carry no id: each reports the id of the latest request of its kind. Log-off forgets
-// those ids, so that a late reply cannot act on the next session's friends; a reply with no id
+// replies carry no id: each reports the id of the latest request of its kind sent on the current
+// link. A new link (a log-off, a reconnect) forgets those ids, as no answer to them can come on
+// it, so that a stray reply cannot act on the next session's friends; a reply with no id
 // remembered changes nothing. Created on the first getInstance() and registered for good. Main
 // thread only.
 class CFriendCOPCenter : public CNetworkDataDelegate {
@@ -30,15 +31,14 @@ public:
     static constexpr float kToastSeconds = 2.0f;
 
     static CFriendCOPCenter* getInstance();
-    // Log-off: forgets the players last applied for and deleted; makes no instance.
-    static void forgetRequests();
 
     void applyForFriend(int64_t playerId);
     void delFriend(int64_t playerId);
     void doWithNetworkData(int commandId, const std::string& body) override;
 
-    int64_t getLastAppliedId() const { return m_applyPlayerId; }
-    int64_t getLastDeletedId() const { return m_delPlayerId; }
+    // The player of the latest request of its kind sent on the current link, or 0.
+    int64_t getLastAppliedId() const;
+    int64_t getLastDeletedId() const;
 
 private:
     CFriendCOPCenter() = default;
@@ -46,6 +46,9 @@ private:
 
     int64_t m_applyPlayerId = 0;
     int64_t m_delPlayerId = 0;
+    // The network centre's link each was asked on.
+    unsigned int m_applyLink = 0;
+    unsigned int m_delLink = 0;
 };
 
 #endif

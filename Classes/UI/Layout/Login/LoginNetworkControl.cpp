@@ -7,7 +7,6 @@
 #include "BubbleCenter.h"
 #include "CommonNetworkCenter.h"
 #include "DataCenter.h"
-#include "Friends/FriendCOPCenter.h"
 #include "Main/CMainScene.h"
 #include "Recharge/RechargeControl.h"
 
@@ -529,7 +528,6 @@ void CLoginNetworkControl::logOff()
     m_nReconnectCount = 0;
     m_eNetworkStatus = NETWORK_STATUS_CLOSED;
     data->clear();
-    CFriendCOPCenter::forgetRequests();
     CGameRuntimeInfor::getInstance()->enterGame(false);
     CBubbleCenter::purgeSharedBubbleCenter();
     CRechargeControl::purgeSharedRechargeControl();
