@@ -206,6 +206,7 @@ protected:
                 server.pushBody(page.reply, good);
                 expected = page.answered(number);
                 shownLines = page.lines;
+                ASSERT_TRUE(runUntil([&] { return page.state() == expected; }, 30.0)) << page.state();
             } else {
                 server.pushBody(kErrorAnswer,
                                 textBody(kErrorAnswer, FormatString("opCode: %d errCode: 1", page.request)));

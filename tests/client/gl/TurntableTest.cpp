@@ -814,9 +814,11 @@ TEST_F(TurntableBag, FreeSpinClearsTheBadgeWhenAnswered)
         std::string body;
         bool badgeAfter;
     } cases[] = {
-        {"no answer", 0, "", true},
+        // The link answers in the order asked: a spin never answered comes last, as every later
+        // answer of the link would be its.
         {"refused", 10001, refusal.SerializeAsString(), true},
         {"answered", 210004, spin({5}, 5).SerializeAsString(), false},
+        {"no answer", 0, "", true},
     };
     int sent = 0;
     for (const auto& c : cases) {
