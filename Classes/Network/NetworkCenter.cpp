@@ -123,7 +123,7 @@ void CNetworkCenter::connect(const std::string& host, int port)
         m_bToldNoHost = true;
         engine::CCLog("network centre has no host: no loading overlay, toast or status will be shown");
     }
-    ++m_linkGeneration;
+    _nextLink();
     _addLoading();
     _schedule(schedule_selector(CNetworkCenter::_checkNetworkStatus));
     m_bConnectStarted = true;
@@ -134,7 +134,7 @@ void CNetworkCenter::reconnect()
     _addLoading();
     m_status = NETWORK_STATUS_RECONNECTING;
     m_bLoggedIn = false;
-    ++m_linkGeneration;
+    _nextLink();
     m_connection.reconnect();
 }
 
@@ -144,7 +144,7 @@ void CNetworkCenter::disconnect()
     _unschedule(schedule_selector(CNetworkCenter::_checkNetworkStatus));
     _unschedule(schedule_selector(CNetworkCenter::_getNetworkData));
     m_connection.disconnect();
-    ++m_linkGeneration;
+    _nextLink();
     m_loadingCounts.clear();
     m_pending.clear();
     m_bConnectStarted = false;
@@ -157,9 +157,10 @@ void CNetworkCenter::loginSuccess()
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->resend) {
-            // Same bytes again: no new record, no overlay count.
+            // Same bytes again: no new record, no overlay count; answered on this link now.
             m_connection.send(it->package);
             it->time = _now();
+            m_unanswered[frameCommandId(*it->package)].push_back(it->number);
             ++it;
         } else {
             int commandId = frameCommandId(*it->package);
@@ -173,17 +174,17 @@ void CNetworkCenter::loginSuccess()
     m_bLoggedIn = true;
 }
 
-void CNetworkCenter::send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend)
+unsigned long CNetworkCenter::send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend)
 {
     if (m_status != NETWORK_STATUS_CONNECTED || message == nullptr) {
-        return;
+        return 0;
     }
     // Serialising a message with a required field unset aborts inside the library.
     if (!message->IsInitialized()) {
         engine::CCLog("request %d (%s) dropped: %s", commandId, message->GetTypeName().c_str(),
                       message->InitializationErrorString().c_str());
         assert(!s_assertOnIncompleteRequest && "request with required fields unset");
-        return;
+        return 0;
     }
     if (m_sendListener) {
         m_sendListener(commandId, *message, showLoading, resend);
@@ -194,10 +195,18 @@ void CNetworkCenter::send(int commandId, google::protobuf::Message* message, boo
     std::string body;
     message->SerializeToString(&body);
     NetworkPackagePtr frame = buildNetworkFrame(commandId, body);
+    const unsigned long number = ++m_lastRequestNumber;
     if (m_bLoggedIn) {
-        m_pending.push_back(networkDataBackup{frame, _now(), resend});
+        m_pending.push_back(networkDataBackup{frame, _now(), resend, number});
     }
+    std::deque<unsigned long>& unanswered = m_unanswered[commandId];
+    if (unanswered.size() >= kMaxUnanswered) {
+        engine::CCLog("request %d: %zu sent without an answer; the oldest is forgotten", commandId, unanswered.size());
+        unanswered.pop_front();
+    }
+    unanswered.push_back(number);
     m_connection.send(frame);
+    return number;
 }
 
 void CNetworkCenter::registerDataDelegate(int commandId, CNetworkDataDelegate* delegate)
@@ -220,8 +229,35 @@ void CNetworkCenter::unregisterDataDelegate(int commandId, CNetworkDataDelegate*
 
 void CNetworkCenter::removeCommand(int commandId)
 {
+    _takeUnanswered(commandId);
     _removeCommand(commandId);
     _removeLoadingFromCommand(commandId);
+}
+
+unsigned long CNetworkCenter::_takeUnanswered(int commandId)
+{
+    auto it = m_unanswered.find(commandId);
+    if (it == m_unanswered.end()) {
+        return 0;
+    }
+    const unsigned long number = it->second.front();
+    it->second.pop_front();
+    if (it->second.empty()) {
+        m_unanswered.erase(it);
+    }
+    return number;
+}
+
+size_t CNetworkCenter::getUnansweredCount(int commandId) const
+{
+    auto it = m_unanswered.find(commandId);
+    return it != m_unanswered.end() ? it->second.size() : 0;
+}
+
+void CNetworkCenter::_nextLink()
+{
+    ++m_linkGeneration;
+    m_unanswered.clear();
 }
 
 void CNetworkCenter::_removeCommand(int commandId)
@@ -313,7 +349,7 @@ void CNetworkCenter::_checkNetworkStatus(float dt)
     } else if (status == NETWORK_STATUS_CONNECTED) {
         _schedule(schedule_selector(CNetworkCenter::_getNetworkData));
         _resetParser();
-        ++m_linkGeneration;
+        _nextLink();
         m_loadingCounts.clear();
     }
     if (m_host) {
@@ -354,10 +390,14 @@ void CNetworkCenter::_parserNetworkData(PARSER_PACKAGE_STATUS& status, NetworkPa
 
 void CNetworkCenter::_notifyNetworkData(int commandId, const std::string& body)
 {
-    removeCommand(commandId - 1);
+    const unsigned long answered = _takeUnanswered(commandId - 1);
+    _removeCommand(commandId - 1);
+    _removeLoadingFromCommand(commandId - 1);
     auto it = m_delegates.find(commandId);
     if (it != m_delegates.end() && it->second) {
+        m_answeredRequest = answered;
         it->second->doWithNetworkData(commandId, body);
+        m_answeredRequest = 0;
     }
 }
 
@@ -380,7 +420,9 @@ void CNetworkCenter::_checkNetworkDataException()
 
 void CNetworkCenter::_notifySendNetworkDataFailed(int commandId)
 {
-    removeCommand(commandId);
+    // Timed out, not answered: its answer may still come, and keeps its place.
+    _removeCommand(commandId);
+    _removeLoadingFromCommand(commandId);
     auto it = m_delegates.find(commandId + 1);
     if (it != m_delegates.end() && it->second) {
         it->second->sendNeworkDataFailed(commandId);

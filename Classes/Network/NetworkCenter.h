@@ -9,6 +9,7 @@
 #include "cocoa/CCObject.h"
 #include "platform/CCTime.h"
 
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -35,6 +36,8 @@ struct networkDataBackup {
     NetworkPackagePtr package;
     engine::cc_timeval time;
     bool resend;
+    // Its number (send's result).
+    unsigned long number = 0;
 };
 
 // What the centre needs of the screen and of the login controller; the shell installs an
@@ -76,6 +79,8 @@ private:
 class CNetworkCenter : public engine::CCObject, public CNotificationDelegate {
 public:
     static constexpr int kDefaultRequestTimeoutSeconds = 15;
+    // Unanswered requests kept per id: a server that never answers an id must not grow them.
+    static constexpr size_t kMaxUnanswered = 64;
     typedef std::function<engine::cc_timeval()> Clock;
 
     static CNetworkCenter* getInstance();
@@ -87,13 +92,16 @@ public:
     void reconnect();
     void disconnect();
     void loginSuccess();
-    void send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend);
+    // The request's number, counting up for the life of the centre; 0 when nothing went out.
+    unsigned long send(int commandId, google::protobuf::Message* message, bool showLoading, bool resend);
     void registerDataDelegate(int commandId, CNetworkDataDelegate* delegate);
     // Removes whoever holds the id; pages withdraw with the form below.
     void unregisterDataDelegate(int commandId);
     // Removes the id's delegate only if it is still `delegate`: a page leaving after its
     // successor registered the same id leaves the successor's replies alone.
     void unregisterDataDelegate(int commandId, CNetworkDataDelegate* delegate);
+    // The request got its answer, its reply or an error answer: the oldest of its id leaves the
+    // pending records and the unanswered requests, and its overlay count goes.
     void removeCommand(int commandId);
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
 
@@ -136,6 +144,15 @@ public:
     // True from connect until disconnect: the connection's threads may run.
     bool isConnectStarted() const { return m_bConnectStarted; }
     size_t getPendingCount() const { return m_pending.size(); }
+    // While a reply is handed to its receiver: the number of the request it answers, or 0 when
+    // no request of its id waits on this link (a repeated answer, or one to nothing asked).
+    // Replies name no request, but one link answers in the order it was asked: an answer, or
+    // an error answer, belongs to the oldest request of its id sent on this link and not yet
+    // answered. A request that timed out keeps its place, as its answer may still come; a new
+    // link forgets them all.
+    unsigned long getAnsweredRequest() const { return m_answeredRequest; }
+    // Requests of the id sent on this link and not answered yet.
+    size_t getUnansweredCount(int commandId) const;
     int getLoadingCount(int commandId) const;
     size_t getLoadingEntries() const { return m_loadingCounts.size(); }
 
@@ -149,6 +166,10 @@ private:
     void _notifyNetworkData(int commandId, const std::string& body);
     void _checkNetworkDataException();
     void _notifySendNetworkDataFailed(int commandId);
+    // The oldest unanswered request of the id leaves; its number, or 0 when none waits.
+    unsigned long _takeUnanswered(int commandId);
+    // A new link, or none: no answer to a request of the old one can come.
+    void _nextLink();
     void _addLoading();
     void _removeLoading();
     void _addLoadingFromCommand(int commandId);
@@ -180,6 +201,11 @@ private:
     // The director-driven frame scheduler made when none was set.
     std::unique_ptr<CNetworkFrameScheduler> m_defaultScheduler;
     bool m_bToldNoHost = false;
+    // The numbers of the requests sent on this link and not answered yet, oldest first, by
+    // command id; each id holds at most kMaxUnanswered, the oldest going first.
+    std::map<int, std::deque<unsigned long>> m_unanswered;
+    unsigned long m_lastRequestNumber = 0;
+    unsigned long m_answeredRequest = 0;
     Clock m_clock;
     SendListener m_sendListener;
     int m_requestTimeoutSeconds = kDefaultRequestTimeoutSeconds;

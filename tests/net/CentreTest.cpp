@@ -154,6 +154,74 @@ TEST_F(NetCentre, DispatchClearsTheOldestMatchingRequestOnly)
     EXPECT_EQ(second.received.size(), 1u);
 }
 
+// Replies name no request: each answer, or error answer, is paired with the oldest request of
+// its id sent on this link and not yet answered. A timed-out request keeps its place, a repeat
+// finds none, a new link forgets them all, and a request resent after the login takes its place
+// on the new link.
+TEST_F(NetCentre, EachAnswerBelongsToTheOldestUnansweredRequestOfItsLink)
+{
+    server.ignore(401).ignore(403);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate replies;
+    std::vector<unsigned long> answered;
+    replies.onData = [&](int, const std::string&) { answered.push_back(centre.getAnsweredRequest()); };
+    centre.registerDataDelegate(402, &replies);
+    auto answer = [&](size_t count) {
+        server.pushBody(402, "r");
+        return pump([&] { return answered.size() == count; });
+    };
+    NetProbeMessage m = probe(1);
+
+    const unsigned long first = centre.send(401, &m, true, false);
+    const unsigned long second = centre.send(401, &m, true, false);
+    EXPECT_NE(first, 0u);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(centre.getUnansweredCount(401), 2u);
+    ASSERT_TRUE(server.waitForFrame(401, 5s, nullptr, 2));
+    ASSERT_TRUE(answer(1));
+    // The error answer of the second (the push handler's call).
+    centre.removeCommand(401);
+    EXPECT_EQ(centre.getUnansweredCount(401), 0u);
+    EXPECT_EQ(centre.getLoadingCount(401), 0);
+
+    const unsigned long timedOut = centre.send(401, &m, true, false);
+    clock.advance(16);
+    frames(2);
+    ASSERT_EQ(replies.failed, std::vector<int>{401});
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_EQ(centre.getUnansweredCount(401), 1u);
+    ASSERT_TRUE(answer(2));
+    ASSERT_TRUE(answer(3)); // the same answer again
+    EXPECT_EQ(answered, (std::vector<unsigned long>{first, timedOut, 0}));
+    EXPECT_EQ(centre.getAnsweredRequest(), 0u) << "outside a dispatch";
+
+    // A new link: the request sent without resend is never answered on it; the resent one is.
+    centre.send(401, &m, false, false);
+    const unsigned long resent = centre.send(401, &m, false, true);
+    ASSERT_TRUE(server.waitForFrame(401, 5s, nullptr, 5));
+    server.closeCurrent();
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
+    centre.reconnect();
+    ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }));
+    EXPECT_EQ(centre.getUnansweredCount(401), 0u);
+    centre.loginSuccess();
+    EXPECT_EQ(centre.getUnansweredCount(401), 1u);
+    ASSERT_TRUE(answer(4));
+    ASSERT_TRUE(answer(5));
+    EXPECT_EQ(std::vector<unsigned long>(answered.begin() + 3, answered.end()),
+              (std::vector<unsigned long>{resent, 0}));
+
+    // An id the server never answers keeps only the newest.
+    for (size_t i = 0; i < CNetworkCenter::kMaxUnanswered + 6; ++i) {
+        centre.send(403, &m, false, false);
+    }
+    EXPECT_EQ(centre.getUnansweredCount(403), CNetworkCenter::kMaxUnanswered);
+    centre.disconnect();
+    EXPECT_EQ(centre.getUnansweredCount(403), 0u);
+    EXPECT_EQ(centre.send(403, &m, false, false), 0u) << "nothing went out";
+}
+
 TEST_F(NetCentre, WithdrawingADelegateLeavesItsSuccessor)
 {
     connectAndWait();

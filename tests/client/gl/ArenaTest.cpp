@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -524,7 +525,7 @@ TEST_F(ArenaChallenge, ByStateAndDragGuard)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(textOf(box->getTitleLabel()), CArenaContent::kBuyTitle);
     EXPECT_EQ(textOf(box->getContentLabel()), CArenaContent::kBuyText);
-    EXPECT_EQ(opponentRow(page, 0)->getBuyDialogId(), CDialog::getDialogId());
+    EXPECT_EQ(page->getBuyDialogId(), CDialog::getDialogId());
     drive("tap box:cancel");
     EXPECT_EQ(framesOf(server, CArenaPage::kBuyRequest), 0);
     drive("tap CArenaPage.list_node@0.onChallengePlayerClick");
@@ -551,6 +552,59 @@ TEST_F(ArenaChallenge, ByStateAndDragGuard)
     runFor(0.5);
     EXPECT_EQ(framesOf(server, CArenaContent::kChallengeRequest), 0);
     EXPECT_NE(arenaPage(), nullptr);
+}
+
+// A row's buy box belongs to the page: rows rebuilt while it is open (an info, refresh or late buy
+// reply, the cool-down's end) leave its OK buying once, and the box's text is the row's.
+TEST_F(ArenaChallenge, BuyBoxOutlivesItsRow)
+{
+    // The server answers no purchase by itself: each reply is delivered by the case.
+    FakeGameServer server;
+    enterWith(server);
+    CArenaPage* page = openArena(server, infoReply(0, 0, 7));
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> beforeTheBox;
+        std::function<void()> rebuild;
+    } cases[] = {
+        {"an info reply", [] {}, [&] { deliver(server, CArenaPage::kInfoReply, infoReply(0, 0, 7)); }},
+        {"a refresh reply", [] {},
+         [&] { deliver(server, CArenaPage::kRefreshReply, opponent(9001, 1, 11) + opponent(9002, 1, 12)); }},
+        {"a late buy reply",
+         [&] {
+             // The page's own purchase, answered only after its time-out.
+             drive("tap CArenaPage.onBuyTimesClick; tap box:ok");
+             EXPECT_TRUE(runUntil([&] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 20.0, 0.1));
+         },
+         [&] { deliver(server, CArenaPage::kBuyReply, "count: 0"); }},
+        {"the cool-down's end", [] {},
+         [&] {
+             deliver(server, CArenaPage::kInfoReply, infoReply(1000, 0, 7));
+             runFor(1.5);
+             EXPECT_FALSE(page->isCountingDown());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.beforeTheBox();
+        const int bought = framesOf(server, CArenaPage::kBuyRequest);
+        const int built = page->getBuiltRowCount();
+        drive("tap CArenaPage.list_node@0.onChallengePlayerClick");
+        CMessageBox* box = inScene<CMessageBox>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(textOf(box->getTitleLabel()), CArenaContent::kBuyTitle);
+        EXPECT_EQ(textOf(box->getContentLabel()), CArenaContent::kBuyText);
+        c.rebuild();
+        EXPECT_GT(page->getBuiltRowCount(), built);
+        ASSERT_EQ(inScene<CMessageBox>(), box);
+        const std::string lines = drive("tap box:ok");
+        EXPECT_NE(lines.find("send cmd=90007 overlay=1 resend=0 text {version: 0}"), std::string::npos) << lines;
+        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kBuyRequest) == bought + 1; }, 5.0));
+        deliver(server, CArenaPage::kBuyReply, "count: 0");
+        EXPECT_EQ(inScene<CMessageBox>(), nullptr);
+        EXPECT_EQ(framesOf(server, CArenaContent::kChallengeRequest), 0);
+    }
 }
 
 // Without a main scene the request still goes out and nothing switches.

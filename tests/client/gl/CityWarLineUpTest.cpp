@@ -4,6 +4,7 @@
 // and without an opener, event 32 with the chooser left open, and the chooser's head, rows and
 // touches through the real dispatcher.
 
+#include "BoxAnswers.h"
 #include "DriverLines.h"
 #include "GameSession.h"
 
@@ -473,6 +474,27 @@ TEST_F(CityWarLineUp, KickBoxAndWireOrder)
     ASSERT_TRUE(waitFrames(server, CGuildWarMemberMsg::kSelectRequest, 1));
     // Player 7004 (0xDC 0x36) as field 1, then teamOrder 2 as field 2.
     EXPECT_EQ(sent(server, CGuildWarMemberMsg::kSelectRequest).back(), std::string("\x08\xDC\x36\x10\x02"));
+}
+
+// The kick box: an answer naming another box kicks no one; the box's own OK kicks once, and that
+// answer repeated kicks no one more.
+TEST_F(CityWarLineUp, KickBoxActsOnlyOnItsOwnOk)
+{
+    FakeGameServer server;
+    enterAs(server, 2, answers("", "", fighters(3, 100, 7001)));
+    CGuildWarMemberMsg* lineUp = openLineUp(server);
+    ASSERT_NE(lineUp, nullptr);
+    drive("tap CGuildWarMemberMsg.onClickCenter; wait 0.3");
+    clienttest::BoxAnswerRun run;
+    run.open = [&] {
+        drive("tap CGuildWarMemberMsg@2.onClickKick");
+        return inScene<CMessageBox>();
+    };
+    run.tapOk = [&] { drive("tap box:ok"); };
+    run.acted = [&] { return framesOf(server, CGuildWarMemberMsg::kKickRequest); };
+    run.settle = [&] { runFor(0.5); };
+    EXPECT_EQ(clienttest::boxAnswerCounts(lineUp, run), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(inScene<CGuildWarMemberMsg>(), lineUp);
 }
 
 // Closing: by the button the opener hears first; without an opener nothing is told; event 32

@@ -4,6 +4,7 @@
 // sign-up list's rows and touches; the results with their bouts and replays; player-written
 // names shown as they stand.
 
+#include "BoxAnswers.h"
 #include "DriverLines.h"
 #include "GameSession.h"
 
@@ -152,6 +153,8 @@ protected:
     // The guild page from the home page's guild button, then its city war button.
     CGuildWarMap* openMap()
     {
+        // The login chain's last overlay takes every touch until its reply.
+        EXPECT_TRUE(overlayGone());
         drive("tap CMainFrame.buttonGroupCol#7");
         EXPECT_TRUE(waitFrames(200001, 1));
         runFor(0.3);
@@ -698,6 +701,39 @@ TEST_F(CityWarSignUp, ConfirmationTable)
         view->removeFromParentAndCleanup(true);
         runFor(0.1);
     }
+}
+
+// The sign-up box of a team not full: an answer naming another box neither signs up nor opens the
+// line-up; the box's own OK signs up once, and that answer repeated does nothing more.
+TEST_F(CityWarSignUp, BoxActsOnlyOnItsOwnAnswer)
+{
+    enter();
+    CGuildWarMap* map = openMap();
+    ASSERT_NE(map, nullptr);
+    CGuildWarCityView* view = openCity(map, 3, stateText(2, "", nullptr));
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->isTeamFull());
+    clienttest::BoxAnswerRun run;
+    run.open = [&] {
+        drive("tap CGuildWarCityView.onClickApplyForJoin; wait 0.1");
+        return box();
+    };
+    run.tapOk = [&] {
+        answerNext(CGuildWarCityView::kSignUpRequest, CGuildWarCityView::kSignUpReply, "status: 2");
+        drive("tap box:ok");
+    };
+    // Sign-ups and line-ups opened (each asks for its first team).
+    run.acted = [&] {
+        return framesOf(*m_server, CGuildWarCityView::kSignUpRequest) +
+               framesOf(*m_server, CGuildWarMemberMsg::kGetInfoRequest);
+    };
+    run.settle = [&] {
+        runFor(0.5);
+        EXPECT_TRUE(overlayGone());
+    };
+    EXPECT_EQ(clienttest::boxAnswerCounts(view, run), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(framesOf(*m_server, CGuildWarCityView::kSignUpRequest), 1);
+    EXPECT_EQ(inScene<CGuildWarMemberMsg>(), nullptr);
 }
 
 // Status 2, isteamFull absent, level at the limit: Cancel opens the line-up; closing it asks for

@@ -205,6 +205,8 @@ protected:
     CFriends* openFriends(FakeGameServer& server)
     {
         const int before = framesOf(server, CFriends::kFriendListRequest);
+        // The login chain's last overlay takes every touch until its reply.
+        EXPECT_TRUE(overlayGone());
         drive("tap CMainFrame.onClickFriend");
         EXPECT_TRUE(waitFrames(server, CFriends::kFriendListRequest, before + 1));
         EXPECT_TRUE(overlayGone());
@@ -279,6 +281,45 @@ TEST_F(FriendCentre, RepliesWithNoPageOpen)
     ASSERT_EQ(events.seen.size(), 2u);
     EXPECT_EQ(events.seen[1].id, 99);
     EXPECT_EQ(friendStore()->getFriendCount(), 1);
+}
+
+// A log-off forgets the players last applied for and deleted: their replies, heard late after
+// signing in again, delete nothing of the new session's friends, show nothing and tell no one.
+// The new session's own requests are answered as before.
+TEST_F(FriendCentre, ALogOffForgetsTheLastRequests)
+{
+    CFriendCOPCenter* centre = CFriendCOPCenter::getInstance();
+    {
+        FakeGameServer first;
+        enterWith(first);
+        centre->applyForFriend(70);
+        centre->delFriend(7);
+        ASSERT_TRUE(waitFrames(first, CFriendCOPCenter::kDeleteRequest, 1));
+        CLoginNetworkControl::getInstance()->logOff();
+        runFor(0.3);
+    }
+    EXPECT_EQ(centre->getLastAppliedId(), 0);
+    EXPECT_EQ(centre->getLastDeletedId(), 0);
+    FakeGameServer second;
+    enterWith(second);
+    OPRelationGetInfoRet list;
+    ASSERT_TRUE(list.ParseFromString(body(190002, relation(7, "甲", 0) + relation(8, "乙", 5))));
+    friendStore()->initFrom(list);
+    FriendEvents events;
+    dropToasts();
+    deliver(second, CFriendCOPCenter::kDeleteReply, "result: 1");
+    deliver(second, CFriendCOPCenter::kApplyReply, "result: 1");
+    EXPECT_TRUE(friendStore()->IsFriendExist(7));
+    EXPECT_EQ(friendStore()->getFriendCount(), 2);
+    EXPECT_TRUE(events.seen.empty());
+    EXPECT_EQ(toastText(), "");
+
+    centre->delFriend(8);
+    ASSERT_TRUE(waitFrames(second, CFriendCOPCenter::kDeleteRequest, 1));
+    deliver(second, CFriendCOPCenter::kDeleteReply, "result: 1");
+    EXPECT_FALSE(friendStore()->IsFriendExist(8));
+    ASSERT_EQ(events.seen.size(), 1u);
+    EXPECT_EQ(events.seen[0].id, 8);
 }
 
 // ---- the profile popup ----

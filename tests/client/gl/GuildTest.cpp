@@ -4,6 +4,7 @@
 // recommendation list's entry, rows, joins and switch; the search and creation popups' typed
 // texts.
 
+#include "BoxAnswers.h"
 #include "DriverLines.h"
 #include "GameSession.h"
 #include "SessionQueries.h"
@@ -226,6 +227,8 @@ protected:
     // The home page's guild button (tag 7), its reply and the page's own requests answered.
     void openGuild(FakeGameServer& server)
     {
+        // The login chain's last overlay takes every touch until its reply.
+        ASSERT_TRUE(overlayGone());
         drive("tap CMainFrame.buttonGroupCol#7");
         ASSERT_TRUE(server.waitForFrame(120025, std::chrono::seconds(5)));
         ASSERT_TRUE(overlayGone());
@@ -1019,6 +1022,32 @@ TEST_F(GuildRecommendTest, JoinSwitchesToTheGuildPageInPlace)
     EXPECT_EQ(lastRequest<OPAllianceBossInfo>(server, CGuildPage::kBossInfoRequest).allianceid(), 1003);
 }
 
+// The join box: an answer naming another box sends nothing, the box's own OK sends once, and
+// that answer repeated sends nothing more.
+TEST_F(GuildRecommendTest, JoinBoxActsOnlyOnItsOwnOk)
+{
+    FakeGameServer server;
+    enterWith(server, fixtureScript("guild_none"));
+    // Unanswered: the list stays, as the repeated answer needs it.
+    for (int nth = 1; nth <= 10; ++nth) {
+        server.onNth(CGuildRecommendPopup::kJoinRequest, nth,
+                     fakenet::ServerAction{fakenet::ServerAction::Ignore, 0, {}, 0, {}});
+    }
+    openGuild(server);
+    CGuildRecommendPopup* list = recommendList();
+    ASSERT_NE(list, nullptr);
+    clienttest::BoxAnswerRun run;
+    run.open = [&] {
+        drive("tap CGuildRecommendPopup@2.onClickJoin; wait 0.2");
+        return shownBox();
+    };
+    run.tapOk = [&] { drive("tap box:ok"); };
+    run.acted = [&] { return framesOf(server, CGuildRecommendPopup::kJoinRequest); };
+    run.settle = [&] { runFor(0.5); };
+    EXPECT_EQ(clienttest::boxAnswerCounts(list, run), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(lastRequest<AllianceJoin>(server, CGuildRecommendPopup::kJoinRequest).allianceid(), 1003);
+}
+
 // ---- search ----
 
 // Typed texts: the label and the id; search sends the id or refuses; a found guild closes the
@@ -1300,6 +1329,32 @@ TEST_F(GuildMemberTest, LeaveConfirmedReplacesTheGuildPage)
     EXPECT_EQ(childrenOf<CGuildPage>(slot), 0);
     EXPECT_EQ(childrenOf<CGuildRecommendPopup>(slot), 1);
     slot->release();
+}
+
+// The leave box: an answer naming another box sends nothing, the box's own OK sends once, and
+// that answer repeated sends nothing more.
+TEST_F(GuildMemberTest, LeaveBoxActsOnlyOnItsOwnOk)
+{
+    FakeGameServer server;
+    CGuildPage* page = openMembersRun(server);
+    ASSERT_NE(page, nullptr);
+    // Unanswered: the popup stays, as the repeated answer needs it.
+    for (int nth = 1; nth <= 10; ++nth) {
+        server.onNth(CGuildMangerMember::kLeaveRequest, nth,
+                     fakenet::ServerAction{fakenet::ServerAction::Ignore, 0, {}, 0, {}});
+    }
+    CGuildMangerMember* popup = openMembers(server);
+    ASSERT_NE(popup, nullptr);
+    clienttest::BoxAnswerRun run;
+    run.open = [&] {
+        drive("tap CGuildMangerMember.onClickExitGuild; wait 0.1");
+        return shownBox();
+    };
+    run.tapOk = [&] { drive("tap box:ok"); };
+    run.acted = [&] { return framesOf(server, CGuildMangerMember::kLeaveRequest); };
+    run.settle = [&] { runFor(0.5); };
+    EXPECT_EQ(clienttest::boxAnswerCounts(popup, run), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(inScene<CGuildMangerMember>(), popup);
 }
 
 // Kicks and office changes through the operation popup: the list, the stored count, the header

@@ -167,6 +167,8 @@ protected:
         if (button == nullptr) {
             return nullptr;
         }
+        // The login chain's last overlay takes every touch until its reply.
+        EXPECT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0));
         m_sent = printedBy([&] { tapAt(centreOf(button)); });
         EXPECT_TRUE(waitFrames(server, CMailPopUp::kListRequest, before + 1));
         if (list != nullptr) {
@@ -322,7 +324,7 @@ TEST_F(MailSession, OpeningListsTheMailsInARowPerMail)
     }
 }
 
-// The badge list through lists, claims, deletions and looks.
+// The badge list through lists (a later one replacing the rows), claims, deletions and looks.
 TEST_F(MailSession, BadgeFollowsListsAndClaims)
 {
     FakeGameServer server;
@@ -364,6 +366,24 @@ TEST_F(MailSession, BadgeFollowsListsAndClaims)
          true,
          0,
          {21, 22},
+         2},
+        {"a repeated list replaces the rows: two claims leave one row and clear the badge",
+         true,
+         twoNew,
+         {{CMailPopUp::kListReply, twoNew, 0, nullptr, 0},
+          {CMailPopUp::kRewardReply, "result: 1 mailId: 21", 0, nullptr, 0},
+          {CMailPopUp::kRewardReply, "result: 1 mailId: 22", 0, nullptr, 0}},
+         false,
+         1,
+         {},
+         1},
+        {"a later list without a new mail of the first takes its id off the badge list",
+         true,
+         twoNew,
+         {{CMailPopUp::kListReply, mailText(22, 2, "乙", "10001_1002_2") + mailText(24, 3, "丁"), 0, nullptr, 0}},
+         true,
+         0,
+         {22},
          2},
         {"a look at a new mail reports it and changes nothing",
          true,

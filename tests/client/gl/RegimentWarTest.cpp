@@ -2,6 +2,7 @@
 // in-process fake game server: the page opened by the home page's button and its reply, the four
 // situations, the countdown on the frames' and the wall's clock, the team requests with their
 // diamond checks and boxes, the popup's member list, kick and profile, and its touches.
+#include "BoxAnswers.h"
 #include "DriverLines.h"
 #include "GameSession.h"
 
@@ -31,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -353,6 +356,61 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
     runFor(0.5);
     EXPECT_TRUE(shown(shownPage->getManageButton()));
     EXPECT_FALSE(shown(shownPage->getJoinButton()));
+}
+
+// The team creation's and the kick's boxes spend diamonds on OK: an answer naming another box
+// sends nothing, the box's own OK sends once, and that answer repeated sends nothing more.
+TEST_F(RegimentWar, DiamondBoxesActOnlyOnTheirOwnOk)
+{
+    FakeGameServer server;
+    server.replyBody(150005, 150006, body(150006, "version: 1"));
+    server.replyBody(150009, 150010, body(150010, "targetPplayerId: 602"));
+    enter(server, "status: false");
+    using Shown = std::pair<CMessageBoxDelegate*, CCNode*>;
+    const struct {
+        const char* what;
+        // The page and the button that opens its box.
+        std::function<Shown()> show;
+        int request;
+    } cases[] = {
+        {"team creation",
+         [&] {
+             CRegimentWarPage* shownPage = showPage("status: false isAdd: false time: 600");
+             return Shown(shownPage, shownPage != nullptr ? shownPage->getCreateButton() : nullptr);
+         },
+         150005},
+        {"kick",
+         [&] {
+             CRegimentWarMember* shownPopup =
+                 openPopup(server, "maxNum: 5 " + member(601, "甲", 100, true) + member(602, "乙", 50, false));
+             CRegimentWarMemberContent* row = shownPopup != nullptr ? shownPopup->rowAt(1) : nullptr;
+             return Shown(shownPopup, row != nullptr ? row->getKickButton() : nullptr);
+         },
+         150009},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        regimentWarPlayer()->setGolden(1000);
+        const Shown shownPage = c.show();
+        ASSERT_NE(shownPage.first, nullptr);
+        ASSERT_NE(shownPage.second, nullptr);
+        clienttest::BoxAnswerRun run;
+        run.open = [&] {
+            tap(shownPage.second);
+            return inScene<CMessageBox>();
+        };
+        run.tapOk = [&] {
+            CMessageBox* box = inScene<CMessageBox>();
+            ASSERT_NE(box, nullptr);
+            tap(box->getButton(CMessageBox::BUTTON_OK));
+        };
+        run.acted = [&] { return framesOf(server, c.request); };
+        run.settle = [&] {
+            runFor(0.5);
+            EXPECT_TRUE(overlayGone());
+        };
+        EXPECT_EQ(clienttest::boxAnswerCounts(shownPage.first, run), (std::vector<int>{0, 1, 1}));
+    }
 }
 
 TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)

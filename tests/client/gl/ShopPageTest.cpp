@@ -4,6 +4,7 @@
 // dispatcher, requests read back from the server byte for byte.
 #include "ShopFixture.h"
 
+#include "BoxAnswers.h"
 #include "DriverScene.h"
 #include "pb/MessageText.h"
 
@@ -446,12 +447,20 @@ TEST_F(Shop, RequestsAreByteExact)
     ASSERT_TRUE(overlayGone());
     EXPECT_NE(printed().find("send cmd=70007 overlay=1 resend=0 text {version: 1}"), std::string::npos);
 
-    // Any box's OK reaches the page as its own: only its own boxes are given it.
-    shop->onClickMessageBox(987654, CMessageBox::BUTTON_OK);
-    shop->onClickMessageBox(987654, CMessageBox::BUTTON_CANCEL);
-    ASSERT_TRUE(waitForBodies(server, 70007, 2));
-    runFor(0.3);
-    EXPECT_EQ(bodiesOf(server, 70007).size(), 2u);
+    // The refresh spends diamonds: an answer naming another box sends nothing, the box's own OK
+    // sends once, and that answer repeated sends nothing more.
+    clienttest::BoxAnswerRun run;
+    run.open = [&] {
+        drive("tap CFairPage3.onUpDate");
+        return shownBox();
+    };
+    run.tapOk = [&] { drive("tap box:ok"); };
+    run.acted = [&] { return static_cast<int>(bodiesOf(server, 70007).size()); };
+    run.settle = [&] {
+        runFor(0.3);
+        EXPECT_TRUE(overlayGone());
+    };
+    EXPECT_EQ(clienttest::boxAnswerCounts(shop, run), (std::vector<int>{0, 1, 1}));
 }
 
 // 70004: one line per bought entry (equipment in its quality colour, props green, unknown ids
@@ -492,7 +501,7 @@ TEST_F(Shop, RepliesReplaceTheOfferAndShowWhatWasBought)
     EXPECT_EQ(textOf(shop->getLuckyLabel()), "幸运值: 40%");
     EXPECT_EQ(shop->getRefreshCost(), 20);
 
-    shop->onClickMessageBox(0, CMessageBox::BUTTON_OK);
+    drive("tap CFairPage3.onUpDate; tap box:ok");
     ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 4; }, 5.0));
     EXPECT_EQ(shop->getRefreshCost(), 30);
     EXPECT_EQ(shop->getLuckValue(), 40);
@@ -528,7 +537,7 @@ TEST_F(Shop, RepliesAreUsedWhateverTheirParse)
     EXPECT_EQ(shop->getLuckValue(), 0);
     EXPECT_EQ(textOf(shop->getLuckyLabel()), "幸运值: 0%");
 
-    shop->onClickMessageBox(0, CMessageBox::BUTTON_OK);
+    drive("tap CFairPage3.onUpDate; tap box:ok");
     ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 1; }, 5.0));
     EXPECT_EQ(shop->getRefreshCost(), 0); // the cut field did not read
     EXPECT_EQ(shop->getShopItems().Get(0).id(), "o0");

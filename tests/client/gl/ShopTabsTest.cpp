@@ -510,7 +510,7 @@ TEST_F(CouponDraw, CouponButtonAndAnswers)
 }
 
 // Reply 70016 → the line and its colour, the piece stored, the draw state replaced; one stack on
-// screen.
+// screen. Each case is the answer to a free draw of its own.
 TEST_F(CouponDraw, RepliesShowWhatWasWon)
 {
     FakeGameServer server;
@@ -518,6 +518,8 @@ TEST_F(CouponDraw, RepliesShowWhatWasWon)
     ASSERT_NE(fair, nullptr);
     CFairPage4* draw = fair->getDraw();
     ASSERT_NE(draw, nullptr);
+    showTab(fair, "onBetTag");
+    draw->dataInfo(couponInfo(0));
 
     const struct {
         const char* name;
@@ -555,7 +557,13 @@ TEST_F(CouponDraw, RepliesShowWhatWasWon)
             reply.mutable_chipinfo()->set_type(c.chip);
             reply.mutable_chipinfo()->set_count(3);
         }
-        draw->doWithNetworkData(CFairPage4::kDrawReply, reply.SerializePartialAsString());
+        server.onNth(
+            CFairPage4::kDrawRequest, count,
+            fakenet::ServerAction{
+                fakenet::ServerAction::Reply, CFairPage4::kDrawReply, reply.SerializePartialAsString(), 0, {}});
+        tapNamed(draw, "onClickBetGold");
+        ASSERT_TRUE(waitForBodies(server, CFairPage4::kDrawRequest, static_cast<size_t>(count)));
+        ASSERT_TRUE(overlayGone());
         // The draw state is the reply's.
         EXPECT_EQ(draw->getCouponInfo().couponcount(), count);
         EXPECT_EQ(textOf(draw->getBetPrizeLabel()), "6奖券/次");

@@ -20,6 +20,7 @@
 #include "DataCenter.h"
 
 #include "Activity.pb.h"
+#include "CommonProto.pb.h"
 #include "pb/rules/ProtoRules.h"
 
 #include "GUI/CCControlExtension/CCControlButton.h"
@@ -578,17 +579,18 @@ TEST_F(Turntable, SingleResultAndIdsOutsideTheWheel)
 }
 
 // While the wheel turns: close, the three spin buttons and the navigation are out; a lottery
-// reply arriving then gives rank, score and times only; afterwards all comes back.
+// reply arriving then (the late answer of a spin that had timed out) gives rank, score and times
+// only; afterwards all comes back.
 TEST_F(Turntable, NothingElseWhileSpinning)
 {
     server.reply(210001, 210002, info(0, 432001, 10, 3));
-    answerSpin(1, spin({5}));
+    server.onNth(210003, 1, ServerAction{ServerAction::Ignore, 0, {}, 0, {}});
+    answerSpin(2, spin({5}));
     OPTurnTableLotteryRet during = spin({2}, 0, 99, 1);
     TurnTableRankInfo* leader = during.add_turntablerankinfo();
     leader->set_rank(1);
     leader->set_name("后来者");
     leader->set_score(99);
-    answerSpin(2, during);
     login();
     WheelCloseRecorder listener;
     CActivityTurntable* panel = open(&listener);
@@ -596,8 +598,13 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
     ASSERT_NE(navigation(), nullptr);
     EXPECT_TRUE(navigationTouchable());
+    // The first spin goes unanswered until after its time-out; the player spins again.
     spinOnce();
-    ASSERT_TRUE(waitSpinStarted(panel, 1));
+    ASSERT_TRUE(waitFrames(server, 210003, 1));
+    ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 20.0, 0.1));
+    EXPECT_FALSE(panel->_getWheelRuning());
+    spinOnce();
+    ASSERT_TRUE(waitSpinStarted(panel, 2));
     EXPECT_FALSE(navigationTouchable());
     const float before = panel->getWheel()->getRotation();
     drive("tap CActivityTurntable.onClickClose; wait 0.2");
@@ -609,11 +616,9 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     panel->onTenCombClick(nullptr, 0);
     runFor(0.3);
     EXPECT_EQ(inScene<CMessageBox>(), nullptr);
-    EXPECT_EQ(framesOf(server, 210003), 1);
-    // A second reply during the spin (a request of another path).
-    OPTurnTableLottery again;
-    again.set_type(1);
-    CNetworkCenter::getInstance()->send(210003, &again, false, false);
+    EXPECT_EQ(framesOf(server, 210003), 2);
+    // The first spin's late answer, during the second's animation.
+    server.push(210004, during);
     ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "99"; }, 3.0));
     EXPECT_EQ(textOf(panel->getRankLabel()), "1");
     EXPECT_EQ(panel->getRewardIds(), std::vector<int32_t>{5});
@@ -795,23 +800,57 @@ TEST_F(TurntableBag, FullBagBoxesAndNothingSent)
     EXPECT_EQ(lastRequest<OPTurnTableLottery>(server, 210003).type(), 3);
 }
 
-// A free spin: no box; the badge cleared and the red dot hidden before any reply.
-TEST_F(TurntableBag, FreeSpinClearsTheBadgeAtOnce)
+// A free spin: no box, and the badge and the red dot stay while the spin is out. The spin's
+// answer clears both; a refusal (the error push) leaves them, and so does no answer at all.
+TEST_F(TurntableBag, FreeSpinClearsTheBadgeWhenAnswered)
 {
     server.reply(210001, 210002, info(0, 432001, 10, 3));
-    server.addAction(210003, ServerAction{ServerAction::Ignore, 0, {}, 0, {}});
     login();
-    CBubbleCenter::getInstance()->setRoundWheelVisible(true);
-    CActivityTurntable* panel = open();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
-    EXPECT_TRUE(panel->getBubble()->isVisible());
-    tapAt(centreOf(panel->getFreeButton()));
-    EXPECT_FALSE(CBubbleCenter::getInstance()->isRoundWheelVisible());
-    EXPECT_FALSE(panel->getBubble()->isVisible());
-    EXPECT_EQ(inScene<CMessageBox>(), nullptr);
-    ASSERT_TRUE(waitFrames(server, 210003, 1));
-    EXPECT_EQ(lastRequest<OPTurnTableLottery>(server, 210003).type(), 1);
+    OPErrorCodeInfo refusal;
+    refusal.set_opcode(210003);
+    refusal.set_errcode(-1);
+    const struct {
+        const char* what;
+        // The push that answers the spin, none for no answer.
+        int command;
+        std::string body;
+        bool badgeAfter;
+    } cases[] = {
+        // The link answers in the order asked: a spin never answered comes last, as every later
+        // answer of the link would be its.
+        {"refused", 10001, refusal.SerializeAsString(), true},
+        {"answered", 210004, spin({5}, 5).SerializeAsString(), false},
+        {"no answer", 0, "", true},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBubbleCenter::getInstance()->setRoundWheelVisible(true);
+        CActivityTurntable* panel = open();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
+        EXPECT_TRUE(panel->getBubble()->isVisible());
+        tapAt(centreOf(panel->getFreeButton()));
+        EXPECT_EQ(inScene<CMessageBox>(), nullptr);
+        ASSERT_TRUE(waitFrames(server, 210003, ++sent));
+        EXPECT_EQ(lastRequest<OPTurnTableLottery>(server, 210003).type(), 1);
+        runFor(0.3);
+        EXPECT_TRUE(CBubbleCenter::getInstance()->isRoundWheelVisible());
+        EXPECT_TRUE(panel->getBubble()->isVisible());
+        if (c.command != 0) {
+            server.pushBody(c.command, c.body);
+        }
+        runFor(0.5);
+        EXPECT_EQ(CBubbleCenter::getInstance()->isRoundWheelVisible(), c.badgeAfter);
+        EXPECT_EQ(panel->getBubble()->isVisible(), c.badgeAfter);
+        // Past any time-out, the panel gone, before the next case.
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 20.0, 0.1));
+        if (panel->_getWheelRuning()) {
+            panel->onSkipClick(nullptr, 0);
+        }
+        pageSlot()->removeAllChildren();
+        frame();
+    }
 }
 
 // ---- ranking names ----

@@ -414,7 +414,7 @@ void CActivityTurntable::sendLotteryRequest(int type)
 {
     OPTurnTableLottery request;
     request.set_type(type);
-    CNetworkCenter::getInstance()->send(kLotteryRequest, &request, true, false);
+    m_awaitedSpins.sent(CNetworkCenter::getInstance()->send(kLotteryRequest, &request, true, false), type);
 }
 
 void CActivityTurntable::doWithNetworkData(int commandId, const std::string& body)
@@ -459,8 +459,21 @@ void CActivityTurntable::_processRankInfoCommand(const std::string& body)
 
 void CActivityTurntable::_processLotteryInfoCommand(const std::string& body)
 {
+    // Each spin of this panel is shown once, and only from a whole body.
+    long long spin = 0;
+    if (!m_awaitedSpins.take(&spin)) {
+        return;
+    }
     OPTurnTableLotteryRet reply;
-    parseBody(reply, body);
+    if (parseBody(reply, body).status == BodyParse::Damaged) {
+        CCLog("turntable: a damaged spin reply; ignored");
+        return;
+    }
+    if (spin == kFreeSpin) {
+        // The free spin's own answer: a refused one, or a paid spin's answer, leaves the badge.
+        CBubbleCenter::getInstance()->setRoundWheelVisible(false);
+        setVisibleIf(m_pActivity_bubble, false);
+    }
     // During a spin only rank, score and times are taken: a second chain on the wheel would
     // double or lose results, so the running spin goes on.
     _takeInfo(reply, !m_bWheelRuning);
@@ -581,8 +594,6 @@ void CActivityTurntable::onFreeClick(CCObject* /*sender*/, unsigned int /*event*
         return;
     }
     sendLotteryRequest(kFreeSpin);
-    CBubbleCenter::getInstance()->setRoundWheelVisible(false);
-    setVisibleIf(m_pActivity_bubble, false);
 }
 
 void CActivityTurntable::onDiamondClick(CCObject* /*sender*/, unsigned int /*event*/)

@@ -2,6 +2,7 @@
 #define CLASSES_UI_LAYOUT_ACTIVITIES_CACTIVITYTURNTABLE_H
 
 #include "Activities/ActivityCommon.h"
+#include "AwaitedReplies.h"
 #include "Equipment/CItemView.h"
 #include "WallCountdown.h"
 
@@ -209,6 +210,8 @@ private:
     int32_t m_nLastRewardId = 0;
     bool m_bRewardLayerReady = false;
     bool m_bWheelRuning = false;
+    // Each spin's type as its tag: the free spin's answer takes the badge away.
+    CAwaitedReplies m_awaitedSpins{"turntable: spin"};
     // Both counts on the wall clock, so that time in the background counts and a clock set back
     // never adds time.
     CWallCountdown m_freeCountdown;

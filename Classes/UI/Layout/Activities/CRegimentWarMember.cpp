@@ -271,13 +271,19 @@ void CRegimentWarMember::kickMember(long long playerId)
     m_kickTarget = playerId;
     CMessageBox* box = CMessageBox::createMessageBox("需要花费20钻石踢出队友，继续么？",
                                                      CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    m_kickDialogId = box != nullptr ? box->getBoxDialogId() : 0;
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     }
 }
 
-void CRegimentWarMember::onClickMessageBox(unsigned long /*dialogId*/, int button)
+void CRegimentWarMember::onClickMessageBox(unsigned long dialogId, int button)
 {
+    // A kick spends diamonds: only its own box's OK, once.
+    if (dialogId == 0 || dialogId != m_kickDialogId) {
+        return;
+    }
+    m_kickDialogId = 0;
     if (button != CMessageBox::BUTTON_OK) {
         return;
     }

@@ -161,6 +161,8 @@ private:
     engine::extension::CCTableView* m_pTable = nullptr; // a child of the popup
     OPMemberInfoRet m_members;
     long long m_kickTarget = 0;
+    // The open kick box's; 0 while none is open.
+    unsigned long m_kickDialogId = 0;
 };
 
 #endif

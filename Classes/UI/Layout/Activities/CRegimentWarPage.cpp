@@ -206,14 +206,19 @@ void CRegimentWarPage::_onClickCreateTeam(CCObject* /*sender*/, unsigned int /*e
     }
     CMessageBox* box = CMessageBox::createMessageBox("需要花费50钻石，继续么？",
                                                      CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    m_createDialogId = box != nullptr ? box->getBoxDialogId() : 0;
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     }
 }
 
-void CRegimentWarPage::onClickMessageBox(unsigned long /*dialogId*/, int button)
+void CRegimentWarPage::onClickMessageBox(unsigned long dialogId, int button)
 {
-    // The create box is the only one this page opens.
+    // Creation spends diamonds: only its own box's OK, once.
+    if (dialogId == 0 || dialogId != m_createDialogId) {
+        return;
+    }
+    m_createDialogId = 0;
     if (button == CMessageBox::BUTTON_OK) {
         sendVersionRequest<OPCreateTeam>(kCreateRequest);
     }

@@ -114,6 +114,8 @@ private:
     // The end of the server's time on the time of day: the ticks only rewrite the text.
     CWallCountdown m_countdown;
     bool m_bCounting = false;
+    // The open creation box's; 0 while none is open.
+    unsigned long m_createDialogId = 0;
 };
 
 #endif

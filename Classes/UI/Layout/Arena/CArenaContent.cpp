@@ -2,7 +2,6 @@
 
 #include "Arena/ArenaRowView.h"
 #include "CCBFactory.h"
-#include "Frame/Dialog.h"
 #include "LayoutMember.h"
 #include "Main/CMainScene.h"
 #include "RowScrollGuard.h"
@@ -13,6 +12,7 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
 
 #include <cstdint>
@@ -40,13 +40,6 @@ CArenaContent::~CArenaContent()
     releaseLayoutMember(m_pPower);
     releaseLayoutMember(m_pRank);
     releaseLayoutMember(m_pAwardContentTTF);
-}
-
-void CArenaContent::onExit()
-{
-    CCLayer::onExit();
-    // The page rebuilds its rows on every reload: a box still open must not answer a freed row.
-    CMessageBox::detachDelegate(this);
 }
 
 // ---- setters ----
@@ -120,27 +113,14 @@ void CArenaContent::_challenge()
 
 void CArenaContent::_showBuyFightTimesDialog()
 {
-    CMessageBox* box = CMessageBox::createMessageBox(kBuyTitle, kBuyText,
-                                                     CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
-    if (box != nullptr) {
-        box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
-        m_lBuyDialogId = CDialog::getDialogId();
+    if (m_pDelegate == nullptr) {
+        CCLog("CArenaContent: a row without its page offers no purchase");
+        return;
     }
+    m_pDelegate->askToBuyFightTimes();
 }
 
-void CArenaContent::_sendBuyFightTimesRequest()
-{
-    ArenaBuyTimes request;
-    request.set_version(0);
-    CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false);
-}
-
-void CArenaContent::onClickMessageBox(unsigned long dialogId, int button)
-{
-    if (dialogId == m_lBuyDialogId && button == CMessageBox::BUTTON_OK) {
-        _sendBuyFightTimesRequest();
-    }
-}
+void CArenaContent::onClickMessageBox(unsigned long /*dialogId*/, int /*button*/) {}
 
 void CArenaContent::onPlayerInfo(CCObject* /*sender*/, unsigned int /*event*/)
 {

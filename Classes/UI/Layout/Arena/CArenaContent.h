@@ -20,12 +20,20 @@ class CCHTMLLabel;
 } // namespace extension
 } // namespace engine
 
+// What an opponent row asks of the arena page. The page opens the buy box and hears its answer:
+// it rebuilds every row on each reload, and a box that answered a row would answer a row gone.
+class CArenaContentDelegate {
+public:
+    virtual ~CArenaContentDelegate() = default;
+    virtual void askToBuyFightTimes() = 0;
+};
+
 // One opponent of the arena page, page 40 ("ArenaContent"): portrait, level, name with race and
 // jobs, rank, fight and the award text of the opponent's rank. The challenge button starts a
-// fight (90009, then the battle page), offers to buy a challenge when none is left, or tells that
-// the cool-down runs; the gates are the page's, taken when the row was built. The portrait's
-// button opens the player's profile (42). Names are the players' own: plain labels only. Main
-// thread only.
+// fight (90009, then the battle page), asks the page to offer a challenge for sale when none is
+// left, or tells that the cool-down runs; the gates are the page's, taken when the row was built.
+// The portrait's button opens the player's profile (42). Names are the players' own: plain labels
+// only. Main thread only.
 class CArenaContent : public engine::CCLayer,
                       public engine::extension::CCBSelectorResolver,
                       public engine::extension::CCBMemberVariableAssigner,
@@ -33,7 +41,6 @@ class CArenaContent : public engine::CCLayer,
                       public CMessageBoxDelegate {
 public:
     static constexpr int kChallengeRequest = 90009;
-    static constexpr int kBuyRequest = 90007;
     static constexpr const char* kCoolDownToast = "时间未到，请稍后挑战！";
     static constexpr float kCoolDownToastSeconds = 2.0f;
     static constexpr const char* kBuyTitle = "购买挑战次数";
@@ -42,8 +49,8 @@ public:
     static CArenaContent* create();
     ~CArenaContent() override;
 
-    void onExit() override;
-
+    // Not owned: the page outlives the rows of its tables.
+    void setDelegate(CArenaContentDelegate* page) { m_pDelegate = page; }
     void setInfo(const AreanFightInfo& info);
     void setAwardInfo(const std::string& markup);
     void setFightTime(int challengesLeft);
@@ -51,6 +58,7 @@ public:
 
     void onChallengePlayerClick(engine::CCObject* sender, unsigned int event);
     void onPlayerInfo(engine::CCObject* sender, unsigned int event);
+    // Does nothing: the row opens no box.
     void onClickMessageBox(unsigned long dialogId, int button) override;
 
     engine::SEL_MenuHandler onResolveCCBCCMenuItemSelector(engine::CCObject* pTarget,
@@ -71,7 +79,6 @@ public:
     const std::string& getPortraitFile() const { return m_strPortrait; }
     bool isPKEnabled() const { return m_bEnablePK; }
     int getFightTime() const { return m_nFightTime; }
-    unsigned long getBuyDialogId() const { return m_lBuyDialogId; }
 
 private:
     template <typename T>
@@ -79,7 +86,6 @@ private:
     CArenaContent() = default;
 
     void _showBuyFightTimesDialog();
-    void _sendBuyFightTimesRequest();
     void _challenge();
 
     AreanFightInfo m_info;
@@ -94,8 +100,8 @@ private:
     int m_nType = 0;
     int m_nPlayerId = 0;
     int m_nFightTime = 0;
-    unsigned long m_lBuyDialogId = 0;
     bool m_bEnablePK = true;
+    CArenaContentDelegate* m_pDelegate = nullptr;
     // The profile reads the id through its address while it is built.
     long long m_llProfileId = 0;
     std::string m_strPortrait;

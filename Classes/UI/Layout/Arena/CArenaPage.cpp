@@ -4,7 +4,6 @@
 #include "Arena/CArenaContent.h"
 #include "Arena/CArenaRankingContent.h"
 #include "CCBFactory.h"
-#include "Frame/Dialog.h"
 #include "Guild/GuildPopups.h"
 #include "LayoutMember.h"
 #include "PageSubscriptions.h"
@@ -21,6 +20,7 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "RichControls/CCHTMLLabel.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
@@ -189,7 +189,7 @@ void CArenaPage::sendBuyFightTimesRequest()
 {
     ArenaBuyTimes request;
     request.set_version(0);
-    CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false);
+    m_awaitedPurchases.sent(CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false));
 }
 
 void CArenaPage::onRefreshClick(CCObject* /*sender*/, unsigned int /*event*/)
@@ -201,17 +201,31 @@ void CArenaPage::onRefreshClick(CCObject* /*sender*/, unsigned int /*event*/)
 
 void CArenaPage::onBuyTimesClick(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    CMessageBox* box = CMessageBox::createMessageBox(kBuyTitle, kBuyText,
-                                                     CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    _showBuyBox(kBuyTitle, kBuyText);
+}
+
+void CArenaPage::askToBuyFightTimes()
+{
+    _showBuyBox(CArenaContent::kBuyTitle, CArenaContent::kBuyText);
+}
+
+void CArenaPage::_showBuyBox(const char* title, const char* text)
+{
+    CMessageBox* box =
+        CMessageBox::createMessageBox(title, text, CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    m_lBuyDialogId = box != nullptr ? box->getBoxDialogId() : 0;
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
-        m_lBuyDialogId = CDialog::getDialogId();
     }
 }
 
 void CArenaPage::onClickMessageBox(unsigned long dialogId, int button)
 {
-    if (dialogId == m_lBuyDialogId && button == CMessageBox::BUTTON_OK) {
+    if (dialogId == 0 || dialogId != m_lBuyDialogId) {
+        return;
+    }
+    m_lBuyDialogId = 0;
+    if (button == CMessageBox::BUTTON_OK) {
         sendBuyFightTimesRequest();
     }
 }
@@ -352,6 +366,7 @@ void CArenaPage::initArenaCell(CCTableViewCell* cell, unsigned int index)
     }
     ++m_nBuiltRows;
     const AreanFightInfo& info = m_arenaList[index];
+    row->setDelegate(this);
     row->setInfo(info);
     row->setAwardInfo(parseAwardInfo(info.iteminfo()));
     row->setFightTime(m_nFightTimes);
@@ -542,8 +557,15 @@ void CArenaPage::_processRankInfoCommand(const std::string& body)
 
 void CArenaPage::_processBuyTimesCommand(const std::string& body)
 {
+    // Taken once, for a purchase of this page, and only from a whole body.
+    if (!m_awaitedPurchases.take()) {
+        return;
+    }
     ArenaBuyTimesRet reply;
-    parseBody(reply, body);
+    if (parseBody(reply, body).status == BodyParse::Damaged) {
+        CCLog("CArenaPage: a damaged purchase reply; ignored");
+        return;
+    }
     m_nFightTimes = reply.count();
     setLabelText(m_pRemainPkTimes, FormatString("%d", m_nFightTimes));
     _reloadArenaTable();

@@ -1,6 +1,8 @@
 #ifndef CLASSES_UI_LAYOUT_ARENA_CARENAPAGE_H
 #define CLASSES_UI_LAYOUT_ARENA_CARENAPAGE_H
 
+#include "Arena/CArenaContent.h"
+#include "AwaitedReplies.h"
 #include "CCBGlobalDefine.h"
 #include "Frame/MessageBox.h"
 #include "WallCountdown.h"
@@ -34,7 +36,8 @@ class CCHTMLLabel;
 // the next challenge; the opponents (rows of page 40) and, on the second tab, the ranking (rows
 // of page 41); buying a challenge, refreshing the opponents, the honor exchange and the help.
 // The cool-down's end is kept on the time of day, so time in the background counts by itself.
-// The page claims no touch. Main thread only.
+// The page opens every buy box, its rows' too, and hears their answers. The page claims no touch.
+// Main thread only.
 class CArenaPage : public engine::CCLayer,
                    public engine::extension::CCBSelectorResolver,
                    public engine::extension::CCBMemberVariableAssigner,
@@ -43,7 +46,8 @@ class CArenaPage : public engine::CCLayer,
                    public engine::extension::CCTableViewDataSource,
                    public CMessageBoxDelegate,
                    public CNetworkDataDelegate,
-                   public CNotificationDelegate {
+                   public CNotificationDelegate,
+                   public CArenaContentDelegate {
 public:
     static constexpr int kInfoRequest = 90001;
     static constexpr int kInfoReply = 90002;
@@ -87,7 +91,10 @@ public:
     void onHonor(engine::CCObject* sender, unsigned int event);
     void _onClickHelp(engine::CCObject* sender, unsigned int event);
     void _onClickClose(engine::CCObject* sender, unsigned int event);
+    // Only the OK of the buy box the page opened last buys, once.
     void onClickMessageBox(unsigned long dialogId, int button) override;
+    // An opponent row's buy box, with the row's text.
+    void askToBuyFightTimes() override;
 
     void doWithNetworkData(int commandId, const std::string& body) override;
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
@@ -160,6 +167,7 @@ private:
     void __updateTabHostBtnState(engine::extension::CCControlButton* selected);
     void _showFirstTip();
     void _reloadArenaTable();
+    void _showBuyBox(const char* title, const char* text);
 
     engine::CCNode* m_pListViewRoot = nullptr;                    // retained
     engine::CCNode* m_pRankListViewRoot = nullptr;                // retained
@@ -185,7 +193,9 @@ private:
     int m_nRankCount = 0;
     int m_nFightTimes = 0;
     CWallCountdown m_coolDown;
+    // The open buy box's; 0 while none is open.
     unsigned long m_lBuyDialogId = 0;
+    CAwaitedReplies m_awaitedPurchases{"CArenaPage: purchase"};
     int m_nCurrentTab = kArenaTab;
     int m_nMyRank = 0;
     int m_nBuiltRows = 0;

@@ -331,13 +331,19 @@ const char* CGuildWarCityView::signUpQuestion(bool teamFull)
 void CGuildWarCityView::_onClickApplyForJoin(CCObject* /*sender*/, unsigned int /*event*/)
 {
     CMessageBox* box = CMessageBox::createMessageBox(signUpQuestion(m_bTeamFull), 3, this, false);
+    m_signUpDialogId = box != nullptr ? box->getBoxDialogId() : 0;
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     }
 }
 
-void CGuildWarCityView::onClickMessageBox(unsigned long /*dialogId*/, int button)
+void CGuildWarCityView::onClickMessageBox(unsigned long dialogId, int button)
 {
+    // Only the sign-up box's own answer acts, once.
+    if (dialogId == 0 || dialogId != m_signUpDialogId) {
+        return;
+    }
+    m_signUpDialogId = 0;
     if (button == 1) {
         OPCityWarSignUp request;
         request.set_cityid(m_cityId);

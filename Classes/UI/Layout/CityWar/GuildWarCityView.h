@@ -137,6 +137,8 @@ private:
     CHostRef<CGuildWarCityViewDelegate> m_delegate;
     bool m_bTeamFull = true;
     bool m_bRuleBuilt = false;
+    // The open sign-up box's; 0 while none is open.
+    unsigned long m_signUpDialogId = 0;
     // The line-up opened from here reports its close through this.
     CHostAnchor<CGuildWarMemberMsgDelegate> m_lineUpHost{this};
 };

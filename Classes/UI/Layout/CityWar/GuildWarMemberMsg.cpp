@@ -306,14 +306,19 @@ void CGuildWarMemberMsg::kickMemberFromCityWar(long long playerId)
     m_kickTarget = playerId;
     CMessageBox* box = CMessageBox::createMessageBox("你确定踢出此队员？",
                                                      CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    m_kickDialogId = box != nullptr ? box->getBoxDialogId() : 0;
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     }
 }
 
-void CGuildWarMemberMsg::onClickMessageBox(unsigned long /*dialogId*/, int button)
+void CGuildWarMemberMsg::onClickMessageBox(unsigned long dialogId, int button)
 {
-    // The kick box is the only box this popup opens.
+    // Only the kick box's own OK kicks, once.
+    if (dialogId == 0 || dialogId != m_kickDialogId) {
+        return;
+    }
+    m_kickDialogId = 0;
     if (button != CMessageBox::BUTTON_OK) {
         return;
     }

@@ -153,6 +153,8 @@ private:
     // The opener (the city view), told when the player closes this popup; may be gone first.
     CHostRef<CGuildWarMemberMsgDelegate> m_opener;
     long long m_kickTarget = 0;
+    // The open kick box's; 0 while none is open.
+    unsigned long m_kickDialogId = 0;
     int m_teamOrder = 1;
     // The member chooser over this popup may outlive it (event 32 closes only this one).
     CHostAnchor<CGuildWarSelectMemberDelegate> m_selectHost;

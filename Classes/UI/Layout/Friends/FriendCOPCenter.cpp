@@ -8,11 +8,19 @@
 
 #include "RelationShip.pb.h"
 
+#include "platform/CCCommon.h"
+
 using namespace engine;
 
 namespace {
 
 const ccColor3B kWhite = {255, 255, 255};
+
+// Requests of another link (before a log-off or a reconnect) get no answer on this one.
+unsigned int linkNow()
+{
+    return CNetworkCenter::getInstance()->getLinkGeneration();
+}
 
 void notifyFriendCop(int kind, int64_t playerId)
 {
@@ -46,6 +54,16 @@ CFriendCOPCenter* CFriendCOPCenter::getInstance()
     return s_instance;
 }
 
+int64_t CFriendCOPCenter::getLastAppliedId() const
+{
+    return m_applyLink == linkNow() ? m_applyPlayerId : 0;
+}
+
+int64_t CFriendCOPCenter::getLastDeletedId() const
+{
+    return m_delLink == linkNow() ? m_delPlayerId : 0;
+}
+
 void CFriendCOPCenter::_init()
 {
     CNetworkCenter* network = CNetworkCenter::getInstance();
@@ -56,6 +74,7 @@ void CFriendCOPCenter::_init()
 void CFriendCOPCenter::applyForFriend(int64_t playerId)
 {
     m_applyPlayerId = playerId;
+    m_applyLink = linkNow();
     OPRelationAdd request;
     request.set_playerid(playerId);
     request.set_type(1);
@@ -65,6 +84,7 @@ void CFriendCOPCenter::applyForFriend(int64_t playerId)
 void CFriendCOPCenter::delFriend(int64_t playerId)
 {
     m_delPlayerId = playerId;
+    m_delLink = linkNow();
     OPRelationDelete request;
     request.set_playerid(playerId);
     request.set_type(1);
@@ -74,17 +94,27 @@ void CFriendCOPCenter::delFriend(int64_t playerId)
 void CFriendCOPCenter::doWithNetworkData(int commandId, const std::string& body)
 {
     if (commandId == kApplyReply) {
+        const int64_t applied = getLastAppliedId();
+        if (applied == 0) {
+            CCLog("CFriendCOPCenter: an application reply with no application on this link; ignored");
+            return;
+        }
         if (resultOf<OPRelationAddRet>(body) != 1) {
             return;
         }
         TSToast::showToast("添加好友请求已成功发送", kToastSeconds, kWhite);
-        notifyFriendCop(kKindApplied, m_applyPlayerId);
+        notifyFriendCop(kKindApplied, applied);
     } else if (commandId == kDeleteReply) {
+        const int64_t deleted = getLastDeletedId();
+        if (deleted == 0) {
+            CCLog("CFriendCOPCenter: a deletion reply with no deletion on this link; ignored");
+            return;
+        }
         if (resultOf<OPRelationDeleteRet>(body) != 1) {
             return;
         }
         // The store first: observers count friends in their handlers.
-        CDataCenter::getInstance()->getFriendsData()->delFriend(m_delPlayerId);
-        notifyFriendCop(kKindDeleted, m_delPlayerId);
+        CDataCenter::getInstance()->getFriendsData()->delFriend(deleted);
+        notifyFriendCop(kKindDeleted, deleted);
     }
 }

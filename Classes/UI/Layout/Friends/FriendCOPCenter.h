@@ -15,8 +15,11 @@ struct FRIEND_COP_INFOR {
 
 // The one sender of the two friend operations several pages start (apply, delete), and the
 // handler of their replies, so that a reply is heard after the page that asked has gone. The
-// replies carry no id: each reports the id of the latest request of its kind. Created on the
-// first getInstance() and registered for good. Main thread only.
+// replies carry no id: each reports the id of the latest request of its kind sent on the current
+// link. A new link (a log-off, a reconnect) forgets those ids, as no answer to them can come on
+// it, so that a stray reply cannot act on the next session's friends; a reply with no id
+// remembered changes nothing. Created on the first getInstance() and registered for good. Main
+// thread only.
 class CFriendCOPCenter : public CNetworkDataDelegate {
 public:
     static constexpr int kApplyRequest = 190005;
@@ -33,8 +36,9 @@ public:
     void delFriend(int64_t playerId);
     void doWithNetworkData(int commandId, const std::string& body) override;
 
-    int64_t getLastAppliedId() const { return m_applyPlayerId; }
-    int64_t getLastDeletedId() const { return m_delPlayerId; }
+    // The player of the latest request of its kind sent on the current link, or 0.
+    int64_t getLastAppliedId() const;
+    int64_t getLastDeletedId() const;
 
 private:
     CFriendCOPCenter() = default;
@@ -42,6 +46,9 @@ private:
 
     int64_t m_applyPlayerId = 0;
     int64_t m_delPlayerId = 0;
+    // The network centre's link each was asked on.
+    unsigned int m_applyLink = 0;
+    unsigned int m_delLink = 0;
 };
 
 #endif

@@ -134,16 +134,21 @@ CGuildRecommendContent* CGuildRecommendPopup::rowAt(unsigned int index) const
 void CGuildRecommendPopup::onJoinGuild(long long allianceId)
 {
     m_pendingJoinId = allianceId;
-    // The page opens no other box: every answer it hears is to the last join question.
     CMessageBox* box = CMessageBox::createMessageBox("你确认加入此公会么？",
                                                      CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    m_joinDialogId = box != nullptr ? box->getBoxDialogId() : 0;
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     }
 }
 
-void CGuildRecommendPopup::onClickMessageBox(unsigned long /*dialogId*/, int button)
+void CGuildRecommendPopup::onClickMessageBox(unsigned long dialogId, int button)
 {
+    // Only the last join box's own OK joins, once.
+    if (dialogId == 0 || dialogId != m_joinDialogId) {
+        return;
+    }
+    m_joinDialogId = 0;
     if (button != CMessageBox::BUTTON_OK) {
         return;
     }

@@ -103,6 +103,8 @@ private:
     engine::extension::CCTableView* m_pGuildTable = nullptr; // a child of the page
     AllianceListRet* m_pGuildList = nullptr;                 // the guild store's
     long long m_pendingJoinId = 0;
+    // The open join box's; 0 while none is open.
+    unsigned long m_joinDialogId = 0;
     int m_nBuiltRows = 0;
     // The search and creation popups report through these; once the list is gone (closed, or
     // replaced by the guild page) their answers reach no one.

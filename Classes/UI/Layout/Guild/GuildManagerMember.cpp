@@ -251,7 +251,9 @@ void CGuildMangerMember::_onClickClose(CCObject* /*sender*/, unsigned int /*even
 
 void CGuildMangerMember::_onClickExitGuild(CCObject* /*sender*/, unsigned int /*event*/)
 {
-    CMessageBox::createMessageBox(kLeaveQuestion, CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    CMessageBox* box =
+        CMessageBox::createMessageBox(kLeaveQuestion, CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    m_leaveDialogId = box != nullptr ? box->getBoxDialogId() : 0;
 }
 
 void CGuildMangerMember::_onClickManage(CCObject* /*sender*/, unsigned int /*event*/)
@@ -259,9 +261,13 @@ void CGuildMangerMember::_onClickManage(CCObject* /*sender*/, unsigned int /*eve
     pushGuildPopupFor(CCB_ID_GUILD_ADMINISTRATION_POP_UP, m_settingAnchor);
 }
 
-void CGuildMangerMember::onClickMessageBox(unsigned long /*dialogId*/, int button)
+void CGuildMangerMember::onClickMessageBox(unsigned long dialogId, int button)
 {
-    // The leave question is this popup's only box.
+    // Leaving is for good: only the leave box's own OK, once.
+    if (dialogId == 0 || dialogId != m_leaveDialogId) {
+        return;
+    }
+    m_leaveDialogId = 0;
     if (button != CMessageBox::BUTTON_OK) {
         return;
     }

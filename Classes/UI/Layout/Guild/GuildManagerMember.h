@@ -132,6 +132,8 @@ private:
     engine::extension::CCTableView* m_pTable = nullptr;             // a child of the popup
     std::vector<MemberInfo> m_members;
     long long m_builtRows = 0;
+    // The open leave box's; 0 while none is open.
+    unsigned long m_leaveDialogId = 0;
     CHostRef<CGuildMangerMemberDelegate> m_host;
     // The administration and operation popups report through these; once this popup is gone
     // their reports reach no one.

@@ -19,6 +19,7 @@
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace engine;
 using namespace engine::extension;
@@ -40,6 +41,13 @@ std::vector<MailInfo>::iterator agreedMail(std::vector<MailInfo>& mails, const s
     }
     return std::find_if(mails.begin(), mails.end(),
                         [&reply](const MailInfo& mail) { return mail.mailid() == reply.mailid(); });
+}
+
+bool mailListHoldsNewMail(const std::vector<MailInfo>& mails, int64_t id)
+{
+    return std::any_of(mails.begin(), mails.end(), [id](const MailInfo& mail) {
+        return mail.mailid() == id && mail.type() == CMailPopUp::kNewMailType;
+    });
 }
 
 } // namespace
@@ -207,15 +215,28 @@ void CMailPopUp::_onList(const std::string& body)
     if (parseBody(reply, body).status == BodyParse::Damaged) {
         CCLog("CMailPopUp: bad mail list");
     }
+    // The list replaces the one shown: a list asked again (the request is resent after a
+    // reconnect) would otherwise show every mail twice.
+    std::vector<MailInfo> mails(reply.mailinfos().begin(), reply.mailinfos().end());
     CBubbleCenter* badges = CBubbleCenter::getInstance();
     bool newMail = false;
-    for (const MailInfo& mail : reply.mailinfos()) {
-        m_mails.push_back(mail);
+    for (const MailInfo& mail : mails) {
         if (mail.type() == kNewMailType) {
             badges->addMailID(mail.mailid());
             newMail = true;
         }
     }
+    if (newMail) {
+        // New mails of the rows replaced that the list no longer holds leave the badge list, so
+        // that claiming the listed ones can switch the badge off. Taken away after the adds: the
+        // badge list empties only through the clear below.
+        for (const MailInfo& old : m_mails) {
+            if (old.type() == kNewMailType && !mailListHoldsNewMail(mails, old.mailid())) {
+                badges->removeMailID(old.mailid());
+            }
+        }
+    }
+    m_mails = std::move(mails);
     if (!newMail && badges->isMailBubbleVisible()) {
         badges->clearMailID();
     }

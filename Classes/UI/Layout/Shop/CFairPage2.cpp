@@ -15,6 +15,7 @@
 #include "Shop.pb.h"
 
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCCommon.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -91,7 +92,7 @@ void CFairPage2::_onClickBuy(CCObject* /*sender*/, unsigned int /*event*/)
     }
     OPShopBuyGolden request;
     request.set_type(kBuyType);
-    CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false);
+    m_awaitedPurchases.sent(CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false));
 }
 
 void CFairPage2::doWithNetworkData(int commandId, const std::string& body)
@@ -99,14 +100,20 @@ void CFairPage2::doWithNetworkData(int commandId, const std::string& body)
     if (commandId != kBuyReply) {
         return;
     }
+    // A purchase is shown once, for a request of this page, and only from a whole body.
+    if (!m_awaitedPurchases.take()) {
+        return;
+    }
+    OPShopBuyGoldenRet reply;
+    if (parseBody(reply, body).status == BodyParse::Damaged) {
+        CCLog("CFairPage2: a damaged purchase reply; ignored");
+        return;
+    }
     // The line tells what the purchase just made gave: the amount before the reply.
     if (CTextOverLapped* lines = CTextOverLapped::create()) {
         lines->addText(FormatString("获得金币: %d", m_silver), kGreen);
         lines->display(true);
     }
-    // A body is used whatever its parse result: fields that did not read keep their defaults.
-    OPShopBuyGoldenRet reply;
-    parseBody(reply, body);
     m_silver = reply.silver();
     m_silverBuyGolden = reply.silverbuygolden();
     m_canBuyNums = reply.buysilvercount();

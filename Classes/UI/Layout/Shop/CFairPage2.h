@@ -1,6 +1,7 @@
 #ifndef CLASSES_UI_LAYOUT_SHOP_CFAIRPAGE2_H
 #define CLASSES_UI_LAYOUT_SHOP_CFAIRPAGE2_H
 
+#include "AwaitedReplies.h"
 #include "Network/NetworkCenter.h"
 
 #include "CCBReader/CCBMemberVariableAssigner.h"
@@ -21,6 +22,7 @@ class OPShopInfoRet;
 // content node): a fixed amount of coins for diamonds, as many times a day as the server allows
 // (70005 → 70006). The server charges and credits through its pushes; the page only checks
 // that a purchase is left. The daily number of the player's VIP level is shown, never checked.
+// A reply is shown once, and only for a purchase of this page.
 // The frame hands it its data through dataInfo, before the page enters. Main thread only.
 class CFairPage2 : public engine::CCLayer,
                    public engine::extension::CCBSelectorResolver,
@@ -79,6 +81,7 @@ private:
     int32_t m_silver = 0;
     int32_t m_silverBuyGolden = 0;
     int32_t m_canBuyNums = 0;
+    CAwaitedReplies m_awaitedPurchases{"CFairPage2: purchase"};
 };
 
 #endif

@@ -14,6 +14,7 @@
 
 #include "CCDirector.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCCommon.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 using namespace engine;
@@ -58,6 +59,7 @@ void CFairPage3::onExit()
     CCLayer::onExit();
     CCDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
     withdrawPageReplies(kReplies, this);
+    CMessageBox::detachDelegate(this);
 }
 
 void CFairPage3::registerWithTouchDispatcher()
@@ -195,31 +197,39 @@ void CFairPage3::scrollViewDidZoom(CCScrollView* /*view*/) {}
 
 void CFairPage3::onClickCFairContentItemCallBack(std::string id)
 {
-    OPShopBuyItem request;
-    request.set_type(kBuyOne);
-    request.set_id(id);
-    CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false);
+    _sendPurchase(kBuyOne, id);
 }
 
 void CFairPage3::onBuyAll(CCObject* /*sender*/, unsigned int /*event*/)
 {
+    _sendPurchase(kBuyAll, kBuyAllId);
+}
+
+void CFairPage3::_sendPurchase(int type, const std::string& id)
+{
     OPShopBuyItem request;
-    request.set_type(kBuyAll);
-    request.set_id(kBuyAllId);
-    CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false);
+    request.set_type(type);
+    request.set_id(id);
+    m_awaitedPurchases.sent(CNetworkCenter::getInstance()->send(kBuyRequest, &request, true, false));
 }
 
 void CFairPage3::onUpDate(CCObject* /*sender*/, unsigned int /*event*/)
 {
     CMessageBox* box = CMessageBox::createMessageBox(FormatString("需要花%d钻石刷新商店，刷新么？", m_refreshCost),
                                                      CMessageBox::BUTTON_OK | CMessageBox::BUTTON_CANCEL, this, false);
+    m_refreshDialogId = box != nullptr ? box->getBoxDialogId() : 0;
     if (box != nullptr) {
         box->setContentAlignment(kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter);
     }
 }
 
-void CFairPage3::onClickMessageBox(unsigned long /*dialogId*/, int button)
+void CFairPage3::onClickMessageBox(unsigned long dialogId, int button)
 {
+    // The refresh spends diamonds: an answer of another box, or this one's again, must not.
+    if (dialogId == 0 || dialogId != m_refreshDialogId) {
+        return;
+    }
+    m_refreshDialogId = 0;
     if (button != CMessageBox::BUTTON_OK) {
         return;
     }
@@ -232,15 +242,22 @@ void CFairPage3::onClickMessageBox(unsigned long /*dialogId*/, int button)
 
 void CFairPage3::doWithNetworkData(int commandId, const std::string& body)
 {
-    // A body is used whatever its parse result: fields that did not read keep their defaults.
     if (commandId == kBuyReply) {
+        // A purchase is shown once, for a request of this page, and only from a whole body.
+        if (!m_awaitedPurchases.take()) {
+            return;
+        }
         OPShopBuyItemRet reply;
-        parseBody(reply, body);
+        if (parseBody(reply, body).status == BodyParse::Damaged) {
+            CCLog("CFairPage3: a damaged purchase reply; ignored");
+            return;
+        }
         _showBuyInfor(reply.shopitemsret());
         m_shopItems = reply.shopitems();
         m_luckValue = reply.luckvalue();
         _reloadShopInfor();
     } else if (commandId == kRefreshReply) {
+        // A body is used whatever its parse result: fields that did not read keep their defaults.
         OPShopRefreshItemRet reply;
         parseBody(reply, body);
         m_shopItems = reply.shopitems();

@@ -1,6 +1,7 @@
 #ifndef CLASSES_UI_LAYOUT_SHOP_CFAIRPAGE3_H
 #define CLASSES_UI_LAYOUT_SHOP_CFAIRPAGE3_H
 
+#include "AwaitedReplies.h"
 #include "Frame/MessageBox.h"
 #include "Shop/CFairContentItem.h"
 #include "TableGridView.h"
@@ -77,7 +78,7 @@ public:
     void _onClickBetTag(engine::CCObject* sender, unsigned int event);
 
     void onClickCFairContentItemCallBack(std::string id) override;
-    // Any answer is taken as the refresh box's: only this page's box reaches it.
+    // Only the OK of the refresh box the page opened last refreshes, once.
     void onClickMessageBox(unsigned long dialogId, int button) override;
     void doWithNetworkData(int commandId, const std::string& body) override;
 
@@ -110,6 +111,7 @@ public:
     const google::protobuf::RepeatedPtrField<ShopItemInfo>& getShopItems() const { return m_shopItems; }
     int getRefreshCost() const { return m_refreshCost; }
     int getLuckValue() const { return m_luckValue; }
+    unsigned long getRefreshDialogId() const { return m_refreshDialogId; }
     // The item cell shown at the offer's index, or null when its place is not on screen.
     CFairContentItem* itemCellAt(unsigned int index) const;
 
@@ -119,6 +121,7 @@ private:
     void _reloadShopInfor();
     void _createTableGridView();
     void _initGridCell(engine::extension::CCTableViewCell* cell, const ShopItemInfo& item);
+    void _sendPurchase(int type, const std::string& id);
     void _showBuyInfor(const google::protobuf::RepeatedPtrField<ShopItemInfo>& bought);
 
     engine::extension::TableGridView* m_pGridView = nullptr; // a child of the list mark's parent
@@ -128,6 +131,9 @@ private:
     google::protobuf::RepeatedPtrField<ShopItemInfo> m_shopItems;
     int32_t m_refreshCost = 0;
     int32_t m_luckValue = 0;
+    // 0 while no refresh box of this page is open.
+    unsigned long m_refreshDialogId = 0;
+    CAwaitedReplies m_awaitedPurchases{"CFairPage3: purchase"};
 };
 
 #endif

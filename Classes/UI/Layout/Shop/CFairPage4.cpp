@@ -19,6 +19,7 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCCommon.h"
 
 #include <cstdint>
 
@@ -172,7 +173,7 @@ void CFairPage4::_sendDraw(int type)
 {
     OPShopLottery request;
     request.set_type(type);
-    CNetworkCenter::getInstance()->send(kDrawRequest, &request, true, false);
+    m_awaitedDraws.sent(CNetworkCenter::getInstance()->send(kDrawRequest, &request, true, false));
 }
 
 void CFairPage4::_onClickBetGold(CCObject* /*sender*/, unsigned int /*event*/)
@@ -225,9 +226,15 @@ void CFairPage4::doWithNetworkData(int commandId, const std::string& body)
     if (commandId != kDrawReply) {
         return;
     }
-    // A body is used whatever its parse result: fields that did not read keep their defaults.
+    // A draw is shown and stored once, for a request of this page, and only from a whole body.
+    if (!m_awaitedDraws.take()) {
+        return;
+    }
     OPShopCouponLotteryRet reply;
-    parseBody(reply, body);
+    if (parseBody(reply, body).status == BodyParse::Damaged) {
+        CCLog("CFairPage4: a damaged draw reply; ignored");
+        return;
+    }
     m_couponInfo.Clear();
     m_couponInfo.CopyFrom(reply.shopcouponinfo());
     _showPrizeInfor();

@@ -1,6 +1,7 @@
 #ifndef CLASSES_UI_LAYOUT_SHOP_CFAIRPAGE4_H
 #define CLASSES_UI_LAYOUT_SHOP_CFAIRPAGE4_H
 
+#include "AwaitedReplies.h"
 #include "Frame/MessageBox.h"
 #include "WallCountdown.h"
 
@@ -112,6 +113,7 @@ private:
     int m_couponsOwned = 0;
     unsigned long m_goldDialogId = 0;
     unsigned long m_prizeDialogId = 0;
+    CAwaitedReplies m_awaitedDraws{"CFairPage4: draw"};
 };
 
 #endif
