@@ -389,10 +389,10 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
 
             bag()->clear();
             // The page's log read back; written out again, failures' lines with it.
-            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
             answerOnce(server, page, answer, number, nth);
-            const std::string log = testing::internal::GetCapturedStdout();
-            std::fputs(log.c_str(), stdout);
+            const std::string log = testing::internal::GetCapturedStderr();
+            std::fputs(log.c_str(), stderr);
             if (HasFatalFailure()) {
                 return;
             }

@@ -170,7 +170,6 @@ const CommandPin kConstantPins[] = {
     PIN(CRegimentWarPage::kLeaveReply, "OPOutTeamRet"),
     // Arena
     PIN(CArenaContent::kChallengeRequest, "ArenaBattle"),
-    PIN(CArenaContent::kBuyRequest, "ArenaBuyTimes"),
     PIN(CArenaPage::kInfoRequest, "OPArenaInfo"),
     PIN(CArenaPage::kInfoReply, "OPArenaInfoRet"),
     PIN(CArenaPage::kRankRequest, "OPArenaRank"),
