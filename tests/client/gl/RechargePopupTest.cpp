@@ -468,6 +468,7 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
         EXPECT_EQ(labelText(popup->getCurLevel()), std::to_string(c.level));
         EXPECT_EQ(labelText(popup->getNextLevel()), std::to_string(c.level + 1));
         CCScale9Sprite* bar = popup->getMoneybar();
+        ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->isVisible(), c.barWidth > 0.0f);
         if (c.barWidth > 0.0f) {
             EXPECT_FLOAT_EQ(bar->getPreferredSize().width, c.barWidth);
@@ -564,6 +565,7 @@ TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
         << markup;
     // Placed at the scroll view's top-left in the VIP root, as wide as its view, 24 high.
     CCHTMLLabel* label = popup->getPrivilegeLabel();
+    ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getParent(), popup->getVipViewRoot());
     EXPECT_TRUE(label->getAnchorPoint().equals(CCPoint(0, 1)));
     auto* scroll = dynamic_cast<CCScrollView*>(namedNode(popup, "scroll_vip_content"));
@@ -673,7 +675,10 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(before[1].text, "60钻石");
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
-    CRechargeContent* first = popup->cellAt(0);
+    // A rebuilt cell may come back at the freed one's address: the grid is told rebuilt by its
+    // count of built cells. Six products show below VIP 7.
+    const int built = popup->getBuiltCellCount();
+    EXPECT_EQ(built, 6);
     EXPECT_EQ(popup->cellAt(6), nullptr);
 
     // Result 3 below VIP 7: credited, but nothing shown changes.
@@ -681,7 +686,7 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     frame();
     EXPECT_EQ(rechargePopupPlayer()->getPayUpAmount(), 300);
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), before);
-    EXPECT_EQ(popup->cellAt(0), first);
+    EXPECT_EQ(popup->getBuiltCellCount(), built);
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
 
     // Result 1: grid, text and bar again.
@@ -692,15 +697,14 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     EXPECT_EQ(after[1].text, "30钻石");
     EXPECT_TRUE(popup->getMoneybar()->isVisible());
     EXPECT_FLOAT_EQ(popup->getMoneybar()->getPreferredSize().width, 160.0f);
-    EXPECT_NE(popup->cellAt(0), first);
+    EXPECT_EQ(popup->getBuiltCellCount(), 2 * built);
     EXPECT_EQ(popup->cellAt(6), nullptr);
 
     // Result 3 reaching VIP 7: the grid alone, now with the seventh product.
-    first = popup->cellAt(0);
     control->processPayResult(paymentResult(3, 7, 0));
     frame();
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), after);
-    EXPECT_NE(popup->cellAt(0), first);
+    EXPECT_EQ(popup->getBuiltCellCount(), 3 * built + 1);
     ASSERT_NE(popup->cellAt(6), nullptr);
     EXPECT_EQ(popup->cellAt(6)->getProductId(), 9);
 
