@@ -94,7 +94,7 @@ TEST(NetSocket, ExchangesBytesAndSeesThePeerClose)
     ASSERT_TRUE(socket.open("127.0.0.1", peer.port()));
     ASSERT_TRUE(peer.waitAccepted(2s));
     EXPECT_EQ(socket.sendData("ping", 4), 4);
-    ASSERT_TRUE(peer.waitForBytes(4, 2s));
+    ASSERT_TRUE(peer.waitForBytes(4, testsupport::kWaitLimit));
     EXPECT_EQ(peer.received(), "ping");
 
     ASSERT_TRUE(peer.sendBytes(std::string("\0pong", 5)));
@@ -136,7 +136,7 @@ TEST(NetSocket, FullSendBufferWouldBlockThenBecomesWritable)
     ASSERT_TRUE(blocked);
     peer.setReading(true);
     EXPECT_EQ(socket.selectWrite(), 2);
-    EXPECT_TRUE(peer.waitForBytes(sent, 10s));
+    EXPECT_TRUE(peer.waitForBytes(sent, testsupport::kWaitLimit));
 }
 
 TEST(NetSocket, WritingToAVanishedPeerRaisesNoSignal)
@@ -170,7 +170,7 @@ TEST(NetSocket, OpeningAgainClosesTheOldConnection)
     ASSERT_TRUE(socket.open("127.0.0.1", first.port()));
     ASSERT_TRUE(first.waitAccepted(2s));
     ASSERT_TRUE(socket.open("127.0.0.1", second.port()));
-    EXPECT_TRUE(waitUntil([&] { return first.peerClosed(); }, 2s));
+    EXPECT_TRUE(waitUntil([&] { return first.peerClosed(); }, testsupport::kWaitLimit));
     EXPECT_TRUE(second.waitAccepted(2s));
 }
 
