@@ -452,7 +452,7 @@ TEST(HttpClientInstance, DispatcherRunsOnTheDirectorsScheduler)
     CCHttpRequest* request = makeRequest(server.baseUrl() + "/files/x.txt", "x", log);
     client->send(request);
     request->release();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kWaitLimit;
     while (log->responses().empty() && std::chrono::steady_clock::now() < deadline) {
         testsupport::pumpFrame(1.0f / 60);
         std::this_thread::sleep_for(1ms);

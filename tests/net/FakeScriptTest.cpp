@@ -58,7 +58,7 @@ std::vector<WireFrame> exchange(int fd, int commandId, const std::string& body, 
     const std::string frame = fakenet::encodeFrame(static_cast<uint32_t>(commandId), body);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     EXPECT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
-    EXPECT_TRUE(FakeGameServer::settleAll(testsupport::kWaitLimit));
+    EXPECT_TRUE(FakeGameServer::settleAll(testsupport::kWaitLimit, false));
     fakenet::FrameReader reader;
     std::vector<WireFrame> frames;
     bool gone = false;

@@ -139,6 +139,7 @@ TEST_F(BattleTest, BattleFighterStatesLungeSkillTextAndPortrait)
 {
     CBattleObject* own = buildFighter(OBJ_TYPE_LEAD, 0, 1000);
     CBattleObject* enemy = buildFighter(OBJ_TYPE_COMMON_ENEMY, 1, 300, 3);
+    ASSERT_NE(enemy, nullptr);
     ASSERT_TRUE(own && enemy);
     scene->addChild(own);
     scene->addChild(enemy);
@@ -398,6 +399,7 @@ TEST_F(BattleTest, BattleNumbersHideAfterLoadShowTheirTextAndRestart)
     auto* dodge = dynamic_cast<CBattleDodgeNum*>(factory->createCCB(CCB_ID_BATTLE_DODGE_NUM));
     auto* heal = dynamic_cast<CBattleHealNum*>(factory->createCCB(CCB_ID_BATTLE_HEAL_NUM));
     auto* flash = dynamic_cast<CBattleHitAni*>(factory->createCCB(CCB_ID_BATTLE_HIT_ANI));
+    ASSERT_NE(flash, nullptr);
     ASSERT_TRUE(hit && crits && dodge && heal && flash);
     for (CCNode* node : {static_cast<CCNode*>(hit), static_cast<CCNode*>(crits), static_cast<CCNode*>(dodge),
                          static_cast<CCNode*>(heal)}) {
@@ -437,6 +439,7 @@ TEST_F(BattleTest, BattleBannersAndHints)
     CCCBFactory* factory = CCCBFactory::getInstance();
     auto* banner = dynamic_cast<CBattleStartEndAni*>(factory->createCCB(CCB_ID_BATTLE_START_END_ANI));
     auto* hint = dynamic_cast<CBattleTypeHintAni*>(factory->createCCB(CCB_ID_BATTLE_TYPE_HINT_ANI));
+    ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(banner && hint);
     scene->addChild(banner);
     scene->addChild(hint);

@@ -185,6 +185,10 @@ protected:
     {
         // Top-down rows: row `index` at the view's top.
         CCTableView* table = popup->getTable();
+        if (table == nullptr) {
+            ADD_FAILURE() << "the mail popup has no list";
+            return nullptr;
+        }
         const float total = table->getContainer()->getContentSize().height;
         float y = -(total - table->getViewSize().height - static_cast<float>(index) * CMailPopUp::kRowHeight);
         y = std::max(table->minContainerOffset().y, std::min(table->maxContainerOffset().y, y));

@@ -103,7 +103,7 @@ FakeGameServer::~FakeGameServer()
     ::close(m_wakeFd);
 }
 
-bool FakeGameServer::waitSettled(std::chrono::milliseconds timeout)
+bool FakeGameServer::waitSettled(std::chrono::milliseconds timeout, bool clientReads)
 {
     const auto deadline = Clock::now() + timeout;
     const uint64_t ask = ++m_settleAsked;
@@ -115,7 +115,7 @@ bool FakeGameServer::waitSettled(std::chrono::milliseconds timeout)
         }
     }
     // The client's network thread takes what arrived; it has no other way to be waited for.
-    while (_unreadByClient() > 0) {
+    while (clientReads && _unreadByClient() > 0) {
         if (Clock::now() >= deadline) {
             return false;
         }
@@ -162,7 +162,7 @@ int FakeGameServer::_unreadByClient()
     return unread;
 }
 
-bool FakeGameServer::settleAll(std::chrono::milliseconds timeout)
+bool FakeGameServer::settleAll(std::chrono::milliseconds timeout, bool clientReads)
 {
     // Held throughout, so no server goes away while it is asked.
     std::lock_guard<std::mutex> lock(g_liveMutex);
@@ -170,7 +170,7 @@ bool FakeGameServer::settleAll(std::chrono::milliseconds timeout)
     bool all = true;
     for (FakeGameServer* server : g_live) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        all = server->waitSettled(std::max(left, std::chrono::milliseconds(0))) && all;
+        all = server->waitSettled(std::max(left, std::chrono::milliseconds(0)), clientReads) && all;
     }
     return all;
 }

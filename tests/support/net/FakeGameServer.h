@@ -133,13 +133,15 @@ public:
 
     // Waits until the server thread has handled what had reached it when asked: a connection
     // waiting to be accepted is accepted, the bytes its connection holds are read, every action
-    // due is run and the answers are written (or the socket is full); then, when the client is
-    // in this process, until its socket holds nothing of them unread. Delayed actions and timed
-    // pushes not yet due are not waited for, nor bytes it stopped reading. False after `timeout`.
-    bool waitSettled(std::chrono::milliseconds timeout);
+    // due is run and the answers are written (or the socket is full); then, with `clientReads`
+    // and a client in this process reading on a thread of its own, until its socket holds
+    // nothing of them unread. Delayed actions and timed pushes not yet due are not waited for,
+    // nor bytes it stopped reading. False after `timeout`.
+    bool waitSettled(std::chrono::milliseconds timeout, bool clientReads = true);
     // The same for every server alive in the process; true when there is none. Frame loops call
-    // it between frames, so the virtual clock never outruns a server that is slow to be scheduled.
-    static bool settleAll(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // it between frames, so the virtual clock never outruns a server that is slow to be scheduled;
+    // a test that reads the client's socket itself passes `clientReads` false.
+    static bool settleAll(std::chrono::milliseconds timeout = std::chrono::seconds(30), bool clientReads = true);
 
     bool waitForConnections(int count, std::chrono::milliseconds timeout);
     // Waits for the n-th (1-based) frame with that id; fills out when given.

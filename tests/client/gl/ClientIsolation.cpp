@@ -1,0 +1,111 @@
+#include "ClientIsolation.h"
+
+#include "EngineTeardown.h"
+#include "TestListeners.h"
+
+#include "Battle/BattleControl.h"
+#include "CCBFactory.h"
+#include "CCBGlobalDefine.h"
+#include "ClientExit.h"
+#include "Login/LoginNetworkControl.h"
+#include "Recharge/RechargeControl.h"
+#include "SceneManager.h"
+
+#include "BubbleCenter.h"
+#include "DataCenter.h"
+#include "StoreTables.h"
+
+#include "Common/GameRuntimeInfor.h"
+#include "Common/ResourceControl.h"
+#include "Common/Storage/SQLiteManager.h"
+#include "Network/NetworkCenter.h"
+
+#include "CCBReader/CCNodeLoaderLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace clienttest {
+
+namespace {
+
+// Every page's name read through the game's own loader again.
+void restoreGameLoaders()
+{
+    auto* library = engine::extension::CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    for (int row = 0; row < CCCBFactory::pageCount(); ++row) {
+        const CCB_ID id = CCCBFactory::pageIdAt(row);
+        const std::string name = CCCBFactory::classNameOf(id);
+        engine::extension::CCNodeLoader* loader = getCCBLoader(id);
+        if (name.empty() || loader == nullptr) {
+            continue;
+        }
+        library->unregisterCCNodeLoader(name.c_str());
+        library->registerCCNodeLoader(name.c_str(), loader);
+    }
+}
+
+class ClientStateAtStart : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& /*test*/) override { resetClientState(); }
+};
+
+// A fatal failure ends the test where it happens, also inside a fixture's helper (enterGame,
+// an opener), which would otherwise only return to a test that goes on with a page missing. On
+// the main thread only: another thread has nobody to catch it.
+class FatalFailureEndsTheTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (result.fatally_failed() && std::this_thread::get_id() == m_mainThread) {
+            throw ::testing::AssertionException(result);
+        }
+    }
+
+private:
+    const std::thread::id m_mainThread = std::this_thread::get_id();
+};
+
+const bool g_clientIsolationInstalled = [] {
+    testsupport::addTeardownStep(&endClientSession);
+    testsupport::appendAfterPrinter(new ClientStateAtStart);
+    // After the printer, which shows the failure first.
+    testsupport::appendAfterPrinter(new FatalFailureEndsTheTest);
+    return true;
+}();
+
+} // namespace
+
+void resetClientState()
+{
+    (void)g_clientIsolationInstalled;
+    CDataCenter::getInstance()->clear();
+    CBubbleCenter::purgeSharedBubbleCenter();
+    CGameRuntimeInfor::purgeInstance();
+    CResourceControl::purgeInstance();
+    resetStoreTables();
+    SQLiteManager::getInstance()->closeDB();
+    ClientExit::reset();
+    restoreGameLoaders();
+}
+
+void endClientSession()
+{
+    CLoginNetworkControl* login = CLoginNetworkControl::getInstance();
+    if (login->getLoginMode() != LOGIN_MODE_LOG_OFF) {
+        login->logOff();
+    }
+    CScenseManager::purgeInstance();
+    CNetworkCenter* network = CNetworkCenter::getInstance();
+    if (network->isConnectStarted()) {
+        network->disconnect();
+    }
+    network->setClock(nullptr);
+    CRechargeControl::purgeSharedRechargeControl();
+    CBattleControl::purgeInstance();
+    resetClientState();
+}
+
+} // namespace clienttest
