@@ -351,7 +351,7 @@ TEST_F(NetE2E, PeerCloseAndBigFrame)
             auto s = statusLog.statuses();
             return !s.empty() && s.back() == NETWORK_STATUS_LOST;
         },
-        5s));
+        testsupport::kWaitLimit));
     EXPECT_LT(std::chrono::steady_clock::now() - closedAt, 1100ms);
     ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
     std::signal(SIGPIPE, previous);
