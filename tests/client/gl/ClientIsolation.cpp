@@ -19,6 +19,7 @@
 #include "Common/ResourceControl.h"
 #include "Common/Storage/SQLiteManager.h"
 #include "Network/NetworkCenter.h"
+#include "pb/CommandCatalogue.h"
 
 #include "CCBReader/CCNodeLoaderLibrary.h"
 
@@ -103,6 +104,19 @@ void endClientSession()
         network->disconnect();
     }
     network->setClock(nullptr);
+    // The pages have left: a reply id that still has a receiver other than the login control
+    // (which lives as long as the process and keeps its ids) would reach a page, popup or test
+    // object this test has ended, in whichever test runs next. It is dropped, and the test that
+    // left it fails, naming the id.
+    const CNetworkDataDelegate* lifelong = login;
+    for (const CommandEntry& entry : commandCatalogue()) {
+        const CNetworkDataDelegate* receiver = network->getDataDelegate(entry.commandId);
+        if (receiver != nullptr && receiver != lifelong) {
+            ADD_FAILURE() << "reply " << entry.commandId << " (" << entry.messageType
+                          << ") still has a receiver once the test's pages have left";
+            network->unregisterDataDelegate(entry.commandId);
+        }
+    }
     CRechargeControl::purgeSharedRechargeControl();
     CBattleControl::purgeInstance();
     resetClientState();
