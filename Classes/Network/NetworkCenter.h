@@ -133,6 +133,8 @@ public:
     // True from connect until disconnect: the connection's threads may run.
     bool isConnectStarted() const { return m_bConnectStarted; }
     size_t getPendingCount() const { return m_pending.size(); }
+    // A request handed to the link is not yet wholly written (see CNetworkComunication).
+    bool hasUnsentFrames() { return m_connection.hasUnsentFrames(); }
     int getLoadingCount(int commandId) const;
     size_t getLoadingEntries() const { return m_loadingCounts.size(); }
 

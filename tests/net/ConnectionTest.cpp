@@ -156,9 +156,12 @@ TEST(NetConnection, BigFrameIsWrittenWholeThroughPartialWrites)
     connection.send(small);
     std::this_thread::sleep_for(200ms);
     EXPECT_LT(peer.receivedSize(), big->data().size());
+    // Half written and one queued: a test's frame loop would wait for the writer.
+    EXPECT_TRUE(connection.hasUnsentFrames());
     peer.setReading(true);
     ASSERT_TRUE(peer.waitForBytes(big->data().size() + small->data().size(), testsupport::kWaitLimit));
     EXPECT_TRUE(peer.received() == big->data() + small->data());
+    EXPECT_TRUE(waitUntil([&] { return !connection.hasUnsentFrames(); }, testsupport::kWaitLimit));
     connection.disconnect();
 }
 
@@ -167,7 +170,7 @@ TEST(NetConnection, PeerCloseTurnsLostAndKeepsEarlierChunks)
     fakenet::LoopbackPeer peer;
     CNetworkComunication connection;
     ASSERT_TRUE(connection.connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(peer.waitAccepted(5s));
+    ASSERT_TRUE(peer.waitAccepted(testsupport::kWaitLimit));
     ASSERT_TRUE(
         waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     std::string big(10000, 'q');

@@ -10,6 +10,7 @@
 #include "FramePacer.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
+#include "SettleNetwork.h"
 
 #include "CRookieGuide.h"
 #include "Login/LoginNetworkControl.h"
@@ -320,9 +321,10 @@ private:
         // drawn frames let it), or a long step's request could time out before the loopback answer.
         std::this_thread::sleep_until(start + std::chrono::microseconds(std::llround(seconds * 1e4)));
     }
-    // The fake servers handle what reached them before the clock moves on: however slowly
-    // their thread is scheduled, an answer is not outrun by the virtual clock.
-    static void yieldToServer() { fakenet::FakeGameServer::settleAll(); }
+    // The client's requests are written and the fake servers handle what reached them before the
+    // clock moves on: however slowly a thread is scheduled, an answer is not outrun by the
+    // virtual clock.
+    static void yieldToServer() { clienttest::settleNetwork(); }
 
     testsupport::FramePacer m_pacer;
 };

@@ -9,6 +9,7 @@
 #include "Main/BattleIntent.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
+#include "SettleNetwork.h"
 #include "Touches.h"
 
 #include "BattlePage/CBattlePage.h"
@@ -255,7 +256,7 @@ protected:
         g_virtualMicros += 16667;
         CCDirector::sharedDirector()->mainLoop();
         m_pacer.drawn();
-        FakeGameServer::settleAll();
+        clienttest::settleNetwork();
         watchToast();
     }
     double now() const { return static_cast<double>(g_virtualMicros - m_start) / 1e6; }
@@ -271,7 +272,7 @@ protected:
             }
             g_virtualMicros += 16667;
             m_pacer.next();
-            FakeGameServer::settleAll();
+            clienttest::settleNetwork();
             watchToast();
         }
         m_pacer.settle();
