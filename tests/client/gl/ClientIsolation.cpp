@@ -7,6 +7,7 @@
 #include "CCBFactory.h"
 #include "CCBGlobalDefine.h"
 #include "ClientExit.h"
+#include "Friends/FriendCOPCenter.h"
 #include "Login/LoginNetworkControl.h"
 #include "Recharge/RechargeControl.h"
 #include "SceneManager.h"
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -104,21 +107,23 @@ void endClientSession()
         network->disconnect();
     }
     network->setClock(nullptr);
-    // The pages have left: a reply id that still has a receiver other than the login control
-    // (which lives as long as the process and keeps its ids) would reach a page, popup or test
-    // object this test has ended, in whichever test runs next. It is dropped, and the test that
-    // left it fails, naming the id.
-    const CNetworkDataDelegate* lifelong = login;
+    CRechargeControl::purgeSharedRechargeControl();
+    CBattleControl::purgeInstance();
+    // The pages and controllers have left: a reply id that still has a receiver would reach a
+    // page, popup or test object this test has ended, in whichever test runs next. It is dropped,
+    // and the test that left it fails, naming the id. The login control and the friend operation
+    // centre live as long as the process and keep their ids for good. Receivers are compared,
+    // never called: one left behind may be gone.
+    const CNetworkDataDelegate* lifelong[] = {login, CFriendCOPCenter::getInstance()};
     for (const CommandEntry& entry : commandCatalogue()) {
         const CNetworkDataDelegate* receiver = network->getDataDelegate(entry.commandId);
-        if (receiver != nullptr && receiver != lifelong) {
+        if (receiver != nullptr &&
+            std::find(std::begin(lifelong), std::end(lifelong), receiver) == std::end(lifelong)) {
             ADD_FAILURE() << "reply " << entry.commandId << " (" << entry.messageType
                           << ") still has a receiver once the test's pages have left";
             network->unregisterDataDelegate(entry.commandId);
         }
     }
-    CRechargeControl::purgeSharedRechargeControl();
-    CBattleControl::purgeInstance();
     resetClientState();
 }
 
