@@ -249,17 +249,17 @@ TEST_F(BattleTest, BattleKindsAndPortraitScales)
     manager->applyBattleObj(layer);
     EXPECT_EQ(layer->events,
               (std::vector<std::string>{"join 1/4 pos=0", "join 2/4 pos=2", "join 3/4 pos=1", "join 4/4 pos=3"}));
-    EXPECT_NE(dynamic_cast<CBattleLeadMercenary*>(manager->find(layer, 2)), nullptr);
+    ASSERT_NE(dynamic_cast<CBattleLeadMercenary*>(manager->find(layer, 2)), nullptr);
     EXPECT_EQ(manager->find(layer, 2)->portrait()->getTexture(),
               CCTextureCache::sharedTextureCache()->addImage("p_1.png"));
-    EXPECT_NE(dynamic_cast<CBattleCommonEnemy*>(manager->find(layer, 3)), nullptr);
+    ASSERT_NE(dynamic_cast<CBattleCommonEnemy*>(manager->find(layer, 3)), nullptr);
     EXPECT_FLOAT_EQ(manager->find(layer, 3)->getPortraitScale(), 1.0f);
     EXPECT_EQ(manager->find(layer, 5), nullptr);
 
     // The same in the arena: boss kinds, monsters at half scale.
     battle.set_battletype(3);
     CBattleControl::getInstance()->pushBattleInfo(layer, battle);
-    EXPECT_NE(dynamic_cast<CBattleBossEnemy*>(manager->find(layer, 1)), nullptr);
+    ASSERT_NE(dynamic_cast<CBattleBossEnemy*>(manager->find(layer, 1)), nullptr);
     EXPECT_FLOAT_EQ(manager->find(layer, 1)->getPortraitScale(), 0.5f);
 
     manager->clear(layer);

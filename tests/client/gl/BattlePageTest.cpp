@@ -243,7 +243,7 @@ TEST_F(BattlePageTest, BindsItsLayoutAndStartsWithTheWelcomeLine)
                                    "btn_personal_chat",
                                    "btn_personalchat_look"};
     for (const char* name : members) {
-        EXPECT_NE(page->member(name), nullptr) << name;
+        ASSERT_NE(page->member(name), nullptr) << name;
     }
     // The statistics panel is embedded by its layout name.
     EXPECT_NE(page->getTypeHint(), nullptr);

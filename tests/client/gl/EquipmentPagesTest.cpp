@@ -98,7 +98,10 @@ protected:
     CEquipmentCameoIncrustationPopUp* openDetail(long long id, long long petId = 0, bool listener = true)
     {
         const EquipInfo* piece = store()->getByID(id);
-        EXPECT_NE(piece, nullptr) << id;
+        if (piece == nullptr) {
+            ADD_FAILURE() << "no piece " << id;
+            return nullptr;
+        }
         auto* popup = dynamic_cast<CEquipmentCameoIncrustationPopUp*>(CCCBFactory::getInstance()->createCCB(
             CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP, const_cast<EquipInfo*>(piece), nullptr));
         if (popup == nullptr) {
@@ -442,6 +445,7 @@ TEST_F(EquipDetail, SellAsksForOrangeAndRefusesGems)
 
     // A gem: refused, nothing sold, the popup stays.
     popup = openDetail(2);
+    ASSERT_NE(popup, nullptr);
     tapAt(centreOf(button(popup, 7)));
     box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);
@@ -457,6 +461,7 @@ TEST_F(EquipDetail, SellAsksForOrangeAndRefusesGems)
     // Orange with a gem (the sell button shows for it only through the layout; press it by
     // its handler): the question, then the refusal.
     popup = openDetail(3);
+    ASSERT_NE(popup, nullptr);
     popup->onSell(nullptr, 0);
     drive("tap box:ok; wait 0.1");
     box = inScene<CMessageBox>();
@@ -469,6 +474,7 @@ TEST_F(EquipDetail, SellAsksForOrangeAndRefusesGems)
 
     // Without a listener a plain sale only closes.
     popup = openDetail(4, 0, false);
+    ASSERT_NE(popup, nullptr);
     tapAt(centreOf(button(popup, 7)));
     EXPECT_EQ(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     EXPECT_EQ(framesOf(server, 60011) + framesOf(server, 40003), 0);
