@@ -68,6 +68,13 @@ CGameRuntimeInfor* CGameRuntimeInfor::getInstance()
     return m_pGameRuntimeInfor;
 }
 
+void CGameRuntimeInfor::purgeInstance()
+{
+    CGameRuntimeInfor* dying = m_pGameRuntimeInfor;
+    m_pGameRuntimeInfor = nullptr;
+    delete dying;
+}
+
 void CGameRuntimeInfor::setVersion(const std::string& version)
 {
     CUserDefaultManager* settings = CUserDefaultManager::getInstance();

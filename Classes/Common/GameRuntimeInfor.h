@@ -24,6 +24,9 @@ struct GAME_SEVER_INFOR {
 class CGameRuntimeInfor {
 public:
     static CGameRuntimeInfor* getInstance();
+    // Drops the instance; the next getInstance starts with no facts. For tests, which start each
+    // case from a fresh one (the stored settings are theirs to keep or purge).
+    static void purgeInstance();
 
     void setAccountId(const std::string& id) { m_accountId = id; }
     std::string getAccountId() const { return m_accountId; }
@@ -71,7 +74,7 @@ public:
     bool isInGame() const { return m_inGame; }
 
 private:
-    // Tests start each case from a fresh instance through it.
+    // Tests fill the server list without the file through it.
     friend struct GameRuntimeInforTestAccess;
 
     CGameRuntimeInfor() = default;

@@ -47,6 +47,13 @@ CResourceControl* CResourceControl::getInstance()
     return m_pResourceControl;
 }
 
+void CResourceControl::purgeInstance()
+{
+    CResourceControl* dying = m_pResourceControl;
+    m_pResourceControl = nullptr;
+    delete dying;
+}
+
 CResourceControl::CResourceControl() = default;
 CResourceControl::~CResourceControl() = default;
 

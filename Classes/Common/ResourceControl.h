@@ -43,6 +43,10 @@ public:
 
     // Made on first use and kept for the life of the process.
     static CResourceControl* getInstance();
+    // Drops the instance: the next getInstance makes a fresh one, whose loadResource reads the
+    // files as they stand then. For tests, which start each case from the files of their own
+    // tree; nothing may hold a row of the old tables.
+    static void purgeInstance();
 
     CResourceControl();
     ~CResourceControl();

@@ -153,6 +153,9 @@ public:
     unsigned long getAnsweredRequest() const { return m_answeredRequest; }
     // Requests of the id sent on this link and not answered yet.
     size_t getUnansweredCount(int commandId) const;
+
+    // A request handed to the link is not yet wholly written (see CNetworkComunication).
+    bool hasUnsentFrames() { return m_connection.hasUnsentFrames(); }
     int getLoadingCount(int commandId) const;
     size_t getLoadingEntries() const { return m_loadingCounts.size(); }
 

@@ -136,6 +136,15 @@ void CNetworkComunication::send(const NetworkPackagePtr& package)
     m_sendCondition.notify_one();
 }
 
+bool CNetworkComunication::hasUnsentFrames()
+{
+    if (getNetworkStatus() != NETWORK_STATUS_CONNECTED) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    return !m_sendQueue.empty() || m_bWriting;
+}
+
 NetworkPackageList CNetworkComunication::getNetworkData()
 {
     NetworkPackageList taken;
@@ -268,8 +277,14 @@ void CNetworkComunication::_sendThread()
             }
             frame = m_sendQueue.front();
             m_sendQueue.pop_front();
+            m_bWriting = true;
         }
-        if (!_sendData(frame)) {
+        const bool written = _sendData(frame);
+        {
+            std::lock_guard<std::mutex> lock(m_sendMutex);
+            m_bWriting = false;
+        }
+        if (!written) {
             // A dead writer must not leave the link looking alive: make the receive fail too.
             m_socket.shutdownBoth();
             break;

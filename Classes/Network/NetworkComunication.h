@@ -49,6 +49,10 @@ public:
     void send(const NetworkPackagePtr& package);
     NETWORK_STATUS getNetworkStatus() const { return static_cast<NETWORK_STATUS>(m_status.load()); }
     NetworkPackageList getNetworkData();
+    // True while the link is up and a frame handed to send is not yet wholly written to the
+    // socket. Any thread; for a test's frame loop, which lets the writer finish before its
+    // virtual clock moves on.
+    bool hasUnsentFrames();
 
     // Marks the link broken (the peer sent garbage): the receive fails and the status turns LOST.
     void breakConnection();
@@ -86,6 +90,7 @@ private:
     std::mutex m_recvMutex;
     std::condition_variable m_sendCondition;
     NetworkPackageList m_sendQueue;
+    bool m_bWriting = false; // a frame taken from m_sendQueue is being written, under m_sendMutex
     NetworkPackageList m_recvList;
     size_t m_recvBytes = 0; // in m_recvList, under m_recvMutex
     char m_recvBuffer[kReceiveChunk];

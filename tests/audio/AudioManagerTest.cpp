@@ -218,7 +218,8 @@ TEST_F(AudioManagerTest, PlatformLoopRefillsAndLifeCycleEventsReachTheManager)
     long long before = manager->backgroundMusic()->framesDelivered();
     int finished = 0;
     manager->setBackgroundMusicCompletionListener([&] { ++finished; });
-    EXPECT_TRUE(pumpUntil([] { engine::CCApplication::runTickCallbacks(); }, [&] { return finished > 0; }, 3.0));
+    EXPECT_TRUE(pumpUntil([] { engine::CCApplication::runTickCallbacks(); }, [&] { return finished > 0; },
+                          testsupport::kWaitSeconds));
     EXPECT_EQ(before, 4410);
 
     manager->playBackgroundMusic(fixture("scene.mp3"), true);
@@ -261,7 +262,7 @@ TEST_F(AudioManagerTest, AOnceOnlyTrackCallsTheListenerOnce)
     int finished = 0;
     manager->setBackgroundMusicCompletionListener([&] { ++finished; });
     manager->playBackgroundMusic(fixture("short.wav"), false);
-    EXPECT_TRUE(pumpUntil([&] { tick(); }, [&] { return finished > 0; }, 3.0));
+    EXPECT_TRUE(pumpUntil([&] { tick(); }, [&] { return finished > 0; }, testsupport::kWaitSeconds));
     pumpUntil([&] { tick(); }, [] { return false; }, 0.3);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(manager->isBackgroundMusicPlaying());
@@ -278,11 +279,11 @@ TEST_F(AudioManagerTest, ALoopCountOfOnePlaysTwice)
     music->load(fixture("short.wav"));
     music->setNumberOfLoops(1);
     music->play();
-    ASSERT_TRUE(pumpUntil([&] { tick(); }, [&] { return finished > 0; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { tick(); }, [&] { return finished > 0; }, testsupport::kWaitSeconds));
     EXPECT_EQ(music->framesDelivered(), 2 * 4410);
     music->setNumberOfLoops(0);
     music->play();
-    ASSERT_TRUE(pumpUntil([&] { tick(); }, [&] { return finished > 1; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { tick(); }, [&] { return finished > 1; }, testsupport::kWaitSeconds));
     EXPECT_EQ(music->framesDelivered(), 4410);
 }
 

@@ -2,6 +2,7 @@
 #define TESTS_AUDIO_AUDIOTESTSUPPORT_H
 
 #include "AudioFixtures.h"
+#include "WaitLimit.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -4,32 +4,53 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
 
-// Runs alone in its process (its own ctest entry): OpenAL Soft reads its configuration once.
+// Where the child below writes its WAVE file: the parent names it, the child inherits it.
+const char* const kWaveOutVariable = "WAVE_OUTPUT_TEST_FILE";
+
+// OpenAL Soft reads its configuration once per process, so the music plays in a child process
+// of its own (started afresh, whatever ran before in this one); this one reads the file back.
 TEST(WaveOutput, MusicReachesTheWaveWriterAt440Hz)
 {
-    std::string folder = audioFixtureFolder();
-    std::string out = folder + "out.wav";
-    std::string conf = folder + "wave.conf";
-    {
-        std::ofstream file(conf);
-        file << "[general]\ndrivers=wave\n[wave]\nfile=" << out << "\n";
-    }
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    unsetenv("ALSOFT_DRIVERS");
+    const char* inherited = std::getenv(kWaveOutVariable);
+    const std::string out = inherited != nullptr ? inherited : audioFixtureFolder() + "out.wav";
+    setenv(kWaveOutVariable, out.c_str(), 1);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string conf = audioFixtureFolder() + "wave.conf";
+            {
+                std::ofstream file(conf);
+                file << "[general]\ndrivers=wave\n[wave]\nfile=" << out << "\n";
+            }
+            setenv("ALSOFT_CONF", conf.c_str(), 1);
+            unsetenv("ALSOFT_DRIVERS");
+            const char* outcome = "no sound engine";
+            {
+                CDAudioManager manager(kCDModeEffectsPlusMusic);
+                if (manager.soundEngine()->functioning()) {
+                    manager.playBackgroundMusic(fixture("scene.mp3"), false);
+                    const bool started = manager.isBackgroundMusicPlaying();
+                    pumpUntil([&] { manager.update(); }, [] { return false; }, 1.0);
+                    outcome = !started                             ? "music not started"
+                              : manager.isBackgroundMusicPlaying() ? "music played"
+                                                                   : "music stopped early";
+                }
+            }
+            // The writer completes its file when the device closes, above.
+            std::fprintf(stderr, "%s\n", outcome);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "music played");
+    GTEST_FLAG_SET(death_test_style, style);
+    unsetenv(kWaveOutVariable);
 
-    {
-        CDAudioManager manager(kCDModeEffectsPlusMusic);
-        ASSERT_TRUE(manager.soundEngine()->functioning());
-        manager.playBackgroundMusic(fixture("scene.mp3"), false);
-        ASSERT_TRUE(manager.isBackgroundMusicPlaying());
-        pumpUntil([&] { manager.update(); }, [] { return false; }, 1.0);
-        EXPECT_TRUE(manager.isBackgroundMusicPlaying());
-    }
-    // The writer completes its file when the device closes.
     int channels = 0;
     int rate = 0;
     std::vector<double> samples = testsupport::readSamples(out, &channels, &rate);

@@ -9,13 +9,8 @@
 #include <string>
 #include <vector>
 
-// A fresh instance per test, and the server table without the file (for the list rules).
+// The server table without the file (for the list rules).
 struct GameRuntimeInforTestAccess {
-    static void reset()
-    {
-        delete CGameRuntimeInfor::m_pGameRuntimeInfor;
-        CGameRuntimeInfor::m_pGameRuntimeInfor = nullptr;
-    }
     static void applyServerTable(const std::vector<int>& ids)
     {
         std::vector<GAME_SEVER_INFOR> rows;
@@ -60,8 +55,8 @@ std::string currentId()
 
 class RuntimeFacts : public ::testing::Test {
 protected:
-    void SetUp() override { GameRuntimeInforTestAccess::reset(); }
-    void TearDown() override { GameRuntimeInforTestAccess::reset(); }
+    void SetUp() override { CGameRuntimeInfor::purgeInstance(); }
+    void TearDown() override { CGameRuntimeInfor::purgeInstance(); }
 
     CGameRuntimeInfor* runtime() { return CGameRuntimeInfor::getInstance(); }
 
@@ -88,7 +83,7 @@ TEST_F(RuntimeFacts, RecentServersText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        GameRuntimeInforTestAccess::reset();
+        CGameRuntimeInfor::purgeInstance();
         seedRecent(c.stored);
         GameRuntimeInforTestAccess::applyServerTable({0, 3, 4, 5, 7, 12, -2, INT_MAX, INT_MIN});
         EXPECT_EQ(recentIds(), c.ids);
@@ -238,7 +233,7 @@ TEST_F(RuntimeFacts, ServerFileVariants)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GameRuntimeInforTestAccess::reset();
+        CGameRuntimeInfor::purgeInstance();
         roots.write(roots.writable() + "Common/serverConfig.txt", c.file);
         ASSERT_TRUE(runtime()->loadServers());
         std::string servers;

@@ -68,7 +68,7 @@ protected:
     }
     bool init() { return download.init(server->baseUrl(), &delegate); }
     // Frames until the delegate has heard `count` statuses, then one more for a late byte report.
-    bool pumpStatuses(size_t count, std::chrono::milliseconds timeout = 20s)
+    bool pumpStatuses(size_t count, std::chrono::milliseconds timeout = testsupport::kWaitLimit)
     {
         const bool ok = pumpUntil(
             client, nullptr, [&] { return delegate.statuses.size() >= count; }, timeout);
@@ -178,7 +178,7 @@ TEST_F(DownloadFileTest, StatusPerServerAnswerAndFailuresKeepTheOldFile)
     ASSERT_TRUE(unreachable.init("http://127.0.0.1:" + std::to_string(closedPort), &heard));
     unreachable.downloadFile("x", target);
     ASSERT_TRUE(pumpUntil(
-        client, nullptr, [&] { return !heard.statuses.empty(); }, 10s));
+        client, nullptr, [&] { return !heard.statuses.empty(); }, testsupport::kWaitLimit));
     client.dispatchResponseCallbacks(0);
     EXPECT_EQ(heard.statuses, std::vector<DOWNLOAD_STATUS>{DOWNLOAD_STATUS_FAILED});
 }
@@ -331,7 +331,7 @@ TEST_F(DownloadFileTest, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(init());
     download.downloadFile(kStorage + "w.bin", target);
     // Wait for the transfer, then deliver it with file writes capped below its size.
-    ASSERT_TRUE(waitFor([&] { return server->finishedConnections() == 1; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return server->finishedConnections() == 1; }, testsupport::kWaitLimit));
     std::this_thread::sleep_for(200ms);
 
     rlimit saved{};

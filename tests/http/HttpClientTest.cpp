@@ -141,7 +141,7 @@ TEST_F(HttpClientTest, PostAndPutSendTheBodyByteExactAndDoNotFollow)
         server->clearLog();
         CCHttpRequest* request = makeRequest(url("/upload"), c.method, nullptr, c.kind);
         request->setRequestData(c.body.data(), static_cast<unsigned int>(c.body.size()));
-        const HeardEvent e = fetch(client, request, 5s);
+        const HeardEvent e = fetch(client, request, testsupport::kWaitLimit);
         EXPECT_FALSE(e.succeeded);
         EXPECT_EQ(e.code, 302);
         const auto log = server->requests();
@@ -194,11 +194,11 @@ TEST_F(HttpClientTest, RefusedPortFailsWithErrorText)
 
 TEST_F(HttpClientTest, SlowConnectTimeOutOnBlackHole)
 {
-    fakenet::Listener hole(fakenet::Listener::BlackHole, 20s);
+    fakenet::Listener hole(fakenet::Listener::BlackHole);
     client.setTimeoutForConnect(1);
     const auto start = std::chrono::steady_clock::now();
-    const HeardEvent e =
-        fetch(client, makeRequest("http://127.0.0.1:" + std::to_string(hole.port()) + "/x", "hole"), 15s);
+    const HeardEvent e = fetch(client, makeRequest("http://127.0.0.1:" + std::to_string(hole.port()) + "/x", "hole"),
+                               testsupport::kWaitLimit);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(e.succeeded);
     EXPECT_EQ(e.code, -1);
@@ -211,7 +211,7 @@ TEST_F(HttpClientTest, SlowDripPastTheReadTimeOutKeepsWhatCame)
     server->script("/drip", Answer::drip(100, 100, 100ms)); // 10 s in all
     client.setTimeoutForRead(2);
     const auto start = std::chrono::steady_clock::now();
-    const HeardEvent e = fetch(client, makeRequest(url("/drip"), "drip"), 15s);
+    const HeardEvent e = fetch(client, makeRequest(url("/drip"), "drip"), testsupport::kWaitLimit);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(e.succeeded);
     EXPECT_EQ(e.code, -1) << "the status line came, but the transfer never completed";
@@ -255,7 +255,7 @@ TEST_F(HttpClientTest, ThreeRequestsArriveInOrderOnePerFrame)
         request->release();
     }
     // All three done before the first frame.
-    ASSERT_TRUE(waitFor([&] { return server->finishedConnections() == 3; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return server->finishedConnections() == 3; }, testsupport::kWaitLimit));
     std::this_thread::sleep_for(200ms);
     const auto log0 = server->requests();
     ASSERT_EQ(log0.size(), 3u);
@@ -283,7 +283,7 @@ TEST_F(HttpClientTest, ProgressWithoutFramesIsOneReportWithTheLatestCounts)
     CCHttpRequest* request = makeRequest(url("/drip"), "drip", log);
     client.send(request);
     request->release();
-    ASSERT_TRUE(waitFor([&] { return server->finishedConnections() == 1; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return server->finishedConnections() == 1; }, testsupport::kWaitLimit));
     std::this_thread::sleep_for(200ms);
 
     log->frame = 1;
@@ -423,7 +423,7 @@ TEST(HttpClientStop, DestroyedWithRequestsQueuedStopsSoonAndReleasesAll)
         client->send(request);
         request->release();
     }
-    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }, testsupport::kWaitLimit));
     const auto start = std::chrono::steady_clock::now();
     client->release();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
@@ -452,7 +452,7 @@ TEST(HttpClientInstance, DispatcherRunsOnTheDirectorsScheduler)
     CCHttpRequest* request = makeRequest(server.baseUrl() + "/files/x.txt", "x", log);
     client->send(request);
     request->release();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kWaitLimit;
     while (log->responses().empty() && std::chrono::steady_clock::now() < deadline) {
         testsupport::pumpFrame(1.0f / 60);
         std::this_thread::sleep_for(1ms);
@@ -467,7 +467,7 @@ TEST(HttpClientInstance, DispatcherRunsOnTheDirectorsScheduler)
     CCHttpRequest* slow = makeRequest(server.baseUrl() + "/drip", "slow", log);
     client->send(slow);
     slow->release();
-    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 2; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 2; }, testsupport::kWaitLimit));
     const auto start = std::chrono::steady_clock::now();
     CCHttpClient::destroyInstance();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);

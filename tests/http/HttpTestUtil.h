@@ -2,6 +2,7 @@
 #define TESTS_HTTP_HTTPTESTUTIL_H
 
 #include "HttpClient.h"
+#include "WaitLimit.h"
 
 #include <chrono>
 #include <functional>
@@ -75,10 +76,11 @@ CCHttpRequest* makeRequest(const std::string& url, const std::string& tag, Heard
 
 // Frames (the client's dispatcher, then a 1 ms pause) until pred holds; false on time-out.
 bool pumpUntil(CCHttpClient& client, HeardLog* log, const std::function<bool()>& pred,
-               std::chrono::milliseconds timeout = 10s);
+               std::chrono::milliseconds timeout = testsupport::kWaitLimit);
 
 // Sends one request and pumps until its response; the event it gave.
-HeardEvent fetch(CCHttpClient& client, CCHttpRequest* request, std::chrono::milliseconds timeout = 10s);
+HeardEvent fetch(CCHttpClient& client, CCHttpRequest* request,
+                 std::chrono::milliseconds timeout = testsupport::kWaitLimit);
 
 std::string randomBytes(size_t count, unsigned seed);
 bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout);

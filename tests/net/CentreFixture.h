@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override { centre.disconnect(); }
 
-    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 5s)
+    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = testsupport::kWaitLimit)
     {
         return testsupport::pumpFrames(scheduler, pred, timeout, &host);
     }

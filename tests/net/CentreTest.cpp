@@ -37,7 +37,7 @@ TEST_F(NetCentre, TimeoutsOnePerFrame)
     centre.send(103, &m, true, false);
     centre.send(105, &m, false, false);
     ASSERT_EQ(centre.getPendingCount(), 3u);
-    ASSERT_TRUE(server.waitForFrame(105, 5s));
+    ASSERT_TRUE(server.waitForFrame(105, testsupport::kWaitLimit));
 
     clock.advance(15, 999999);
     frames(5);
@@ -122,7 +122,7 @@ TEST_F(NetCentre, DispatchClearsTheOldestMatchingRequestOnly)
     centre.send(201, &m, true, false);
     clock.advance(10);
     centre.send(201, &m, true, false);
-    ASSERT_TRUE(server.waitForFrame(201, 5s, nullptr, 2));
+    ASSERT_TRUE(server.waitForFrame(201, testsupport::kWaitLimit, nullptr, 2));
     ASSERT_EQ(centre.getPendingCount(), 2u);
     ASSERT_EQ(centre.getLoadingCount(201), 2);
 

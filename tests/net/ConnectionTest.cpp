@@ -104,15 +104,19 @@ TEST(NetConnection, ReconnectIsAcceptedWhenConnectedOrLost)
     CNetworkComunication connection;
     connection.setStatusObserver(log.observer());
     ASSERT_TRUE(connection.connect("127.0.0.1", server.port()));
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     ASSERT_TRUE(connection.reconnect());
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
-    EXPECT_TRUE(server.waitForConnections(2, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
+    EXPECT_TRUE(server.waitForConnections(2, testsupport::kWaitLimit));
 
     server.closeCurrent();
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, testsupport::kWaitLimit));
     ASSERT_TRUE(connection.reconnect());
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     connection.disconnect();
     // The thread told to stop wrote nothing of its own.
     EXPECT_EQ(log.statuses(), (std::vector<NETWORK_STATUS>{
@@ -127,7 +131,8 @@ TEST(NetConnection, NothingListeningEndsLostWithoutASendThread)
     CNetworkComunication connection;
     connection.setStatusObserver(log.observer());
     ASSERT_TRUE(connection.connect("127.0.0.1", fakenet::closedLoopbackPort()));
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, testsupport::kWaitLimit));
     // A frame handed over while lost is dropped, not queued.
     connection.send(buildNetworkFrame(1, "x"));
     EXPECT_EQ(log.statuses(), (std::vector<NETWORK_STATUS>{NETWORK_STATUS_CONNECTING, NETWORK_STATUS_LOST}));
@@ -139,7 +144,8 @@ TEST(NetConnection, BigFrameIsWrittenWholeThroughPartialWrites)
     peer.setReading(false);
     CNetworkComunication connection;
     ASSERT_TRUE(connection.connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     std::string body(8u << 20, '\0');
     for (size_t i = 0; i < body.size(); ++i) {
         body[i] = static_cast<char>(i * 131 + (i >> 9));
@@ -150,9 +156,12 @@ TEST(NetConnection, BigFrameIsWrittenWholeThroughPartialWrites)
     connection.send(small);
     std::this_thread::sleep_for(200ms);
     EXPECT_LT(peer.receivedSize(), big->data().size());
+    // Half written and one queued: a test's frame loop would wait for the writer.
+    EXPECT_TRUE(connection.hasUnsentFrames());
     peer.setReading(true);
-    ASSERT_TRUE(peer.waitForBytes(big->data().size() + small->data().size(), 20s));
+    ASSERT_TRUE(peer.waitForBytes(big->data().size() + small->data().size(), testsupport::kWaitLimit));
     EXPECT_TRUE(peer.received() == big->data() + small->data());
+    EXPECT_TRUE(waitUntil([&] { return !connection.hasUnsentFrames(); }, testsupport::kWaitLimit));
     connection.disconnect();
 }
 
@@ -161,14 +170,16 @@ TEST(NetConnection, PeerCloseTurnsLostAndKeepsEarlierChunks)
     fakenet::LoopbackPeer peer;
     CNetworkComunication connection;
     ASSERT_TRUE(connection.connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(peer.waitAccepted(5s));
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    ASSERT_TRUE(peer.waitAccepted(testsupport::kWaitLimit));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     std::string big(10000, 'q');
     ASSERT_TRUE(peer.sendBytes(big));
     std::this_thread::sleep_for(50ms);
     auto closedAt = std::chrono::steady_clock::now();
     peer.closeConnection();
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, testsupport::kWaitLimit));
     EXPECT_LT(std::chrono::steady_clock::now() - closedAt, 1100ms);
     NetworkPackageList chunks = connection.getNetworkData();
     for (const auto& c : chunks) {
@@ -185,21 +196,23 @@ TEST(NetConnection, ReconnectDropsFramesNotYetWritten)
     server.stopReading(1);
     CNetworkComunication connection;
     ASSERT_TRUE(connection.connect("127.0.0.1", server.port()));
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     connection.send(buildNetworkFrame(1, ""));
-    ASSERT_TRUE(server.waitForFrame(1, 5s));
+    ASSERT_TRUE(server.waitForFrame(1, testsupport::kWaitLimit));
     // These fill the socket buffers; some stay queued.
     for (int i = 0; i < 6; ++i) {
         connection.send(buildNetworkFrame(2, std::string(2u << 20, 'z')));
     }
     std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(connection.reconnect());
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     // The server drains what reached connection #1, sees its end and takes #2.
     server.resumeReading();
-    ASSERT_TRUE(server.waitForConnections(2, 10s));
+    ASSERT_TRUE(server.waitForConnections(2, testsupport::kWaitLimit));
     connection.send(buildNetworkFrame(3, "fresh"));
-    ASSERT_TRUE(server.waitForFrame(3, 5s));
+    ASSERT_TRUE(server.waitForFrame(3, testsupport::kWaitLimit));
     auto second = server.framesOf(2);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].commandId, 3);
@@ -214,17 +227,20 @@ TEST(NetConnection, DisconnectLeavesNoDescriptorBehind)
         CNetworkComunication connection;
         for (int round = 0; round < 3; ++round) {
             ASSERT_TRUE(connection.connect("127.0.0.1", server.port()));
-            ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+            ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; },
+                                  testsupport::kWaitLimit));
             connection.send(buildNetworkFrame(5, "x"));
-            ASSERT_TRUE(server.waitForFrame(5, 5s, nullptr, round + 1));
+            ASSERT_TRUE(server.waitForFrame(5, testsupport::kWaitLimit, nullptr, round + 1));
             connection.disconnect();
             EXPECT_EQ(openDescriptorCount(), before);
         }
         // Destroying a lost connection collects its thread too.
         ASSERT_TRUE(connection.connect("127.0.0.1", server.port()));
-        ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+        ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; },
+                              testsupport::kWaitLimit));
         server.closeCurrent();
-        ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, 5s));
+        ASSERT_TRUE(
+            waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_LOST; }, testsupport::kWaitLimit));
     }
     EXPECT_EQ(openDescriptorCount(), before);
 }
@@ -240,19 +256,21 @@ TEST(NetConnection, LinkDyingDuringReconnectLeavesTheReconnectStatus)
     // thread has begun its reconnect.
     connection.setStatusObserver([&](NETWORK_STATUS status) {
         if (status == NETWORK_STATUS_LOST && std::this_thread::get_id() != mainThread && !lostReported.exchange(true)) {
-            waitUntil([&] { return reconnectStarted.load(); }, 2s);
+            waitUntil([&] { return reconnectStarted.load(); }, testsupport::kWaitLimit);
             std::this_thread::sleep_for(50ms);
         }
     });
     ASSERT_TRUE(connection.connect("127.0.0.1", server.port()));
-    ASSERT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
+    ASSERT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
     server.closeCurrent();
-    ASSERT_TRUE(waitUntil([&] { return lostReported.load(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return lostReported.load(); }, testsupport::kWaitLimit));
     reconnectStarted = true;
     ASSERT_TRUE(connection.reconnect());
     // The old thread's LOST came first; it must not land on top of the restart.
     EXPECT_NE(connection.getNetworkStatus(), NETWORK_STATUS_LOST);
-    EXPECT_TRUE(waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, 5s));
-    EXPECT_TRUE(server.waitForConnections(2, 5s));
+    EXPECT_TRUE(
+        waitUntil([&] { return connection.getNetworkStatus() == NETWORK_STATUS_CONNECTED; }, testsupport::kWaitLimit));
+    EXPECT_TRUE(server.waitForConnections(2, testsupport::kWaitLimit));
     connection.disconnect();
 }

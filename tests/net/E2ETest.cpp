@@ -215,7 +215,7 @@ TEST_F(NetE2E, RealRequestsIncompleteRefusedCompleteExact)
     for (const Complete& c : complete) {
         centre.send(c.commandId, c.message, true, false);
     }
-    ASSERT_TRUE(server.waitForFrameCount(3, 5s));
+    ASSERT_TRUE(server.waitForFrameCount(3, testsupport::kWaitLimit));
     ASSERT_TRUE(pump([&] { return !heartReplies.received.empty(); }));
     auto frames = server.frames();
     ASSERT_EQ(frames.size(), 3u) << "nothing of the refused requests reached the server";
@@ -247,15 +247,15 @@ TEST_F(NetE2E, ReconnectResendsFlagged)
     centre.send(110001, &flagged, true, true);
     centre.send(60011, &unflagged, true, false);
     fakenet::ReceivedFrame first;
-    ASSERT_TRUE(server.waitForFrame(110001, 5s, &first));
-    ASSERT_TRUE(server.waitForFrame(60011, 5s));
+    ASSERT_TRUE(server.waitForFrame(110001, testsupport::kWaitLimit, &first));
+    ASSERT_TRUE(server.waitForFrame(60011, testsupport::kWaitLimit));
 
     server.closeCurrent();
     ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
     clock.advance(10);
     centre.reconnect();
     ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_CONNECTED; }));
-    ASSERT_TRUE(server.waitForConnections(2, 5s));
+    ASSERT_TRUE(server.waitForConnections(2, testsupport::kWaitLimit));
     centre.loginSuccess();
     EXPECT_EQ(centre.getPendingCount(), 1u);
     EXPECT_EQ(centre.getLoadingEntries(), 0u);
@@ -264,7 +264,7 @@ TEST_F(NetE2E, ReconnectResendsFlagged)
     OPHeart marker;
     marker.set_version(0);
     centre.send(20009, &marker, false, false);
-    ASSERT_TRUE(server.waitForFrame(20009, 5s));
+    ASSERT_TRUE(server.waitForFrame(20009, testsupport::kWaitLimit));
     auto second = server.framesOf(2);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0].commandId, 110001);
@@ -316,7 +316,7 @@ TEST_F(NetE2E, PeerCloseAndBigFrame)
     centre.registerDataDelegate(10003, &pushes);
     NetProbeMessage start = probe(1);
     centre.send(600, &start, false, false);
-    ASSERT_TRUE(server.waitForFrame(600, 5s));
+    ASSERT_TRUE(server.waitForFrame(600, testsupport::kWaitLimit));
 
     std::string payload(8u << 20, '\0');
     for (size_t i = 0; i < payload.size(); ++i) {
@@ -328,7 +328,7 @@ TEST_F(NetE2E, PeerCloseAndBigFrame)
     EXPECT_EQ(server.frames().size(), 1u) << "the slow reader has not taken the big frame yet";
     server.resumeReading();
     fakenet::ReceivedFrame arrived;
-    ASSERT_TRUE(server.waitForFrame(602, 20s, &arrived));
+    ASSERT_TRUE(server.waitForFrame(602, testsupport::kWaitLimit, &arrived));
     NetProbeMessage parsed;
     ASSERT_TRUE(parsed.ParseFromString(arrived.body));
     EXPECT_EQ(parsed.value(), 2);
@@ -339,9 +339,9 @@ TEST_F(NetE2E, PeerCloseAndBigFrame)
     for (int i = 0; i < 3; ++i) {
         server.pushBody(10003, "p" + std::to_string(i));
     }
-    ASSERT_TRUE(server.waitForFrame(602, 1s));
+    ASSERT_TRUE(server.waitForFrame(602, testsupport::kWaitLimit));
     server.closeCurrent();
-    ASSERT_TRUE(waitUntil([&] { return !server.connectionOpen(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !server.connectionOpen(); }, testsupport::kWaitLimit));
     auto closedAt = std::chrono::steady_clock::now();
     NetProbeMessage late = probe(3, std::string(100000, 'l'));
     centre.send(604, &late, false, false);
@@ -351,7 +351,7 @@ TEST_F(NetE2E, PeerCloseAndBigFrame)
             auto s = statusLog.statuses();
             return !s.empty() && s.back() == NETWORK_STATUS_LOST;
         },
-        5s));
+        testsupport::kWaitLimit));
     EXPECT_LT(std::chrono::steady_clock::now() - closedAt, 1100ms);
     ASSERT_TRUE(pump([&] { return centre.getStatus() == NETWORK_STATUS_LOST; }));
     std::signal(SIGPIPE, previous);

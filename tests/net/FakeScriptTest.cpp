@@ -3,6 +3,7 @@
 // demo's script against the command catalogue.
 #include "FakeGameServer.h"
 #include "FakeScript.h"
+#include "WaitLimit.h"
 
 #include "pb/CommandCatalogue.h"
 #include "pb/MessageText.h"
@@ -55,20 +56,27 @@ int connectTo(int port)
     return fd;
 }
 
-// Sends one frame and collects the frames that come back within the time, or until the
-// server closes; `closed` tells which.
+// Sends one frame and collects the frames that come back: what the server answers once it has
+// handled the frame, however long that takes, then what else comes within `waitMs` of the send
+// (delayed answers, or a window for what must not come), or until the server closes; `closed`
+// tells which.
 std::vector<WireFrame> exchange(int fd, int commandId, const std::string& body, bool* closed = nullptr,
                                 int waitMs = 300)
 {
     const std::string frame = fakenet::encodeFrame(static_cast<uint32_t>(commandId), body);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     EXPECT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    EXPECT_TRUE(FakeGameServer::settleAll(testsupport::kWaitLimit, false));
     fakenet::FrameReader reader;
     std::vector<WireFrame> frames;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     bool gone = false;
-    while (!gone && std::chrono::steady_clock::now() < end) {
+    while (!gone) {
+        // The answers are in the socket already: only the rest of the window is waited out.
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                break;
+            }
             continue;
         }
         char buffer[4096];
@@ -210,7 +218,7 @@ TEST(FakeScript, RefuseClosesTheListenerUntilReopened)
     server.clearScript();
     ASSERT_TRUE(server.reopen());
     EXPECT_TRUE(server.listening());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + testsupport::kWaitLimit;
     while ((fd = connectTo(server.port())) < 0 && std::chrono::steady_clock::now() < end) {
     }
     ASSERT_GE(fd, 0);
@@ -218,7 +226,7 @@ TEST(FakeScript, RefuseClosesTheListenerUntilReopened)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].commandId, 20010u);
     ::close(fd);
-    EXPECT_TRUE(server.waitForConnections(2, std::chrono::seconds(1)));
+    EXPECT_TRUE(server.waitForConnections(2, testsupport::kWaitLimit));
 }
 
 TEST(FakeScript, TheTranscriptShowsBodiesAsText)
@@ -241,7 +249,7 @@ TEST(FakeScript, TheTranscriptShowsBodiesAsText)
     exchange(fd, 20001, request.SerializeAsString());
     exchange(fd, 99999, "xy");
     ::close(fd);
-    ASSERT_TRUE(server.waitForFrameCount(2, std::chrono::seconds(1)));
+    ASSERT_TRUE(server.waitForFrameCount(2, testsupport::kWaitLimit));
     std::lock_guard<std::mutex> lock(mutex);
     std::string all;
     for (const auto& l : lines) {
@@ -348,11 +356,11 @@ std::vector<WireFrame> answerTo(FakeGameServer& server, int id, const std::strin
     return frames;
 }
 
-// Waits for the next frame on the connection (at most `waitMs`); false when none came.
-bool nextFrame(int fd, int waitMs, WireFrame& frame)
+// Waits for the next frame on the connection (at most `limit`); false when none came.
+bool nextFrame(int fd, std::chrono::milliseconds limit, WireFrame& frame)
 {
     fakenet::FrameReader reader;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5) <= 0) {
@@ -540,7 +548,7 @@ TEST(FakeScript, AtPushesSecondsAfterTheLoginChainOncePerConnection)
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].commandId, 20012u);
         WireFrame pushed;
-        ASSERT_TRUE(nextFrame(fd, 2000, pushed));
+        ASSERT_TRUE(nextFrame(fd, testsupport::kWaitLimit, pushed));
         const auto arrived = std::chrono::steady_clock::now();
         EXPECT_EQ(pushed.commandId, 10013u);
         SyncMarqueeMsg push;
@@ -553,7 +561,7 @@ TEST(FakeScript, AtPushesSecondsAfterTheLoginChainOncePerConnection)
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].commandId, 20012u);
         ::close(fd);
-        server.waitForConnections(connection, std::chrono::seconds(1));
+        server.waitForConnections(connection, testsupport::kWaitLimit);
     }
 }
 

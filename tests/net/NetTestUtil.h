@@ -1,6 +1,8 @@
 #ifndef TESTS_NET_NETTESTUTIL_H
 #define TESTS_NET_NETTESTUTIL_H
 
+#include "WaitLimit.h"
+
 #include <chrono>
 #include <dirent.h>
 #include <functional>

@@ -93,9 +93,9 @@ TEST(NetSocket, ExchangesBytesAndSeesThePeerClose)
     fakenet::LoopbackPeer peer;
     CSocket socket;
     ASSERT_TRUE(socket.open("127.0.0.1", peer.port()));
-    ASSERT_TRUE(peer.waitAccepted(2s));
+    ASSERT_TRUE(peer.waitAccepted(testsupport::kWaitLimit));
     EXPECT_EQ(socket.sendData("ping", 4), 4);
-    ASSERT_TRUE(peer.waitForBytes(4, 2s));
+    ASSERT_TRUE(peer.waitForBytes(4, testsupport::kWaitLimit));
     EXPECT_EQ(peer.received(), "ping");
 
     ASSERT_TRUE(peer.sendBytes(std::string("\0pong", 5)));
@@ -121,7 +121,7 @@ TEST(NetSocket, FullSendBufferWouldBlockThenBecomesWritable)
     peer.setReading(false);
     CSocket socket;
     ASSERT_TRUE(socket.open("127.0.0.1", peer.port()));
-    ASSERT_TRUE(peer.waitAccepted(2s));
+    ASSERT_TRUE(peer.waitAccepted(testsupport::kWaitLimit));
     std::string block(65536, 'x');
     size_t sent = 0;
     bool blocked = false;
@@ -137,7 +137,7 @@ TEST(NetSocket, FullSendBufferWouldBlockThenBecomesWritable)
     ASSERT_TRUE(blocked);
     peer.setReading(true);
     EXPECT_EQ(socket.selectWrite(), 2);
-    EXPECT_TRUE(peer.waitForBytes(sent, 10s));
+    EXPECT_TRUE(peer.waitForBytes(sent, testsupport::kWaitLimit));
 }
 
 TEST(NetSocket, WritingToAVanishedPeerRaisesNoSignal)
@@ -147,7 +147,7 @@ TEST(NetSocket, WritingToAVanishedPeerRaisesNoSignal)
         fakenet::LoopbackPeer peer;
         CSocket socket;
         ASSERT_TRUE(socket.open("127.0.0.1", peer.port()));
-        ASSERT_TRUE(peer.waitAccepted(2s));
+        ASSERT_TRUE(peer.waitAccepted(testsupport::kWaitLimit));
         peer.closeConnection();
         std::string data(4096, 'y');
         int failures = 0;
@@ -169,10 +169,10 @@ TEST(NetSocket, OpeningAgainClosesTheOldConnection)
     fakenet::LoopbackPeer second;
     CSocket socket;
     ASSERT_TRUE(socket.open("127.0.0.1", first.port()));
-    ASSERT_TRUE(first.waitAccepted(2s));
+    ASSERT_TRUE(first.waitAccepted(testsupport::kWaitLimit));
     ASSERT_TRUE(socket.open("127.0.0.1", second.port()));
-    EXPECT_TRUE(waitUntil([&] { return first.peerClosed(); }, 2s));
-    EXPECT_TRUE(second.waitAccepted(2s));
+    EXPECT_TRUE(waitUntil([&] { return first.peerClosed(); }, testsupport::kWaitLimit));
+    EXPECT_TRUE(second.waitAccepted(testsupport::kWaitLimit));
 }
 
 TEST(NetSocket, LastErrorIsKeptPerThread)

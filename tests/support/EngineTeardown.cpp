@@ -10,10 +10,30 @@
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
+#include <vector>
+
 namespace testsupport {
+
+namespace {
+
+std::vector<void (*)()>& teardownSteps()
+{
+    static std::vector<void (*)()> steps;
+    return steps;
+}
+
+} // namespace
+
+void addTeardownStep(void (*step)())
+{
+    teardownSteps().push_back(step);
+}
 
 void tearDownEngine()
 {
+    for (void (*step)() : teardownSteps()) {
+        step();
+    }
     engine::CCDirector* director = engine::CCDirector::sharedDirector();
     director->getScheduler()->unscheduleAll();
     // The caches hold GL textures: they go while the context is still current.

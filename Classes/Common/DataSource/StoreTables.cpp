@@ -23,6 +23,11 @@ void setStoreTables(const StoreTableSet& tables)
     binding().bound = true;
 }
 
+void resetStoreTables()
+{
+    binding() = Binding();
+}
+
 const StoreTableSet& getStoreTables()
 {
     Binding& current = binding();

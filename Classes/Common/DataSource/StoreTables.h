@@ -23,6 +23,9 @@ struct StoreTableSet {
 // tests and benchmarks bind their own tables. A table left null misses every id.
 void setStoreTables(const StoreTableSet& tables);
 const StoreTableSet& getStoreTables();
+// Back to the registry, as before the first bind or lookup: for tests, which start each case
+// from a registry of their own (after CResourceControl::purgeInstance) or drop a bound set.
+void resetStoreTables();
 
 // Null when the table has no such row (or is not bound).
 const EQUIPMENT* findEquipRow(int baseId);

@@ -19,6 +19,18 @@ CScenseManager* CScenseManager::getInstance()
     return m_pInstance;
 }
 
+void CScenseManager::purgeInstance()
+{
+    CScenseManager* dying = m_pInstance;
+    if (dying == nullptr) {
+        return;
+    }
+    // The pages leave while the manager is still the one they reach.
+    dying->removeAllUIs();
+    m_pInstance = nullptr;
+    delete dying;
+}
+
 void CScenseManager::_init()
 {
     m_pScene = CCScene::create();

@@ -50,6 +50,10 @@ public:
     // The first call creates the scene and hands it to the director, which runs it from its next
     // frame on and holds the only reference to it.
     static CScenseManager* getInstance();
+    // Removes every child, then drops the manager: the next getInstance makes a new scene. The
+    // game never calls it; tests start each case with a scene of their own through it, while
+    // the director that runs the old scene still lives.
+    static void purgeInstance();
 
     // The page of `id` from the page factory, tagged, at `zOrder`, added to the scene: its
     // onEnter has run on return when the scene is running. Null when it cannot be built.
@@ -75,9 +79,6 @@ public:
 private:
     CScenseManager() = default;
     void _init();
-
-    // Tests get a fresh scene per case through this; the game has no way to drop the manager.
-    friend struct SceneManagerTestAccess;
 
     static CScenseManager* m_pInstance;
     engine::CCScene* m_pScene = nullptr;

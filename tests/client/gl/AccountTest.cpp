@@ -251,15 +251,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
-        roots.write(roots.writable() + "Common/serverConfig.txt",
-                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + std::to_string(server.port()) + "\t1\n");
-        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
-        runFor(0.2);
-        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
+        logInTo(server);
     }
     void standIn(const char* name, CCB_ID id, extension::CCNodeLoader* loader)
     {
@@ -316,10 +308,6 @@ protected:
     {
         return dynamic_cast<T*>(
             CScenseManager::getInstance()->pushUI(id, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, nullptr, nullptr));
-    }
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0);
     }
     // The requests of COMMAND as text, one a line.
     static std::string requests(FakeGameServer& server, int command)
@@ -519,7 +507,7 @@ TEST_F(AccountSession, RoleNameChecksComeBeforeDiamondsAndOnlyTheNewestBoxSends)
     EXPECT_EQ(framesOf(server, 20021), 0);
     drive("tap box:ok");
     ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(20021, std::chrono::seconds(5), &sent));
+    ASSERT_TRUE(server.waitForFrame(20021, testsupport::kWaitLimit, &sent));
     OPPlayerChangeName request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.name(), "勇者二号");
@@ -531,7 +519,7 @@ TEST_F(AccountSession, RoleNameChecksComeBeforeDiamondsAndOnlyTheNewestBoxSends)
     EXPECT_EQ(inScene<CChangeRoleNamePopUp>(), popup);
     EXPECT_NE(player()->getName(), "勇者二号");
     server.pushBody(20022, body(20022, "result: 1"));
-    ASSERT_TRUE(runUntil([] { return inScene<CAccount>() != nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return inScene<CAccount>() != nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(inScene<CChangeRoleNamePopUp>(), nullptr);
     EXPECT_EQ(player()->getName(), "勇者二号");
     EXPECT_EQ(textOf(inScene<CAccount>()->getNameLabel()), "勇者二号");
@@ -584,7 +572,7 @@ TEST_F(AccountSession, SignatureChecksAtKeyboardHideAndAtOK)
         EXPECT_EQ(toastsSince(at), *c.atOK != '\0' ? std::string(c.atOK) + "\n" : "");
         if (c.sent) {
             ReceivedFrame sent;
-            ASSERT_TRUE(server.waitForFrame(20005, std::chrono::seconds(5), &sent, before + 1));
+            ASSERT_TRUE(server.waitForFrame(20005, testsupport::kWaitLimit, &sent, before + 1));
             OPSign request;
             ASSERT_TRUE(request.ParseFromString(sent.body));
             EXPECT_EQ(request.sign(), c.typed);
@@ -621,13 +609,13 @@ TEST_F(AccountSession, SignatureDeletesOneCharacterAndReopensTheAccountPage)
 
     const std::string old = player()->getSignature();
     drive("tap CChangeSignaturePopUp.onOK");
-    ASSERT_TRUE(server.waitForFrame(20005, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForFrame(20005, testsupport::kWaitLimit));
     ASSERT_TRUE(overlayGone());
     runFor(0.3);
     EXPECT_EQ(player()->getSignature(), old);
     EXPECT_EQ(inScene<CChangeSignaturePopUp>(), popup);
     server.pushBody(20006, body(20006, "result: 1"));
-    ASSERT_TRUE(runUntil([] { return inScene<CAccount>() != nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return inScene<CAccount>() != nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(inScene<CChangeSignaturePopUp>(), nullptr);
     EXPECT_EQ(player()->getSignature(), "你" + hostile);
     EXPECT_EQ(textOf(inScene<CAccount>()->getSignatureLabel()), "你" + hostile);
@@ -699,13 +687,13 @@ TEST_F(AccountSession, SuggestionLimitsPhoneAndKeyboardShift)
     at = mark();
     drive("tap CSuggestion.onClickSubmit");
     ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(20017, std::chrono::seconds(5), &sent));
+    ASSERT_TRUE(server.waitForFrame(20017, testsupport::kWaitLimit, &sent));
     OPMsg request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.msg(), text);
     EXPECT_EQ(request.telphone(), "1234567890123");
     // The answer thanks and closes.
-    ASSERT_TRUE(runUntil([] { return inScene<CSuggestion>() == nullptr; }, 5.0));
+    ASSERT_TRUE(runUntil([] { return inScene<CSuggestion>() == nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(toastsSince(at), "2 非常感谢您的建议\n");
 
     popup = push<CSuggestion>(CCB_ID_SUGGESTION);
@@ -713,12 +701,12 @@ TEST_F(AccountSession, SuggestionLimitsPhoneAndKeyboardShift)
     drive("tap CSuggestion.onClickSuggestion");
     ime->dispatchInsertText("好", static_cast<int>(std::strlen("好")));
     drive("tap CSuggestion.onClickSubmit");
-    ASSERT_TRUE(server.waitForFrame(20017, std::chrono::seconds(5), &sent, 2));
+    ASSERT_TRUE(server.waitForFrame(20017, testsupport::kWaitLimit, &sent, 2));
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.msg(), "好");
     EXPECT_TRUE(request.has_telphone());
     EXPECT_EQ(request.telphone(), "");
-    ASSERT_TRUE(runUntil([] { return inScene<CSuggestion>() == nullptr; }, 5.0));
+    ASSERT_TRUE(runUntil([] { return inScene<CSuggestion>() == nullptr; }, testsupport::kWaitSeconds));
 }
 
 // ---- the personal sheet ----
@@ -1002,7 +990,7 @@ TEST_F(AccountSession, RankingChooserSendsTheKindOfTheTappedCell)
         const int before = framesOf(server, 90013);
         tapAt(centreOf(cell->getChildByTag(100)));
         ReceivedFrame sent;
-        ASSERT_TRUE(server.waitForFrame(90013, std::chrono::seconds(5), &sent, before + 1));
+        ASSERT_TRUE(server.waitForFrame(90013, testsupport::kWaitLimit, &sent, before + 1));
         RankInfo request;
         ASSERT_TRUE(request.ParseFromString(sent.body));
         EXPECT_EQ(request.type(), static_cast<int>(index) + 1);
@@ -1035,6 +1023,7 @@ TEST_F(AccountSession, RankingChooserSendsTheKindOfTheTappedCell)
     // A list page left open when the chooser goes reports to nobody.
     chooser->openRanking(1);
     CCNode* slot = chooser->getParent();
+    ASSERT_NE(slot, nullptr);
     auto* list = dynamic_cast<CRankinglistRankPage*>(slot->getChildren()->lastObject());
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(overlayGone());
@@ -1076,7 +1065,7 @@ TEST_F(AccountSession, RankingListRowsMedalsOwnPlaceAndPortraits)
         ASSERT_TRUE(overlayGone());
         EXPECT_EQ(textOf(list->getLvNameLabel()), "Lv.12 勇者一号[四象术士/血怒卫]");
         server.pushBody(90014, body(90014, rankReply(p.selfRank)));
-        ASSERT_TRUE(runUntil([list] { return list->getRowCount() == 4; }, 3.0));
+        ASSERT_TRUE(runUntil([list] { return list->getRowCount() == 4; }, testsupport::kWaitSeconds));
         EXPECT_EQ(textOf(list->getRankLabel()), p.place);
         const bool honor = p.index == 2;
         EXPECT_EQ(list->getFightNode()->isVisible(), !honor);
@@ -1134,7 +1123,7 @@ TEST_F(AccountSession, RankingListRowsMedalsOwnPlaceAndPortraits)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(overlayGone());
     server.pushBody(90014, body(90014, rankReply(7)));
-    ASSERT_TRUE(runUntil([list] { return list->getRowCount() == 4; }, 3.0));
+    ASSERT_TRUE(runUntil([list] { return list->getRowCount() == 4; }, testsupport::kWaitSeconds));
     EXPECT_EQ(CRankinglistRankContent::portraitOf(list->rowAt(0)->getInfo()), "head_102.png");
     EXPECT_EQ(CRankinglistRankContent::portraitOf(list->rowAt(2)->getInfo()), "m_2.png");
     size_t at = mark();

@@ -184,6 +184,10 @@ protected:
     CActivityContent* showRow(CActivitiesPage* page, unsigned int index)
     {
         CCTableView* table = page->getTable();
+        if (table == nullptr) {
+            ADD_FAILURE() << "the activities page has no list";
+            return nullptr;
+        }
         const float top = table->minContainerOffset().y;
         // Top-down: row i's top edge lies i rows below the list's top.
         const float wanted = std::min(0.0f, top + index * CActivitiesPage::kCellHeight);
@@ -605,6 +609,7 @@ TEST_F(ActivitiesPage, APanelOutlivingThePageCallsNoOne)
     ASSERT_EQ(RecordingPanel::built.size(), 1u);
     RecordingPanel* panel = RecordingPanel::built[0];
     CCNode* slot = page->getParent();
+    ASSERT_NE(slot, nullptr);
     panel->retain();
     // The panel's layout covers the page's close button: a tap there leaves the page in place.
     tapAt(centreOf(namedNode(page, "onClickClose")));

@@ -121,10 +121,6 @@ protected:
         }
         return nullptr;
     }
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
-    }
     void tap(CCNode* node)
     {
         ASSERT_NE(node, nullptr);
@@ -165,7 +161,7 @@ protected:
         CBubbleCenter::getInstance()->setSignBubbleVisible(true);
         m_before = busRecords();
         drive("tap CMainFrame.onClickSign");
-        EXPECT_TRUE(server.waitForFrame(180007, std::chrono::seconds(5)));
+        EXPECT_TRUE(server.waitForFrame(180007, testsupport::kWaitLimit));
         EXPECT_TRUE(overlayGone());
         frame();
         return inSlot<CActivitySignContinously>();
@@ -182,7 +178,7 @@ protected:
         CActivitySignContinouslyContent* dayRow = row(panel, static_cast<unsigned int>(day - 1));
         ASSERT_NE(dayRow, nullptr);
         tap(dayRow->getClaimButton());
-        ASSERT_TRUE(server.waitForFrame(180009, std::chrono::seconds(5), nullptr, before + 1));
+        ASSERT_TRUE(server.waitForFrame(180009, testsupport::kWaitLimit, nullptr, before + 1));
         ASSERT_TRUE(overlayGone());
         frame();
     }
@@ -237,6 +233,7 @@ TEST_F(SignIn, DayRowsShowTheServersState)
     }
     // The details of an item reward and of an equipment reward.
     CActivitySignContinouslyContent* second = row(panel, 1);
+    ASSERT_NE(second, nullptr);
     auto* chip = dynamic_cast<CItemView*>(second->getRewardSlot(1)->getChildByTag(2));
     ASSERT_NE(chip, nullptr);
     second->onClickItemViewCallBack(chip);
@@ -245,6 +242,7 @@ TEST_F(SignIn, DayRowsShowTheServersState)
     EXPECT_EQ(textOf(detail->getTitleLabel()), "新手福利");
     detail->removeFromParentAndCleanup(true);
     CActivitySignContinouslyContent* third = row(panel, 2);
+    ASSERT_NE(third, nullptr);
     auto* piece = dynamic_cast<CItemView*>(third->getRewardSlot(0)->getChildByTag(1));
     ASSERT_NE(piece, nullptr);
     third->onClickItemViewCallBack(piece);
@@ -297,7 +295,7 @@ TEST_F(SignIn, AClaimWhoseRowIsOutOfViewShowsWhenTheRowComesBack)
     CActivitySignContinously* panel = open(server, "signDate: 3 hasSevenSignDate: 1");
     ASSERT_NE(panel, nullptr);
     panel->activitySignContinously(2);
-    ASSERT_TRUE(server.waitForFrame(180009, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForFrame(180009, testsupport::kWaitLimit));
     // The reply lands while the list shows its end.
     scrollTo(panel->getTable(), 6);
     ASSERT_EQ(panel->rowAt(1), nullptr);
@@ -316,6 +314,7 @@ TEST_F(SignIn, ANewStateReloadsTheOneList)
     CActivitySignContinously* panel = open(server, "signDate: 3 hasSevenSignDate: 1");
     ASSERT_NE(panel, nullptr);
     CCTableView* table = panel->getTable();
+    ASSERT_NE(table, nullptr);
     CCNode* holder = table->getParent();
     ASSERT_EQ(tablesIn(holder), 1);
     server.pushBody(180008, activityPanelsBody(180008, "signDate: 4 hasSevenSignDate: 1 hasSevenSignDate: 2"));
@@ -352,7 +351,7 @@ protected:
         }
         const int sent = framesOf(server, 180001);
         tap(m_activities->rowAt(0));
-        EXPECT_TRUE(server.waitForFrame(180001, std::chrono::seconds(5), nullptr, sent + 1));
+        EXPECT_TRUE(server.waitForFrame(180001, testsupport::kWaitLimit, nullptr, sent + 1));
         EXPECT_TRUE(overlayGone());
         frame();
         return inSlot<CActivityPayInLimitTime>();
@@ -467,21 +466,23 @@ TEST_F(Rebate, LevelRowsAndClaimsFollowTheLevelAndTheClaimedSteps)
     // Claiming step 2 (limit 2) leaves the badge on: step 22 is still there.
     floatingLines();
     CActivityLevelUpInLimitTimeContent* second = row(panel, 1);
+    ASSERT_NE(second, nullptr);
     tap(second->getClaimButton());
     EXPECT_FALSE(second->getClaimButton()->isEnabled());
-    ASSERT_TRUE(server.waitForFrame(180003, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForFrame(180003, testsupport::kWaitLimit));
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_TRUE(CBubbleCenter::getInstance()->isOpenServerVisible());
     EXPECT_EQ(floatingLines(), (std::vector<std::string>{"获得 80钻石"}));
     // The last one turns it off.
     CActivityLevelUpInLimitTimeContent* fourth = row(panel, 3);
+    ASSERT_NE(fourth, nullptr);
     tap(fourth->getClaimButton());
     EXPECT_FALSE(fourth->getClaimButton()->isEnabled());
     EXPECT_EQ(std::string(
                   fourth->getClaimButton()->getTitleForState(engine::extension::CONTROL_STATE_DISABLED)->getCString()),
               "已领取");
-    ASSERT_TRUE(server.waitForFrame(180003, std::chrono::seconds(5), nullptr, 2));
+    ASSERT_TRUE(server.waitForFrame(180003, testsupport::kWaitLimit, nullptr, 2));
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_FALSE(CBubbleCenter::getInstance()->isOpenServerVisible());
@@ -497,7 +498,7 @@ TEST_F(Rebate, LevelRowsAndClaimsFollowTheLevelAndTheClaimedSteps)
 
     // Recharge opens on its recharge tab.
     drive("tap CActivityPayInLimitTime.onClickPayment");
-    EXPECT_NE(inScene<CRechargePopUp>(), nullptr);
+    ASSERT_NE(inScene<CRechargePopUp>(), nullptr);
 }
 
 // The state is asked again after a re-login: the panel keeps one list and one countdown.
@@ -507,6 +508,7 @@ TEST_F(Rebate, ANewStateReloadsTheOneList)
     CActivityPayInLimitTime* panel = open(server, "lastTime: 600");
     ASSERT_NE(panel, nullptr);
     CCTableView* table = panel->getTable();
+    ASSERT_NE(table, nullptr);
     CCNode* holder = table->getParent();
     ASSERT_EQ(tablesIn(holder), 1);
     server.pushBody(180002, activityPanelsBody(180002, "activityIds: 9 lastTime: 100"));

@@ -116,7 +116,8 @@ protected:
     {
         const int before = framesOf(server, CArenaPage::kInfoRequest);
         m_opened = drive("open 39");
-        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kInfoRequest) > before; }, 5.0));
+        EXPECT_TRUE(
+            runUntil([&] { return framesOf(server, CArenaPage::kInfoRequest) > before; }, testsupport::kWaitSeconds));
         if (!reply.empty()) {
             deliver(server, CArenaPage::kInfoReply, reply);
         }
@@ -252,7 +253,7 @@ TEST_F(ArenaPageTest, OpensFromTheHomePageAndCloses)
 
     // Help topic 5, the honor exchange.
     drive("tap CArenaPage.onClickHelp");
-    EXPECT_NE(inScene<CHelp>(), nullptr);
+    ASSERT_NE(inScene<CHelp>(), nullptr);
     inScene<CHelp>()->removeFromParentAndCleanup(true);
 
     struct Closed : CNotificationDelegate {
@@ -399,7 +400,8 @@ TEST_F(ArenaPageTest, TabsRankingRefreshAndPurchase)
         }
         const std::string lines = drive("tap CArenaPage.onRankClick");
         EXPECT_NE(lines.find("send cmd=90003 overlay=1 resend=1 text {version: 0}"), std::string::npos) << lines;
-        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kRankRequest) == press; }, 5.0));
+        EXPECT_TRUE(
+            runUntil([&] { return framesOf(server, CArenaPage::kRankRequest) == press; }, testsupport::kWaitSeconds));
         deliver(server, CArenaPage::kRankReply, opponent(8001, 1, 1, "sex: 2 race: 1"));
         EXPECT_FALSE(page->getRankTab()->isEnabled());
         EXPECT_TRUE(page->getArenaTab()->isEnabled());
@@ -485,7 +487,8 @@ TEST_F(ArenaChallenge, ByType)
         EXPECT_NE(lines.find(c.request), std::string::npos) << lines;
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(CArenaContent::kChallengeRequest), 0);
         EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
-        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaContent::kChallengeRequest) > before; }, 5.0));
+        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaContent::kChallengeRequest) > before; },
+                             testsupport::kWaitSeconds));
         // The switch removed the home page and the arena with it; the battle page shows its log.
         runFor(0.3);
         EXPECT_EQ(homePage(), nullptr);
@@ -600,7 +603,8 @@ TEST_F(ArenaChallenge, BuyBoxOutlivesItsRow)
         ASSERT_EQ(inScene<CMessageBox>(), box);
         const std::string lines = drive("tap box:ok");
         EXPECT_NE(lines.find("send cmd=90007 overlay=1 resend=0 text {version: 0}"), std::string::npos) << lines;
-        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kBuyRequest) == bought + 1; }, 5.0));
+        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaPage::kBuyRequest) == bought + 1; },
+                             testsupport::kWaitSeconds));
         deliver(server, CArenaPage::kBuyReply, "count: 0");
         EXPECT_EQ(inScene<CMessageBox>(), nullptr);
         EXPECT_EQ(framesOf(server, CArenaContent::kChallengeRequest), 0);
@@ -631,7 +635,8 @@ TEST_F(ArenaChallenge, WithoutAMainSceneOnlySends)
     scene->retain();
     scene->removeFromParentAndCleanup(false);
     row->onChallengePlayerClick(nullptr, CCControlEventTouchUpInside);
-    ASSERT_TRUE(runUntil([&] { return framesOf(server, CArenaContent::kChallengeRequest) == 1; }, 5.0));
+    ASSERT_TRUE(
+        runUntil([&] { return framesOf(server, CArenaContent::kChallengeRequest) == 1; }, testsupport::kWaitSeconds));
     EXPECT_EQ(lastRequest<ArenaBattle>(server, CArenaContent::kChallengeRequest).monsterid(), 57);
     CScenseManager::getInstance()->pushUI(scene, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_MAIN_SCENE);
     scene->release();
@@ -687,7 +692,8 @@ TEST_F(ArenaRows, NamesPortraitsMedalsAndPlayerButtons)
     EXPECT_EQ(inScene<CArenaViewEquipmentPopUp>(), nullptr);
     drive("tap CArenaPage.list_node@0.onPlayerInfo");
     ASSERT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) == 1; }, 5.0));
+    ASSERT_TRUE(
+        runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) == 1; }, testsupport::kWaitSeconds));
     EXPECT_EQ(lastRequest<OPPlayerGetInfo>(server, CArenaViewEquipmentPopUp::kRequest).playerid(), 7001);
     inScene<CArenaViewEquipmentPopUp>()->removeFromParentAndCleanup(true);
     // The profile's request is not answered here: its overlay goes with a stand-in reply.
@@ -715,7 +721,8 @@ TEST_F(ArenaRows, NamesPortraitsMedalsAndPlayerButtons)
         << lines;
     EXPECT_EQ(inScene<CArenaViewEquipmentPopUp>(), nullptr);
     drive("tap CArenaPage.rank_list_node@0.onPlayerInfo");
-    EXPECT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) == 2; }, 5.0));
+    ASSERT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
+    ASSERT_TRUE(
+        runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) == 2; }, testsupport::kWaitSeconds));
     EXPECT_EQ(lastRequest<OPPlayerGetInfo>(server, CArenaViewEquipmentPopUp::kRequest).playerid(), 8001);
 }

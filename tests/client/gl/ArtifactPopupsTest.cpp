@@ -182,6 +182,10 @@ protected:
     CEquipmentSelectContent* rowOnScreen(CEquipmentAritfactPopUp* chooser, unsigned int index)
     {
         CCTableView* table = chooser->getTable();
+        if (table == nullptr) {
+            ADD_FAILURE() << "the artifact chooser has no list";
+            return nullptr;
+        }
         const float height = static_cast<float>(chooser->getRowCount()) * CEquipmentAritfactPopUp::kRowHeight;
         const float top = height - (index + 1) * CEquipmentAritfactPopUp::kRowHeight;
         table->setContentOffset(CCPoint(0, -top), false);
@@ -210,6 +214,7 @@ protected:
             ASSERT_NE(row, nullptr) << i;
             const bool isChosen = chosen.count(row->getEquipId()) != 0;
             CCNode* frameNode = row->getChooseFrame();
+            ASSERT_NE(frameNode, nullptr);
             EXPECT_EQ(frameNode->isVisible(), isChosen || !full) << "row " << row->getEquipId();
             if (frameNode->isVisible()) {
                 EXPECT_EQ(frameNode->getChildByTag(CEquipmentSelectContent::kTickTag)->isVisible(), isChosen)
@@ -222,7 +227,7 @@ protected:
     {
         fakenet::ReceivedFrame sent;
         OPGodlyDevour request;
-        EXPECT_TRUE(server.waitForFrame(60023, std::chrono::seconds(3), &sent, nth));
+        EXPECT_TRUE(server.waitForFrame(60023, testsupport::kWaitLimit, &sent, nth));
         EXPECT_TRUE(request.ParseFromString(sent.body));
         EXPECT_EQ(request.equipid(), kMain);
         return std::vector<long long>(request.targetequipids().begin(), request.targetequipids().end());
@@ -338,6 +343,7 @@ TEST_F(ArtifactChooser, ArtifactRowListSizeTouchesAndReach)
     EXPECT_EQ(buttonPriorities(chooser), std::vector<int>{CEquipmentAritfactPopUp::kButtonPriority});
     CCNode* holder = chooser->getChildByTag(CEquipmentAritfactPopUp::kUpperPanelTag)
                          ->getChildByTag(CEquipmentAritfactPopUp::kListHolderTag);
+    ASSERT_NE(holder, nullptr);
     EXPECT_FALSE(holder->getChildByTag(CEquipmentAritfactPopUp::kHintTag)->isVisible());
     drive("shot artifact_chooser.png");
     // The list shows one whole row and the top of the next, whose tick waits for a scroll.
@@ -537,7 +543,7 @@ TEST_F(Devour, ChooseTakeBackDevourOverTcp)
     EXPECT_EQ(joined(popup->getChosenList()), "101,110,109,108,107,106");
 
     drive("tap CEquipmentGobbleUpPopUp.onOk");
-    EXPECT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+    ASSERT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
     EXPECT_EQ(joined(sentTargets(1)), "101,110,109,108,107,106");
     OPGodlyDevourRet reply;
     *reply.mutable_equipinfo() = artifact(kMain, kArtifact30, 4, 120, 2100, kWorn);
@@ -549,7 +555,7 @@ TEST_F(Devour, ChooseTakeBackDevourOverTcp)
     chip->set_count(1);
     reply.set_strengthitemcount(7);
     server.push(60024, reply);
-    ASSERT_TRUE(runUntil([&] { return !listener.devoured.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !listener.devoured.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(listener.devoured[0].starlevel(), 4);
     for (long long id : {101, 110, 109, 108, 107, 106}) {
         EXPECT_FALSE(store()->searchEuiq(id)) << id;
@@ -583,7 +589,7 @@ TEST_F(Devour, ChooseTakeBackDevourOverTcp)
     OPGodlyDevourRet plain;
     *plain.mutable_equipinfo() = artifact(kMain, kArtifact30, 5, 0, 2200, kWorn);
     server.push(60024, plain);
-    ASSERT_TRUE(runUntil([&] { return listener.devoured.size() == 2; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return listener.devoured.size() == 2; }, testsupport::kWaitSeconds));
     EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
     EXPECT_EQ(textOf(popup->getLevelLabel()), "Lv.5");
     waitOverlayGone();
@@ -733,6 +739,7 @@ TEST_F(Inherit, SwapHidesButtons)
     PageListener pageSide;
     detail->setCallback(&pageSide);
     CCNode* buttons = detail->getButtons();
+    ASSERT_NE(buttons, nullptr);
     EXPECT_TRUE(buttons->getChildByTag(CEquipmentCameoIncrustationPopUp::kDevourButton)->isVisible());
     EXPECT_TRUE(buttons->getChildByTag(CEquipmentCameoIncrustationPopUp::kInheritButton)->isVisible());
 
@@ -745,7 +752,7 @@ TEST_F(Inherit, SwapHidesButtons)
     const std::string bonus = textOf(popup->getBonusLabel());
     drive("tap CEquipmentInheritPopUp.onInherit");
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(60021, std::chrono::seconds(3), &sent));
+    ASSERT_TRUE(server.waitForFrame(60021, testsupport::kWaitLimit, &sent));
     OPGodlySmriti request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.equipid(), kMain);
@@ -753,10 +760,12 @@ TEST_F(Inherit, SwapHidesButtons)
     OPGodlySmritiRet reply;
     reply.set_version(0);
     server.push(60022, reply);
-    ASSERT_TRUE(runUntil([&] { return !pageSide.inherits.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !pageSide.inherits.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(pageSide.inherits, (std::vector<std::pair<bool, long long>>{{false, kMain}}));
     const EquipInfo* was = store()->getByID(kMain);
+    ASSERT_NE(was, nullptr);
     const EquipInfo* now = store()->getByID(54);
+    ASSERT_NE(now, nullptr);
     EXPECT_EQ(was->godlyattrid(), 0);
     EXPECT_EQ(was->starlevel(), 0);
     EXPECT_EQ(now->godlyattrid(), kStrength);
@@ -804,7 +813,7 @@ TEST_F(DetailForging, DevourThenInheritFromTheEquipmentPage)
     OPGodlyDevourRet devoured;
     *devoured.mutable_equipinfo() = artifact(kMain, kArtifact30, 7, 0, 2500, kWorn);
     server.push(60024, devoured);
-    ASSERT_TRUE(runUntil([] { return store()->getByID(kMain)->starlevel() == 7; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return store()->getByID(kMain)->starlevel() == 7; }, testsupport::kWaitSeconds));
     runFor(0.1);
     EXPECT_NE(sheetOf(detail).find("7星神器"), std::string::npos) << sheetOf(detail);
     EXPECT_EQ(pageSide.others, 0);
@@ -818,13 +827,14 @@ TEST_F(DetailForging, DevourThenInheritFromTheEquipmentPage)
           "wait 0.3");
     tapRow(inScene<CEquipmentAritfactPopUp>(), 54);
     drive("tap CEquipmentAritfactPopUp.onClose; wait 0.1; tap CEquipmentInheritPopUp.onInherit");
-    ASSERT_TRUE(server.waitForFrame(60021, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(60021, testsupport::kWaitLimit));
     OPGodlySmritiRet granted;
     granted.set_version(0);
     server.push(60022, granted);
-    ASSERT_TRUE(runUntil([] { return store()->getByID(kMain)->godlyattrid() == 0; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return store()->getByID(kMain)->godlyattrid() == 0; }, testsupport::kWaitSeconds));
     runFor(0.1);
     CCNode* buttons = detail->getButtons();
+    ASSERT_NE(buttons, nullptr);
     EXPECT_FALSE(buttons->getChildByTag(CEquipmentCameoIncrustationPopUp::kDevourButton)->isVisible());
     EXPECT_FALSE(buttons->getChildByTag(CEquipmentCameoIncrustationPopUp::kInheritButton)->isVisible());
     EXPECT_FALSE(glowing(page->cellOf(1)));

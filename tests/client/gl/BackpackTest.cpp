@@ -149,12 +149,12 @@ protected:
 
     bool waitFrames(int id, int count)
     {
-        return runUntil([&] { return framesOf(server, id) >= count; }, 5.0);
+        return runUntil([&] { return framesOf(server, id) >= count; }, testsupport::kWaitSeconds);
     }
 
     void waitOverlayGone()
     {
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
     }
 
     FakeGameServer server;
@@ -431,7 +431,7 @@ TEST_F(BackpackPage, SalesSendGemFreePiecesAndTheBagFollowsThePush)
     const int reloads = page->getEquipReloads();
     drive("tap CBackpackBatchSellOutPopUp.onSellWhiteEquip");
     ASSERT_TRUE(waitFrames(60019, 1));
-    ASSERT_TRUE(runUntil([] { return equipStore()->getByID(31) == nullptr; }, 5.0));
+    ASSERT_TRUE(runUntil([] { return equipStore()->getByID(31) == nullptr; }, testsupport::kWaitSeconds));
     frame();
     std::vector<SellEquip> sold = requests<SellEquip>(60019);
     ASSERT_EQ(sold.size(), 1u);
@@ -553,6 +553,9 @@ TEST_F(EquipFilter, TitlesWithCountsStoredPairsAndNoOutsideClose)
         auto* popup = dynamic_cast<CBackpackEquipFilterPopUp*>(
             CCCBFactory::getInstance()->createCCB(CCB_ID_BACKPACK_EQUIP_FILTER_POP_UP, nullptr, nullptr));
         EXPECT_NE(popup, nullptr);
+        if (popup == nullptr) {
+            return popup;
+        }
         popup->setDelegate(&listener);
         NS_CBackpackEquipFilterPopUp::_ST_FILTER_EQUIP_TYPE_COUNT counts;
         for (int i = 0; i < 10; ++i) {
@@ -569,6 +572,7 @@ TEST_F(EquipFilter, TitlesWithCountsStoredPairsAndNoOutsideClose)
         return popup;
     };
     CBackpackEquipFilterPopUp* popup = open();
+    ASSERT_NE(popup, nullptr);
     const char* const parts[] = {"头盔*1",     "戒指*2", "腰带*3", "胸甲*4", "主手武器*5",
                                  "副手武器*6", "护腿*7", "鞋子*8", "手套*9", "项链*10"};
     for (int part = 1; part <= 10; ++part) {
@@ -687,6 +691,7 @@ TEST_F(GoodsInfo, ButtonsByKindAndShowOperate)
     }
     // The icon: a gem's name is its level and name; a row without quality has the white frame.
     CGoodsInfoPopUp* popup = open(200121, 77, 1);
+    ASSERT_NE(popup, nullptr);
     auto* icon = dynamic_cast<CItemView*>(
         popup->getChildByTag(CGoodsInfoPopUp::kIconHolderTag)->getChildByTag(CGoodsInfoPopUp::kIconTag));
     ASSERT_NE(icon, nullptr);
@@ -750,7 +755,8 @@ TEST_F(GoodsInfo, UsesSendTheirCountsAndRepliesFloatWhatWasGained)
         drive(std::string("tap CGoodsInfoPopUp.") + c.tap);
         ASSERT_TRUE(waitFrames(40003, ++n));
         EXPECT_EQ(popup->getPendingCount(), c.sent);
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_GOODS_INFO) == nullptr; }, 5.0));
+        ASSERT_TRUE(
+            runUntil([] { return sceneChild(SCENSE_NODE_TAG_GOODS_INFO) == nullptr; }, testsupport::kWaitSeconds));
         frame();
         EXPECT_EQ(floatingLines(), c.lines);
         dropFloatingTexts();
@@ -940,6 +946,7 @@ TEST_F(GemUpgrade, LevelsPricesLuckAndTheTop)
     storeProps({propOf(2, 200121, 2, 5)});
     setCoins(10);
     CGemUpGrade* popup = open(2);
+    ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->getUpButton()->isEnabled());
     backpackPlayer()->increaseSilver(500);
     frame();
@@ -1018,7 +1025,7 @@ TEST_F(GemUpgrade, QuickPriceAndOnlyTheConfirmedAttemptIsQuick)
     runFor(0.1);
     EXPECT_EQ(propsStore()->getByID(8)->count(), 3);
     EXPECT_EQ(popup->getGemId(), 8);
-    EXPECT_NE(inScene<CGemUpGrade>(), nullptr);
+    ASSERT_NE(inScene<CGemUpGrade>(), nullptr);
 
     // Short of coins: the shortage box (rich), and nothing sent.
     setCoins(5);
@@ -1036,6 +1043,7 @@ TEST_F(GemUpgrade, QuickPriceAndOnlyTheConfirmedAttemptIsQuick)
     frame();
     storeProps({propOf(4, 200141, 2, 0)});
     CGemUpGrade* top = open(4);
+    ASSERT_NE(top, nullptr);
     top->onGemUp(nullptr, 0);
     box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);

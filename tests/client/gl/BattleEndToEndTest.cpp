@@ -20,17 +20,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace engine;
 using testsupport::RecordingBattleLayer;
 
 namespace {
 
-// One frame of virtual time; the network threads get a moment of real time with it.
+// One frame of virtual time, once the fake server has handled what reached it.
 void networkFrame()
 {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    fakenet::FakeGameServer::settleAll();
     testsupport::pumpFrame(1.0f / 60);
 }
 
@@ -39,7 +38,7 @@ void networkFrame()
 TEST_F(BattleTest, BattleEndToEndPushedRecordsPlayInTurn)
 {
     CDataCenter::getInstance()->getBattleDataCenter()->clearBattleInfo();
-    fakenet::FakeGameServer server(std::chrono::seconds(60));
+    fakenet::FakeGameServer server;
     CNetworkCenter centre;
     centre.setHost(nullptr);
     CCommonNetworkCenter handler;

@@ -139,6 +139,7 @@ TEST_F(BattleTest, BattleFighterStatesLungeSkillTextAndPortrait)
 {
     CBattleObject* own = buildFighter(OBJ_TYPE_LEAD, 0, 1000);
     CBattleObject* enemy = buildFighter(OBJ_TYPE_COMMON_ENEMY, 1, 300, 3);
+    ASSERT_NE(enemy, nullptr);
     ASSERT_TRUE(own && enemy);
     scene->addChild(own);
     scene->addChild(enemy);
@@ -248,17 +249,17 @@ TEST_F(BattleTest, BattleKindsAndPortraitScales)
     manager->applyBattleObj(layer);
     EXPECT_EQ(layer->events,
               (std::vector<std::string>{"join 1/4 pos=0", "join 2/4 pos=2", "join 3/4 pos=1", "join 4/4 pos=3"}));
-    EXPECT_NE(dynamic_cast<CBattleLeadMercenary*>(manager->find(layer, 2)), nullptr);
+    ASSERT_NE(dynamic_cast<CBattleLeadMercenary*>(manager->find(layer, 2)), nullptr);
     EXPECT_EQ(manager->find(layer, 2)->portrait()->getTexture(),
               CCTextureCache::sharedTextureCache()->addImage("p_1.png"));
-    EXPECT_NE(dynamic_cast<CBattleCommonEnemy*>(manager->find(layer, 3)), nullptr);
+    ASSERT_NE(dynamic_cast<CBattleCommonEnemy*>(manager->find(layer, 3)), nullptr);
     EXPECT_FLOAT_EQ(manager->find(layer, 3)->getPortraitScale(), 1.0f);
     EXPECT_EQ(manager->find(layer, 5), nullptr);
 
     // The same in the arena: boss kinds, monsters at half scale.
     battle.set_battletype(3);
     CBattleControl::getInstance()->pushBattleInfo(layer, battle);
-    EXPECT_NE(dynamic_cast<CBattleBossEnemy*>(manager->find(layer, 1)), nullptr);
+    ASSERT_NE(dynamic_cast<CBattleBossEnemy*>(manager->find(layer, 1)), nullptr);
     EXPECT_FLOAT_EQ(manager->find(layer, 1)->getPortraitScale(), 0.5f);
 
     manager->clear(layer);
@@ -398,6 +399,7 @@ TEST_F(BattleTest, BattleNumbersHideAfterLoadShowTheirTextAndRestart)
     auto* dodge = dynamic_cast<CBattleDodgeNum*>(factory->createCCB(CCB_ID_BATTLE_DODGE_NUM));
     auto* heal = dynamic_cast<CBattleHealNum*>(factory->createCCB(CCB_ID_BATTLE_HEAL_NUM));
     auto* flash = dynamic_cast<CBattleHitAni*>(factory->createCCB(CCB_ID_BATTLE_HIT_ANI));
+    ASSERT_NE(flash, nullptr);
     ASSERT_TRUE(hit && crits && dodge && heal && flash);
     for (CCNode* node : {static_cast<CCNode*>(hit), static_cast<CCNode*>(crits), static_cast<CCNode*>(dodge),
                          static_cast<CCNode*>(heal)}) {
@@ -437,6 +439,7 @@ TEST_F(BattleTest, BattleBannersAndHints)
     CCCBFactory* factory = CCCBFactory::getInstance();
     auto* banner = dynamic_cast<CBattleStartEndAni*>(factory->createCCB(CCB_ID_BATTLE_START_END_ANI));
     auto* hint = dynamic_cast<CBattleTypeHintAni*>(factory->createCCB(CCB_ID_BATTLE_TYPE_HINT_ANI));
+    ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(banner && hint);
     scene->addChild(banner);
     scene->addChild(hint);

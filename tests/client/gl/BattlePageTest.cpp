@@ -243,7 +243,7 @@ TEST_F(BattlePageTest, BindsItsLayoutAndStartsWithTheWelcomeLine)
                                    "btn_personal_chat",
                                    "btn_personalchat_look"};
     for (const char* name : members) {
-        EXPECT_NE(page->member(name), nullptr) << name;
+        ASSERT_NE(page->member(name), nullptr) << name;
     }
     // The statistics panel is embedded by its layout name.
     EXPECT_NE(page->getTypeHint(), nullptr);
@@ -434,6 +434,7 @@ TEST_F(BattlePageTest, FightersArePlacedByPositionAndType)
     queue(info);
     ASSERT_TRUE(runUntilState(CBattlePage::BATTLE_STATE_BATTLE_START_ANI, 3));
     CCNode* enemies = page->member("enemy_root");
+    ASSERT_NE(enemies, nullptr);
     ASSERT_EQ(enemies->getChildrenCount(), 3u);
     for (unsigned int i = 0; i < 3; ++i) {
         auto* fighter = static_cast<CCNode*>(enemies->getChildren()->objectAtIndex(i));
@@ -486,6 +487,7 @@ TEST_F(BattlePageTest, TheTypeIconAndTheEnemyColumnFollowTheRecordType)
         queue(info);
         ASSERT_TRUE(runUntilState(CBattlePage::BATTLE_STATE_BATTLE_START_ANI, 3));
         CCNode* enemies = page->member("enemy_root");
+        ASSERT_NE(enemies, nullptr);
         ASSERT_EQ(enemies->getChildrenCount(), c.enemies);
         for (unsigned int i = 1; i < c.enemies; ++i) {
             auto* fighter = static_cast<CCNode*>(enemies->getChildren()->objectAtIndex(i));
@@ -573,6 +575,7 @@ TEST_F(BattlePageTest, TheLogKeepsFortyFiveLinesScrolledToTheNewest)
         EXPECT_GE(line.height, 30);
     }
     CCTableView* view = page->getBattleLogView();
+    ASSERT_NE(view, nullptr);
     EXPECT_FLOAT_EQ(view->getContentOffset().y, 0.0f);
     EXPECT_EQ(page->numberOfCellsInTableView(view), 45u);
     // The visible cells each hold their own line's label once.
@@ -594,6 +597,7 @@ TEST_F(BattlePageTest, TheLogKeepsFortyFiveLinesScrolledToTheNewest)
     }
     // A label asked for again moves: its old cell no longer lists it.
     CCTableViewCell* first = page->tableCellAtIndex(view, 44);
+    ASSERT_NE(first, nullptr);
     first->retain();
     CCTableViewCell* second = page->tableCellAtIndex(view, 44);
     EXPECT_EQ(logs.back().label->getParent(), second);

@@ -206,7 +206,7 @@ TEST_F(BattlePopups, StatisticsAskOnEnteringAndEveryMinuteAndWriteTheReply)
     // It lies over the battle log and takes no touch; its close button works at -2.
     EXPECT_EQ(handlerOf(panel), std::make_pair(0, false));
     EXPECT_EQ(buttonPriorities(panel), std::vector<int>{-2});
-    ASSERT_TRUE(runUntil([&] { return panel->getVictoryRate() == 87; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getVictoryRate() == 87; }, testsupport::kWaitSeconds));
     EXPECT_EQ(framesOf(server, 30013), before + 1);
     const std::map<std::string, std::string> expected = {
         {"battle_times", "120/小时"}, {"victory_rate", "87%"}, {"exp_gain", "90/小时"},
@@ -237,8 +237,8 @@ TEST_F(BattlePopups, StatisticsAskOnEnteringAndEveryMinuteAndWriteTheReply)
         player->setLevel(level);
         const int asked = framesOf(server, 30013);
         panel->sendBattleStatisticRequest();
-        ASSERT_TRUE(server.waitForFrame(30013, std::chrono::seconds(3), nullptr, asked + 1));
-        ASSERT_TRUE(runUntil([&] { return textOf(panel->getLevelUpTimeLabel()) == text; }, 2.0))
+        ASSERT_TRUE(server.waitForFrame(30013, testsupport::kWaitLimit, nullptr, asked + 1));
+        ASSERT_TRUE(runUntil([&] { return textOf(panel->getLevelUpTimeLabel()) == text; }, testsupport::kWaitSeconds))
             << level << " " << textOf(panel->getLevelUpTimeLabel());
     }
     player->setLevel(10);
@@ -248,7 +248,7 @@ TEST_F(BattlePopups, StatisticsAskOnEnteringAndEveryMinuteAndWriteTheReply)
     server.ignore(30013);
     const int asked = framesOf(server, 30013);
     panel->sendBattleStatisticRequest();
-    ASSERT_TRUE(server.waitForFrame(30013, std::chrono::seconds(3), nullptr, asked + 1));
+    ASSERT_TRUE(server.waitForFrame(30013, testsupport::kWaitLimit, nullptr, asked + 1));
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30013), 0);
 
     // Leaving stops the timer.
@@ -274,7 +274,7 @@ TEST_F(BattlePopups, StatisticsLevelTextKeptWithoutExperiencePerHour)
         CScenseManager::getInstance()->pushUI(CCB_ID_BATTLE_STATISTICS_POP_UP, ZORDER_INSCENSE_BASE, kStatisticsTag));
     ASSERT_NE(panel, nullptr);
     const std::string layoutText = textOf(panel->getLevelUpTimeLabel());
-    ASSERT_TRUE(runUntil([&] { return panel->getVictoryRate() == 40; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getVictoryRate() == 40; }, testsupport::kWaitSeconds));
     EXPECT_EQ(textOf(panel->getLevelUpTimeLabel()), layoutText);
 }
 
@@ -365,7 +365,8 @@ TEST_F(BattlePopups, SetUpEdgeCasesSendAscendingOrNothing)
         }
         // Open until the reply, then the store holds the edited set.
         EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_BATTLE_SETUP), popup);
-        ASSERT_TRUE(runUntil([&] { return sceneChild(SCENSE_NODE_TAG_BATTLE_SETUP) == nullptr; }, 3.0));
+        ASSERT_TRUE(
+            runUntil([&] { return sceneChild(SCENSE_NODE_TAG_BATTLE_SETUP) == nullptr; }, testsupport::kWaitSeconds));
         ASSERT_EQ(framesOf(server, 30007), sentBefore + 1);
         OPFightInfoSetUp sent;
         for (const auto& f : server.frames()) {
@@ -401,7 +402,7 @@ TEST_F(BattlePopups, SetUpCancelKeepsTheStoreAndAFailedSaveStaysOpen)
     popup->onAutoSellGreenClick(nullptr, 0);
     popup->onAutoSellBlueClick(nullptr, 0);
     popup->onOkClick(nullptr, 0);
-    ASSERT_TRUE(server.waitForFrame(30007, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(30007, testsupport::kWaitLimit));
     // Sent with the loading overlay: nothing else is tapped while the settings are saved.
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30007), 1);
     runFor(1.0);
@@ -532,7 +533,8 @@ TEST_F(BattlePopups, BattleReportOfflinePushInGameAndOnTheHomePage)
     offline.set_wintimes(7);
     offline.set_losetimes(2);
     server.push(30010, offline);
-    ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_BATTLE_REPORT) != nullptr; }, 3.0));
+    ASSERT_TRUE(
+        runUntil([] { return sceneChild(SCENSE_NODE_TAG_BATTLE_REPORT) != nullptr; }, testsupport::kWaitSeconds));
     auto* popup = dynamic_cast<CBattleAccountPopUp*>(sceneChild(SCENSE_NODE_TAG_BATTLE_REPORT));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getZOrder(), ZORDER_INSCENSE_HELP);

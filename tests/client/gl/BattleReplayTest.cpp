@@ -218,6 +218,7 @@ TEST_F(BattleTest, BattleArenaFightersKindsPortraitsAndBuffs)
     CBattleObject* mercenary = fighterAt(layer, 2);
     CBattleObject* player = fighterAt(layer, 1);
     CBattleObject* monster = fighterAt(layer, 3);
+    ASSERT_NE(monster, nullptr);
     ASSERT_TRUE(hero && mercenary && player && monster);
     EXPECT_STREQ(typeid(*hero).name(), typeid(CBattleLead).name());
     EXPECT_NE(dynamic_cast<CBattleLeadMercenary*>(mercenary), nullptr);
@@ -260,10 +261,12 @@ TEST_F(BattleTest, BattleMalformedRecordsReplayWithWhatWasRead)
     ASSERT_TRUE(runUntilCompleted(layer, 1, 8.0f));
     // -2147483648 of damage heals to the maximum and shows the int range's end, not a wrap.
     CBattleObject* shadow = fighterAt(layer, 1);
+    ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(shadow->getHp(), 100);
     EXPECT_EQ(std::string(shadow->hitNumber()->label()->getString()), "2147483647");
     // A maximum of 0 keeps health 0 and the bar hidden.
     CBattleObject* hero = fighterAt(layer, 0);
+    ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->getHp(), 0);
     EXPECT_FALSE(hero->hpBar()->isVisible());
     begin(layer, list[1]);

@@ -131,7 +131,7 @@ protected:
     }
     bool waitFrames(FakeGameServer& server, int command, int count)
     {
-        return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
+        return runUntil([&] { return framesOf(server, command) >= count; }, testsupport::kWaitSeconds);
     }
     // The bodies the client sent under COMMAND, in order.
     static std::vector<std::string> sent(FakeGameServer& server, int command)
@@ -440,7 +440,7 @@ TEST_F(CityWarLineUp, FighterCells)
     OPPlayerGetInfo profile;
     ASSERT_TRUE(profile.ParseFromString(sent(server, CArenaViewEquipmentPopUp::kRequest).back()));
     EXPECT_EQ(profile.playerid(), 8002);
-    EXPECT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
+    ASSERT_NE(inScene<CArenaViewEquipmentPopUp>(), nullptr);
 }
 
 // The kick box: its text; Cancel sends nothing and keeps the target; OK on a later box sends the
@@ -603,6 +603,7 @@ TEST_F(CityWarChooser, Touches)
         } else if (what == "inside") {
             // Under the two rows, inside the panel.
             CCNode* panel = chooser->getBackground();
+            ASSERT_NE(panel, nullptr);
             const CCRect box = panel->boundingBox();
             tapAt(panel->getParent()->convertToWorldSpace(
                 CCPoint((box.getMinX() + box.getMaxX()) / 2, box.getMinY() + 20)));
@@ -614,7 +615,7 @@ TEST_F(CityWarChooser, Touches)
         runFor(0.3);
         EXPECT_EQ(inScene<CGuildWarSelectMember>() != nullptr, c.stays);
         EXPECT_EQ(framesOf(server, CGuildWarMemberMsg::kSelectRequest) - picks, c.picks ? 1 : 0);
-        EXPECT_NE(inScene<CGuildWarMemberMsg>(), nullptr);
+        ASSERT_NE(inScene<CGuildWarMemberMsg>(), nullptr);
         if (c.picks) {
             OPCityWarBattleSelect pick;
             ASSERT_TRUE(pick.ParseFromString(sent(server, CGuildWarMemberMsg::kSelectRequest).back()));

@@ -134,20 +134,7 @@ protected:
         });
         std::string error;
         ASSERT_TRUE(fakenet::applyScript(fixtureScript("citywar"), *m_server, error)) << error;
-        roots.write(roots.writable() + "Common/serverConfig.txt",
-                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + std::to_string(m_server->port()) + "\t1\n");
-        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
-        runFor(0.2);
-        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
-        ASSERT_TRUE(overlayGone());
-    }
-
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0);
+        logInTo(*m_server);
     }
 
     // The guild page from the home page's guild button, then its city war button.
@@ -181,7 +168,8 @@ protected:
     }
     bool waitFrames(int command, int count)
     {
-        return runUntil([&] { return framesOf(*m_server, command) >= count; }, 5.0) && overlayGone();
+        return runUntil([&] { return framesOf(*m_server, command) >= count; }, testsupport::kWaitSeconds) &&
+               overlayGone();
     }
     template <typename Request>
     Request lastRequest(int command)
@@ -527,6 +515,7 @@ TEST_F(CityWarCityView, StatusByLevel)
         auto* view = inScene<CGuildWarCityView>();
         ASSERT_NE(view, nullptr);
         CCControlButton* apply = view->getApplyButton();
+        ASSERT_NE(apply, nullptr);
         EXPECT_FALSE(apply->isVisible());
         const std::string before = apply->getTitleForState(CONTROL_STATE_NORMAL)->getCString();
         ASSERT_TRUE(waitFrames(CGuildWarCityView::kStateRequest, asked + 1));

@@ -26,13 +26,13 @@ using fakenet::FakeGameServer;
 
 namespace {
 
-CPlayerData* player()
+CPlayerData* sessionPlayer()
 {
     return CDataCenter::getInstance()->getPlayerDataCenter();
 }
 
 // Registers for one reply id and one event, for the registry's counts.
-class Listener : public CNetworkDataDelegate, public CNotificationDelegate {
+class SessionListener : public CNetworkDataDelegate, public CNotificationDelegate {
 public:
     void doWithNetworkData(int /*commandId*/, const std::string& /*body*/) override {}
     void notifyEvent(NOTIFY_TYPE /*type*/, void* /*data*/) override {}
@@ -49,13 +49,13 @@ protected:
     void enter(FakeGameServer& server)
     {
         enterGame(server);
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
     }
     // The player reached map 1001 and idles on no map, as the map fixture serves it.
     void onMapOne()
     {
-        player()->setLastMapId(1001);
-        player()->setMapId(0);
+        sessionPlayer()->setLastMapId(1001);
+        sessionPlayer()->setMapId(0);
     }
     static inline DriverInSession* s_self = nullptr;
 };
@@ -77,7 +77,7 @@ TEST_F(DriverInSession, OpensTheMapListsItsRowsAndTapsTheFirstRowsButton)
     EXPECT_TRUE(rowZero) << out;
 
     const std::string tap = drive("tap CMapPage@0.onEnterBattlePageClick");
-    EXPECT_TRUE(server.waitForFrame(30011, std::chrono::seconds(2)));
+    EXPECT_TRUE(server.waitForFrame(30011, testsupport::kWaitLimit));
     EXPECT_NE(tap.find("send cmd=30011 overlay="), std::string::npos) << tap;
     EXPECT_NE(tap.find(" text {mapId: 1001}"), std::string::npos) << tap;
 }
@@ -148,7 +148,7 @@ TEST_F(DriverInSession, RegistryCountsReplyDelegatesAndLiveObservers)
         return lines.empty() ? std::string() : lines.front();
     };
     const std::string before = counts();
-    Listener listener;
+    SessionListener listener;
     CNetworkCenter::getInstance()->registerDataDelegate(999001, &listener);
     CNotificationCenter::getInstance()->registerNotification(NOTIFY_ENTER_GAME, &listener);
     CNotificationCenter::getInstance()->registerNotification(NOTIFY_PAGE_CLOSED, &listener);

@@ -219,6 +219,7 @@ TEST_F(EquipmentCard, CardThroughTheFactoryAndTheDispatcher)
 
     // Icon, labels and sheet.
     CCNode* holder = card->getEquipViewNode();
+    ASSERT_NE(holder, nullptr);
     auto* icon = dynamic_cast<CItemView*>(holder->getChildByTag(CEquipmentShow::kIconTag));
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(holder->getChildByTag(CEquipmentShow::kPlaceholderTag)->isVisible());
@@ -229,12 +230,14 @@ TEST_F(EquipmentCard, CardThroughTheFactoryAndTheDispatcher)
     auto* part = dynamic_cast<CCLabelTTF*>(holder->getChildByTag(CEquipmentShow::kPartLabelTag));
     EXPECT_EQ(textOf(part), "项链");
     auto* name = dynamic_cast<CCLabelTTF*>(card->getChildByTag(CEquipmentShow::kNameLabelTag));
+    ASSERT_NE(name, nullptr);
     EXPECT_EQ(textOf(name), "Lv.35 龙鳞项链");
     const ccColor3B orange = GetEquipmentColor(5);
     EXPECT_TRUE(name->getColor().r == orange.r && name->getColor().g == orange.g && name->getColor().b == orange.b);
     EXPECT_EQ(textOf(card->getEquipTypeLabel()), "轻甲");
     EXPECT_EQ(card->getMarkup(), equipmentCardHtml(baseRow(42), true, choices));
     CCScrollView* scroll = card->getScrollView();
+    ASSERT_NE(scroll, nullptr);
     CCNode* sheet = scroll->getContainer()->getChildByTag(CEquipmentShow::kSheetTag);
     ASSERT_NE(sheet, nullptr);
     EXPECT_GT(sheet->getContentSize().height, 380.0f);
@@ -265,7 +268,7 @@ TEST_F(EquipmentCard, CardThroughTheFactoryAndTheDispatcher)
 
     // Inside the panel nothing happens; outside it closes.
     tapAt(centreOf(card->getBackground()));
-    EXPECT_NE(inScene<CEquipmentShow>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentShow>(), nullptr);
     tapAt(CCPoint(10, 10));
     EXPECT_EQ(inScene<CEquipmentShow>(), nullptr);
 

@@ -98,7 +98,10 @@ protected:
     CEquipmentCameoIncrustationPopUp* openDetail(long long id, long long petId = 0, bool listener = true)
     {
         const EquipInfo* piece = store()->getByID(id);
-        EXPECT_NE(piece, nullptr) << id;
+        if (piece == nullptr) {
+            ADD_FAILURE() << "no piece " << id;
+            return nullptr;
+        }
         auto* popup = dynamic_cast<CEquipmentCameoIncrustationPopUp*>(CCCBFactory::getInstance()->createCCB(
             CCB_ID_EQUIPMENT_CAMEO_INCRUSTATION_POP_UP, const_cast<EquipInfo*>(piece), nullptr));
         if (popup == nullptr) {
@@ -135,7 +138,7 @@ protected:
 
     void waitOverlayGone()
     {
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
     }
 
     void expectAllInReach()
@@ -175,6 +178,7 @@ TEST_F(EquipChooser, BestFirstWithoutWornPiecesInItsRows)
     EXPECT_FALSE(chooser->isChangeMode());
     EXPECT_EQ(chooser->getCandidates(), (std::vector<long long>{12, 11, 13}));
     CCNode* wearPanel = chooser->getChildByTag(CEquipmentSelectPopUp::kWearPanelTag);
+    ASSERT_NE(wearPanel, nullptr);
     EXPECT_TRUE(wearPanel->isVisible());
     EXPECT_FALSE(chooser->getChildByTag(CEquipmentSelectPopUp::kChangePanelTag)->isVisible());
     EXPECT_FALSE(wearPanel->getChildByTag(CEquipmentSelectPopUp::kEmptyListTag)->isVisible());
@@ -213,6 +217,7 @@ TEST_F(EquipChooser, ChangeModeShowsTheWornRowWithoutItsButton)
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(chooser->isChangeMode());
     CCNode* change = chooser->getChildByTag(CEquipmentSelectPopUp::kChangePanelTag);
+    ASSERT_NE(change, nullptr);
     EXPECT_TRUE(change->isVisible());
     CEquipmentSelectContent* worn = chooser->wornRow();
     ASSERT_NE(worn, nullptr);
@@ -241,10 +246,10 @@ TEST_F(EquipChooser, TheRecordDecidesTheRequest)
         ASSERT_NE(chooser, nullptr);
         tapAt(centreOf(chooser->rowAt(0)->getWearButton()));
         fakenet::ReceivedFrame sent;
-        ASSERT_TRUE(server.waitForFrame(c.command, std::chrono::seconds(3), &sent));
+        ASSERT_TRUE(server.waitForFrame(c.command, testsupport::kWaitLimit, &sent));
         server.pushBody(c.command + 1, "\xff\xff"); // a damaged answer: nothing changes, the chooser closes
         waitOverlayGone();
-        ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, 3.0));
+        ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, testsupport::kWaitSeconds));
         EXPECT_EQ(store()->getByID(11)->status(), kBag);
         EXPECT_TRUE(chooserListener.closes.empty());
     }
@@ -287,7 +292,7 @@ TEST_F(EquipChooser, RepliesUpdateTheStoreTellTheOpenerAndClose)
             reply.set_oldequipid(14);
             server.push(60004, reply);
         }
-        ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, 3.0));
+        ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, testsupport::kWaitSeconds));
         EXPECT_EQ(chooserListener.closes, (std::vector<std::pair<bool, long long>>{{true, 11}}));
         EXPECT_EQ(store()->getByID(11)->status(), c.newStatus);
         EXPECT_EQ(store()->getByID(11)->petid(), c.petId);
@@ -302,7 +307,7 @@ TEST_F(EquipChooser, OutsideTouchClosesWithoutARequestAndNoCandidateNoTable)
     CEquipmentSelectPopUp* chooser = openChooser(kWeaponPart, 0, 0);
     ASSERT_NE(chooser, nullptr);
     tapAt(centreOf(chooser->getBackground()));
-    EXPECT_NE(inScene<CEquipmentSelectPopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentSelectPopUp>(), nullptr);
     tapAt(CCPoint(8, 8));
     EXPECT_EQ(inScene<CEquipmentSelectPopUp>(), nullptr);
     runFor(0.3);
@@ -313,6 +318,7 @@ TEST_F(EquipChooser, OutsideTouchClosesWithoutARequestAndNoCandidateNoTable)
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->getTable(), nullptr);
     CCNode* wearPanel = chooser->getChildByTag(CEquipmentSelectPopUp::kWearPanelTag);
+    ASSERT_NE(wearPanel, nullptr);
     EXPECT_TRUE(shown(wearPanel->getChildByTag(CEquipmentSelectPopUp::kEmptyListTag)));
     EXPECT_EQ(wearPanel->getChildByTag(CEquipmentSelectPopUp::kTableTag), nullptr);
     drive("shot chooser_empty.png; tap CEquipmentSelectPopUp.btnSmallClose; wait 0.1");
@@ -397,13 +403,13 @@ TEST_F(EquipDetail, ContentTouchesAndReach)
     expectAllInReach();
     // Strengthen opens its popup over this one; an outside touch closes only that.
     tapAt(centreOf(button(popup, 1)));
-    EXPECT_NE(inScene<CEquipmentEnhancePopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentEnhancePopUp>(), nullptr);
     tapAt(CCPoint(6, 6));
     EXPECT_EQ(inScene<CEquipmentEnhancePopUp>(), nullptr);
-    EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     // A tap on the panel stays; outside closes.
     tapAt(centreOf(popup->getBackground()));
-    EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     tapAt(CCPoint(6, 6));
     EXPECT_EQ(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
 }
@@ -429,7 +435,7 @@ TEST_F(EquipDetail, SellAsksForOrangeAndRefusesGems)
     EXPECT_EQ(box->getContentLabel()->getHorizontalAlignment(), kCCTextAlignmentCenter);
     EXPECT_EQ(popup->getSellDialogId(), box->getBoxDialogId());
     drive("tap box:cancel; wait 0.1");
-    EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     EXPECT_TRUE(detailListener.sold.empty());
     // OK: the listener sells, the popup closes.
     tapAt(centreOf(button(popup, 7)));
@@ -439,6 +445,7 @@ TEST_F(EquipDetail, SellAsksForOrangeAndRefusesGems)
 
     // A gem: refused, nothing sold, the popup stays.
     popup = openDetail(2);
+    ASSERT_NE(popup, nullptr);
     tapAt(centreOf(button(popup, 7)));
     box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);
@@ -447,13 +454,14 @@ TEST_F(EquipDetail, SellAsksForOrangeAndRefusesGems)
     EXPECT_EQ(popup->getGemDialogId(), box->getBoxDialogId());
     drive("tap box:ok; wait 0.1");
     EXPECT_EQ(detailListener.sold, std::vector<long long>{1});
-    EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     popup->removeFromParent();
     frame();
 
     // Orange with a gem (the sell button shows for it only through the layout; press it by
     // its handler): the question, then the refusal.
     popup = openDetail(3);
+    ASSERT_NE(popup, nullptr);
     popup->onSell(nullptr, 0);
     drive("tap box:ok; wait 0.1");
     box = inScene<CMessageBox>();
@@ -466,6 +474,7 @@ TEST_F(EquipDetail, SellAsksForOrangeAndRefusesGems)
 
     // Without a listener a plain sale only closes.
     popup = openDetail(4, 0, false);
+    ASSERT_NE(popup, nullptr);
     tapAt(centreOf(button(popup, 7)));
     EXPECT_EQ(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     EXPECT_EQ(framesOf(server, 60011) + framesOf(server, 40003), 0);
@@ -488,9 +497,9 @@ TEST_F(EquipDetail, TakeOffRequestsAndReplies)
         CEquipmentCameoIncrustationPopUp* popup = openDetail(1, c.petId);
         ASSERT_NE(popup, nullptr);
         tapAt(centreOf(button(popup, 6)));
-        EXPECT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+        ASSERT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
         fakenet::ReceivedFrame sent;
-        ASSERT_TRUE(server.waitForFrame(c.request, std::chrono::seconds(3), &sent));
+        ASSERT_TRUE(server.waitForFrame(c.request, testsupport::kWaitLimit, &sent));
         if (c.petId == 0) {
             UnWearEquip request;
             ASSERT_TRUE(request.ParseFromString(sent.body));
@@ -508,7 +517,8 @@ TEST_F(EquipDetail, TakeOffRequestsAndReplies)
             reply.set_equipid(1);
             server.push(c.reply, reply);
         }
-        ASSERT_TRUE(runUntil([] { return inScene<CEquipmentCameoIncrustationPopUp>() == nullptr; }, 3.0));
+        ASSERT_TRUE(
+            runUntil([] { return inScene<CEquipmentCameoIncrustationPopUp>() == nullptr; }, testsupport::kWaitSeconds));
         EXPECT_EQ(detailListener.closes, (std::vector<std::pair<bool, long long>>{{false, 1}}));
         EXPECT_EQ(store()->getByID(1)->status(), kBag);
         EXPECT_EQ(store()->getByID(1)->petid(), 0);
@@ -530,12 +540,12 @@ TEST_F(EquipDetail, ChangeOpensTheChooserWhoseWearClosesBoth)
     EXPECT_EQ(chooser->getCandidates(), std::vector<long long>{2});
     expectAllInReach();
     tapAt(centreOf(chooser->rowAt(0)->getWearButton()));
-    ASSERT_TRUE(server.waitForFrame(60007, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(60007, testsupport::kWaitLimit));
     WearEquipRet reply;
     reply.set_equipid(2);
     reply.set_oldequipid(1);
     server.push(60008, reply);
-    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     EXPECT_EQ(detailListener.closes, (std::vector<std::pair<bool, long long>>{{true, 2}}));
     EXPECT_EQ(store()->getByID(2)->status(), kWorn);
@@ -570,7 +580,7 @@ TEST_F(EquipDetail, EnterGameRedrawsExceptReadOnly)
     EXPECT_EQ(readOnly->piece()->score(), 321);
     store()->clear();
     CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
-    EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     EXPECT_NE(drive("dump").find("装备评分 321"), std::string::npos);
 }
 
@@ -599,7 +609,7 @@ TEST_F(EquipDetail, ThePieceGoneWhileOpen)
         frame();
         EXPECT_EQ(inScene<CMessageBox>(), nullptr);
         EXPECT_EQ(inScene<CEquipmentSelectPopUp>(), nullptr);
-        EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+        ASSERT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
         EXPECT_TRUE(detailListener.sold.empty());
         CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
         frame();
@@ -652,6 +662,7 @@ TEST_F(EquipmentPage, FromTheBannerWithServedPieces)
     CItemView* cell = page->cellOf(kWeaponPart);
     ASSERT_NE(cell, nullptr);
     CCNode* slot = page->slotOf(kWeaponPart);
+    ASSERT_NE(slot, nullptr);
     EXPECT_FLOAT_EQ(cell->getScale(), slot->getChildByTag(CEquipmentPage::kPlaceholderTag)->getScale());
     EXPECT_EQ(cell->getId(), 1001);
     EXPECT_EQ(slot->getUserData(), reinterpret_cast<void*>(1));
@@ -740,7 +751,7 @@ TEST_F(EquipmentPage, LinesSlotsAndBadgesAsATable)
     EXPECT_TRUE(observer.received().empty());
     // The last badge, through the worn piece's cell.
     tapAt(centreOf(page->cellOf(4)->getBorder()));
-    EXPECT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentCameoIncrustationPopUp>(), nullptr);
     EXPECT_FALSE(page->badgeOf(4)->isVisible());
     EXPECT_EQ(observer.received().size(), 1u);
 
@@ -748,6 +759,7 @@ TEST_F(EquipmentPage, LinesSlotsAndBadgesAsATable)
     store()->updataSource(0, 0, 3, kBag, 0);
     page->onCloseLayer(false, 3);
     CCNode* slot = page->slotOf(4);
+    ASSERT_NE(slot, nullptr);
     EXPECT_EQ(page->cellOf(4), nullptr);
     EXPECT_TRUE(slot->getChildByTag(CEquipmentPage::kPlaceholderTag)->isVisible());
     EXPECT_FALSE(slot->getChildByTag(CEquipmentPage::kDecorationTag)->isVisible());
@@ -828,7 +840,7 @@ TEST_F(EquipmentPage, AttributesFloatUnlessTheTextViewFlagIsSet)
     // The fight line is written only on a full refresh.
     EXPECT_EQ(textOf(page->getFightLabel()), "战力： 100");
     EXPECT_EQ(page->getChangeAttr().get(1), 10);
-    EXPECT_NE(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
+    ASSERT_NE(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
     CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_TEXT_OVERLAPPED);
 
     page->onTextView(true);

@@ -198,6 +198,7 @@ TEST_F(ItemView, SocketsByListIndexAndOneSocketChanged)
     EXPECT_FLOAT_EQ(facts.xs[2], gemX - 2 * width);
     EXPECT_FLOAT_EQ(facts.xs[3], gemX - 3 * width);
     CCNode* fourth = cell->getGemNode()->getChildByTag(4);
+    ASSERT_NE(fourth, nullptr);
     auto* gemImage = dynamic_cast<CCSprite*>(fourth->getChildByTag(1));
     ASSERT_NE(gemImage, nullptr);
     EXPECT_TRUE(showsFrame(gemImage, "icon_32.png")); // yellow, childType 4
@@ -208,6 +209,7 @@ TEST_F(ItemView, SocketsByListIndexAndOneSocketChanged)
     cell->setGemByPos(2, 5001);
     cell->setGemByPos(2, 5002);
     CCNode* second = cell->getGemNode()->getChildByTag(2);
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(childrenTagged(second, 1), 1);
     EXPECT_TRUE(showsFrame(static_cast<CCSprite*>(second->getChildByTag(1)), "icon_30.png"));
     cell->setGemByPos(2, 0);
@@ -216,6 +218,7 @@ TEST_F(ItemView, SocketsByListIndexAndOneSocketChanged)
     // Without a gem, 0 adds the empty image (socket 1 was closed and stays empty so far).
     cell->setGemByPos(1, 0);
     CCNode* first = cell->getGemNode()->getChildByTag(1);
+    ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->getChildrenCount(), 1u);
     EXPECT_TRUE(showsFrame(static_cast<CCSprite*>(first->getChildren()->objectAtIndex(0)), "icon_28.png"));
     // A negative id, a gem the tables lack and a socket that does not exist change nothing.
@@ -360,6 +363,7 @@ TEST_F(ItemView, ALayoutWithoutMembersKeepsEverySetterQuiet)
 
     // The packaged cell lines its frame up with its full area.
     CItemView* packaged = newCell();
+    ASSERT_NE(packaged, nullptr);
     EXPECT_EQ(packaged->getFullSize().width, 120.0f);
     EXPECT_EQ(packaged->getFullSizeOffsetPos().x, 60.0f);
     EXPECT_EQ(packaged->getFullSizeOffsetPos().y, 80.0f);
@@ -564,8 +568,10 @@ TEST_F(DetailSheet, LayoutWithTheGemRowAndRebuilt)
     equipmentSheetView(view, markup, piece, 400);
     equipmentSheetView(view, markup, piece, 400);
     CCNode* container = view->getContainer();
+    ASSERT_NE(container, nullptr);
     ASSERT_EQ(childrenTagged(container, 1), 1);
     CCNode* sheet = container->getChildByTag(1);
+    ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->getChildrenCount(), 2u);
     auto* label = dynamic_cast<CCHTMLLabel*>(sheet->getChildren()->objectAtIndex(0));
     ASSERT_NE(label, nullptr);
@@ -744,6 +750,7 @@ TEST_F(EquipRow, PrimaryAndSecondaryLines)
         clienttest::storePieces({piece});
         CEquipmentSelectContent* row = newRow(); // a fresh row: the layout's text shows through
         ASSERT_NE(row, nullptr);
+        ASSERT_NE(row, nullptr);
         row->setInfo(piece.equipid());
         SCOPED_TRACE(i);
         EXPECT_EQ(label(row, 1), "Lv.20 玄铁胸甲");
@@ -814,7 +821,9 @@ TEST_F(EquipRow, ArtifactLinesWearerIconAndLevelLimit)
 
     // The icon: one cell under tag 100 with the glows, the level, the placeholders hidden.
     CCNode* area = row->getChildByTag(CEquipmentSelectContent::kIconAreaTag);
+    ASSERT_NE(area, nullptr);
     CCNode* holder = area->getChildByTag(CEquipmentSelectContent::kIconHolderTag);
+    ASSERT_NE(holder, nullptr);
     ASSERT_EQ(holder->getChildrenCount(), 1u);
     auto* cell = dynamic_cast<CItemView*>(holder->getChildByTag(100));
     ASSERT_NE(cell, nullptr);
@@ -872,6 +881,7 @@ TEST_F(EquipRow, ChipLinesTickAndButtons)
     // The loop: in over 1.3 s, shown 1.0 s, out over 1.5 s, hidden 0.6 s, again.
     scene()->addChild(row);
     CCLabelTTF* chip = row->getRefineLabel();
+    ASSERT_NE(chip, nullptr);
     runFor(1.3);
     EXPECT_GE(chip->getOpacity(), 250);
     runFor(1.0 + 1.5);
@@ -928,10 +938,10 @@ TEST_F(EquipRow, WearRequests)
         row->setPetId(c.petId);
         tapAt(centreOf(row->getWearButton()));
         // Sent with the loading overlay up.
-        EXPECT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+        ASSERT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(c.command), 1);
         fakenet::ReceivedFrame sent;
-        ASSERT_TRUE(server.waitForFrame(c.command, std::chrono::seconds(3), &sent));
+        ASSERT_TRUE(server.waitForFrame(c.command, testsupport::kWaitLimit, &sent));
         if (c.command == 60007) {
             WearEquip request;
             ASSERT_TRUE(request.ParseFromString(sent.body));
@@ -955,7 +965,7 @@ TEST_F(EquipRow, WearRequests)
             reply.set_equipid(41);
             server.push(60004, reply);
         }
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 3.0));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
     }
     EXPECT_EQ(framesOf(server, 60007), 1);
     EXPECT_EQ(framesOf(server, 60003), 1);

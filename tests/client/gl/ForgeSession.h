@@ -44,7 +44,7 @@ protected:
 
     void waitOverlayGone()
     {
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
     }
 
     // Every control of the top page can be tapped; with `clippedRows`, a list row cut off by the

@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
         CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, CRookieGuide::kRefineGuideDone);
         enterGame(server);
-        ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->bag_size() == 24; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->bag_size() == 24; }, testsupport::kWaitSeconds));
         // The script's bag also serves the artifact runs: their pieces (2101 to 2111 and the
         // helmet 2201) leave, so smelting sees its own twelve.
         std::list<int64_t> artifactRun;
@@ -146,7 +146,7 @@ protected:
     }
     void waitOverlayGone()
     {
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
     }
     // With `listRows`, the controls of list rows by that name may lie below the list's edge:
     // scrolling reaches them.
@@ -168,7 +168,7 @@ protected:
     {
         fakenet::ReceivedFrame frame;
         M message;
-        EXPECT_TRUE(server.waitForFrame(id, std::chrono::seconds(3), &frame, nth)) << id << " #" << nth;
+        EXPECT_TRUE(server.waitForFrame(id, testsupport::kWaitLimit, &frame, nth)) << id << " #" << nth;
         EXPECT_TRUE(message.ParseFromString(frame.body));
         return message;
     }
@@ -194,7 +194,7 @@ protected:
             return nullptr;
         }
         EXPECT_FALSE(popup->isVisible());
-        EXPECT_TRUE(runUntil([&] { return popup->isVisible(); }, 5.0));
+        EXPECT_TRUE(runUntil([&] { return popup->isVisible(); }, testsupport::kWaitSeconds));
         waitOverlayGone();
         return popup;
     }
@@ -421,7 +421,8 @@ TEST_F(Forging, ShortageAndSuitBox)
                 again.set_times(1);
                 return again;
             }());
-            ASSERT_TRUE(runUntil([&] { return popup->getSelectedDesign().baseid() == kPurpleArmour; }, 3.0));
+            ASSERT_TRUE(runUntil([&] { return popup->getSelectedDesign().baseid() == kPurpleArmour; },
+                                 testsupport::kWaitSeconds));
         }
     }
     EXPECT_EQ(clienttest::GameSessionTest::framesOf(server, 60031), forges);
@@ -441,7 +442,8 @@ TEST_F(Forging, ShortageAndSuitBox)
     drive("tap CBuildingEquipPopUp.onBuikld; wait 0.1; tap box:ok");
     EXPECT_EQ(sent<SmeltMakeEquip>(60031, forges + 1).baseid(), kSuitWeapon);
     // The reply: the slot offers the reply's design, the piece is stored, the line floats.
-    ASSERT_TRUE(runUntil([&] { return popup->getSelectedDesign().baseid() == kOrangeHelmet; }, 3.0));
+    ASSERT_TRUE(
+        runUntil([&] { return popup->getSelectedDesign().baseid() == kOrangeHelmet; }, testsupport::kWaitSeconds));
     EXPECT_EQ(popup->getSelectedSlot(), 2);
     EXPECT_EQ(popup->getSelectedDesign().baseid(), kOrangeHelmet);
     EXPECT_EQ(popup->getOffers().at(2).baseid(), kOrangeHelmet);
@@ -477,6 +479,7 @@ TEST_F(Forging, OffersTextAndRefreshBoxes)
     // The suit weapon: title, score, type and the markup with its suit rows.
     select(popup, 2);
     CCNode* title = popup->getChildByTag(CBuildingEquipPopUp::kTitlePanelTag);
+    ASSERT_NE(title, nullptr);
     EXPECT_EQ(textOf(dynamic_cast<CCLabelTTF*>(title->getChildByTag(1))), "Lv40 龙鳞战刃");
     EXPECT_EQ(textOf(dynamic_cast<CCLabelTTF*>(title->getChildByTag(2))), "装备评分 610");
     EXPECT_EQ(textOf(popup->getTypeLabel()), CDataCenter::getInstance()->getChineseCenter()->equipType(5));
@@ -495,6 +498,7 @@ TEST_F(Forging, OffersTextAndRefreshBoxes)
             popup->getSelectedDesign(), *CResourceControl::getInstance()->getResEquipment()->getEquitment(kSuitWeapon)),
         expected);
     CCScrollView* view = popup->getScrollView();
+    ASSERT_NE(view, nullptr);
     CCNode* holder = view->getContainer()->getChildByTag(1);
     ASSERT_NE(holder, nullptr);
     auto* label = dynamic_cast<CCHTMLLabel*>(holder->getChildren()->objectAtIndex(0));
@@ -517,7 +521,7 @@ TEST_F(Forging, OffersTextAndRefreshBoxes)
     // OK sends type 1; the reply selects the first slot, whatever was selected.
     drive("tap CBuildingEquipPopUp.onUpdataEquip; wait 0.1; tap box:ok");
     EXPECT_EQ(sent<SmeltReflush>(60029, 1).reflushtype(), 1);
-    ASSERT_TRUE(runUntil([&] { return popup->getFreeRefreshes() == 0; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return popup->getFreeRefreshes() == 0; }, testsupport::kWaitSeconds));
     EXPECT_EQ(popup->getSelectedSlot(), 0);
     EXPECT_EQ(popup->getSelectedDesign().baseid(), kPurpleArmour);
     EXPECT_EQ(textOf(popup->getTimesLabel()), "0");
@@ -537,7 +541,7 @@ TEST_F(Forging, OffersTextAndRefreshBoxes)
     EXPECT_EQ(textOf(inScene<CMessageBox>()->getContentLabel()), "强化刷新一定会刷出套装，需要花费200钻石，是否继续？");
     drive("tap box:ok");
     EXPECT_EQ(sent<SmeltReflush>(60029, 2).reflushtype(), 2);
-    ASSERT_TRUE(runUntil([&] { return popup->getOffers().at(0).baseid() == kSuitWeapon; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return popup->getOffers().at(0).baseid() == kSuitWeapon; }, testsupport::kWaitSeconds));
     waitOverlayGone();
     drive("tap CBuildingEquipPopUp.onUpdataEquip; wait 0.1; tap box:ok");
     EXPECT_EQ(sent<SmeltReflush>(60029, 3).reflushtype(), 1);
@@ -559,7 +563,7 @@ TEST_F(Forging, NoOffersAndUnknownDesigns)
     SmeltReflushRet none;
     none.set_times(0);
     server.push(60030, none);
-    ASSERT_TRUE(runUntil([&] { return popup->getOffers().empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return popup->getOffers().empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(popup->getSelectedDesign().baseid(), 0);
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(popup->slotCell(slot), nullptr) << slot;
@@ -578,7 +582,7 @@ TEST_F(Forging, NoOffersAndUnknownDesigns)
         *odd.add_smeltequipinfo() = designOf(id, 10);
     }
     server.push(60028, odd);
-    ASSERT_TRUE(runUntil([&] { return popup->getOffers().size() == 5; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return popup->getOffers().size() == 5; }, testsupport::kWaitSeconds));
     EXPECT_EQ(popup->slotCell(0), nullptr);
     EXPECT_NE(popup->slotCell(1), nullptr);
     EXPECT_EQ(popup->getSelectedDesign().baseid(), 424242);
@@ -658,7 +662,7 @@ TEST_F(Smelting, FillSmeltAndRefill)
     drive("tap CEquipmentRefinementPopUp.onFirement");
     const SmeltEquip request = sent<SmeltEquip>(60025);
     EXPECT_EQ(std::vector<long long>(request.equipids().begin(), request.equipids().end()), first);
-    ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->getByID(3020) != nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->getByID(3020) != nullptr; }, testsupport::kWaitSeconds));
     for (long long id : first) {
         EXPECT_EQ(forgeSmeltStore()->getByID(id), nullptr) << id;
     }
@@ -844,7 +848,7 @@ TEST_F(Smelting, ResultLines)
     empty.set_strengthitemcount(0);
     server.reply(60025, 60026, empty);
     drive("tap CEquipmentRefinementPopUp.onFirement");
-    ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->getByID(1) == nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return forgeSmeltStore()->getByID(1) == nullptr; }, testsupport::kWaitSeconds));
     runFor(0.1);
     EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
 }
@@ -908,7 +912,7 @@ TEST_F(Smelting, GuideSteps)
     CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, 1008);
     popup->onGetEquiment(nullptr, 0);
     EXPECT_EQ(popup->getChildByTag(CRookieGuide::kPointerTag), nullptr);
-    EXPECT_NE(inScene<CBuildingEquipPopUp>(), nullptr);
+    ASSERT_NE(inScene<CBuildingEquipPopUp>(), nullptr);
     // Help: topic 11.
     popup->onClickHelp(nullptr, 0);
     ASSERT_NE(inScene<CHelp>(), nullptr);
@@ -951,7 +955,7 @@ TEST_F(Smelting, FirstVisitFollowsTheGuide)
     ASSERT_NE(forging, nullptr);
     ASSERT_NE(inScene<CGamePrompt>(), nullptr);
     EXPECT_EQ(inScene<CGamePrompt>()->getGuidStep(), 1009);
-    ASSERT_TRUE(runUntil([&] { return forging->isVisible(); }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return forging->isVisible(); }, testsupport::kWaitSeconds));
     waitOverlayGone();
     drive("tap CGamePrompt.onOk; wait 0.5");
     EXPECT_EQ(CRookieGuide::getGuidStep(CRookieGuide::kRefineGuide), 1011);
@@ -985,6 +989,7 @@ TEST_F(SmeltChooser, TicksBoxesAndClosing)
     EXPECT_EQ(handlerOf(chooser), std::make_pair(CEquipmentnone::kTouchPriority, true));
     EXPECT_EQ(chooser->getTable()->getTouchPriority(), CEquipmentnone::kListPriority);
     CCTableView* table = chooser->getTable();
+    ASSERT_NE(table, nullptr);
     const auto rowOf = [&](long long id) -> CEquipmentSelectContent* {
         for (unsigned int i = 0; i < 8; ++i) {
             CEquipmentSelectContent* row = chooser->rowAt(i);

@@ -247,6 +247,7 @@ TEST_F(Strengthen, MainAttributeRequestAndReply)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(textOf(popup->getMainAttrLabel()), "血量 +400");
     CCNode* info = popup->getChildByTag(CEquipmentEnhancePopUp::kInfoPanelTag);
+    ASSERT_NE(info, nullptr);
     EXPECT_EQ(textOf(dynamic_cast<CCLabelTTF*>(info->getChildByTag(CEquipmentEnhancePopUp::kNameTag))), "Lv.10 %s%n");
     popup->removeFromParent();
     frame();
@@ -270,9 +271,9 @@ TEST_F(Strengthen, MainAttributeRequestAndReply)
     expectAllInReach();
 
     drive("tap CEquipmentEnhancePopUp.onStrengthen");
-    EXPECT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+    ASSERT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(60011, std::chrono::seconds(3), &sent));
+    ASSERT_TRUE(server.waitForFrame(60011, testsupport::kWaitLimit, &sent));
     StrengthenEquip request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.equipid(), 7);
@@ -282,7 +283,7 @@ TEST_F(Strengthen, MainAttributeRequestAndReply)
     reply.set_minvalue(140);
     reply.set_score(700);
     server.push(60012, reply);
-    ASSERT_TRUE(runUntil([&] { return !listener.strengths.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !listener.strengths.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(listener.strengths, (std::vector<std::vector<long long>>{{7, 210, 140}}));
     EXPECT_EQ(textOf(popup->getMainAttrLabel()), "攻击力: 140 - 210");
     EXPECT_EQ(forgingPopupsStore()->getByID(7)->strength(), 17);
@@ -317,7 +318,7 @@ TEST_F(Strengthen, ThePieceGoneWhileOpenSkipsWhatNeedsIt)
     server.push(60012, reply);
     runFor(0.3);
     EXPECT_TRUE(listener.strengths.empty());
-    EXPECT_NE(inScene<CEquipmentEnhancePopUp>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentEnhancePopUp>(), nullptr);
     tapAt(CCPoint(5, 5));
     EXPECT_EQ(inScene<CEquipmentEnhancePopUp>(), nullptr);
 }
@@ -410,7 +411,7 @@ TEST_F(Wash, ReplyRowsInIdOrderFirstWinsAndTheStoreFollows)
 
     drive("tap CEquipRefinePopUp.onWash");
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(60013, std::chrono::seconds(3), &sent));
+    ASSERT_TRUE(server.waitForFrame(60013, testsupport::kWaitLimit, &sent));
     WashEquip request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.equipid(), 1);
@@ -421,7 +422,7 @@ TEST_F(Wash, ReplyRowsInIdOrderFirstWinsAndTheStoreFollows)
         attr->set_attrvalue(value);
     }
     server.push(60014, reply);
-    ASSERT_TRUE(runUntil([&] { return !listener.washes.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !listener.washes.empty(); }, testsupport::kWaitSeconds));
     const std::map<int, int> expected{{1, 5}, {2, 40}, {3, 7}};
     EXPECT_EQ(listener.washes[0].first, 1);
     EXPECT_EQ(listener.washes[0].second, expected);
@@ -441,7 +442,7 @@ TEST_F(Wash, ReplyRowsInIdOrderFirstWinsAndTheStoreFollows)
     waitOverlayGone();
     // The player can wash again straight away.
     drive("tap CEquipRefinePopUp.onWash; wait 0.2");
-    EXPECT_TRUE(server.waitForFrame(60013, std::chrono::seconds(3)));
+    EXPECT_TRUE(server.waitForFrame(60013, testsupport::kWaitLimit));
 }
 
 TEST_F(Wash, RefusedLeavesPiece)
@@ -459,7 +460,7 @@ TEST_F(Wash, RefusedLeavesPiece)
     ASSERT_NE(popup, nullptr);
     const std::string before = popup->getListMarkup();
     drive("tap CEquipRefinePopUp.onWash");
-    ASSERT_TRUE(runUntil([&] { return lastToast() == "钻石不足"; }, 3.0)) << lastToast();
+    ASSERT_TRUE(runUntil([&] { return lastToast() == "钻石不足"; }, testsupport::kWaitSeconds)) << lastToast();
     waitOverlayGone();
     EXPECT_EQ(inScene<CEquipRefinePopUp>(), popup);
     EXPECT_EQ(popup->getListMarkup(), before);
@@ -507,7 +508,7 @@ WearGem sentWearGem(FakeGameServer& server, int nth)
 {
     fakenet::ReceivedFrame sent;
     WearGem request;
-    EXPECT_TRUE(server.waitForFrame(60017, std::chrono::seconds(3), &sent, nth));
+    EXPECT_TRUE(server.waitForFrame(60017, testsupport::kWaitLimit, &sent, nth));
     EXPECT_TRUE(request.ParseFromString(sent.body));
     return request;
 }
@@ -553,13 +554,13 @@ TEST_F(GemInlay, SocketsPromptsAndGates)
     EXPECT_EQ(popup->getOpenDialogId(), box->getBoxDialogId());
     drive("tap box:ok");
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(60015, std::chrono::seconds(3), &sent));
+    ASSERT_TRUE(server.waitForFrame(60015, testsupport::kWaitLimit, &sent));
     OpeningGem request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.equipid(), 1);
     EXPECT_EQ(framesOf(server, 60015), 1);
     server.pushBody(60016, "");
-    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(listener.gems, (std::vector<std::pair<int, int>>{{3, 0}}));
     EXPECT_EQ(popup->getSocketMap(), (std::map<int, int64_t>{{1, 0}, {2, 0}, {3, 0}}));
     EXPECT_EQ(forgingPopupsStore()->getByID(1)->geminfos(2).gemitemid(), 0);
@@ -572,13 +573,13 @@ TEST_F(GemInlay, SocketsPromptsAndGates)
     popup->onChoose(socketButton(popup, 4), 0);
     EXPECT_EQ(textOf(inScene<CMessageBox>()->getContentLabel()), "开孔将消耗 金锤子 x 1 (拥有0个)");
     drive("tap box:ok");
-    ASSERT_TRUE(server.waitForFrame(60015, std::chrono::seconds(3), nullptr, 2));
+    ASSERT_TRUE(server.waitForFrame(60015, testsupport::kWaitLimit, nullptr, 2));
     server.pushBody(60016, "");
     waitOverlayGone();
     EXPECT_EQ(popup->getSocketMap().size(), 4u);
     // Every socket open now: the prompts give way to the chooser.
     popup->onChoose(socketButton(popup, 4), 0);
-    EXPECT_NE(inScene<CGemFilter>(), nullptr);
+    ASSERT_NE(inScene<CGemFilter>(), nullptr);
     EXPECT_EQ(inScene<CMessageBox>(), nullptr);
     inScene<CGemFilter>()->removeFromParent();
     frame();
@@ -613,6 +614,7 @@ TEST_F(GemInlay, TheFirstSocketCostsCoins)
         SCOPED_TRACE(c.coins);
         setCoins(c.coins);
         auto* popup = open<CGemInlay>(CCB_ID_GEM_INLAY, 1);
+        ASSERT_NE(popup, nullptr);
         // Cancel sends nothing.
         popup->onChoose(socketButton(popup, 1), 0);
         drive("tap box:cancel; wait 0.2");
@@ -626,7 +628,7 @@ TEST_F(GemInlay, TheFirstSocketCostsCoins)
         drive("tap box:ok; wait 0.3");
         sent += c.sends;
         if (c.sends) {
-            ASSERT_TRUE(server.waitForFrame(60015, std::chrono::seconds(3)));
+            ASSERT_TRUE(server.waitForFrame(60015, testsupport::kWaitLimit));
             server.pushBody(60016, "");
             waitOverlayGone();
             EXPECT_EQ(popup->getSocketMap(), (std::map<int, int64_t>{{1, 0}}));
@@ -677,7 +679,7 @@ TEST_F(GemInlay, EmbedOneColourRemoveOneAndRemoveAll)
     WearGemRet reply;
     *reply.mutable_equipinfo() = socketed({5001, 5002, 5003, 0});
     server.push(60018, reply);
-    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(listener.gems, (std::vector<std::pair<int, int>>{{2, 5002}}));
     EXPECT_EQ(popup->getSocketMap().at(2), 5002);
     EXPECT_EQ(popup->getChosenGem(), 0);
@@ -696,7 +698,7 @@ TEST_F(GemInlay, EmbedOneColourRemoveOneAndRemoveAll)
     listener.gems.clear();
     *reply.mutable_equipinfo() = socketed({0, 5002, 5003, 0});
     server.push(60018, reply);
-    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(listener.gems, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_EQ(first->getChildByTag(CGemInlay::kGemCellTag), nullptr);
     EXPECT_TRUE(first->getChildByTag(CGemInlay::kSocketButtonTag)->isVisible());
@@ -712,7 +714,7 @@ TEST_F(GemInlay, EmbedOneColourRemoveOneAndRemoveAll)
     EXPECT_EQ(removeAll.type(), 3);
     *reply.mutable_equipinfo() = socketed({0, 0, 0, 0});
     server.push(60018, reply);
-    ASSERT_TRUE(runUntil([&] { return listener.gems.size() == 4; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return listener.gems.size() == 4; }, testsupport::kWaitSeconds));
     EXPECT_EQ(listener.gems, (std::vector<std::pair<int, int>>{{4, 0}, {3, 0}, {2, 0}, {1, 0}}));
     EXPECT_EQ(equipEvents.received().size(), 5u); // the reply's piece, then four socket maps
     EXPECT_EQ(popup->getSocketMap(), (std::map<int, int64_t>{{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
@@ -750,9 +752,9 @@ TEST_F(GemInlay, ReloginRebuildsAndServerPositionsOutsideTheFourAreSkipped)
     *reply.mutable_equipinfo() = again;
     popup->onClickItemViewCallBack(
         dynamic_cast<CItemView*>(popup->getSocket(1)->getChildByTag(CGemInlay::kGemCellTag)));
-    ASSERT_TRUE(server.waitForFrame(60017, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(60017, testsupport::kWaitLimit));
     server.push(60018, reply);
-    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !listener.gems.empty(); }, testsupport::kWaitSeconds));
     waitOverlayGone();
 
     // The piece gone: the popup stays as it is and sends nothing.
@@ -762,7 +764,7 @@ TEST_F(GemInlay, ReloginRebuildsAndServerPositionsOutsideTheFourAreSkipped)
     popup->onGemInsertValue(41);
     runFor(0.2);
     EXPECT_EQ(framesOf(server, 60017), 1);
-    EXPECT_NE(inScene<CGemInlay>(), nullptr);
+    ASSERT_NE(inScene<CGemInlay>(), nullptr);
     EXPECT_NE(drive("tap CGemInlay.onClickHelp; wait 1; dump").find("宝石镶嵌帮助"), std::string::npos);
 }
 
@@ -870,14 +872,14 @@ TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
 
     // Strengthen.
     drive("tap CEquipmentCameoIncrustationPopUp.onStrenge; wait 0.3; tap CEquipmentEnhancePopUp.onStrengthen");
-    ASSERT_TRUE(server.waitForFrame(60011, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(60011, testsupport::kWaitLimit));
     StrengthenEquipRet strengthened;
     strengthened.set_equipid(1001);
     strengthened.set_maxvalue(200);
     strengthened.set_minvalue(130);
     strengthened.set_score(320);
     server.push(60012, strengthened);
-    ASSERT_TRUE(runUntil([&] { return !pageSide.strengths.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !pageSide.strengths.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(pageSide.strengths, (std::vector<std::vector<long long>>{{1001, 200, 130}}));
     EXPECT_EQ(textOf(detailCell->getLevelLabel()), "+1");
     waitOverlayGone();
@@ -886,9 +888,9 @@ TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
     // The page's own listener: the chain as the game wires it.
     detail->setCallback(page);
     drive("tap CEquipmentCameoIncrustationPopUp.onStrenge; wait 0.3; tap CEquipmentEnhancePopUp.onStrengthen");
-    ASSERT_TRUE(server.waitForFrame(60011, std::chrono::seconds(3), nullptr, 2));
+    ASSERT_TRUE(server.waitForFrame(60011, testsupport::kWaitLimit, nullptr, 2));
     server.push(60012, strengthened);
-    ASSERT_TRUE(runUntil([&] { return textOf(page->cellOf(5)->getLevelLabel()) == "+2"; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return textOf(page->cellOf(5)->getLevelLabel()) == "+2"; }, testsupport::kWaitSeconds));
     EXPECT_EQ(textOf(detailCell->getLevelLabel()), "+2");
     waitOverlayGone();
     drive("tap CEquipmentEnhancePopUp.onClose; wait 0.2");
@@ -910,7 +912,7 @@ TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
     *worn.mutable_equipinfo() = *forgingPopupsStore()->getByID(1001);
     worn.mutable_equipinfo()->mutable_geminfos(0)->set_gemitemid(5001);
     server.push(60018, worn);
-    ASSERT_TRUE(runUntil([&] { return !pageSide.gems.empty(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return !pageSide.gems.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(pageSide.gems, (std::vector<std::vector<long long>>{{1001, 1, 5001}}));
     const std::string dump = drive("dump");
     EXPECT_NE(dump.find("1级红宝石"), std::string::npos) << dump;
@@ -921,10 +923,11 @@ TEST_F(Strengthen, TheDetailChainCarriesEveryChangeToThePage)
     detail->removeFromParent();
     frame();
     drive("tap CGemInlay.onGemDown");
-    ASSERT_TRUE(server.waitForFrame(60017, std::chrono::seconds(3), nullptr, 2));
+    ASSERT_TRUE(server.waitForFrame(60017, testsupport::kWaitLimit, nullptr, 2));
     worn.mutable_equipinfo()->mutable_geminfos(0)->set_gemitemid(0);
     server.push(60018, worn);
-    ASSERT_TRUE(runUntil([&] { return forgingPopupsStore()->getByID(1001)->geminfos(0).gemitemid() == 0; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return forgingPopupsStore()->getByID(1001)->geminfos(0).gemitemid() == 0; },
+                         testsupport::kWaitSeconds));
     runFor(0.2);
     EXPECT_EQ(pageSide.gems.size(), 1u);
     EXPECT_NE(inScene<CGemInlay>(), nullptr);

@@ -159,10 +159,6 @@ protected:
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
         enterGame(server);
     }
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
-    }
     void deliver(FakeGameServer& server, int command, const std::string& text)
     {
         server.pushBody(command, body(command, text));
@@ -237,7 +233,7 @@ TEST_F(FriendCentre, RepliesWithNoPageOpen)
     CFriendCOPCenter* centre = CFriendCOPCenter::getInstance();
 
     centre->applyForFriend(70);
-    EXPECT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+    ASSERT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
     centre->applyForFriend(71);
     ASSERT_TRUE(waitFrames(server, CFriendCOPCenter::kApplyRequest, 2));
     const auto apply = lastRequest<OPRelationAdd>(server, CFriendCOPCenter::kApplyRequest);
@@ -657,7 +653,7 @@ TEST_F(FriendsPage, DoorsUnderAFullList)
     ASSERT_EQ(std::sscanf(lines.c_str() + at, "%f,%f", &x, &y), 2);
     tapAt(CCPoint(x, y));
     runFor(0.2);
-    EXPECT_NE(inScene<CRecommendFriend>(), nullptr);
+    ASSERT_NE(inScene<CRecommendFriend>(), nullptr);
     EXPECT_EQ(inScene<CArenaViewEquipmentPopUp>(), nullptr);
 }
 
@@ -825,7 +821,7 @@ TEST_F(FriendRecommend, RowsAddsAndClosing)
     CNotificationCenter::getInstance()->notify(NOTIFY_BATTLE_PAGE_READY, nullptr);
     runFor(0.1);
     EXPECT_EQ(inScene<CRecommendFriend>(), nullptr);
-    EXPECT_NE(inScene<CSearchFriend>(), nullptr);
+    ASSERT_NE(inScene<CSearchFriend>(), nullptr);
 }
 
 // Typed texts → label, id, and request or toast; the answer opens the profile in its place.
@@ -863,6 +859,7 @@ TEST_F(FriendSearch, TypedIdsAndTheAnswer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         CCEditBox* box = popup->getEditBox();
+        ASSERT_NE(box, nullptr);
         ASSERT_TRUE(CCEditBoxScriptedInput::begin(box));
         EXPECT_FALSE(popup->getPlayerIdLabel()->isVisible());
         CCEditBoxScriptedInput::type(box, c.typed);

@@ -10,6 +10,7 @@
 #include "FramePacer.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
+#include "SettleNetwork.h"
 
 #include "CRookieGuide.h"
 #include "Login/LoginNetworkControl.h"
@@ -25,6 +26,7 @@
 #include "GLTest.h"
 #include "LayoutWriter.h"
 #include "TempRoots.h"
+#include "WaitLimit.h"
 #include "Touches.h"
 
 #include "CCDirector.h"
@@ -307,7 +309,6 @@ protected:
     char* m_outBuffer = nullptr;
     size_t m_outSize = 0;
     int64_t m_start = 0;
-    bool m_yieldEachFrame = false;
 
 private:
     void pacedFrame(double seconds)
@@ -320,13 +321,10 @@ private:
         // drawn frames let it), or a long step's request could time out before the loopback answer.
         std::this_thread::sleep_until(start + std::chrono::microseconds(std::llround(seconds * 1e4)));
     }
-    void yieldToServer()
-    {
-        if (m_yieldEachFrame) {
-            // Lets the fake server's thread answer between frames.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    // The client's requests are written and the fake servers handle what reached them before the
+    // clock moves on: however slowly a thread is scheduled, an answer is not outrun by the
+    // virtual clock.
+    static void yieldToServer() { clienttest::settleNetwork(); }
 
     testsupport::FramePacer m_pacer;
 };
@@ -346,7 +344,6 @@ protected:
             virtualClock(&now);
             return now;
         });
-        m_yieldEachFrame = true;
     }
 
     void afterLaunch() override
@@ -377,16 +374,27 @@ protected:
     // The same, as the player the scenario serves.
     void enterGame(fakenet::FakeGameServer& server, const fakenet::LoginScenario& scenario)
     {
+        server.setLoginScenario(scenario);
+        logInTo(server);
+    }
+    // Logs in to SERVER (its login answers set) as server 3 and waits for the main scene, with no
+    // request of the entry left behind the loading overlay: a tap then reaches the page.
+    void logInTo(fakenet::FakeGameServer& server)
+    {
         const std::string port = std::to_string(server.port());
         roots.write(roots.writable() + "Common/serverConfig.txt",
                     "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
         ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        server.setLoginScenario(scenario);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
+        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, testsupport::kWaitSeconds));
+        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, testsupport::kWaitSeconds));
         runFor(0.2);
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
+        ASSERT_TRUE(overlayGone()) << "a request of the entry is still unanswered";
+    }
+    // Frames until the loading overlay is gone: every request that shows it has its answer.
+    bool overlayGone()
+    {
+        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds);
     }
 
     // The home page in the main scene's frame root, or null.
@@ -400,10 +408,11 @@ protected:
         }
         return n;
     }
-    // True once the server has seen COUNT frames of COMMAND, within five seconds.
+    // True once the server has seen COUNT frames of COMMAND (frames run until then, at most the
+    // wait limit).
     bool waitFrames(fakenet::FakeGameServer& server, int command, int count)
     {
-        return runUntil([&] { return framesOf(server, command) >= count; }, 5.0);
+        return runUntil([&] { return framesOf(server, command) >= count; }, testsupport::kWaitSeconds);
     }
     // The last request of COMMAND the server saw, parsed as REQUEST (empty when none).
     template <typename Request>

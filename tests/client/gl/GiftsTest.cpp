@@ -241,16 +241,13 @@ protected:
         enterGame(server);
     }
 
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0);
-    }
     // The gift popup as the main frame's gift button (tag 3) opens it, its list answered.
     CGiftPopUp* openGifts(FakeGameServer& server)
     {
         const int before = framesOf(server, CGiftPopUp::kListRequest);
         drive("tap CMainFrame.buttonGroupRow#3");
-        EXPECT_TRUE(runUntil([&] { return framesOf(server, CGiftPopUp::kListRequest) > before; }, 30.0));
+        EXPECT_TRUE(
+            runUntil([&] { return framesOf(server, CGiftPopUp::kListRequest) > before; }, testsupport::kWaitSeconds));
         EXPECT_TRUE(overlayGone());
         frame();
         return inScene<CGiftPopUp>();
@@ -259,7 +256,7 @@ protected:
     void deliver(FakeGameServer& server, int command, const std::string& text, const std::function<bool()>& done)
     {
         server.pushBody(command, giftsBody(command, text));
-        EXPECT_TRUE(runUntil(done, 5.0)) << command << " " << text;
+        EXPECT_TRUE(runUntil(done, testsupport::kWaitSeconds)) << command << " " << text;
     }
     static std::vector<int> listedIds()
     {
@@ -415,6 +412,7 @@ TEST_F(GiftPopUpTest, RowsShowTitlesStatusAndClaimButtons)
     }
     // A task the table lacks: the row keeps its title and buttons.
     CGiftContent* first = popup->rowAt(0);
+    ASSERT_NE(first, nullptr);
     TaskInfo unknown;
     unknown.set_taskid(777);
     unknown.set_status(0);
@@ -541,8 +539,9 @@ TEST_F(GiftPopUpTest, TwoClaimsByTouchTurnTheBadgeOff)
         ASSERT_TRUE(row->getRewardButton()->isVisible());
         tapAt(centreOf(row->getRewardButton()));
         ++sent;
-        ASSERT_TRUE(runUntil([&] { return framesOf(server, CGiftPopUp::kClaimRequest) == sent; }, 5.0));
-        ASSERT_TRUE(runUntil([&] { return !giftLinesShown().empty(); }, 5.0));
+        ASSERT_TRUE(
+            runUntil([&] { return framesOf(server, CGiftPopUp::kClaimRequest) == sent; }, testsupport::kWaitSeconds));
+        ASSERT_TRUE(runUntil([&] { return !giftLinesShown().empty(); }, testsupport::kWaitSeconds));
         ASSERT_TRUE(overlayGone());
         frame();
         OPTaskReward request;
@@ -573,7 +572,7 @@ TEST_F(GiftPopUpTest, AClaimWithNoIdsHeldTurnsTheBadgeOff)
     testsupport::RecordingObserver events("gifts");
     events.listen(NOTIFY_GIFT_BUBBLE);
     popup->onClickReward(1);
-    ASSERT_TRUE(runUntil([&] { return events.received().size() >= 2; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return events.received().size() >= 2; }, testsupport::kWaitSeconds));
     // The removal's event first (badge off), then the list's, which finds task 2 finished but
     // does not switch the badge back on.
     EXPECT_FALSE(badges()->isGiftBubbleVisible());
@@ -615,7 +614,7 @@ TEST_F(GiftPopUpTest, ButtonsHelpAndClosing)
     frame();
 
     tapAt(centreOf(popup->getBackGround()));
-    EXPECT_NE(inScene<CGiftPopUp>(), nullptr);
+    ASSERT_NE(inScene<CGiftPopUp>(), nullptr);
     tapAt(CCPoint(10, 10));
     EXPECT_EQ(inScene<CGiftPopUp>(), nullptr);
 
@@ -717,7 +716,8 @@ TEST_F(CDKeyPopUpTest, KeysAreSentAsTypedAndAnEmptyKeyIsRefused)
         EXPECT_EQ(std::string(box->getText()), "");
         drive("tap CCDKeyPopUp.onClickOK");
         ++sent;
-        ASSERT_TRUE(runUntil([&] { return framesOf(server, CCDKeyPopUp::kRequest) == sent; }, 5.0));
+        ASSERT_TRUE(
+            runUntil([&] { return framesOf(server, CCDKeyPopUp::kRequest) == sent; }, testsupport::kWaitSeconds));
         ASSERT_TRUE(overlayGone());
         OPCdkReward request;
         ASSERT_TRUE(request.ParseFromString(server.frames().back().body));
@@ -873,6 +873,7 @@ TEST_F(HonorExchangeTest, HonorCheckAndServerResults)
     CHonorExchangeContent* artifact = popup->rowAt(0); // 42, price 30, an artifact
     CHonorExchangeContent* plain = popup->rowAt(1);    // 9, price 27
     ASSERT_NE(artifact, nullptr);
+    ASSERT_NE(artifact, nullptr);
     ASSERT_NE(plain, nullptr);
     const auto setHonor = [](int value) { player()->setHonorValue(value - player()->getHonorValue(), true); };
 
@@ -905,11 +906,13 @@ TEST_F(HonorExchangeTest, HonorCheckAndServerResults)
         dropStack();
         tapAt(centreOf(c.row->getExchangeButton()));
         ++sent;
-        ASSERT_TRUE(runUntil([&] { return framesOf(server, CHonorExchangePopup::kRequest) == sent; }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return framesOf(server, CHonorExchangePopup::kRequest) == sent; },
+                             testsupport::kWaitSeconds));
         HonorExchangeEquip request;
         ASSERT_TRUE(request.ParseFromString(server.frames().back().body));
         EXPECT_EQ(request.equipid(), c.row->getEquipId());
-        ASSERT_TRUE(runUntil([&] { return !toastText().empty() || !giftLinesShown().empty(); }, 5.0));
+        ASSERT_TRUE(
+            runUntil([&] { return !toastText().empty() || !giftLinesShown().empty(); }, testsupport::kWaitSeconds));
         EXPECT_TRUE(overlayGone());
         EXPECT_EQ(player()->getHonorValue(), c.honorAfter);
         EXPECT_EQ(textOf(popup->getHonorLabel()), std::to_string(c.honorAfter));
@@ -925,7 +928,7 @@ TEST_F(HonorExchangeTest, HonorCheckAndServerResults)
     dropToast();
     drive("tap CHonorExchangePopup.onGoldFuse; wait 0.1");
     EXPECT_EQ(toastText(), "该功能暂未开启，敬请期待！");
-    EXPECT_NE(inScene<CHonorExchangePopup>(), nullptr);
+    ASSERT_NE(inScene<CHonorExchangePopup>(), nullptr);
     tapAt(CCPoint(5, 5));
     EXPECT_EQ(inScene<CHonorExchangePopup>(), nullptr);
 }

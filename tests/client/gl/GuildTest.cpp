@@ -204,15 +204,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
-        roots.write(roots.writable() + "Common/serverConfig.txt",
-                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + std::to_string(server.port()) + "\t1\n");
-        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
-        runFor(0.2);
-        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
-        ASSERT_TRUE(overlayGone());
+        logInTo(server);
     }
     void standIn(const char* name, CCB_ID id, extension::CCNodeLoader* loader)
     {
@@ -220,17 +212,13 @@ protected:
         m_standIns.emplace_back(name, id);
     }
 
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0);
-    }
     // The home page's guild button (tag 7), its reply and the page's own requests answered.
     void openGuild(FakeGameServer& server)
     {
         // The login chain's last overlay takes every touch until its reply.
         ASSERT_TRUE(overlayGone());
         drive("tap CMainFrame.buttonGroupCol#7");
-        ASSERT_TRUE(server.waitForFrame(120025, std::chrono::seconds(5)));
+        ASSERT_TRUE(server.waitForFrame(120025, testsupport::kWaitLimit));
         ASSERT_TRUE(overlayGone());
         runFor(0.3);
         ASSERT_TRUE(overlayGone());
@@ -645,7 +633,7 @@ TEST_F(GuildPageTest, AdministrationByRoleAndTheHostCalls)
     drive("tap CGuildPage.onClickBossFight; wait 0.2");
     EXPECT_EQ(toastText(), "敬请期待");
     drive("tap CGuildPage.onClickHelp; wait 0.3");
-    EXPECT_NE(inScene<CHelp>(), nullptr);
+    ASSERT_NE(inScene<CHelp>(), nullptr);
 }
 
 // Leaving the guild: the list in the page's place, the record empty; closing: event 39.
@@ -658,6 +646,7 @@ TEST_F(GuildPageTest, LeavingAndClosing)
     CGuildPage* page = openPage(server);
     ASSERT_NE(page, nullptr);
     CCNode* slot = page->getParent();
+    ASSERT_NE(slot, nullptr);
     slot->retain();
     page->exitGuild();
     runFor(0.3);
@@ -697,6 +686,7 @@ TEST_F(GuildPageTest, ShotAndReach)
                      "onClickBossFight"});
     // The experience bar (45 %): its blue at the left end, none at the right end.
     CCProgressTimer* bar = page->getExpBar();
+    ASSERT_NE(bar, nullptr);
     const CCRect box = bar->boundingBox();
     const CCPoint low = bar->getParent()->convertToWorldSpace(box.origin);
     const CCPoint high = bar->getParent()->convertToWorldSpace(CCPoint(box.getMaxX(), box.getMaxY()));
@@ -833,7 +823,7 @@ TEST_F(GuildBossTest, OpeningByRoleAndPrice)
     guilds()->getOwnAllianceInfor()->set_role(1);
     drive("tap CGuildPage.onClickStartBoss");
     ASSERT_TRUE(waitFrames(server, CGuildPage::kBossOpenInfoRequest, 1));
-    ASSERT_TRUE(runUntil([] { return shownBox() != nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return shownBox() != nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(textOf(shownBox()->getContentLabel()),
               "每天有1次免费开启Boss入侵的机会，本次开启需要花费0钻石，是否开启？（剩余免费次数1次）");
     EXPECT_NE(page->getOpenDialogId(), 0u);
@@ -908,9 +898,11 @@ const char* const kThreeGuilds =
 void storeGuilds(int n)
 {
     AllianceListRet* list = guilds()->getRecommendAllianceList();
+    ASSERT_NE(list, nullptr);
     list->Clear();
     for (int i = 0; i < n; ++i) {
         AllianceInfo* guild = list->add_allianceinfos();
+        ASSERT_NE(guild, nullptr);
         guild->set_allianceid(500 + i);
         guild->set_level(1);
         guild->set_name("stored");
@@ -1009,7 +1001,7 @@ TEST_F(GuildRecommendTest, JoinSwitchesToTheGuildPageInPlace)
     observer.listen(NOTIFY_PAGE_CLOSED);
     drive("tap CGuildRecommendPopup@2.onClickJoin; wait 0.2; tap box:ok");
     ASSERT_TRUE(waitFrames(server, CGuildRecommendPopup::kJoinRequest, 2));
-    ASSERT_TRUE(runUntil([] { return guildPage() != nullptr; }, 5.0));
+    ASSERT_TRUE(runUntil([] { return guildPage() != nullptr; }, testsupport::kWaitSeconds));
     ASSERT_TRUE(overlayGone());
     EXPECT_EQ(childrenOf<CGuildPage>(slot), 1);
     EXPECT_EQ(childrenOf<CGuildRecommendPopup>(slot), 0);
@@ -1309,6 +1301,7 @@ TEST_F(GuildMemberTest, LeaveConfirmedReplacesTheGuildPage)
     CGuildPage* page = openMembersRun(server);
     ASSERT_NE(page, nullptr);
     CCNode* slot = page->getParent();
+    ASSERT_NE(slot, nullptr);
     slot->retain();
     CGuildMangerMember* popup = openMembers(server);
     ASSERT_NE(popup, nullptr);

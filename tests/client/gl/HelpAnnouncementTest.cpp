@@ -111,6 +111,10 @@ protected:
     static float topGap(CCNode* area)
     {
         auto* view = dynamic_cast<extension::CCScrollView*>(area);
+        if (view == nullptr) {
+            ADD_FAILURE() << "the text frame is no scroll view";
+            return 1e9f;
+        }
         CCNode* label = view->getContainer()->getChildren() != nullptr
                             ? static_cast<CCNode*>(view->getContainer()->getChildren()->objectAtIndex(0))
                             : nullptr;
@@ -200,6 +204,7 @@ TEST_F(HelpPage, MissingFileShortTextAndAnUpdatedCopy)
     roots.write(roots.writable() + "Resource/help/home.txt", "<p>更新后的首页帮助</p>");
     CCFileUtils::sharedFileUtils()->purgeCachedEntries();
     CHelp* updated = openHelp(0);
+    ASSERT_NE(updated, nullptr);
     frame();
     EXPECT_NE(joinedTexts(updated->getTextArea()).find("更新后的首页帮助"), std::string::npos);
 }
@@ -260,6 +265,7 @@ TEST_F(AnnouncementPage, ReadsTheFileAtEachOpening)
     tapAt(CCPoint(10, 10));
     EXPECT_EQ(inScene<CAnnouncementPage>(), nullptr);
     CAnnouncementPage* second = openAnnouncement();
+    ASSERT_NE(second, nullptr);
     frame();
     EXPECT_NE(joinedTexts(second->getTextArea()).find("第二版公告"), std::string::npos);
 }
@@ -331,6 +337,7 @@ TEST_F(AnnouncementPage, UnsafeMarkupLoadsNothingOutsideTheTree)
     }
     writeAnnouncement(big);
     CAnnouncementPage* large = openAnnouncement();
+    ASSERT_NE(large, nullptr);
     frame();
     if (CCNode* area = large->getTextArea()) {
         auto* view = static_cast<extension::CCScrollView*>(area);

@@ -184,7 +184,7 @@ TEST_F(HomeReplies, GuildAndTeamWarRepliesOpenTheirPages)
         EXPECT_NE(sent.find("send cmd=" + std::to_string(c.request) + " overlay=1 resend=1 text {version: 1}"),
                   std::string::npos)
             << sent;
-        ASSERT_TRUE(runUntil([&] { return shownPage(c.page) != nullptr; }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return shownPage(c.page) != nullptr; }, testsupport::kWaitSeconds));
         EXPECT_EQ(framesOf(server, c.request), before + 1);
         EXPECT_EQ(pageSlot()->getChildrenCount(), 1u);
         EXPECT_FALSE(mainView()->isVisible());
@@ -213,17 +213,19 @@ TEST_F(HomeReplies, TheShopRequestHoldsTheOverlayAndIsSentAgainAfterAReconnect)
     const std::string sent = tapHomeButton(4);
     EXPECT_NE(sent.find("send cmd=70001 overlay=1 resend=1 text {version: 0}"), std::string::npos) << sent;
     fakenet::ReceivedFrame first;
-    ASSERT_TRUE(server.waitForFrame(70001, std::chrono::seconds(3), &first));
+    ASSERT_TRUE(server.waitForFrame(70001, testsupport::kWaitLimit, &first));
     EXPECT_EQ(network->getLoadingCount(70001), 1);
 
     // Logged in again on a second connection, the same request goes out once more and its
     // answer opens the shop.
     fakenet::ReceivedFrame again;
-    ASSERT_TRUE(runUntil([&] { return server.waitForFrame(70001, std::chrono::milliseconds(0), &again, 2); }, 15.0));
+    ASSERT_TRUE(runUntil([&] { return server.waitForFrame(70001, std::chrono::milliseconds(0), &again, 2); },
+                         testsupport::kWaitSeconds));
     EXPECT_EQ(again.connection, 2);
     EXPECT_EQ(again.body, first.body);
-    ASSERT_TRUE(runUntil([&] { return shownPage(CCB_ID_FAIR_PAGE) != nullptr; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return shownPage(CCB_ID_FAIR_PAGE) != nullptr; }, testsupport::kWaitSeconds));
     RecordingPage* shop = shownPage(CCB_ID_FAIR_PAGE);
+    ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(shop->gotData);
     EXPECT_EQ(shop->shopSilver, 777);
     EXPECT_EQ(shop->shopCoupons, 4);

@@ -172,6 +172,7 @@ TEST_F(JobTree, LightingAndLabelsByMap)
         // The sprites follow the user data.
         for (int job = 1; job <= 22; ++job) {
             CCNode* node = tree->jobNode(job);
+            ASSERT_NE(node, nullptr);
             EXPECT_EQ(node->getChildByTag(COccupationContent::kLitTag)->isVisible(), tree->isLit(job))
                 << c.name << ", job " << job;
         }
@@ -457,7 +458,7 @@ protected:
     {
         fakenet::ReceivedFrame sent;
         T message;
-        EXPECT_TRUE(server.waitForFrame(commandId, std::chrono::seconds(3), &sent, nth)) << commandId;
+        EXPECT_TRUE(server.waitForFrame(commandId, testsupport::kWaitLimit, &sent, nth)) << commandId;
         EXPECT_TRUE(message.ParseFromString(sent.body));
         return message;
     }
@@ -611,6 +612,7 @@ TEST_F(JobPage, BannerVeto)
     drive("tap box:cancel; wait 0.5");
     EXPECT_EQ(page(), nullptr);
     CCNode* holder = CMainScene::running()->getChildByTag(CMainScene::kBannerHolderTag);
+    ASSERT_NE(holder, nullptr);
     auto* banner = dynamic_cast<CMainBottomBanner*>(holder->getChildByTag(CMainScene::kBannerTag));
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->getCurPage(), CCB_ID_BACK_PACK_PAGE);
@@ -654,7 +656,7 @@ TEST_F(JobPage, WashRefused)
     ASSERT_NE(job, nullptr);
     clienttest::storeProps({});
     drive("tap COccupationPage.onAllot; wait 0.2; tap box:ok; wait 0.3");
-    ASSERT_TRUE(server.waitForFrame(20015, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(20015, testsupport::kWaitLimit));
     answer(20016, washed(0));
     // The server washed nothing: the page and the store stay as they were.
     EXPECT_EQ(job->getJobPointMap(), (JobMap{{1, 8}}));

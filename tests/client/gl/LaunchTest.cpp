@@ -29,6 +29,7 @@
 #include "FramePacer.h"
 #include "GLTest.h"
 #include "TempRoots.h"
+#include "WaitLimit.h"
 
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCDirector.h"
@@ -118,8 +119,6 @@ public:
         m_content = std::string(folder) + "/";
         httptest::ContentServer::Options options;
         options.root = content();
-        // One server serves a whole case table: on a loaded machine that outlasts the default minute.
-        options.lifetime = std::chrono::minutes(4);
         server = std::make_unique<httptest::ContentServer>(options);
         ASSERT_TRUE(server->ok()) << server->error();
     }
@@ -788,10 +787,10 @@ void scheduleHttpDispatch()
         schedule_selector(extension::CCHttpClient::dispatchResponseCallbacks), client, 0, false);
 }
 
-// Frames until `done` or five seconds; the number of frames it took.
+// Frames until `done` (at most the wait limit of wall time); the number of frames it took.
 int pump(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kWaitLimit;
     int frames = 0;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         if (testsupport::FakeClock::installed()) {
@@ -1041,7 +1040,10 @@ TEST_F(ChannelGL, PaymentSendsTheBillAndDeliversOnlySuccessFromThePoll)
     }
     EXPECT_EQ(RootViewController::getInstance()->payFailureReason(12), "用户中途取消");
     EXPECT_EQ(RootViewController::getInstance()->payFailureReason(88), "非法访问，可能用户已经下线");
-    pump([] { return false; });
+    // Ten polls of the virtual clock.
+    ASSERT_TRUE(testsupport::FakeClock::installed());
+    const double failedAt = testsupport::FakeClock::now();
+    pump([&] { return testsupport::FakeClock::now() >= failedAt + 1.0; });
     EXPECT_TRUE(pay.codes.empty());
     EXPECT_TRUE(control->isPolling());
 

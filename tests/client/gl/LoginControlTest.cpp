@@ -9,6 +9,7 @@
 #include "Main/BattleIntent.h"
 #include "PackagedTree.h"
 #include "SceneManagerTestAccess.h"
+#include "SettleNetwork.h"
 #include "Touches.h"
 
 #include "BattlePage/CBattlePage.h"
@@ -47,6 +48,7 @@
 #include "GLTest.h"
 #include "Pixels.h"
 #include "TempRoots.h"
+#include "WaitLimit.h"
 
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCDirector.h"
@@ -247,13 +249,14 @@ protected:
     }
     void tap(CCNode* node) { drag(centreOf(node), centreOf(node)); }
 
-    // One frame of 1/60 s on the virtual clock, with a little wall time for the network.
+    // One frame of 1/60 s on the virtual clock; the fake servers handle what reached them before
+    // the next.
     void frame()
     {
         g_virtualMicros += 16667;
         CCDirector::sharedDirector()->mainLoop();
         m_pacer.drawn();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clienttest::settleNetwork();
         watchToast();
     }
     double now() const { return static_cast<double>(g_virtualMicros - m_start) / 1e6; }
@@ -269,7 +272,7 @@ protected:
             }
             g_virtualMicros += 16667;
             m_pacer.next();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            clienttest::settleNetwork();
             watchToast();
         }
         m_pacer.settle();
@@ -376,7 +379,7 @@ protected:
     {
         serve(server);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([&] { return inGame(); }, 5.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return inGame(); }, testsupport::kWaitSeconds)) << sceneText();
     }
 
     testsupport::TempRoots roots;
@@ -462,9 +465,10 @@ TEST_F(LoginControl, LoginScenarios)
         CLoginNetworkControl::getInstance()->login(3);
         const std::string frames = c.frames;
         const size_t count = static_cast<size_t>(std::count(frames.begin(), frames.end(), ' ')) + 1;
-        ASSERT_TRUE(runUntil([&] { return server.frames().size() >= count; }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return server.frames().size() >= count; }, testsupport::kWaitSeconds));
         // The last reply may still be on its way on a busy machine.
-        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; },
+                 testsupport::kWaitSeconds);
         runFor(0.5);
         EXPECT_EQ(joined(withoutBeats(idsOf(server.frames()))), c.frames);
         for (const auto& f : server.frames()) {
@@ -495,7 +499,7 @@ TEST_F(LoginControl, RequestsCarryTheirFieldsInOrder)
     enterGame(server);
     EXPECT_EQ(taker.calls, 0);
     ReceivedFrame login;
-    ASSERT_TRUE(server.waitForFrame(20001, std::chrono::seconds(1), &login));
+    ASSERT_TRUE(server.waitForFrame(20001, testsupport::kWaitLimit, &login));
     OPLogin request;
     ASSERT_TRUE(request.ParseFromString(login.body));
     EXPECT_EQ(request.puid(), kAccount);
@@ -510,11 +514,11 @@ TEST_F(LoginControl, RequestsCarryTheirFieldsInOrder)
     } chain[] = {{40001, "\x08\x01"}, {60001, "\x10\x01"}, {20011, "\x08\x01"}};
     for (const auto& step : chain) {
         ReceivedFrame f;
-        ASSERT_TRUE(server.waitForFrame(step.id, std::chrono::seconds(1), &f));
+        ASSERT_TRUE(server.waitForFrame(step.id, testsupport::kWaitLimit, &f));
         EXPECT_EQ(f.body, std::string(step.body, 2)) << step.id;
     }
     ReceivedFrame pets;
-    ASSERT_TRUE(server.waitForFrame(50001, std::chrono::seconds(1), &pets));
+    ASSERT_TRUE(server.waitForFrame(50001, testsupport::kWaitLimit, &pets));
     EXPECT_TRUE(pets.body.empty());
     // The profile is in, and the online reward falls due 30 minutes from the time of day.
     EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getLevel(), 15);
@@ -555,7 +559,8 @@ TEST_F(LoginControl, CreationReplies)
         server.reply(20003, 20004, reply);
         serve(server);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([&] { return pagesText() == "5:3:CCreateCharacter"; }, 5.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return pagesText() == "5:3:CCreateCharacter"; }, testsupport::kWaitSeconds))
+            << sceneText();
         OPPlayerCreate request;
         request.set_puid(kAccount);
         request.set_name("勇者一号");
@@ -565,8 +570,9 @@ TEST_F(LoginControl, CreationReplies)
         request.set_platform("10007");
         CLoginNetworkControl::getInstance()->createCharacter(request);
         ReceivedFrame created;
-        ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, 5.0));
-        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; }, 10.0);
+        ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, testsupport::kWaitSeconds));
+        runUntil([&] { return inGame() == c.inGame && pagesText() == c.pages && boxText() == c.box; },
+                 testsupport::kWaitSeconds);
         runFor(0.5);
         created = server.framesOf(2).front();
         EXPECT_EQ(created.commandId, 20003);
@@ -593,7 +599,8 @@ TEST_F(LoginControl, AnEquipmentSnapshotThatDoesNotParseLogsOff)
     server.replyBody(60001, 60002, std::string("\x0a\x10\x01", 3));
     serve(server);
     CLoginNetworkControl::getInstance()->login(3);
-    ASSERT_TRUE(runUntil([&] { return boxText() == "请更新版本或联系客服"; }, 5.0)) << sceneText();
+    ASSERT_TRUE(runUntil([&] { return boxText() == "请更新版本或联系客服"; }, testsupport::kWaitSeconds))
+        << sceneText();
     EXPECT_EQ(pagesText(), "4:3:StandInLogin -1:6:CMessageBox");
     EXPECT_EQ(CLoginNetworkControl::getInstance()->getLoginMode(), LOGIN_MODE_LOG_OFF);
     EXPECT_FALSE(inGame());
@@ -616,7 +623,7 @@ TEST_F(LoginControl, HeartBeatEveryFiveSeconds)
     EXPECT_NEAR(third - second, 5.0, 0.5);
     EXPECT_EQ(server.connectionCount(), 1);
     ReceivedFrame beat;
-    ASSERT_TRUE(server.waitForFrame(20009, std::chrono::seconds(1), &beat));
+    ASSERT_TRUE(server.waitForFrame(20009, testsupport::kWaitLimit, &beat));
     EXPECT_EQ(beat.body, std::string("\x08\x00", 2));
 }
 
@@ -635,7 +642,7 @@ TEST_F(LoginControl, AnIgnoredHeartBeatReconnectsAndLogsInAgain)
     const double again = timeOfFrame(server, 20001, 2, 12.0);
     ASSERT_GT(again, 0.0);
     EXPECT_NEAR(again - login, 10.0, 0.8);
-    ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, testsupport::kWaitSeconds));
     runFor(1.0);
     EXPECT_EQ(joined(idsOf(server.framesOf(2))).substr(0, 23), "20001 40001 60001 20011");
     EXPECT_EQ(pagesText(), "20:0:StandInMainScene");
@@ -672,7 +679,7 @@ TEST_F(LoginControl, ThreeSilentReconnectsThenTheBox)
         server.setLoginScenario(scenario(10));
         server.refuse(20009);
         enterGame(server);
-        ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, testsupport::kWaitSeconds)) << sceneText();
         // Three reconnects, each lost at once; nothing shown before the box.
         int cycles = 0;
         const auto seen = statuses();
@@ -682,11 +689,13 @@ TEST_F(LoginControl, ThreeSilentReconnectsThenTheBox)
         EXPECT_EQ(cycles, 3);
         EXPECT_EQ(server.connectionCount(), 1);
         CMessageBox* box = topBox();
+        ASSERT_NE(box, nullptr);
         if (std::string(answer) == "ok") {
             server.clearScript();
             ASSERT_TRUE(server.reopen());
             box->_onClickOK(nullptr, 0);
-            ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0)) << sceneText();
+            ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, testsupport::kWaitSeconds))
+                << sceneText();
             EXPECT_EQ(joined(idsOf(server.framesOf(2))), "20001 40001 60001 20011");
             EXPECT_EQ(pagesText(), "20:0:StandInMainScene");
             EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
@@ -709,7 +718,7 @@ TEST_F(LoginControl, OkOnTheRetryBoxStartsTheSilentReconnectsAfresh)
     server.setLoginScenario(scenario(10));
     server.refuse(20009);
     enterGame(server);
-    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, testsupport::kWaitSeconds)) << sceneText();
     // The server still refuses after OK: the attempt OK starts and three silent reconnects again,
     // each lost at once, before the box is back.
     {
@@ -718,7 +727,7 @@ TEST_F(LoginControl, OkOnTheRetryBoxStartsTheSilentReconnectsAfresh)
     }
     topBox()->_onClickOK(nullptr, 0);
     EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
-    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 20.0)) << sceneText();
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, testsupport::kWaitSeconds)) << sceneText();
     int cycles = 0;
     const auto seen = statuses();
     for (size_t i = 0; i + 1 < seen.size(); ++i) {
@@ -731,7 +740,7 @@ TEST_F(LoginControl, OkOnTheRetryBoxStartsTheSilentReconnectsAfresh)
     ASSERT_TRUE(server.reopen());
     server.clearScript();
     topBox()->_onClickOK(nullptr, 0);
-    ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, 5.0)) << sceneText();
+    ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 4; }, testsupport::kWaitSeconds)) << sceneText();
     EXPECT_EQ(CLoginNetworkControl::getInstance()->getReconnectCount(), 0);
     EXPECT_TRUE(inGame());
 }
@@ -743,7 +752,7 @@ TEST_F(LoginControl, AServerThatAcceptsAndDropsEndsInTheBox)
     server.close(20001);
     serve(server);
     CLoginNetworkControl::getInstance()->login(3);
-    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 10.0)) << sceneText();
+    ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, testsupport::kWaitSeconds)) << sceneText();
     // The first connection and three silent ones, each answered by a close.
     EXPECT_EQ(server.connectionCount(), 4);
     runFor(2.0);
@@ -768,19 +777,19 @@ TEST_F(LoginControl, AnUnansweredRequestTimesOutAfterFifteenSeconds)
         ASSERT_GT(sent, 0.0);
         // Sent with the loading overlay: it waits for the reply.
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(ignored), 1);
-        ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, 16.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return boxText() == kRetry; }, testsupport::kWaitSeconds)) << sceneText();
         // The request left between the login call and the frame the server was seen to hold it,
         // which a loaded machine can notice late: the box comes 15 s after the send itself.
         EXPECT_GE(now(), loginAt + 15.0 - 0.05);
         EXPECT_LE(now(), sent + 15.0 + 0.8);
         // The link was closed before asking.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto deadline = std::chrono::steady_clock::now() + testsupport::kWaitLimit;
         while (server.connectionOpen() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_FALSE(server.connectionOpen());
         topBox()->_onClickOK(nullptr, 0);
-        ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return server.framesOf(2).size() >= 1; }, testsupport::kWaitSeconds));
         EXPECT_EQ(server.framesOf(2).front().commandId, 20001);
     }
 }
@@ -793,7 +802,8 @@ TEST_F(LoginControl, AKickAsksThenLogsOff)
     PushKillPlayer kick;
     kick.set_type(1);
     server.push(10002, kick);
-    ASSERT_TRUE(runUntil([&] { return boxText() == "您的账号已在其它地方登录"; }, 5.0)) << sceneText();
+    ASSERT_TRUE(runUntil([&] { return boxText() == "您的账号已在其它地方登录"; }, testsupport::kWaitSeconds))
+        << sceneText();
     EXPECT_TRUE(CLoginNetworkControl::getInstance()->isKickedOut());
     runFor(10.0);
     EXPECT_EQ(server.connectionCount(), 1);
@@ -833,7 +843,7 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         c.script(server);
         serve(server);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 25.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, testsupport::kWaitSeconds)) << sceneText();
         if (c.box != nullptr) {
             EXPECT_EQ(boxText(), c.box);
         }
@@ -843,6 +853,7 @@ TEST_F(LoginControl, LogOffFromEachBoxAnswer)
         CBattleControl::getInstance()->pushBattleInfo(&layer, BattleInfo());
         ASSERT_NE(CBattleControl::getInstance()->findBattleData(&layer).pDyData, nullptr);
         CMessageBox* box = topBox();
+        ASSERT_NE(box, nullptr);
         if (c.button == 1) {
             box->_onClickOK(nullptr, 0);
         } else if (c.button == 2) {
@@ -891,7 +902,7 @@ TEST_F(LoginControl, BoxesThatDoNotLogOff)
         server.setLoginScenario(c.scenario);
         serve(server);
         CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 5.0)) << sceneText();
+        ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, testsupport::kWaitSeconds)) << sceneText();
         EXPECT_EQ(boxText(), c.box);
         topBox()->_onClickOK(nullptr, 0);
         runFor(0.5);
@@ -941,7 +952,7 @@ TEST_F(LoginReconnect, ThreeSilentThenBox)
     server.setLoginScenario(scenario(10));
     server.refuse(20009);
     enterGame(server);
-    ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, 10.0)) << sceneText();
+    ASSERT_TRUE(runUntil([&] { return topBox() != nullptr; }, testsupport::kWaitSeconds)) << sceneText();
     std::vector<NETWORK_STATUS> seen = statuses();
     std::string cycles;
     for (size_t i = 0; i + 1 < seen.size(); ++i) {
@@ -1183,7 +1194,7 @@ TEST_F(LoginPages, StartAnswersOrLogsIn)
         tap(start);
         runFor(0.5);
         if (c.logsIn) {
-            ASSERT_TRUE(runUntil([&] { return inGame(); }, 5.0)) << sceneText();
+            ASSERT_TRUE(runUntil([&] { return inGame(); }, testsupport::kWaitSeconds)) << sceneText();
             ASSERT_GT(server.frames().size(), before);
             EXPECT_EQ(server.frames()[before].commandId, 20001);
         } else {
@@ -1242,6 +1253,7 @@ TEST_F(ServerChooser, ListsRecentAndAllServersInTwoColumns)
         EXPECT_EQ(all->getGridView()->cellAtIndex(static_cast<unsigned int>(c.allIds.size())), nullptr);
         for (unsigned int i = 0; i < c.allIds.size(); ++i) {
             CLoadingFrameServerItem* entry = all->entryAt(i);
+            ASSERT_NE(entry, nullptr);
             const int status = entry->getServerInfor().status;
             for (int mark = 0; mark <= 2; ++mark) {
                 EXPECT_EQ(entry->getMark(mark)->isVisible(), mark == status) << "server " << c.allIds[i];
@@ -1315,6 +1327,7 @@ TEST_F(ServerChooser, TheCloseButtonAndTheSwallowedPageBelow)
     EXPECT_EQ(topBox(), nullptr);
     extension::CCControlButton* close = nullptr;
     CCNode* popup = chooser();
+    ASSERT_NE(popup, nullptr);
     for (unsigned int i = 0; popup->getChildren() != nullptr && i < popup->getChildren()->count() && close == nullptr;
          ++i) {
         auto* button = dynamic_cast<extension::CCControlButton*>(popup->getChildren()->objectAtIndex(i));
@@ -1344,8 +1357,8 @@ TEST_F(CreateRole, SecondConnection)
     m_driver.reset(new ClientDriver(m_app.get(), options, m_out));
     CScenseManager::getInstance()->pushUI(CCB_ID_LOGIN, ZORDER_INSCENSE_BASE, SCENSE_NODE_TAG_LOGIN);
     CLoginNetworkControl::getInstance()->login(3);
-    ASSERT_TRUE(
-        runUntil([&] { return CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_CREATE_ROLE); }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return CScenseManager::getInstance()->getChildByTag(SCENSE_NODE_TAG_CREATE_ROLE); },
+                         testsupport::kWaitSeconds));
     EXPECT_EQ(pagesText(), "5:3:CCreateCharacter");
     // The name of eight is refused here; the next goes out on a second connection.
     driveFor(8.0);
@@ -1935,6 +1948,7 @@ TEST_F(HomePages, BannerBadgesVetoAndTheBackground)
 
     // The bar claims touches on its background only, so they never reach the page below.
     CCNode* home = bar->getChildByTag(1);
+    ASSERT_NE(home, nullptr);
     const CCPoint onBar = home->getParent()->convertToWorldSpace(home->getPosition());
     const CCPoint above = onBar + CCPoint(0.0f, 400.0f);
     for (const auto& [point, claimed] : {std::make_pair(onBar, true), std::make_pair(above, false)}) {
@@ -2014,6 +2028,7 @@ TEST_F(HomePages, HomeBadgesFoldingAndIndicators)
     auto* toggle = static_cast<extension::CCControlButton*>(home->getMember("btnShow"));
     CCNode* row = home->getMember("buttonGroupRow");
     CCNode* col = home->getMember("buttonGroupCol");
+    ASSERT_NE(col, nullptr);
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(home->isButtonGroupShown());
     runSelector(home, "onClickShowButtons");
@@ -2073,6 +2088,7 @@ TEST_F(HomePages, HomeBadgesFoldingAndIndicators)
         EXPECT_EQ(home->getMember("nodeSign")->isVisible(), !ind.signEnd);
         EXPECT_EQ(home->getMember("onlineNode")->getPosition().x, online.x + ind.onlineDx);
         CCNode* charge = home->getMember("nodeChargeReward");
+        ASSERT_NE(charge, nullptr);
         const float first = charge->getScale();
         runFor(0.2);
         EXPECT_NE(charge->getScale(), first);
@@ -2094,10 +2110,11 @@ TEST_F(HomePages, AwardTextsSlotAndChat)
     CMainFrame* home = homePage();
     ASSERT_NE(home, nullptr);
     CCNode* effectParent = home->getMember("posEffect")->getParent();
+    ASSERT_NE(effectParent, nullptr);
     auto awardLabels = [&] {
         std::vector<CCLabelTTF*> labels;
         CCArray* children = effectParent->getChildren();
-        for (unsigned int i = 0; i < children->count(); ++i) {
+        for (unsigned int i = 0; children != nullptr && i < children->count(); ++i) {
             auto* label = dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(children->objectAtIndex(i)));
             if (label != nullptr && label->getParent() == effectParent &&
                 std::string(label->getString()).find(" +") != std::string::npos) {
@@ -2138,6 +2155,7 @@ TEST_F(HomePages, AwardTextsSlotAndChat)
     CCNode* slot = home->getMember("layerView");
     CCNode* mainView = home->getMember("mainView");
     ASSERT_NE(slot, nullptr);
+    ASSERT_NE(mainView, nullptr);
     const std::vector<std::function<void()>> closers = {
         [] { CNotificationCenter::getInstance()->notify(NOTIFY_PAGE_CLOSED, nullptr); },
         [&] { home->closeActivity(static_cast<ACTIVITY_TYPE>(0)); }, [&] { home->activityFestivalClose(); },
@@ -2245,6 +2263,7 @@ TEST_F(HomePages, EnteringTwiceBuildsNothingTwiceAndMovesNothingTwice)
 
     for (int i = 0; i < 2; ++i) {
         CCNode* parent = home->getParent();
+        ASSERT_NE(parent, nullptr);
         home->retain();
         home->removeFromParent();
         parent->addChild(home);

@@ -168,7 +168,7 @@ protected:
             return nullptr;
         }
         // The login chain's last overlay takes every touch until its reply.
-        EXPECT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0));
+        EXPECT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
         m_sent = printedBy([&] { tapAt(centreOf(button)); });
         EXPECT_TRUE(waitFrames(server, CMailPopUp::kListRequest, before + 1));
         if (list != nullptr) {
@@ -187,6 +187,10 @@ protected:
     {
         // Top-down rows: row `index` at the view's top.
         CCTableView* table = popup->getTable();
+        if (table == nullptr) {
+            ADD_FAILURE() << "the mail popup has no list";
+            return nullptr;
+        }
         const float total = table->getContainer()->getContentSize().height;
         float y = -(total - table->getViewSize().height - static_cast<float>(index) * CMailPopUp::kRowHeight);
         y = std::max(table->minContainerOffset().y, std::min(table->maxContainerOffset().y, y));

@@ -333,9 +333,9 @@ TEST_F(MapPage, BuyPromptTextsAndWhetherOkSends)
             continue;
         }
         // Sent with the loading overlay; the reply stores the purchases and adds one fight.
-        ASSERT_TRUE(server.waitForFrame(30003, std::chrono::seconds(3), nullptr, before + 1));
+        ASSERT_TRUE(server.waitForFrame(30003, testsupport::kWaitLimit, nullptr, before + 1));
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30003), 1);
-        ASSERT_TRUE(runUntil([&] { return textOf(page->getFightBossCountLabel()) == "3"; }, 3.0));
+        ASSERT_TRUE(runUntil([&] { return textOf(page->getFightBossCountLabel()) == "3"; }, testsupport::kWaitSeconds));
         EXPECT_EQ(mapPagePlayer()->getBossCountForFight(), 3);
         EXPECT_EQ(mapPagePlayer()->getBossCountForBuy(), 1);
         EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30003), 0);
@@ -417,11 +417,13 @@ TEST_F(MapPage, SweepOpensTheReportAndLeavingFirstShowsNothing)
     CMapContent* cell = page->mapCellAt(0);
     ASSERT_TRUE(cell->getSweepButton()->isVisible());
     tap(cell->getSweepButton());
-    ASSERT_TRUE(server.waitForFrame(30017, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(30017, testsupport::kWaitLimit));
     EXPECT_EQ(requestMapId(server, 30017), 1001);
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30017), 1);
-    ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_BATTLE_REPORT) != nullptr; }, 3.0));
+    ASSERT_TRUE(
+        runUntil([] { return sceneChild(SCENSE_NODE_TAG_BATTLE_REPORT) != nullptr; }, testsupport::kWaitSeconds));
     CCNode* report = sceneChild(SCENSE_NODE_TAG_BATTLE_REPORT);
+    ASSERT_NE(report, nullptr);
     EXPECT_NE(dynamic_cast<CBattleAccountPopUp*>(report), nullptr);
     EXPECT_EQ(report->getZOrder(), ZORDER_INSCENSE_BASE);
     EXPECT_EQ(shownMap(), page);
@@ -432,7 +434,7 @@ TEST_F(MapPage, SweepOpensTheReportAndLeavingFirstShowsNothing)
     server.ignore(30017);
     page = openMap(1002, 1002, 5);
     tap(page->mapCellAt(0)->getSweepButton());
-    ASSERT_TRUE(server.waitForFrame(30017, std::chrono::seconds(3), nullptr, 2));
+    ASSERT_TRUE(server.waitForFrame(30017, testsupport::kWaitLimit, nullptr, 2));
     CMainScene::running()->startLayer(CCB_ID_BATTLE_PAGE, nullptr);
     frame();
     ASSERT_EQ(shownMap(), nullptr);
@@ -475,7 +477,7 @@ TEST_F(MapCell, EnterSendsTheChangeOnlyForAnotherMapAndTitlesTheBattlePage)
     // Another map: 30011 for it, without the loading overlay.
     page = openMap(1002, 1001);
     tap(enterButton(page->mapCellAt(1)));
-    ASSERT_TRUE(server.waitForFrame(30011, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(30011, testsupport::kWaitLimit));
     EXPECT_EQ(requestMapId(server, 30011), 1002);
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30011), 0);
     EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
@@ -487,6 +489,7 @@ TEST_F(MapCell, EnterSendsTheChangeOnlyForAnotherMapAndTitlesTheBattlePage)
     // runs, and the title is still the map's.
     page = openMap(1002, 1001);
     CMapContent* cell = page->mapCellAt(0);
+    ASSERT_NE(cell, nullptr);
     cell->onEnterBattlePageClick(enterButton(cell), engine::extension::CCControlEventTouchUpInside);
     EXPECT_EQ(shownMap(), nullptr);
     EXPECT_EQ(battleTitle(), "翡翠林地");
@@ -532,7 +535,7 @@ TEST_F(MapCell, ADragStartingOnAButtonNeverActs)
     // A tap that does not move still works.
     page = openMap(1005, 1004, 5);
     tap(page->mapCellAt(2)->getSweepButton());
-    ASSERT_TRUE(server.waitForFrame(30017, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(30017, testsupport::kWaitLimit));
     EXPECT_EQ(requestMapId(server, 30017), 1003);
 }
 
@@ -566,6 +569,7 @@ TEST_F(MapCell, NoFightsLeftOpensTheTicketOrToasts)
     EXPECT_EQ(RecordingGoodsInfo::s_record.count, 3);
     EXPECT_TRUE(RecordingGoodsInfo::s_record.showOperate);
     CCNode* popup = sceneChild(SCENSE_NODE_TAG_GOODS_INFO);
+    ASSERT_NE(popup, nullptr);
     ASSERT_NE(dynamic_cast<RecordingGoodsInfo*>(popup), nullptr);
     EXPECT_EQ(popup->getZOrder(), ZORDER_INSCENSE_TIPS);
     runFor(0.5);
@@ -583,6 +587,7 @@ TEST_F(MapCell, AGuidedChallengeSendsOnlyWhenThePromptEnds)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->getGuidFlag());
     CMapContent* newest = page->mapCellAt(2);
+    ASSERT_NE(newest, nullptr);
     CCNode* pointer = newest->getChildByTag(CRookieGuide::kPointerTag);
     ASSERT_NE(pointer, nullptr);
     EXPECT_EQ(pointer->getPositionX(), newest->getChallengeButton()->getPositionX());
@@ -606,7 +611,7 @@ TEST_F(MapCell, AGuidedChallengeSendsOnlyWhenThePromptEnds)
     prompt->onOk(nullptr, 32);
     EXPECT_EQ(shownMap(), nullptr);
     EXPECT_TRUE(battlePage()->isVisible());
-    ASSERT_TRUE(server.waitForFrame(30001, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(30001, testsupport::kWaitLimit));
     EXPECT_EQ(requestMapId(server, 30001), 1003);
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30001), 0);
     runFor(0.5);
@@ -624,7 +629,7 @@ TEST_F(MapCell, AnUnguidedChallengeSendsAtOnceAndShowsTheBattlePage)
     EXPECT_EQ(shownMap(), nullptr);
     EXPECT_TRUE(battlePage()->isVisible());
     EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
-    ASSERT_TRUE(server.waitForFrame(30001, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(30001, testsupport::kWaitLimit));
     EXPECT_EQ(requestMapId(server, 30001), 1002);
     EXPECT_EQ(CNetworkCenter::getInstance()->getLoadingCount(30001), 0);
     // The fight itself lowers the count, not the tap.
@@ -665,6 +670,7 @@ TEST_F(MapCell, AReusedCellForgetsTheGuide)
     ASSERT_NE(page, nullptr);
     // A view one row high: scrolling reuses the cells.
     CCTableView* list = page->getMapList();
+    ASSERT_NE(list, nullptr);
     list->setViewSize(CCSize(list->getViewSize().width, 150.0f));
     list->reloadData();
     CMapContent* guided = nullptr;
@@ -707,6 +713,6 @@ TEST_F(MapCell, AReusedCellForgetsTheGuide)
     const unsigned int mapId = guided->getMapId();
     tap(guided->getChallengeButton());
     EXPECT_EQ(inScene<CGamePrompt>(), nullptr);
-    ASSERT_TRUE(server.waitForFrame(30001, std::chrono::seconds(3)));
+    ASSERT_TRUE(server.waitForFrame(30001, testsupport::kWaitLimit));
     EXPECT_EQ(requestMapId(server, 30001), static_cast<int>(mapId));
 }

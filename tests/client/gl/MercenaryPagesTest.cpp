@@ -106,7 +106,8 @@ protected:
             return nullptr;
         }
         CScenseManager::getInstance()->getScene()->addChild(page);
-        EXPECT_TRUE(runUntil([&] { return page->getPetCount() > 0 || first.petid_size() == 0; }, 3.0));
+        EXPECT_TRUE(
+            runUntil([&] { return page->getPetCount() > 0 || first.petid_size() == 0; }, testsupport::kWaitSeconds));
         runFor(0.2);
         return page;
     }
@@ -134,8 +135,9 @@ protected:
     {
         std::vector<std::string> frames;
         for (int row = 1; row <= 3; ++row) {
-            auto* button = dynamic_cast<CCControlButton*>(page->portraitCell(row)->getChildByTag(1));
-            frames.push_back(frameOf(button->getBackgroundSpriteForState(state)));
+            CCNode* cell = page->portraitCell(row);
+            auto* button = cell != nullptr ? dynamic_cast<CCControlButton*>(cell->getChildByTag(1)) : nullptr;
+            frames.push_back(button != nullptr ? frameOf(button->getBackgroundSpriteForState(state)) : "<none>");
         }
         return frames;
     }
@@ -285,7 +287,7 @@ TEST_F(Mercenary, TheShownMercenaryFromTheBanner)
     EXPECT_EQ(page->getCurrentPet(), kA);
     frame();
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(50001, std::chrono::seconds(2), &sent, before + 1));
+    ASSERT_TRUE(server.waitForFrame(50001, testsupport::kWaitLimit, &sent, before + 1));
     OPPetInfo request;
     ASSERT_TRUE(request.ParseFromString(sent.body));
     EXPECT_EQ(request.petid(), kA);
@@ -319,7 +321,7 @@ TEST_F(Mercenary, FightAndRestByStatus)
         CCControlButton* shown = c.status == 1 ? page->getFightingButton() : page->getRestingButton();
         tapAt(centreOf(shown));
         fakenet::ReceivedFrame sent;
-        ASSERT_TRUE(server.waitForFrame(50005, std::chrono::seconds(2), &sent, before + 1));
+        ASSERT_TRUE(server.waitForFrame(50005, testsupport::kWaitLimit, &sent, before + 1));
         OPPetFight request;
         ASSERT_TRUE(request.ParseFromString(sent.body));
         EXPECT_EQ(request.petid(), kB);
@@ -397,12 +399,12 @@ TEST_F(Mercenary, ChooserWearAndDetailTakeOff)
     EXPECT_EQ(chooser->getInfo().petId, kB);
     tapAt(centreOf(chooser->rowAt(0)->getWearButton()));
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(60003, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(60003, testsupport::kWaitLimit, &sent));
     PetWearEquip wear;
     ASSERT_TRUE(wear.ParseFromString(sent.body));
     EXPECT_EQ(wear.petid(), kB);
     EXPECT_EQ(wear.equipid(), 2);
-    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, 3.0));
+    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, testsupport::kWaitSeconds));
     ASSERT_NE(page->cellOf(5), nullptr);
     EXPECT_EQ(page->cellOf(5)->getId(), 2);
 
@@ -414,12 +416,13 @@ TEST_F(Mercenary, ChooserWearAndDetailTakeOff)
     auto* detail = inScene<CEquipmentCameoIncrustationPopUp>();
     ASSERT_NE(detail, nullptr);
     tapAt(centreOf(detail->getButtons()->getChildByTag(6)));
-    ASSERT_TRUE(server.waitForFrame(60005, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(60005, testsupport::kWaitLimit, &sent));
     PetUnwearEquip takeOff;
     ASSERT_TRUE(takeOff.ParseFromString(sent.body));
     EXPECT_EQ(takeOff.petid(), kB);
     EXPECT_EQ(takeOff.equipid(), 1);
-    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentCameoIncrustationPopUp>() == nullptr; }, 3.0));
+    ASSERT_TRUE(
+        runUntil([] { return inScene<CEquipmentCameoIncrustationPopUp>() == nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(page->cellOf(4), nullptr);
     EXPECT_TRUE(page->slotOf(4)->getChildByTag(CMercenaryPage::kPlaceholderTag)->isVisible());
 }
@@ -451,11 +454,12 @@ TEST_F(Mercenary, PopupsThatOutliveThePage)
     off.set_equipid(1);
     server.reply(60005, 60006, off);
     tapAt(centreOf(detail->getButtons()->getChildByTag(6)));
-    ASSERT_TRUE(server.waitForFrame(60005, std::chrono::seconds(2)));
-    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentCameoIncrustationPopUp>() == nullptr; }, 3.0));
+    ASSERT_TRUE(server.waitForFrame(60005, testsupport::kWaitLimit));
+    ASSERT_TRUE(
+        runUntil([] { return inScene<CEquipmentCameoIncrustationPopUp>() == nullptr; }, testsupport::kWaitSeconds));
     tapAt(centreOf(chooser->rowAt(0)->getWearButton()));
-    ASSERT_TRUE(server.waitForFrame(60003, std::chrono::seconds(2)));
-    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, 3.0));
+    ASSERT_TRUE(server.waitForFrame(60003, testsupport::kWaitLimit));
+    ASSERT_TRUE(runUntil([] { return inScene<CEquipmentSelectPopUp>() == nullptr; }, testsupport::kWaitSeconds));
     EXPECT_TRUE(CGameRuntimeInfor::getInstance()->isInGame());
 }
 
@@ -500,13 +504,13 @@ TEST_F(MercenaryTraining, VipGatesAsATable)
             continue;
         }
         fakenet::ReceivedFrame sent;
-        ASSERT_TRUE(server.waitForFrame(50007, std::chrono::seconds(2), &sent, before + 1));
+        ASSERT_TRUE(server.waitForFrame(50007, testsupport::kWaitLimit, &sent, before + 1));
         OPPetCultivate request;
         ASSERT_TRUE(request.ParseFromString(sent.body));
         EXPECT_EQ(request.petid(), kB);
         EXPECT_EQ(request.type(), c.kind);
-        ASSERT_TRUE(runUntil([&] { return popup->getChildByTag(6)->isVisible(); }, 3.0));
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 3.0));
+        ASSERT_TRUE(runUntil([&] { return popup->getChildByTag(6)->isVisible(); }, testsupport::kWaitSeconds));
+        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, testsupport::kWaitSeconds));
     }
 }
 
@@ -539,7 +543,7 @@ TEST_F(MercenaryTraining, ResultSaveCancelAndClose)
     auto* popup = inScene<CMercenaryEnhancePopUp>();
     ASSERT_NE(popup, nullptr);
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(50011, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(50011, testsupport::kWaitLimit, &sent));
     OPGetPetCultivateInfo asked;
     ASSERT_TRUE(asked.ParseFromString(sent.body));
     EXPECT_EQ(asked.petid(), kB);
@@ -560,6 +564,7 @@ TEST_F(MercenaryTraining, ResultSaveCancelAndClose)
     const Label labels[] = {{"7(-3)", ccRED}, {"10(+0)", ccWHITE}, {"12(+2)", ccYELLOW}, {"11(+1)", ccYELLOW}};
     for (int i = 0; i < 4; ++i) {
         CCLabelTTF* label = popup->panelLabel(5, i + 1);
+        ASSERT_NE(label, nullptr);
         EXPECT_EQ(textOf(label), labels[i].text);
         const ccColor3B colour = label->getColor();
         EXPECT_EQ(std::make_tuple(colour.r, colour.g, colour.b),
@@ -568,7 +573,7 @@ TEST_F(MercenaryTraining, ResultSaveCancelAndClose)
     }
 
     drive("tap CMercenaryEnhancePopUp.onSave; wait 0.5");
-    ASSERT_TRUE(server.waitForFrame(50009, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(50009, testsupport::kWaitLimit, &sent));
     OPPetCultivateSave save;
     ASSERT_TRUE(save.ParseFromString(sent.body));
     EXPECT_EQ(save.petid(), kB);
@@ -588,7 +593,7 @@ TEST_F(MercenaryTraining, ResultSaveCancelAndClose)
     tapAt(centreOf(clienttest::buttonTagged(popup->getChildByTag(6), 1)));
     runFor(0.3);
     drive("tap CMercenaryEnhancePopUp.onCancle; wait 0.5");
-    ASSERT_TRUE(server.waitForFrame(50013, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(50013, testsupport::kWaitLimit, &sent));
     runFor(0.3);
     EXPECT_TRUE(popup->getChildByTag(6)->isVisible());
     tapAt(centreOf(clienttest::buttonTagged(popup->getChildByTag(6), 1)));
@@ -620,12 +625,14 @@ TEST_F(Mercenary, AReconnectWithThePageOpen)
     auto* page = dynamic_cast<CMercenaryPage*>(CCCBFactory::getInstance()->createCCB(CCB_ID_MERCENARY_PAGE));
     ASSERT_NE(page, nullptr);
     CScenseManager::getInstance()->getScene()->addChild(page);
-    ASSERT_TRUE(runUntil([&] { return page->getPetCount() == 2; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return page->getPetCount() == 2; }, testsupport::kWaitSeconds));
     const int before = framesOf(server, 50001);
     later(petReply({kA, kB, kC}, kC)); // the view before the connection goes
     tapAt(centreOf(page->getFightingButton()));
-    ASSERT_TRUE(runUntil([&] { return server.connectionCount() == 2 && framesOf(server, 50001) >= before + 2; }, 15.0));
-    ASSERT_TRUE(runUntil([&] { return page->getCurrentPet() == kB && page->getPetCount() == 2; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return server.connectionCount() == 2 && framesOf(server, 50001) >= before + 2; },
+                         testsupport::kWaitSeconds));
+    ASSERT_TRUE(
+        runUntil([&] { return page->getCurrentPet() == kB && page->getPetCount() == 2; }, testsupport::kWaitSeconds));
     runFor(2.0);
     // The chain's request and the page's own, no more.
     EXPECT_EQ(framesOf(server, 50001), before + 2);

@@ -469,13 +469,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
-        roots.write(roots.writable() + "Common/serverConfig.txt",
-                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + std::to_string(server.port()) + "\t1\n");
-        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
+        logInTo(server);
     }
 };
 

@@ -320,7 +320,7 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
                  CCCBFactory::getInstance()->createCCB(CCB_ID_ACTIVITIES_TURNTABLE, nullptr, nullptr));
              ASSERT_NE(panel, nullptr);
              slot()->addChild(panel);
-             ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 5.0));
+             ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, testsupport::kWaitSeconds));
          },
          [&] { tapAt(centreOf(wheel()->getFreeButton())); },
          [&] {
@@ -344,8 +344,8 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
          [](int n) { return textBody(90008, FormatString("count: %d", 4 + n)); },
          [&] {
              drive("open 39");
-             ASSERT_TRUE(
-                 runUntil([] { return arena() != nullptr && textOf(arena()->getRemainTimesLabel()) == "3"; }, 5.0));
+             ASSERT_TRUE(runUntil([] { return arena() != nullptr && textOf(arena()->getRemainTimesLabel()) == "3"; },
+                                  testsupport::kWaitSeconds));
          },
          [&] { drive("tap CArenaPage.onBuyTimesClick; tap box:ok"); }, [&] { drive("tap CArenaPage.onClickClose"); },
          [&] { return arena() == nullptr ? std::string("none") : "left " + textOf(arena()->getRemainTimesLabel()); },

@@ -139,6 +139,8 @@ protected:
         enterGame(server, level);
         setFestivals({});
         setPayTotal(0);
+        // What those changes ask the server is answered before a test taps.
+        ASSERT_TRUE(overlayGone());
     }
 
     CCNode* pageSlot() { return homePage()->getMember("layerView"); }
@@ -170,7 +172,7 @@ protected:
         return row;
     }
 
-    bool waitFor(int id, int count, double seconds = 3.0)
+    bool waitFor(int id, int count, double seconds = testsupport::kWaitSeconds)
     {
         return runUntil([&] { return framesOf(server, id) >= count; }, seconds);
     }
@@ -295,7 +297,7 @@ TEST_F(PayAward, ClaimsAndTheBadge)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 3);
-    ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, testsupport::kWaitSeconds));
     // Rows in table order: 2 (10), 13 (1000), 14 (5000), 15 (100000).
     const int ids[] = {2, 13, 14, 15};
     const bool enabled[] = {true, true, true, false};
@@ -310,12 +312,14 @@ TEST_F(PayAward, ClaimsAndTheBadge)
 
     for (int i = 0; i < 3; ++i) {
         CCControlButton* claim = panel->rowAt(static_cast<unsigned int>(i))->getAwardButton();
+        ASSERT_NE(claim, nullptr);
         tapAt(centreOf(claim));
         EXPECT_FALSE(claim->isEnabled());
         EXPECT_EQ(disabledTitle(claim), "已领取");
         ASSERT_TRUE(waitFor(180003, i + 1));
         EXPECT_EQ(request<OPActivityRewards>(180003, i + 1).activityid(), ids[i]);
-        ASSERT_TRUE(runUntil([&] { return panel->getClaimedIds().size() == static_cast<size_t>(i + 1); }, 2.0));
+        ASSERT_TRUE(runUntil([&] { return panel->getClaimedIds().size() == static_cast<size_t>(i + 1); },
+                             testsupport::kWaitSeconds));
         // Row 15 is out of reach: it does not hold the badge on.
         EXPECT_EQ(CBubbleCenter::getInstance()->isPayVisible(), i < 2) << i;
     }
@@ -343,7 +347,7 @@ TEST_F(PayAward, EnterGameAndPayInfoAskAgain)
     runFor(0.3);
     EXPECT_EQ(framesOf(server, 180001), 3);
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 3).type(), 3);
-    ASSERT_TRUE(runUntil([&] { return panel->rowAt(1) != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->rowAt(1) != nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(disabledTitle(panel->rowAt(0)->getAwardButton()), "已领取");
     EXPECT_TRUE(panel->rowAt(1)->getAwardButton()->isEnabled());
 }
@@ -405,7 +409,7 @@ TEST_F(GrowthPlan, VipGateAndPurchase)
     drive("tap box:ok");
     ASSERT_TRUE(waitFor(180005, 1));
     EXPECT_EQ(request<OPBuyPlanGrow>(180005, 1).version(), 0);
-    ASSERT_TRUE(runUntil([&] { return panel->getPlanGrow(); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getPlanGrow(); }, testsupport::kWaitSeconds));
     runFor(0.1);
     EXPECT_EQ(player()->getPlanGrow(), 1);
     EXPECT_FALSE(panel->getBuyButton()->isEnabled());
@@ -430,7 +434,7 @@ TEST_F(GrowthPlan, BoughtRowsByLevelAndClaims)
     EXPECT_FALSE(panel->getBuyButton()->isEnabled());
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 4);
-    ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, testsupport::kWaitSeconds));
     // 5 (level 30) not reached, 16 (level 10) claimed, 17 (level 20) exactly reached.
     EXPECT_FALSE(panel->rowAt(0)->getAwardButton()->isEnabled());
     EXPECT_NE(disabledTitle(panel->rowAt(0)->getAwardButton()), "已领取");
@@ -446,7 +450,7 @@ TEST_F(GrowthPlan, BoughtRowsByLevelAndClaims)
     tapAt(centreOf(panel->rowAt(2)->getAwardButton()));
     ASSERT_TRUE(waitFor(180003, 1));
     EXPECT_EQ(request<OPActivityRewards>(180003, 1).activityid(), 17);
-    ASSERT_TRUE(runUntil([&] { return !CBubbleCenter::getInstance()->isPlanVisible(); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return !CBubbleCenter::getInstance()->isPlanVisible(); }, testsupport::kWaitSeconds));
 }
 
 // ---- festival ----
@@ -505,7 +509,7 @@ TEST_F(Festival, CountdownEndsAndAsksAgain)
     pageSlot()->addChild(panel);
     ASSERT_TRUE(waitFor(180011, 1));
     EXPECT_EQ(request<OPFestivalInfo>(180011, 1).version(), 1);
-    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() != 0; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() != 0; }, testsupport::kWaitSeconds));
     EXPECT_EQ(panel->getFestivalId(), 3);
     EXPECT_EQ(panel->getFestivals().at(3).addamount(), 400);
     EXPECT_EQ(panel->getGotRewardIds(), (std::vector<int32_t>{4, 5}));
@@ -531,14 +535,14 @@ TEST_F(Festival, CountdownEndsAndAsksAgain)
     EXPECT_TRUE(panel->isFestivalOver());
     EXPECT_EQ(*player()->getFestivalList(), std::vector<int>{4});
     ASSERT_TRUE(waitFor(180011, 2));
-    ASSERT_TRUE(runUntil([&] { return frame_.calls.size() >= 2; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return frame_.calls.size() >= 2; }, testsupport::kWaitSeconds));
     EXPECT_EQ(frame_.calls, (std::vector<std::string>{"over", "start"}));
     // The festival shown stays 3, which the server no longer lists: no time, no rows.
     EXPECT_EQ(panel->getFestivalId(), 3);
     EXPECT_EQ(panel->getTable()->numberOfCells(), 0u);
     CNotificationCenter::getInstance()->notify(NOTIFY_ENTER_GAME, nullptr);
     ASSERT_TRUE(waitFor(180011, 3));
-    ASSERT_TRUE(runUntil([&] { return frame_.calls.size() >= 3; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return frame_.calls.size() >= 3; }, testsupport::kWaitSeconds));
     EXPECT_EQ(frame_.calls.back(), "start");
     runFor(2.0);
     EXPECT_EQ(toasts.size(), 1u);
@@ -559,7 +563,7 @@ TEST_F(Festival, ClaimResults)
     CBubbleCenter::getInstance()->setFestival(true);
     auto* panel = open<CActivityFestival>(CCB_ID_ACTIVITY_FESTIVAL);
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->rowAt(0) != nullptr; }, testsupport::kWaitSeconds));
     // 2500 reaches 3 (1000) and 4 (2000).
     CCControlButton* first = panel->rowAt(0)->getAwardButton();
     ASSERT_TRUE(first->isEnabled());
@@ -567,14 +571,14 @@ TEST_F(Festival, ClaimResults)
     EXPECT_FALSE(first->isEnabled());
     ASSERT_TRUE(waitFor(180013, 1));
     EXPECT_EQ(request<OPFestivalRewards>(180013, 1).rewardid(), 3);
-    ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(toasts.back(), "领取失败！");
     EXPECT_TRUE(panel->getGotRewardIds().empty());
     panel->activityFestival(3);
-    ASSERT_TRUE(runUntil([&] { return panel->getGotRewardIds().size() == 1; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getGotRewardIds().size() == 1; }, testsupport::kWaitSeconds));
     EXPECT_TRUE(CBubbleCenter::getInstance()->isFestival());
     panel->activityFestival(4);
-    ASSERT_TRUE(runUntil([&] { return panel->getGotRewardIds().size() == 2; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getGotRewardIds().size() == 2; }, testsupport::kWaitSeconds));
     EXPECT_FALSE(CBubbleCenter::getInstance()->isFestival());
 }
 
@@ -607,7 +611,8 @@ TEST_F(Festival, TwoBuffs)
     login();
     setFestivals({4});
     auto* panel = open<CActivityFestival>(CCB_ID_ACTIVITY_FESTIVAL);
-    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() == 4; }, 2.0));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() == 4; }, testsupport::kWaitSeconds));
     EXPECT_FALSE(panel->getBuffNode(1)->isVisible());
     EXPECT_TRUE(panel->getBuffNode(2)->isVisible());
     EXPECT_EQ(textOf(panel->getTimeLabel()), "1天01时01分01秒");
@@ -622,7 +627,8 @@ TEST_F(Festival, TimeInTheBackgroundCounts)
     login();
     setFestivals({3});
     auto* panel = open<CActivityFestival>(CCB_ID_ACTIVITY_FESTIVAL);
-    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() == 3; }, 2.0));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() == 3; }, testsupport::kWaitSeconds));
     drive("wait 0.2; background; wall 10; foreground");
     ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }, 1.1));
     EXPECT_EQ(toasts[0], "活动已结束！");
@@ -649,7 +655,7 @@ TEST_F(SupremeCard, Countdown)
     frame();
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 9);
-    ASSERT_TRUE(runUntil([&] { return panel->getTimeLabel()->isVisible(); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getTimeLabel()->isVisible(); }, testsupport::kWaitSeconds));
     const std::string before = textOf(panel->getTimeLabel());
     runFor(0.6);
     EXPECT_FLOAT_EQ(panel->getTimeLabel()->getScale(), 1.0f);
@@ -676,7 +682,8 @@ TEST_F(SupremeCard, EndsAndLongCards)
     info.set_remainsupertime(500);
     player()->setPayInfo(info);
     auto* panel = open<ActivityExtremeCard>(CCB_ID_ACTIVITIES_SUPREME_WELFARE);
-    ASSERT_TRUE(runUntil([&] { return panel->getTimeLabel()->isVisible(); }, 2.0));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return panel->getTimeLabel()->isVisible(); }, testsupport::kWaitSeconds));
     runFor(1.05);
     EXPECT_EQ(textOf(panel->getTimeLabel()), "00天00时00分00秒");
     EXPECT_TRUE(panel->getBuyButton()->isEnabled());
@@ -705,7 +712,7 @@ TEST_F(SupremeCard, NoCardButtons)
     runFor(0.3);
     EXPECT_EQ(framesOf(server, 180001), 0);
     drive("tap ActivityExtremeCard.onClickBuyExtremeCard; wait 0.3");
-    EXPECT_NE(inScene<CRechargePopUp>(), nullptr);
+    ASSERT_NE(inScene<CRechargePopUp>(), nullptr);
 }
 
 // Damaged replies are read as far as they go; a festival the tables do not describe keeps the
@@ -732,7 +739,7 @@ TEST_F(Festival, DamagedRepliesAndUnknownFestivals)
     ASSERT_NE(before, nullptr);
     EXPECT_TRUE(panel->getFestivalIcon()->isFrameDisplayed(before));
     CNotificationCenter::getInstance()->notify(NOTIFY_PAY_INFO_CHANGED, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() == 99; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getFestivalId() == 99; }, testsupport::kWaitSeconds));
     EXPECT_TRUE(panel->getFestivalIcon()->isFrameDisplayed(before));
     EXPECT_FALSE(panel->getBuffNode(1)->isVisible());
     EXPECT_FALSE(panel->getBuffNode(2)->isVisible());

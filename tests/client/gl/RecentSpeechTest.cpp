@@ -222,7 +222,8 @@ TEST_F(RecentSpeechSession, TouchesOnPartners)
         tapAt(placeCentre(popup, 2, 0));
         auto* profile = inScene<CArenaViewEquipmentPopUp>();
         ASSERT_NE(profile, nullptr);
-        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) > before; }, 5.0));
+        EXPECT_TRUE(runUntil([&] { return framesOf(server, CArenaViewEquipmentPopUp::kRequest) > before; },
+                             testsupport::kWaitSeconds));
         EXPECT_EQ(shown(), popup);
         EXPECT_EQ(delegate.chosen.size(), 1u);
         closeAll();
@@ -254,6 +255,7 @@ TEST_F(RecentSpeechSession, OutsideTouchesAndDrags)
     CRecentSpeechListItem* item = popup->itemAt(0, 1);
     ASSERT_NE(item, nullptr);
     CCControlButton* border = item->getBorder();
+    ASSERT_NE(border, nullptr);
     const CCPoint start = placeCentre(popup, 0, 1);
     touch(0, start);
     frame();

@@ -476,7 +476,7 @@ TEST_F(RechargeLateAnswer, ARowTheFileRefusedToRemoveGoesAtTheNextFinalAnswer)
     other.set_result(5);
     other.set_apporderid("1700000000000777");
     server.push(10012, other);
-    ASSERT_TRUE(runUntil([] { return CPayOrderTable::count() == 0; }, 5.0));
+    ASSERT_TRUE(runUntil([] { return CPayOrderTable::count() == 0; }, testsupport::kWaitSeconds));
     endCase();
 }
 

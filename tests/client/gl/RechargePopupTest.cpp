@@ -500,6 +500,7 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
         EXPECT_EQ(labelText(popup->getCurLevel()), std::to_string(c.level));
         EXPECT_EQ(labelText(popup->getNextLevel()), std::to_string(c.level + 1));
         CCScale9Sprite* bar = popup->getMoneybar();
+        ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->isVisible(), c.barWidth > 0.0f);
         if (c.barWidth > 0.0f) {
             EXPECT_FLOAT_EQ(bar->getPreferredSize().width, c.barWidth);
@@ -624,6 +625,7 @@ TEST_F(RechargePopupTest, RechargePopupPrivilegePageOfLevel3)
         << markup;
     // Placed at the scroll view's top-left in the VIP root, as wide as its view, 24 high.
     CCHTMLLabel* label = popup->getPrivilegeLabel();
+    ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getParent(), popup->getVipViewRoot());
     EXPECT_TRUE(label->getAnchorPoint().equals(CCPoint(0, 1)));
     auto* scroll = dynamic_cast<CCScrollView*>(namedNode(popup, "scroll_vip_content"));
@@ -733,11 +735,10 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(before[1].text, "70钻石");
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
-    // Cells are compared by address: each compared cell is held, so that a new one cannot take
-    // the address of the one it replaced.
-    CRechargeContent* first = popup->cellAt(0);
-    ASSERT_NE(first, nullptr);
-    first->retain();
+    // A rebuilt cell may come back at the freed one's address: the grid is told rebuilt by its
+    // count of built cells. Six products show below VIP 7.
+    const int built = popup->getBuiltCellCount();
+    EXPECT_EQ(built, 6);
     EXPECT_EQ(popup->cellAt(6), nullptr);
 
     // Result 3 below VIP 7: credited, but nothing shown changes.
@@ -745,7 +746,7 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     frame();
     EXPECT_EQ(rechargePopupPlayer()->getPayUpAmount(), 350);
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), before);
-    EXPECT_EQ(popup->cellAt(0), first);
+    EXPECT_EQ(popup->getBuiltCellCount(), built);
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
 
     // Result 1: grid, text and bar again.
@@ -756,19 +757,14 @@ TEST_F(RechargePopupTest, RechargePopupRefreshesOnCreditedResults)
     EXPECT_EQ(after[1].text, "35钻石");
     EXPECT_TRUE(popup->getMoneybar()->isVisible());
     EXPECT_FLOAT_EQ(popup->getMoneybar()->getPreferredSize().width, 160.0f);
-    EXPECT_NE(popup->cellAt(0), first);
+    EXPECT_EQ(popup->getBuiltCellCount(), 2 * built);
     EXPECT_EQ(popup->cellAt(6), nullptr);
 
     // Result 3 reaching VIP 7: the grid alone, now with the seventh product.
-    first->release();
-    first = popup->cellAt(0);
-    ASSERT_NE(first, nullptr);
-    first->retain();
     control->processPayResult(paymentResult(3, 7, 0));
     frame();
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()), after);
-    EXPECT_NE(popup->cellAt(0), first);
-    first->release();
+    EXPECT_EQ(popup->getBuiltCellCount(), 3 * built + 1);
     ASSERT_NE(popup->cellAt(6), nullptr);
     EXPECT_EQ(popup->cellAt(6)->getProductId(), 9);
 

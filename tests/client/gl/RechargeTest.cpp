@@ -411,7 +411,7 @@ TEST_F(RechargeSessionTest, APushForAnOrderWithoutRowCreditsWithoutABox)
     result.set_apporderid("17000000000001");
     result.set_golden(999);
     server.push(10012, result);
-    ASSERT_TRUE(runUntil([&] { return !second.bodies.empty(); }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return !second.bodies.empty(); }, testsupport::kWaitSeconds));
     runFor(0.5);
     EXPECT_EQ(player()->getGolden(), 999);
     EXPECT_TRUE(boxTexts().empty());
@@ -449,7 +449,7 @@ TEST_F(RechargeSessionTest, HostileValuesAreStoredAsTheyCameAndRemoveNothing)
     ASSERT_TRUE(CPayOrderTable::find(id, stored));
     EXPECT_EQ(stored.channelOrderId, channelText);
     EXPECT_EQ(stored.token, key);
-    ASSERT_TRUE(runUntil([&] { return framesOf(server, 170003) == 1; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return framesOf(server, 170003) == 1; }, testsupport::kWaitSeconds));
     EXPECT_EQ(verifyRequest(1).token(), "55beadb8ec80457cdb64c08c5121b4af");
     EXPECT_EQ(verifyRequest(1).orderid(), channelText);
 

@@ -100,10 +100,6 @@ protected:
             toast->removeFromParentAndCleanup(true);
         }
     }
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 10.0);
-    }
     // Logged in with the team info the server answers on the home page's team war button.
     void enter(FakeGameServer& server, const std::string& teamInfo)
     {
@@ -144,7 +140,7 @@ protected:
         if (CRegimentWarMember* early = popup()) {
             m_firstTotal = textOf(early->getFightLabel());
         }
-        EXPECT_TRUE(server.waitForFrame(150007, std::chrono::seconds(5)));
+        EXPECT_TRUE(server.waitForFrame(150007, testsupport::kWaitLimit));
         EXPECT_TRUE(overlayGone());
         frame();
         return popup();
@@ -171,8 +167,9 @@ TEST_F(RegimentWar, TheHomeButtonOpensThePageWithTheServersTeamInfo)
     const size_t before = CNotificationCenter::getInstance()->recordCount(NOTIFY_PAGE_CLOSED);
     const size_t receivers = CNetworkCenter::getInstance()->getDelegateCount();
     drive("tap CMainFrame.buttonGroupCol#6");
-    ASSERT_TRUE(runUntil([this] { return page() != nullptr; }, 5.0));
+    ASSERT_TRUE(runUntil([this] { return page() != nullptr; }, testsupport::kWaitSeconds));
     CRegimentWarPage* shownPage = page();
+    ASSERT_NE(shownPage, nullptr);
     EXPECT_EQ(textOf(shownPage->getTimeLabel()), "01 : 02 : 05");
     EXPECT_FLOAT_EQ(shownPage->getTimeLabel()->getFontSize(), CRegimentWarPage::kCountdownFontSize);
     EXPECT_TRUE(shown(shownPage->getJoinButton()));
@@ -189,12 +186,12 @@ TEST_F(RegimentWar, TheHomeButtonOpensThePageWithTheServersTeamInfo)
     }
     // Help topic 3 and the honor exchange.
     drive("tap CRegimentWarPage.onClickHelp");
-    EXPECT_NE(inScene<CHelp>(), nullptr);
+    ASSERT_NE(inScene<CHelp>(), nullptr);
     while (CHelp* help = inScene<CHelp>()) {
         help->removeFromParentAndCleanup(true);
     }
     drive("tap CRegimentWarPage.onHonorClicked");
-    EXPECT_NE(inScene<CHonorExchangePopup>(), nullptr);
+    ASSERT_NE(inScene<CHonorExchangePopup>(), nullptr);
     while (CHonorExchangePopup* honor = inScene<CHonorExchangePopup>()) {
         honor->removeFromParentAndCleanup(true);
     }
@@ -322,7 +319,7 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
     // Join, leave and create, each reply with its version.
     CBubbleCenter::getInstance()->setTeamFightBubbleVisible(true);
     tap(shownPage->getJoinButton());
-    ASSERT_TRUE(server.waitForFrame(150003, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForFrame(150003, testsupport::kWaitLimit));
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_TRUE(shown(shownPage->getLeaveButton()));
@@ -330,7 +327,7 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
     EXPECT_EQ(textOf(shownPage->getWaitLabel()), "耐心等待分配");
     EXPECT_FALSE(CBubbleCenter::getInstance()->isTeamFightBubbleVisible());
     tap(shownPage->getLeaveButton());
-    ASSERT_TRUE(server.waitForFrame(150013, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForFrame(150013, testsupport::kWaitLimit));
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_TRUE(shown(shownPage->getJoinButton()));
@@ -341,7 +338,7 @@ TEST_F(RegimentWar, TeamRequestsCheckDiamondsAndActOnRepliesWithTheirVersion)
     box = inScene<CMessageBox>();
     ASSERT_NE(box, nullptr);
     tap(box->getButton(CMessageBox::BUTTON_OK));
-    ASSERT_TRUE(server.waitForFrame(150005, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForFrame(150005, testsupport::kWaitLimit));
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_TRUE(shown(shownPage->getManageButton()));
@@ -475,7 +472,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
 
     // The refresh reply read as the list: one player in two rows.
     drive("tap CRegimentWarMember.onClickFresh");
-    ASSERT_TRUE(server.waitForFrame(150011, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForFrame(150011, testsupport::kWaitLimit));
     ASSERT_TRUE(overlayGone());
     frame();
     EXPECT_EQ(textOf(shownPopup->getFightLabel()), "9000(3/5)");
@@ -486,7 +483,7 @@ TEST_F(RegimentWar, TheTeamPopupListsSumsAndKicksMembers)
     EXPECT_EQ(textOf(box->getContentLabel()), "需要花费20钻石踢出队友，继续么？");
     tap(box->getButton(CMessageBox::BUTTON_OK));
     fakenet::ReceivedFrame kick;
-    ASSERT_TRUE(server.waitForFrame(150009, std::chrono::seconds(5), &kick));
+    ASSERT_TRUE(server.waitForFrame(150009, testsupport::kWaitLimit, &kick));
     OPKillMember sentKick;
     ASSERT_TRUE(sentKick.ParseFromString(kick.body));
     EXPECT_EQ(sentKick.targetpplayerid(), 602);

@@ -213,7 +213,9 @@ TEST_F(ReplayPopup, ReplayTitlesNamesTipsAndLogByTypeAndResult)
         EXPECT_TRUE(visible(popup->getCloseButton()));
         const bool win = c.result != 0;
         CCLabelTTF* winner = win ? popup->getLeftResultTip() : popup->getRightResultTip();
+        ASSERT_NE(winner, nullptr);
         CCLabelTTF* loser = win ? popup->getRightResultTip() : popup->getLeftResultTip();
+        ASSERT_NE(loser, nullptr);
         EXPECT_EQ(textOf(winner), "胜利");
         EXPECT_EQ(textOf(loser), "失败");
         const ccColor3B green = winner->getColor();

@@ -220,10 +220,6 @@ protected:
     static CFairPage* shownShop() { return dynamic_cast<CFairPage*>(pageSlot()->getChildByTag(CCB_ID_FAIR_PAGE)); }
 
     // Waits until no loading overlay takes the touches.
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0);
-    }
     // Taps the home page's shop button and waits for the frame in the page slot.
     CFairPage* openShop()
     {
@@ -235,7 +231,7 @@ protected:
         // The login chain's last overlay takes every touch until its reply.
         EXPECT_TRUE(overlayGone());
         tapAt(centreOf(button));
-        const bool shown = runUntil([] { return shownShop() != nullptr; }, 5.0);
+        const bool shown = runUntil([] { return shownShop() != nullptr; }, testsupport::kWaitSeconds);
         EXPECT_TRUE(shown) << printed();
         runFor(0.1);
         return shownShop();
@@ -265,7 +261,7 @@ protected:
     }
     bool waitForBodies(FakeGameServer& server, int id, size_t n)
     {
-        return runUntil([&] { return bodiesOf(server, id).size() >= n; }, 5.0);
+        return runUntil([&] { return bodiesOf(server, id).size() >= n; }, testsupport::kWaitSeconds);
     }
     static CTextOverLapped* shownLines()
     {
@@ -282,6 +278,10 @@ protected:
     int filledPlaces(CFairPage3* shop)
     {
         TableGridView* grid = shop->getGridView();
+        if (grid == nullptr) {
+            ADD_FAILURE() << "the shop has no grid";
+            return 0;
+        }
         int filled = 0;
         const unsigned int places = grid->getNumberOfCells();
         for (unsigned int i = 0; i < places; ++i) {

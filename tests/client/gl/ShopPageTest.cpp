@@ -125,9 +125,11 @@ TEST_F(Shop, OpensFromTheHomeButtonWithCurrenciesInFull)
 
     // Entering again builds no second VIP label.
     CCLabelBMFont* vip = fair->getVipLabel();
+    ASSERT_NE(vip, nullptr);
     const unsigned int children = vip->getParent()->getChildrenCount();
     fair->retain();
     CCNode* slot = fair->getParent();
+    ASSERT_NE(slot, nullptr);
     fair->removeFromParentAndCleanup(false);
     slot->addChild(fair);
     fair->release();
@@ -325,6 +327,7 @@ TEST_F(Shop, TheLuckTextIsDrawn)
     CFairPage3* shop = openItemShop();
     ASSERT_NE(shop, nullptr);
     CCLabelTTF* luck = shop->getLuckyLabel();
+    ASSERT_NE(luck, nullptr);
     const CCRect box = luck->boundingBox();
     const CCPoint low = luck->getParent()->convertToWorldSpace(box.origin);
     const CCPoint high = luck->getParent()->convertToWorldSpace(CCPoint(box.getMaxX(), box.getMaxY()));
@@ -487,7 +490,7 @@ TEST_F(Shop, RepliesReplaceTheOfferAndShowWhatWasBought)
 
     const CTextOverLapped* before = shownLines();
     shop->onBuyAll(nullptr, 0);
-    ASSERT_TRUE(runUntil([&] { return shownLines() != nullptr && shownLines() != before; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return shownLines() != nullptr && shownLines() != before; }, testsupport::kWaitSeconds));
     std::vector<std::string> lines;
     for (const TEXT_OL_INFOR& line : shownLines()->lines()) {
         lines.push_back(FormatString("%s|%d,%d,%d", line.text.c_str(), line.colour.r, line.colour.g, line.colour.b));
@@ -502,7 +505,7 @@ TEST_F(Shop, RepliesReplaceTheOfferAndShowWhatWasBought)
     EXPECT_EQ(shop->getRefreshCost(), 20);
 
     drive("tap CFairPage3.onUpDate; tap box:ok");
-    ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 4; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 4; }, testsupport::kWaitSeconds));
     EXPECT_EQ(shop->getRefreshCost(), 30);
     EXPECT_EQ(shop->getLuckValue(), 40);
     EXPECT_EQ(textOf(shop->getLuckyLabel()), "幸运值: 40%");
@@ -533,12 +536,12 @@ TEST_F(Shop, RepliesAreUsedWhateverTheirParse)
     ASSERT_NE(shop, nullptr);
 
     shop->onBuyAll(nullptr, 0);
-    ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 2; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 2; }, testsupport::kWaitSeconds));
     EXPECT_EQ(shop->getLuckValue(), 0);
     EXPECT_EQ(textOf(shop->getLuckyLabel()), "幸运值: 0%");
 
     drive("tap CFairPage3.onUpDate; tap box:ok");
-    ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 1; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return shop->getShopItems().size() == 1; }, testsupport::kWaitSeconds));
     EXPECT_EQ(shop->getRefreshCost(), 0); // the cut field did not read
     EXPECT_EQ(shop->getShopItems().Get(0).id(), "o0");
 }
@@ -623,6 +626,7 @@ TEST_F(FairItem, CellsShowTheirEntry)
         EXPECT_EQ(count->isVisible(), c.count != nullptr);
         EXPECT_EQ(textOf(count), c.count != nullptr ? c.count : "");
         CCNode* price = cell->getChildByTag(CFairContentItem::kPriceRowTag);
+        ASSERT_NE(price, nullptr);
         EXPECT_EQ(textOf(dynamic_cast<CCLabelTTF*>(price->getChildByTag(1))), std::to_string(c.offer.price));
         EXPECT_EQ(price->getChildByTag(2)->isVisible(), c.currencyChild == 2);
         EXPECT_EQ(price->getChildByTag(3)->isVisible(), c.currencyChild == 3);
@@ -631,6 +635,7 @@ TEST_F(FairItem, CellsShowTheirEntry)
             c.shownName);
 
         CCNode* holder = cell->getChildByTag(CFairContentItem::kIconHolderTag);
+        ASSERT_NE(holder, nullptr);
         EXPECT_FALSE(holder->getChildByTag(1)->isVisible());
         EXPECT_FALSE(holder->getChildByTag(2)->isVisible());
         CItemView* icon = cell->getIcon();

@@ -274,7 +274,7 @@ TEST_F(CoinBuy, PurchasesFollowTheServersCount)
         ASSERT_TRUE(waitForBodies(server, CFairPage2::kBuyRequest, before + 1));
         EXPECT_EQ(hex(bodiesOf(server, CFairPage2::kBuyRequest).back()), "08 01");
         EXPECT_NE(printed().find("send cmd=70005 overlay=1 resend=0 text {type: 1}"), std::string::npos);
-        ASSERT_TRUE(runUntil([&] { return coins->getCanBuyNums() == 0; }, 5.0));
+        ASSERT_TRUE(runUntil([&] { return coins->getCanBuyNums() == 0; }, testsupport::kWaitSeconds));
         CTextOverLapped* lines = shownLines();
         ASSERT_NE(lines, nullptr);
         ASSERT_EQ(lines->lines().size(), 1u);
@@ -736,6 +736,7 @@ TEST_F(DrawList, ReusedIconsShowOnlyTheirPiece)
 
     list->retain();
     CCNode* parent = list->getParent();
+    ASSERT_NE(parent, nullptr);
     list->removeFromParentAndCleanup(false);
     player()->setLevel(kListLevel + 1);
     parent->addChild(list, ZORDER_INSCENSE_POPUP);
@@ -796,6 +797,7 @@ TEST_F(DrawList, TouchesAndIcons)
 
     // Only equipment icons react.
     CItemView* icon = list->iconAt(list->getSuitGrid(), 0);
+    ASSERT_NE(icon, nullptr);
     icon->setType(3);
     list->onClickItemViewCallBack(icon);
     EXPECT_EQ(inScene<CEquipmentShow>(), nullptr);
@@ -830,7 +832,8 @@ TEST_F(DrawList, GoToButtons)
     auto* built = inScene<CBuildingEquipPopUp>();
     ASSERT_NE(built, nullptr);
     EXPECT_FALSE(built->getGuideFlag());
-    ASSERT_TRUE(runUntil([&] { return built->isVisible() && sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return built->isVisible() && sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; },
+                         testsupport::kWaitSeconds));
     built->removeFromParentAndCleanup(true);
     EXPECT_EQ(inScene<CDrawList>(), list);
 

@@ -72,7 +72,7 @@ protected:
     void answerList(int nth, int set, const OPSkillListRet& reply)
     {
         fakenet::ReceivedFrame sent;
-        ASSERT_TRUE(server.waitForFrame(80001, std::chrono::seconds(3), &sent, nth));
+        ASSERT_TRUE(server.waitForFrame(80001, testsupport::kWaitLimit, &sent, nth));
         const auto request = sentAs<OPSkillList>(sent);
         EXPECT_EQ(request.type(), set);
         EXPECT_EQ(request.version(), 0);
@@ -128,7 +128,7 @@ TEST_F(SkillPopup, FirstReplyListHeadsSaveAndMainSkill)
     enterGame(server);
     CSkillPopup* popup = open();
     ASSERT_NE(popup, nullptr);
-    EXPECT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+    ASSERT_NE(sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
     EXPECT_FALSE(popup->tabOf(3)->isEnabled());
     EXPECT_TRUE(popup->tabOf(1)->isEnabled());
     EXPECT_TRUE(popup->getTipHolder()->getChildByTag(3)->isVisible());
@@ -159,7 +159,7 @@ TEST_F(SkillPopup, FirstReplyListHeadsSaveAndMainSkill)
 
     drive("tap CSkillPopup.onSkillchange; wait 0.3");
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(80003, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(80003, testsupport::kWaitLimit, &sent));
     const auto save = sentAs<OPChangeSkill>(sent);
     EXPECT_EQ(std::vector<long long>(save.skillids().begin(), save.skillids().end()), (std::vector<long long>{2, 5}));
     EXPECT_EQ(save.type(), 3);
@@ -176,7 +176,7 @@ TEST_F(SkillPopup, FirstReplyListHeadsSaveAndMainSkill)
 
     // The main skill: set when the server agrees, and the marker moves to the tapped slot.
     tapAt(centreOf(popup->headIcon(1)->getBorder()));
-    ASSERT_TRUE(server.waitForFrame(80005, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(80005, testsupport::kWaitLimit, &sent));
     const auto main = sentAs<OPSetMainSkill>(sent);
     EXPECT_EQ(main.skillid(), 5);
     EXPECT_EQ(main.type(), 3);
@@ -245,7 +245,7 @@ TEST_F(SkillPopup, FifthPickSetSwitchesAndEmptySave)
     // The set emptied and saved: 80003 without a skill id.
     drive("tap CSkillPopup@0.onChoose; tap CSkillPopup.onSkillchange; wait 0.3");
     fakenet::ReceivedFrame sent;
-    ASSERT_TRUE(server.waitForFrame(80003, std::chrono::seconds(2), &sent));
+    ASSERT_TRUE(server.waitForFrame(80003, testsupport::kWaitLimit, &sent));
     const auto save = sentAs<OPChangeSkill>(sent);
     EXPECT_EQ(save.skillids_size(), 0);
     EXPECT_EQ(save.type(), 3);
@@ -267,6 +267,7 @@ TEST_F(SkillPopup, NewSkillTipAndNoSkills)
     CSkillPopup* popup = open(&learnt);
     ASSERT_NE(popup, nullptr);
     CCLabelTTF* tip = popup->getNewSkillTip();
+    ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->isVisible());
     runFor(0.3, 0.05);
     EXPECT_GT(tip->getScale(), 1.1f);
@@ -318,6 +319,7 @@ TEST_F(SkillRow, MarkupByKindAndTicks)
         EXPECT_EQ(row->getPassiveBackground()->isVisible(), c.passive);
         EXPECT_EQ(textOf(row->getNameLabel()), c.passive ? "法力护盾" : "穿云箭");
         CCNode* holder = row->getChildByTag(CSkillContent::kIconHolderTag);
+        ASSERT_NE(holder, nullptr);
         EXPECT_NE(holder->getChildByTag(CSkillContent::kIconCellTag), nullptr);
         EXPECT_FALSE(holder->getChildByTag(1)->isVisible());
         EXPECT_EQ(row->getChooseButton()->getTouchPriority(), CSkillContent::kButtonPriority);

@@ -119,7 +119,7 @@ protected:
         CActivityTurntable* panel = open();
         if (panel != nullptr) {
             EXPECT_TRUE(waitFrames(server, 210001, 1));
-            EXPECT_TRUE(runUntil([&] { return textOf(panel->getRankLabel()) != "0"; }, 3.0));
+            EXPECT_TRUE(runUntil([&] { return textOf(panel->getRankLabel()) != "0"; }, testsupport::kWaitSeconds));
         }
         return panel;
     }
@@ -131,7 +131,8 @@ protected:
     void spinOnce() { drive("tap CActivityTurntable.onDiamondClick; wait 0.1; tap box:ok"); }
     bool waitSpinStarted(CActivityTurntable* panel, int requests)
     {
-        return waitFrames(server, 210003, requests) && runUntil([&] { return panel->_getWheelRuning(); }, 3.0);
+        return waitFrames(server, 210003, requests) &&
+               runUntil([&] { return panel->_getWheelRuning(); }, testsupport::kWaitSeconds);
     }
     // A whole spin in tenths of a second: the wheel's actions end on their exact angles whatever
     // the frame length, and a spin is some 500 frames at sixty a second.
@@ -150,7 +151,7 @@ protected:
     static CItemView* slotIcon(CActivityTurntable* panel, int slot)
     {
         CCNode* holder = panel->getSlot(slot - 1);
-        return holder->getChildrenCount() > 0
+        return holder != nullptr && holder->getChildrenCount() > 0
                    ? dynamic_cast<CItemView*>(static_cast<CCNode*>(holder->getChildren()->lastObject()))
                    : nullptr;
     }
@@ -192,20 +193,11 @@ protected:
     // Logged in with the lucky wheel running (festival id 10000 in the player record).
     void loginWithTheWheel()
     {
-        const std::string port = std::to_string(server.port());
-        roots.write(roots.writable() + "Common/serverConfig.txt",
-                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
-        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
         fakenet::LoginScenario scenario;
         std::string error;
         ASSERT_TRUE(fakenet::addPlayerField(scenario, "festivalIds", "10000", error)) << error;
         server.setLoginScenario(scenario);
-        CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(runUntil([] { return CGameRuntimeInfor::getInstance()->isInGame(); }, 30.0));
-        ASSERT_TRUE(runUntil([] { return CMainScene::running() != nullptr; }, 30.0));
-        runFor(0.2);
-        // The login chain's last overlay takes every touch until its reply, late on a loaded machine.
-        ASSERT_TRUE(runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 30.0));
+        logInTo(server);
         wheelPlayer()->setPocketSize(50);
     }
 
@@ -359,11 +351,13 @@ TEST_F(Turntable, SlotsClockwiseAndDrawnAtTheMarker)
     CActivityTurntable* panel = openAnswered();
     ASSERT_NE(panel, nullptr);
     CCSprite* wheel = panel->getWheel();
+    ASSERT_NE(wheel, nullptr);
     const CCPoint centre =
         wheel->convertToWorldSpace(CCPoint(wheel->getContentSize().width / 2, wheel->getContentSize().height / 2));
     float radius = 0;
     for (int n = 1; n <= 12; ++n) {
         CCNode* holder = panel->getSlot(n - 1);
+        ASSERT_NE(holder, nullptr);
         const CCPoint at = holder->getParent()->convertToWorldSpace(holder->getPosition());
         const float dx = at.x - centre.x;
         const float dy = at.y - centre.y;
@@ -571,7 +565,7 @@ TEST_F(Turntable, SingleResultAndIdsOutsideTheWheel)
     const float rest = panel->getWheel()->getRotation();
     spinOnce();
     ASSERT_TRUE(waitFrames(server, 210003, 2));
-    ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "44"; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "44"; }, testsupport::kWaitSeconds));
     EXPECT_EQ(textOf(panel->getRankLabel()), "2");
     EXPECT_FALSE(panel->_getWheelRuning());
     runFor(0.5);
@@ -595,7 +589,7 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     WheelCloseRecorder listener;
     CActivityTurntable* panel = open(&listener);
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, testsupport::kWaitSeconds));
     ASSERT_NE(navigation(), nullptr);
     EXPECT_TRUE(navigationTouchable());
     // The first spin goes unanswered until after its time-out; the player spins again.
@@ -619,7 +613,7 @@ TEST_F(Turntable, NothingElseWhileSpinning)
     EXPECT_EQ(framesOf(server, 210003), 2);
     // The first spin's late answer, during the second's animation.
     server.push(210004, during);
-    ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "99"; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "99"; }, testsupport::kWaitSeconds));
     EXPECT_EQ(textOf(panel->getRankLabel()), "1");
     EXPECT_EQ(panel->getRewardIds(), std::vector<int32_t>{5});
     // Its ranking rows are not taken either.
@@ -663,6 +657,7 @@ TEST_F(Turntable, FromTheMainFrame)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getDelegate(), nullptr);
     CCNode* mainView = homePage()->getMember("mainView");
+    ASSERT_NE(mainView, nullptr);
     EXPECT_FALSE(mainView->isVisible());
     drive("tap CActivityTurntable.onClickClose; wait 0.2");
     EXPECT_TRUE(mainView->isVisible());
@@ -729,7 +724,7 @@ TEST_F(TurntableCountdown, FreeAndActivityTime)
     EXPECT_FALSE(panel->getFreeButton()->isEnabled());
     spinOnce();
     ASSERT_TRUE(waitFrames(server, 210003, 1));
-    ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(textOf(panel->getFreeTimeLabel()), "00:00:00");
     EXPECT_TRUE(panel->getBubble()->isVisible());
 }
@@ -771,7 +766,7 @@ TEST_F(TurntableBag, FullBagBoxesAndNothingSent)
     wheelPlayer()->setPocketSize(bag->bag_size());
     CActivityTurntable* panel = open();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, testsupport::kWaitSeconds));
     for (const char* button : {"onFreeClick", "onDiamondClick", "onTenCombClick"}) {
         SCOPED_TRACE(button);
         drive(std::string("tap CActivityTurntable.") + button + "; wait 0.2");
@@ -828,7 +823,7 @@ TEST_F(TurntableBag, FreeSpinClearsTheBadgeWhenAnswered)
         CBubbleCenter::getInstance()->setRoundWheelVisible(true);
         CActivityTurntable* panel = open();
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, 3.0));
+        ASSERT_TRUE(runUntil([&] { return panel->getFreeButton()->isEnabled(); }, testsupport::kWaitSeconds));
         EXPECT_TRUE(panel->getBubble()->isVisible());
         tapAt(centreOf(panel->getFreeButton()));
         EXPECT_EQ(inScene<CMessageBox>(), nullptr);
@@ -894,7 +889,7 @@ TEST_F(TurntableNames, RowsShowNamesAsGiven)
     // Row 0 at the top.
     EXPECT_GT(centreOf(rowAt(0)).y, centreOf(rowAt(1)).y);
     spinOnce();
-    ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "11"; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return textOf(panel->getScoreLabel()) == "11"; }, testsupport::kWaitSeconds));
     expectRows();
 }
 

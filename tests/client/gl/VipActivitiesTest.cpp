@@ -179,13 +179,9 @@ protected:
         return row;
     }
 
-    bool waitFor(int id, int count, double seconds = 3.0)
+    bool waitFor(int id, int count, double seconds = testsupport::kWaitSeconds)
     {
         return runUntil([&] { return framesOf(server, id) >= count; }, seconds);
-    }
-    bool overlayGone()
-    {
-        return runUntil([] { return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr; }, 5.0);
     }
     template <typename T>
     T request(int id, int nth)
@@ -271,7 +267,7 @@ TEST_F(VipWelfare, ClaimEnableTable)
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(waitFor(180001, static_cast<int>(i) + 1));
         EXPECT_EQ(request<OPActivityGetInfo>(180001, static_cast<int>(i) + 1).type(), 5);
-        ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+        ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
         EXPECT_EQ(panel->getClaimButton()->isEnabled(), c.enabled);
         closeAll();
     }
@@ -288,7 +284,7 @@ TEST_F(VipWelfare, ClaimsByLimitAndTheirReplies)
     CloseRecorder listener;
     auto* panel = open<CActivityVIP>(CCB_ID_ACTIVITIES_VIP_WELFARE, &listener);
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
     ASSERT_TRUE(overlayGone());
     ASSERT_TRUE(panel->getClaimButton()->isEnabled());
     floatingLines();
@@ -296,7 +292,7 @@ TEST_F(VipWelfare, ClaimsByLimitAndTheirReplies)
     ASSERT_TRUE(waitFor(180003, 1));
     // Records 4 and 8 are both of VIP 3: the last in table order.
     EXPECT_EQ(request<OPActivityRewards>(180003, 1).activityid(), 8);
-    ASSERT_TRUE(runUntil([&] { return !panel->getClaimButton()->isEnabled(); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return !panel->getClaimButton()->isEnabled(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(floatingLines(), std::vector<std::string>{"获得 神器碎片*1"});
     EXPECT_FALSE(badges()->isVIPVisible());
 
@@ -308,7 +304,7 @@ TEST_F(VipWelfare, ClaimsByLimitAndTheirReplies)
     ASSERT_TRUE(waitFor(180003, 2));
     EXPECT_EQ(request<OPActivityRewards>(180003, 2).activityid(), 0);
     EXPECT_EQ(panel->getPendingClaim(), 0);
-    ASSERT_TRUE(runUntil([&] { return !badges()->isVIPVisible(); }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return !badges()->isVIPVisible(); }, testsupport::kWaitSeconds));
     EXPECT_FALSE(panel->getClaimButton()->isEnabled());
     EXPECT_EQ(sceneChild(SCENSE_NODE_TAG_TEXT_OVERLAPPED), nullptr);
 
@@ -325,7 +321,7 @@ TEST_F(VipWelfare, RowsBottomUpAndVipChange)
     auto* panel = open<CActivityVIP>(CCB_ID_ACTIVITIES_VIP_WELFARE);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->getVipLabel()->getString()), "3");
-    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
     ASSERT_TRUE(overlayGone());
     // Records 4 (VIP 3), 8 (VIP 3), 25 (VIP 6).
     ASSERT_EQ(panel->getTable()->numberOfCells(), 3u);
@@ -399,7 +395,7 @@ TEST_F(VipWelfare, RowSlots)
 
     tapAt(centreOf(icon));
     runFor(0.2);
-    EXPECT_NE(inScene<CEquipmentShow>(), nullptr);
+    ASSERT_NE(inScene<CEquipmentShow>(), nullptr);
 
     // One reward more than the slots: the last slot, equipment before, says "…" and "+2".
     ACTIVITY_INFOR eleven = *ten;
@@ -462,7 +458,7 @@ TEST_F(VipWelfare, RechargeButtons)
     login(1);
     auto* panel = open<CActivityVIP>(CCB_ID_ACTIVITIES_VIP_WELFARE);
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
     ASSERT_TRUE(overlayGone());
     drive("tap CActivityVIP.onClickPayment; wait 0.2");
     EXPECT_EQ(rechargeTabShown(), 1);
@@ -530,7 +526,7 @@ TEST_F(VipPackage, PriceAndTheDiamondCheck)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 8);
-    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
     ASSERT_TRUE(overlayGone());
     // Table order 3, 7, 10, 12, 26; the list shows the first at the top.
     ASSERT_EQ(panel->getTable()->numberOfCells(), 5u);
@@ -607,12 +603,13 @@ TEST_F(VipPackage, BadgeRecount)
         badges()->setVIPGrowVisible(!c.badge);
         auto* panel = open<CActivitiesVIPPackage>(CCB_ID_ACTIVITIES_VIP_PACKAGE);
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+        ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
         ASSERT_TRUE(overlayGone());
         EXPECT_EQ(panel->getBoughtIds(), c.bought);
         floatingLines();
         panel->activityVIPGrow(c.buy);
-        ASSERT_TRUE(runUntil([&] { return panel->getBoughtIds().size() == c.bought.size() + 1; }, 2.0));
+        ASSERT_TRUE(
+            runUntil([&] { return panel->getBoughtIds().size() == c.bought.size() + 1; }, testsupport::kWaitSeconds));
         EXPECT_TRUE(panel->_isActivityGot(c.buy));
         EXPECT_EQ(badges()->isVIPGrowVisible(), c.badge);
         if (!c.lines.empty()) {
@@ -641,7 +638,7 @@ TEST_F(VipPackage, VipChangeReloadsRows)
     EXPECT_EQ(std::string(panel->getVipLabel()->getString()), "3");
     EXPECT_EQ(panel->getTable(), nullptr);
     server.push(180002, state({3}));
-    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(disabledTitle(rowShown(panel, 0)->getBuyButton()), "已购买");
     ASSERT_NE(rowShown(panel, 4), nullptr);
     EXPECT_TRUE(rowShown(panel, 4)->getBuyButton()->isEnabled());
@@ -665,7 +662,7 @@ TEST_F(VipPackage, RechargeButtonsAndClose)
     CloseRecorder listener;
     auto* panel = open<CActivitiesVIPPackage>(CCB_ID_ACTIVITIES_VIP_PACKAGE, &listener);
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return panel->getTable() != nullptr; }, testsupport::kWaitSeconds));
     ASSERT_TRUE(overlayGone());
     drive("tap CActivitiesVIPPackage.onClickPayment; wait 0.2");
     EXPECT_EQ(rechargeTabShown(), 1);
@@ -735,7 +732,7 @@ TEST_F(MonthCard, ClaimFloatsTheRewards)
     ASSERT_TRUE(waitFor(180003, 1));
     EXPECT_EQ(request<OPActivityRewards>(180003, 1).activityid(), 24);
     EXPECT_TRUE(panel->getClaimButton()->isEnabled());
-    ASSERT_TRUE(runUntil([&] { return !panel->getClaimButton()->isEnabled(); }, 10.0));
+    ASSERT_TRUE(runUntil([&] { return !panel->getClaimButton()->isEnabled(); }, testsupport::kWaitSeconds));
     EXPECT_EQ(floatingLines(),
               (std::vector<std::string>{"获得 100钻石", "获得 普通碎片*2", "获得 Lv.30 赤焰神剑", "获得 5000金币"}));
     EXPECT_FALSE(badges()->isMonthCardVisible());
@@ -818,14 +815,14 @@ TEST_F(VipPackage, DamagedStatesReadAsFarAsTheyGo)
     login(3);
     auto* packages = open<CActivitiesVIPPackage>(CCB_ID_ACTIVITIES_VIP_PACKAGE);
     ASSERT_NE(packages, nullptr);
-    ASSERT_TRUE(runUntil([&] { return packages->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return packages->getTable() != nullptr; }, testsupport::kWaitSeconds));
     EXPECT_EQ(packages->getBoughtIds(), std::vector<int>{3});
     EXPECT_EQ(disabledTitle(rowShown(packages, 0)->getBuyButton()), "已购买");
     closeAll();
 
     auto* welfare = open<CActivityVIP>(CCB_ID_ACTIVITIES_VIP_WELFARE);
     ASSERT_NE(welfare, nullptr);
-    ASSERT_TRUE(runUntil([&] { return welfare->getTable() != nullptr; }, 2.0));
+    ASSERT_TRUE(runUntil([&] { return welfare->getTable() != nullptr; }, testsupport::kWaitSeconds));
     EXPECT_FALSE(welfare->getClaimButton()->isEnabled());
     closeAll();
 

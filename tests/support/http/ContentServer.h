@@ -76,7 +76,8 @@ public:
         // Both set: TLS with this certificate chain and key.
         std::string certFile;
         std::string keyFile;
-        std::chrono::milliseconds lifetime{std::chrono::seconds(60)};
+        // A bound for a server left behind: a whole case table on a loaded machine fits in it.
+        std::chrono::milliseconds lifetime{std::chrono::minutes(10)};
         // Called with one line per request (from connection threads, one at a time), and with
         // the account service's "sign=ok" / "sign=bad".
         std::function<void(const std::string&)> onRequest;

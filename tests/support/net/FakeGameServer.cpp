@@ -2,14 +2,18 @@
 
 #include <google/protobuf/message_lite.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +21,10 @@ namespace fakenet {
 
 namespace {
 constexpr int kPollSliceMs = 20;
+
+// Every server alive in the process, for settleAll.
+std::mutex g_liveMutex;
+std::vector<FakeGameServer*> g_live;
 
 ServerAction makeAction(ServerAction::Kind kind, int commandId = 0, const std::string& bytes = std::string(),
                         int delayMs = 0)
@@ -67,10 +75,16 @@ FakeGameServer::FakeGameServer(std::chrono::milliseconds lifetime, int port)
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_deadline = Clock::now() + lifetime;
     m_thread = std::thread(&FakeGameServer::_run, this);
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.push_back(this);
 }
 
 FakeGameServer::~FakeGameServer()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+    }
     m_stop = true;
     _wake();
     if (m_thread.joinable()) {
@@ -87,6 +101,104 @@ FakeGameServer::~FakeGameServer()
         ::close(reopened);
     }
     ::close(m_wakeFd);
+}
+
+bool FakeGameServer::waitSettled(std::chrono::milliseconds timeout, bool clientReads)
+{
+    const auto deadline = Clock::now() + timeout;
+    const uint64_t ask = ++m_settleAsked;
+    _wake();
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_until(lock, deadline, [&] { return m_settleAnswered >= ask || !m_running; })) {
+            return false;
+        }
+    }
+    // The client's network thread takes what arrived; it has no other way to be waited for.
+    while (clientReads && _unreadByClient() > 0) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+}
+
+int FakeGameServer::_unreadByClient()
+{
+    const int peerPort = m_peerPort.load();
+    if (peerPort == 0) {
+        return 0;
+    }
+    // The client's socket: local 127.0.0.1:peerPort, connected to this server's port.
+    auto isClient = [&](int fd) {
+        sockaddr_in local{};
+        sockaddr_in remote{};
+        socklen_t localLength = sizeof(local);
+        socklen_t remoteLength = sizeof(remote);
+        return ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+               ::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteLength) == 0 &&
+               local.sin_family == AF_INET && ntohs(local.sin_port) == peerPort && ntohs(remote.sin_port) == m_port;
+    };
+    if ((m_peerFd < 0 && m_scannedPeerPort != peerPort) || (m_peerFd >= 0 && !isClient(m_peerFd))) {
+        // Looked for once per connection: a client in another process is not found again.
+        m_peerFd = -1;
+        m_scannedPeerPort = peerPort;
+        if (DIR* dir = ::opendir("/proc/self/fd")) {
+            while (dirent* entry = ::readdir(dir)) {
+                const int fd = std::atoi(entry->d_name);
+                if (entry->d_name[0] != '.' && fd != ::dirfd(dir) && isClient(fd)) {
+                    m_peerFd = fd;
+                    break;
+                }
+            }
+            ::closedir(dir);
+        }
+    }
+    int unread = 0;
+    if (m_peerFd < 0 || ::ioctl(m_peerFd, FIONREAD, &unread) != 0) {
+        return 0;
+    }
+    return unread;
+}
+
+bool FakeGameServer::settleAll(std::chrono::milliseconds timeout, bool clientReads)
+{
+    // Held throughout, so no server goes away while it is asked.
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    const auto deadline = Clock::now() + timeout;
+    bool all = true;
+    for (FakeGameServer* server : g_live) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        all = server->waitSettled(std::max(left, std::chrono::milliseconds(0)), clientReads) && all;
+    }
+    return all;
+}
+
+bool FakeGameServer::_settled()
+{
+    if (m_connFd < 0) {
+        // A client that has connected but is not accepted yet.
+        pollfd listening{m_listenFd, POLLIN, 0};
+        return m_listenFd < 0 || ::poll(&listening, 1, 0) <= 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_commands.empty()) {
+            return false;
+        }
+    }
+    if (!m_todo.empty() && Clock::now() >= m_todoNotBefore && !m_closeAfterFlush) {
+        return false;
+    }
+    if (!m_out.empty() && !m_outBlocked) {
+        return false;
+    }
+    if (!m_due.empty() && m_due.begin()->first <= Clock::now()) {
+        return false;
+    }
+    int unread = 0;
+    return !m_reading || ::ioctl(m_connFd, FIONREAD, &unread) != 0 || unread == 0;
 }
 
 void FakeGameServer::_wake()
@@ -630,6 +742,7 @@ void FakeGameServer::_closeConnection()
     m_timersStarted = false;
     m_due.clear();
     m_connOpen = false;
+    m_peerPort = 0;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_changed.notify_all();
 }
@@ -637,6 +750,7 @@ void FakeGameServer::_closeConnection()
 void FakeGameServer::_run()
 {
     std::vector<char> buffer(65536);
+    uint64_t answered = 0;
     while (!m_stop && Clock::now() < m_deadline) {
         int reopened = m_reopenedFd.exchange(-1);
         if (reopened >= 0) {
@@ -650,11 +764,13 @@ void FakeGameServer::_run()
         const long long nextPush = _sendTimedPushes();
 
         // Write what is queued, as long as the socket takes it.
+        m_outBlocked = false;
         while (m_connFd >= 0 && !m_out.empty()) {
             const std::string& piece = m_out.front();
             ssize_t n = ::send(m_connFd, piece.data() + m_outOffset, piece.size() - m_outOffset, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                    m_outBlocked = true;
                     break;
                 }
                 _closeConnection();
@@ -674,6 +790,14 @@ void FakeGameServer::_run()
                 m_shutdownAfterFlush = false;
                 _log("shutdown-write #" + std::to_string(m_connNumber));
             }
+        }
+
+        const uint64_t asked = m_settleAsked.load();
+        if (asked != answered && _settled()) {
+            answered = asked;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_settleAnswered = asked;
+            m_changed.notify_all();
         }
 
         pollfd fds[2];
@@ -720,6 +844,10 @@ void FakeGameServer::_run()
             }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            sockaddr_in peer{};
+            socklen_t peerLength = sizeof(peer);
+            m_peerPort =
+                ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 ? ntohs(peer.sin_port) : 0;
             m_connFd = fd;
             m_connOpen = true;
             m_todoNotBefore = Clock::now();
@@ -779,6 +907,9 @@ void FakeGameServer::_run()
         m_connFd = -1;
         m_connOpen = false;
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running = false;
+    m_changed.notify_all();
 }
 
 } // namespace fakenet

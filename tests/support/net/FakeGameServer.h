@@ -71,10 +71,11 @@ struct ServerAction {
 };
 
 // A scripted game server on 127.0.0.1, port 0. It serves one connection at a time, taking
-// the next when the current one ends, and stops itself when destroyed or after its lifetime.
+// the next when the current one ends, and stops itself when destroyed or after its lifetime (a
+// bound for a server left behind, long enough for a whole case table on a loaded machine).
 class FakeGameServer {
 public:
-    explicit FakeGameServer(std::chrono::milliseconds lifetime = std::chrono::seconds(120), int port = 0);
+    explicit FakeGameServer(std::chrono::milliseconds lifetime = std::chrono::minutes(10), int port = 0);
     ~FakeGameServer();
     FakeGameServer(const FakeGameServer&) = delete;
     FakeGameServer& operator=(const FakeGameServer&) = delete;
@@ -130,6 +131,18 @@ public:
     void setGarbledHeaders(bool on);
     static constexpr int kEmptyFrameId = 10099;
 
+    // Waits until the server thread has handled what had reached it when asked: a connection
+    // waiting to be accepted is accepted, the bytes its connection holds are read, every action
+    // due is run and the answers are written (or the socket is full); then, with `clientReads`
+    // and a client in this process reading on a thread of its own, until its socket holds
+    // nothing of them unread. Delayed actions and timed pushes not yet due are not waited for,
+    // nor bytes it stopped reading. False after `timeout`.
+    bool waitSettled(std::chrono::milliseconds timeout, bool clientReads = true);
+    // The same for every server alive in the process; true when there is none. Frame loops call
+    // it between frames, so the virtual clock never outruns a server that is slow to be scheduled;
+    // a test that reads the client's socket itself passes `clientReads` false.
+    static bool settleAll(std::chrono::milliseconds timeout = std::chrono::seconds(30), bool clientReads = true);
+
     bool waitForConnections(int count, std::chrono::milliseconds timeout);
     // Waits for the n-th (1-based) frame with that id; fills out when given.
     bool waitForFrame(int commandId, std::chrono::milliseconds timeout, ReceivedFrame* out = nullptr, int nth = 1);
@@ -164,6 +177,11 @@ private:
     void _queueFrame(uint32_t commandId, const std::string& plainBody, std::vector<std::string>& batch);
     void _flushBatch(std::vector<std::string>& batch);
     void _runTodo();
+    // Server thread: whether what has reached the server is handled (see waitSettled).
+    bool _settled();
+    // Bytes the server sent that the client's socket holds unread, when the client is in this
+    // process; 0 when it is not or there is no connection. Test thread only.
+    int _unreadByClient();
     void _closeConnection();
     void _takeCommands();
     FakeGameServer& _addQualified(int onCommand, int nth, const FieldCondition& condition, const ServerAction& action,
@@ -184,6 +202,15 @@ private:
     Clock::time_point m_deadline;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_connOpen{false};
+    // waitSettled's requests, and the last one the server thread answered (under m_mutex).
+    std::atomic<uint64_t> m_settleAsked{0};
+    uint64_t m_settleAnswered = 0;
+    bool m_running = true; // under m_mutex
+    // The local port of the current connection's client (0: none), and the descriptor of that
+    // client's socket once found in this process (test thread only).
+    std::atomic<int> m_peerPort{0};
+    int m_peerFd = -1;
+    int m_scannedPeerPort = 0;
     std::thread m_thread;
 
     mutable std::mutex m_mutex;
@@ -212,6 +239,8 @@ private:
     FrameReader m_reader;
     std::deque<std::string> m_out;
     size_t m_outOffset = 0;
+    // The last write found the socket full: the client must read before more goes.
+    bool m_outBlocked = false;
     std::deque<ServerAction> m_todo;
     Clock::time_point m_todoNotBefore;
     uint64_t m_rng = 1;

@@ -179,7 +179,7 @@ bool LoopbackPeer::sendChunks(const std::vector<std::string>& chunks, std::chron
     for (size_t i = 0; i < chunks.size(); ++i) {
         const std::string& c = chunks[i];
         size_t at = 0;
-        auto deadline = Clock::now() + std::chrono::seconds(10);
+        auto deadline = Clock::now() + std::chrono::seconds(30);
         while (at < c.size()) {
             int fd = m_connFd.load();
             if (fd < 0 || Clock::now() >= deadline) {

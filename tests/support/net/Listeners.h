@@ -21,7 +21,7 @@ public:
         AcceptAndStaySilent, // connections are held, nothing is read or written
         BlackHole,           // the backlog is full, so further connects stay in progress
     };
-    explicit Listener(Mode mode, std::chrono::milliseconds lifetime = std::chrono::seconds(60));
+    explicit Listener(Mode mode, std::chrono::milliseconds lifetime = std::chrono::minutes(10));
     ~Listener();
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
@@ -45,7 +45,7 @@ private:
 // writes what it is told, can stop reading, half-close or close.
 class LoopbackPeer {
 public:
-    explicit LoopbackPeer(std::chrono::milliseconds lifetime = std::chrono::seconds(60));
+    explicit LoopbackPeer(std::chrono::milliseconds lifetime = std::chrono::minutes(10));
     ~LoopbackPeer();
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;

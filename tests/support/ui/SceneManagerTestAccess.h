@@ -3,17 +3,9 @@
 
 #include "SceneManager.h"
 
-// Each test starts with a scene of its own; the game never drops the manager. Global, as the
-// manager names it its friend.
+// Each test starts with a scene of its own; the game never drops the manager.
 struct SceneManagerTestAccess {
-    static void reset()
-    {
-        if (CScenseManager::m_pInstance != nullptr) {
-            CScenseManager::m_pInstance->removeAllUIs();
-        }
-        delete CScenseManager::m_pInstance;
-        CScenseManager::m_pInstance = nullptr;
-    }
+    static void reset() { CScenseManager::purgeInstance(); }
 };
 
 #endif

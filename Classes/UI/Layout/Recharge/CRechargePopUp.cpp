@@ -435,6 +435,7 @@ void CRechargePopUp::_initGridCell(CCTableViewCell* cell, unsigned int index)
     if (content == nullptr) {
         return;
     }
+    ++m_nBuiltCells;
     content->setProductId(product->productId);
     const bool named = product->productId == 1 || product->productId == 8;
     content->setName(named ? product->name.c_str() : FormatString("%d", product->gold).c_str());

@@ -107,6 +107,8 @@ public:
     engine::extension::TableGridView* getGrid() const { return m_pGridView; }
     // The product cell at grid index y × 3 + x while it is on screen, else null.
     CRechargeContent* cellAt(unsigned int index) const;
+    // Product cells built so far: a reload builds the cells on screen again.
+    int getBuiltCellCount() const { return m_nBuiltCells; }
     engine::extension::CCHTMLLabel* getNextLevelLabel() const { return m_pNextLevelLabel; }
     engine::extension::CCHTMLLabel* getPrivilegeLabel() const { return m_pPrivilegeLabel; }
     engine::CCLabelTTF* getTitle() const { return m_pTitle; }
@@ -161,6 +163,7 @@ private:
     engine::extension::TableGridView* m_pGridView = nullptr;
     engine::CCSize m_cellSize;
     int m_nProductCount = 0;
+    int m_nBuiltCells = 0;
     int m_nVipPageIndex = 0;
     int m_nVipPageCount = 1;
 

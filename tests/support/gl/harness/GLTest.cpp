@@ -111,6 +111,8 @@ void expectColor(int x, int y, const RGBA& expected, int tolerance)
 void GLTest::SetUp()
 {
     EngineTest::SetUp();
+    // Every test starts on the fake clock at its start time, whichever clock the one before left.
+    FakeClock::install();
     restoreHarnessApplication();
     ccGLInvalidateStateCache();
     // GL itself back to what a fresh cache assumes: no VAO, no attribute array enabled.

@@ -33,7 +33,8 @@ std::string testArtifactsDir();
 void expectColor(int x, int y, const RGBA& expected, int tolerance = 0);
 
 // A test with the current GL context, a fresh 640 x 960 view given to a fresh director, and
-// the replaced clock. TearDown ends the director and the frame driver and forgets GL state.
+// the fake clock installed afresh. TearDown ends the director and the frame driver and forgets
+// GL state.
 class GLTest : public EngineTest {
 protected:
     void SetUp() override;
