@@ -691,7 +691,8 @@ TEST(DemoScript, AnswersEveryRequestOfTheCatalogueWithAWholeReply)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     WireFrame reply;
     while (complete < requests.size() && std::chrono::steady_clock::now() < end) {
-        if (!nextFrame(fd, std::chrono::milliseconds(1000), reply) || !asked.count(static_cast<int>(reply.commandId) - 1)) {
+        if (!nextFrame(fd, std::chrono::milliseconds(1000), reply) ||
+            !asked.count(static_cast<int>(reply.commandId) - 1)) {
             continue;
         }
         const int id = static_cast<int>(reply.commandId) - 1;
