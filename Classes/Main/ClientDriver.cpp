@@ -714,16 +714,22 @@ int ClientDriver::runHeadless()
 
 bool ClientDriver::holdClock()
 {
+    // What the run waits on: downloads, and game requests behind the loading overlay (a player
+    // waits for those too). Time stands still for them, so a slow machine makes a run longer, not
+    // different; every answer starts a new bound, so a chain holds as long as it moves.
     const extension::CCHttpClient* http = extension::CCHttpClient::existingInstance();
-    if (http == nullptr || http->pendingRequests() == 0) {
+    const unsigned long downloads = http != nullptr ? http->pendingRequests() : 0;
+    const size_t awaited = CNetworkCenter::getInstance()->getLoadingEntries();
+    if (downloads == 0 && awaited == 0) {
         m_holdSince = -1;
         return false;
     }
-    // Every answer delivered starts a new bound: a chain of downloads holds as long as it moves.
+    const unsigned long delivered = http != nullptr ? http->deliveredResponses() : 0;
     const int64_t now = wallMicros();
-    if (m_holdSince < 0 || http->deliveredResponses() != m_holdDelivered) {
+    if (m_holdSince < 0 || delivered != m_holdDelivered || awaited != m_holdAwaited) {
         m_holdSince = now;
-        m_holdDelivered = http->deliveredResponses();
+        m_holdDelivered = delivered;
+        m_holdAwaited = awaited;
     }
     return now - m_holdSince < static_cast<int64_t>(m_options.maxClockHold * 1e6);
 }

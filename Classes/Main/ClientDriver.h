@@ -77,8 +77,9 @@ struct DriverOptions {
     std::string shotsFolder;
     // How far the virtual clock may run ahead of wall time.
     double aheadFactor = 10.0;
-    // While an HTTP request is in flight the virtual clock stands still, so a slow answer does
-    // not use up a script's wait; at most this many wall seconds without an answer delivered.
+    // While an HTTP request, or a game request behind the loading overlay, is in flight the
+    // virtual clock stands still, so a slow answer does not use up a script's wait; at most this
+    // many wall seconds without an answer delivered.
     double maxClockHold = 10.0;
     // Relative search paths are printed joined with it.
     std::string resourceRoot;
@@ -153,7 +154,8 @@ public:
 
 private:
     void run(const DriverCommand& command);
-    // True while the headless clock waits for the HTTP client (bounded by maxClockHold).
+    // True while the headless clock waits for the HTTP client or the game server (bounded by
+    // maxClockHold).
     bool holdClock();
     void onClickMessageBox(unsigned long dialogId, int button) override;
     void onGotSDKUserInfo(std::string name) override;
@@ -191,9 +193,11 @@ private:
     size_t m_next = 0;
     double m_waitUntil = 0.0;
     double m_elapsed = 0.0;
-    // holdClock: wall microseconds when the hold began (-1: none), answers delivered then.
+    // holdClock: wall microseconds when the hold began (-1: none), downloads delivered and game
+    // requests awaited then.
     int64_t m_holdSince = -1;
     unsigned long m_holdDelivered = 0;
+    size_t m_holdAwaited = 0;
     bool m_ended = false;
     bool m_finished = false;
     int m_status = 0;
