@@ -138,7 +138,9 @@ SCRIPT
     # (scripts/demo-walk.sh): no request left without its answer, none timed out.
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
     build="$(cd "$(dirname "$C")/.." && pwd)"
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/demo-walk.sh" "$build" --runs "$W") ||
+    # At 20 frames a second: the walk's waits are in virtual time, and drawing most of its frames
+    # tripled its time under the sanitizers.
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/demo-walk.sh" "$build" --runs "$W" --fps 20) ||
       fail "walk: $(tail -3 <<<"$out")"
     grep -q '^requests=[0-9]* pages=[0-9]* ' <<<"$out" || fail "no summary"
     ;;
