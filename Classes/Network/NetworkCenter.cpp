@@ -201,7 +201,10 @@ unsigned long CNetworkCenter::send(int commandId, google::protobuf::Message* mes
     }
     std::deque<unsigned long>& unanswered = m_unanswered[commandId];
     if (unanswered.size() >= kMaxUnanswered) {
-        engine::CCLog("request %d: %zu sent without an answer; the oldest is forgotten", commandId, unanswered.size());
+        if (m_toldForgotten.insert(commandId).second) {
+            engine::CCLog("request %d: %zu sent without an answer; the oldest are forgotten", commandId,
+                          unanswered.size());
+        }
         unanswered.pop_front();
     }
     unanswered.push_back(number);
@@ -258,6 +261,7 @@ void CNetworkCenter::_nextLink()
 {
     ++m_linkGeneration;
     m_unanswered.clear();
+    m_toldForgotten.clear();
 }
 
 void CNetworkCenter::_removeCommand(int commandId)

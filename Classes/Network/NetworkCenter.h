@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace google {
@@ -207,6 +208,8 @@ private:
     // The numbers of the requests sent on this link and not answered yet, oldest first, by
     // command id; each id holds at most kMaxUnanswered, the oldest going first.
     std::map<int, std::deque<unsigned long>> m_unanswered;
+    // Ids whose oldest unanswered request was forgotten on this link: logged once, not per send.
+    std::set<int> m_toldForgotten;
     unsigned long m_lastRequestNumber = 0;
     unsigned long m_answeredRequest = 0;
     Clock m_clock;
