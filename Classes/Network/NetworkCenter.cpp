@@ -102,8 +102,11 @@ void CNetworkCenter::_unschedule(engine::SEL_SCHEDULE selector)
 
 int CNetworkCenter::getLoadingCount(int commandId) const
 {
-    auto it = m_loadingCounts.find(commandId);
-    return it == m_loadingCounts.end() ? 0 : it->second;
+    int count = 0;
+    for (const auto& entry : m_loadingRequests) {
+        count += entry.second == commandId;
+    }
+    return count;
 }
 
 void CNetworkCenter::connect(const std::string& host, int port)
@@ -145,7 +148,7 @@ void CNetworkCenter::disconnect()
     _unschedule(schedule_selector(CNetworkCenter::_getNetworkData));
     m_connection.disconnect();
     _nextLink();
-    m_loadingCounts.clear();
+    m_loadingRequests.clear();
     m_pending.clear();
     m_bConnectStarted = false;
     m_bLoggedIn = false;
@@ -163,12 +166,12 @@ void CNetworkCenter::loginSuccess()
             m_unanswered[frameCommandId(*it->package)].push_back(it->number);
             ++it;
         } else {
-            int commandId = frameCommandId(*it->package);
+            const unsigned long request = it->number;
             it = m_pending.erase(it);
-            _removeLoadingFromCommand(commandId);
+            _removeLoadingFromCommand(request);
         }
     }
-    if (m_loadingCounts.empty()) {
+    if (m_loadingRequests.empty()) {
         _removeLoading();
     }
     m_bLoggedIn = true;
@@ -189,13 +192,13 @@ unsigned long CNetworkCenter::send(int commandId, google::protobuf::Message* mes
     if (m_sendListener) {
         m_sendListener(commandId, *message, showLoading, resend);
     }
+    const unsigned long number = ++m_lastRequestNumber;
     if (showLoading) {
-        _addLoadingFromCommand(commandId);
+        _addLoadingFromCommand(commandId, number);
     }
     std::string body;
     message->SerializeToString(&body);
     NetworkPackagePtr frame = buildNetworkFrame(commandId, body);
-    const unsigned long number = ++m_lastRequestNumber;
     if (m_bLoggedIn) {
         m_pending.push_back(networkDataBackup{frame, _now(), resend, number});
     }
@@ -205,6 +208,9 @@ unsigned long CNetworkCenter::send(int commandId, google::protobuf::Message* mes
             engine::CCLog("request %d: %zu sent without an answer; the oldest are forgotten", commandId,
                           unanswered.size());
         }
+        // No answer will be paired with it now: its overlay must not wait for one. Its pending
+        // record still times out.
+        _removeLoadingFromCommand(unanswered.front());
         unanswered.pop_front();
     }
     unanswered.push_back(number);
@@ -232,9 +238,7 @@ void CNetworkCenter::unregisterDataDelegate(int commandId, CNetworkDataDelegate*
 
 void CNetworkCenter::removeCommand(int commandId)
 {
-    _takeUnanswered(commandId);
-    _removeCommand(commandId);
-    _removeLoadingFromCommand(commandId);
+    _removeCommand(_takeUnanswered(commandId));
 }
 
 unsigned long CNetworkCenter::_takeUnanswered(int commandId)
@@ -264,14 +268,18 @@ void CNetworkCenter::_nextLink()
     m_toldForgotten.clear();
 }
 
-void CNetworkCenter::_removeCommand(int commandId)
+void CNetworkCenter::_removeCommand(unsigned long request)
 {
+    if (request == 0) {
+        return;
+    }
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
-        if (frameCommandId(*it->package) == commandId) {
+        if (it->number == request) {
             m_pending.erase(it);
-            return;
+            break;
         }
     }
+    _removeLoadingFromCommand(request);
 }
 
 void CNetworkCenter::notifyEvent(NOTIFY_TYPE type, void* data)
@@ -299,22 +307,18 @@ void CNetworkCenter::_removeLoading()
     }
 }
 
-void CNetworkCenter::_addLoadingFromCommand(int commandId)
+void CNetworkCenter::_addLoadingFromCommand(int commandId, unsigned long request)
 {
-    ++m_loadingCounts[commandId];
+    m_loadingRequests[request] = commandId;
     _addLoading();
 }
 
-void CNetworkCenter::_removeLoadingFromCommand(int commandId)
+void CNetworkCenter::_removeLoadingFromCommand(unsigned long request)
 {
-    auto it = m_loadingCounts.find(commandId);
-    if (it == m_loadingCounts.end()) {
+    if (m_loadingRequests.erase(request) == 0) {
         return;
     }
-    if (--it->second <= 0) {
-        m_loadingCounts.erase(it);
-    }
-    if (m_loadingCounts.empty()) {
+    if (m_loadingRequests.empty()) {
         _removeLoading();
     }
 }
@@ -354,7 +358,7 @@ void CNetworkCenter::_checkNetworkStatus(float dt)
         _schedule(schedule_selector(CNetworkCenter::_getNetworkData));
         _resetParser();
         _nextLink();
-        m_loadingCounts.clear();
+        m_loadingRequests.clear();
     }
     if (m_host) {
         m_host->statusChanged(status);
@@ -394,15 +398,26 @@ void CNetworkCenter::_parserNetworkData(PARSER_PACKAGE_STATUS& status, NetworkPa
 
 void CNetworkCenter::_notifyNetworkData(int commandId, const std::string& body)
 {
+    // The answer of the oldest unanswered request of its id: exactly that request's record and
+    // overlay go, and none when it timed out already (its late answer must not end a newer one).
     const unsigned long answered = _takeUnanswered(commandId - 1);
-    _removeCommand(commandId - 1);
-    _removeLoadingFromCommand(commandId - 1);
+    const unsigned int generation = m_linkGeneration;
+    m_bAnswerDisowned = false;
     auto it = m_delegates.find(commandId);
     if (it != m_delegates.end() && it->second) {
         m_answeredRequest = answered;
         it->second->doWithNetworkData(commandId, body);
         m_answeredRequest = 0;
     }
+    if (m_bAnswerDisowned) {
+        m_bAnswerDisowned = false;
+        // A repeat: the request waits on for its own answer, first in line again.
+        if (generation == m_linkGeneration) {
+            m_unanswered[commandId - 1].push_front(answered);
+        }
+        return;
+    }
+    _removeCommand(answered);
 }
 
 void CNetworkCenter::_checkNetworkDataException()
@@ -416,19 +431,20 @@ void CNetworkCenter::_checkNetworkDataException()
             if (m_host) {
                 m_host->toast(text, 2.0f, engine::ccWHITE);
             }
-            _notifySendNetworkDataFailed(commandId);
+            _notifySendNetworkDataFailed(commandId, it->number);
             return;
         }
     }
 }
 
-void CNetworkCenter::_notifySendNetworkDataFailed(int commandId)
+void CNetworkCenter::_notifySendNetworkDataFailed(int commandId, unsigned long request)
 {
     // Timed out, not answered: its answer may still come, and keeps its place.
-    _removeCommand(commandId);
-    _removeLoadingFromCommand(commandId);
+    _removeCommand(request);
     auto it = m_delegates.find(commandId + 1);
     if (it != m_delegates.end() && it->second) {
+        m_timedOutRequest = request;
         it->second->sendNeworkDataFailed(commandId);
+        m_timedOutRequest = 0;
     }
 }

@@ -101,8 +101,9 @@ public:
     // Removes the id's delegate only if it is still `delegate`: a page leaving after its
     // successor registered the same id leaves the successor's replies alone.
     void unregisterDataDelegate(int commandId, CNetworkDataDelegate* delegate);
-    // The request got its answer, its reply or an error answer: the oldest of its id leaves the
-    // pending records and the unanswered requests, and its overlay count goes.
+    // The request got its answer, its reply or an error answer: the oldest unanswered request of
+    // its id on this link leaves, with its pending record and its overlay count (none when it had
+    // timed out already).
     void removeCommand(int commandId);
     void notifyEvent(NOTIFY_TYPE type, void* data) override;
 
@@ -152,13 +153,22 @@ public:
     // answered. A request that timed out keeps its place, as its answer may still come; a new
     // link forgets them all.
     unsigned long getAnsweredRequest() const { return m_answeredRequest; }
+    // Called by a receiver while a reply is handed to it: the reply repeats an answer the
+    // receiver has already taken, so it is not the answer of the request it was paired with. That
+    // request keeps its place, its time-out and its overlay.
+    void disownAnswer() { m_bAnswerDisowned = m_answeredRequest != 0; }
+    // While a time-out is reported to the reply id's receiver: the number of the request that
+    // timed out; 0 otherwise.
+    unsigned long getTimedOutRequest() const { return m_timedOutRequest; }
     // Requests of the id sent on this link and not answered yet.
     size_t getUnansweredCount(int commandId) const;
 
     // A request handed to the link is not yet wholly written (see CNetworkComunication).
     bool hasUnsentFrames() { return m_connection.hasUnsentFrames(); }
+    // Requests of the id that asked for the overlay and have not been answered.
     int getLoadingCount(int commandId) const;
-    size_t getLoadingEntries() const { return m_loadingCounts.size(); }
+    // Requests that asked for the overlay and have not been answered.
+    size_t getLoadingEntries() const { return m_loadingRequests.size(); }
 
     static engine::cc_timeval monotonicNow();
 
@@ -169,16 +179,17 @@ private:
                             int& headerMissing, NetworkPackagePtr& body, int& bodyMissing);
     void _notifyNetworkData(int commandId, const std::string& body);
     void _checkNetworkDataException();
-    void _notifySendNetworkDataFailed(int commandId);
+    void _notifySendNetworkDataFailed(int commandId, unsigned long request);
     // The oldest unanswered request of the id leaves; its number, or 0 when none waits.
     unsigned long _takeUnanswered(int commandId);
     // A new link, or none: no answer to a request of the old one can come.
     void _nextLink();
     void _addLoading();
     void _removeLoading();
-    void _addLoadingFromCommand(int commandId);
-    void _removeLoadingFromCommand(int commandId);
-    void _removeCommand(int commandId);
+    void _addLoadingFromCommand(int commandId, unsigned long request);
+    void _removeLoadingFromCommand(unsigned long request);
+    // The request's pending record and overlay count go; nothing when it has neither.
+    void _removeCommand(unsigned long request);
     void _resetParser();
     void _schedule(engine::SEL_SCHEDULE selector);
     void _unschedule(engine::SEL_SCHEDULE selector);
@@ -191,7 +202,10 @@ private:
     std::list<networkDataBackup> m_pending;
     bool m_bLoggedIn = false;
     bool m_bFirstConnect = true;
-    std::map<int, int> m_loadingCounts;
+    // The requests that asked for the overlay and wait for their answer: number to command id.
+    // By number, not by id: the late answer of a request that timed out must not take the
+    // overlay (or the time-out) of a newer request of its id.
+    std::map<unsigned long, int> m_loadingRequests;
     NetworkStreamParser m_parser;
 
     // A bad length makes the rest of this link's bytes meaningless.
@@ -212,6 +226,8 @@ private:
     std::set<int> m_toldForgotten;
     unsigned long m_lastRequestNumber = 0;
     unsigned long m_answeredRequest = 0;
+    bool m_bAnswerDisowned = false;
+    unsigned long m_timedOutRequest = 0;
     Clock m_clock;
     SendListener m_sendListener;
     int m_requestTimeoutSeconds = kDefaultRequestTimeoutSeconds;

@@ -24,11 +24,18 @@ public:
             onData(commandId, body);
         }
     }
-    void sendNeworkDataFailed(int commandId) override { failed.push_back(commandId); }
+    void sendNeworkDataFailed(int commandId) override
+    {
+        failed.push_back(commandId);
+        if (onFailed) {
+            onFailed(commandId);
+        }
+    }
 
     std::vector<std::pair<int, std::string>> received;
     std::vector<int> failed;
     std::function<void(int, const std::string&)> onData;
+    std::function<void(int)> onFailed;
 };
 
 inline NetProbeMessage probe(int value, const std::string& payload = std::string())

@@ -222,6 +222,94 @@ TEST_F(NetCentre, EachAnswerBelongsToTheOldestUnansweredRequestOfItsLink)
     EXPECT_EQ(centre.send(403, &m, false, false), 0u) << "nothing went out";
 }
 
+// A late answer, or an answer the receiver knows to be a repeat, ends no other request: the
+// newer request of the id keeps its pending record and its overlay, and times out on its own.
+TEST_F(NetCentre, ALateOrRepeatedAnswerLeavesTheNewerRequestItsTimeOutAndOverlay)
+{
+    server.ignore(501);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate replies;
+    std::vector<unsigned long> answered;
+    bool disown = false;
+    replies.onData = [&](int, const std::string&) {
+        answered.push_back(centre.getAnsweredRequest());
+        if (disown) {
+            centre.disownAnswer();
+        }
+    };
+    centre.registerDataDelegate(502, &replies);
+    NetProbeMessage m = probe(1);
+
+    const unsigned long a = centre.send(501, &m, true, false);
+    clock.advance(16);
+    frames(1);
+    ASSERT_EQ(replies.failed, std::vector<int>{501});
+    EXPECT_FALSE(host.overlayVisible);
+
+    clock.advance(5);
+    const unsigned long b = centre.send(501, &m, true, false);
+    ASSERT_TRUE(server.waitForFrame(501, testsupport::kWaitLimit, nullptr, 2));
+    ASSERT_EQ(centre.getPendingCount(), 1u);
+    server.pushBody(502, "late answer of a");
+    ASSERT_TRUE(pump([&] { return answered.size() == 1; }));
+    EXPECT_EQ(answered[0], a);
+    EXPECT_EQ(centre.getPendingCount(), 1u) << "b's record stays";
+    EXPECT_EQ(centre.getLoadingCount(501), 1);
+    EXPECT_TRUE(host.overlayVisible) << "b's overlay stays";
+
+    // A repeat the receiver disowns: b stays first in line, with its record and overlay.
+    disown = true;
+    server.pushBody(502, "a again");
+    ASSERT_TRUE(pump([&] { return answered.size() == 2; }));
+    disown = false;
+    EXPECT_EQ(answered[1], b);
+    EXPECT_EQ(centre.getUnansweredCount(501), 1u);
+    EXPECT_EQ(centre.getPendingCount(), 1u);
+    EXPECT_TRUE(host.overlayVisible);
+
+    // b times out on its own, 16 s after it was sent.
+    host.toasts.clear();
+    clock.advance(15);
+    frames(2);
+    EXPECT_TRUE(host.toasts.empty());
+    clock.advance(1);
+    frames(1);
+    ASSERT_EQ(host.toasts.size(), 1u);
+    EXPECT_EQ(host.toasts[0].text, timeoutText(501));
+    EXPECT_EQ(replies.failed, (std::vector<int>{501, 501}));
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_FALSE(host.overlayVisible);
+
+    // Its own late answer is still paired with it.
+    server.pushBody(502, "late answer of b");
+    ASSERT_TRUE(pump([&] { return answered.size() == 3; }));
+    EXPECT_EQ(answered[2], b);
+    EXPECT_EQ(centre.getUnansweredCount(501), 0u);
+}
+
+// The receiver of a time-out is told which request it was.
+TEST_F(NetCentre, ATimeOutNamesItsRequest)
+{
+    server.ignore(601);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate replies;
+    std::vector<unsigned long> timedOut;
+    replies.onFailed = [&](int) { timedOut.push_back(centre.getTimedOutRequest()); };
+    centre.registerDataDelegate(602, &replies);
+    NetProbeMessage m = probe(2);
+    const unsigned long first = centre.send(601, &m, false, false);
+    clock.advance(3);
+    const unsigned long second = centre.send(601, &m, false, false);
+    clock.advance(13);
+    frames(1);
+    clock.advance(3);
+    frames(1);
+    EXPECT_EQ(timedOut, (std::vector<unsigned long>{first, second}));
+    EXPECT_EQ(centre.getTimedOutRequest(), 0u) << "outside a report";
+}
+
 TEST_F(NetCentre, WithdrawingADelegateLeavesItsSuccessor)
 {
     connectAndWait();

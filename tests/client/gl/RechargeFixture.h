@@ -90,6 +90,22 @@ protected:
         for (const auto& order : CPayOrderTable::loadAll()) {
             CPayOrderTable::remove(order.appOrderId);
         }
+        // An answer is paired with the oldest request of its id that the link has not answered:
+        // one an earlier case left unanswered would take this case's answers. A new link, as a
+        // new session would have.
+        CNetworkCenter* network = CNetworkCenter::getInstance();
+        if (network->getUnansweredCount(CRechargeControl::kCreateRequest) +
+                network->getUnansweredCount(CRechargeControl::kVerifyRequest) >
+            0) {
+            const int connections = server.connectionCount();
+            server.closeCurrent();
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    return server.connectionCount() > connections && network->isLoggedIn() &&
+                           sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr;
+                },
+                testsupport::kWaitSeconds, 0.05));
+        }
         CRechargeControl::purgeSharedRechargeControl();
         CRechargeControl::getInstance()->registerDelegate(&listener);
         CScenseManager::getInstance()->removeUI(SCENSE_NODE_TAG_LOADING);

@@ -1,8 +1,10 @@
 // Replies that come late, twice, damaged or for another order must never turn into money paid
 // twice or paid under an order the server did not make: a table of such answers to the
-// recharge requests from the fake game server, recovery of unverified orders within one
-// session (a dropped link, a verification that timed out), the channel's report paired with
-// the order it was asked to pay, and a stored row that outlives its final answer.
+// recharge requests from the fake game server (a late answer beside a newer request, an earlier
+// answer sent again, the server's push before the channel's report, answers naming no order
+// while both verification loops ask), recovery of unverified orders within one session (a
+// dropped link, a verification that timed out), the channel's report paired with the order it
+// was asked to pay, and a stored row that outlives its final answer.
 
 #include "GameSession.h"
 #include "RechargeFixture.h"
@@ -19,8 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,14 +35,37 @@ using CRechargeControlSpace::_PayInfo;
 
 const char* const kVerifyTimedOut = "支付成功, 应用服务器验证超时";
 const char* const kPaidBox = "充值成功,所购物品(60钻石)已到账";
+const char* const kCreateTimedOut = "网络异常(170001)，请重新登录游戏。";
 
 std::string orderAnswer(const std::string& key)
 {
     return "reply 170002 text 'result: 1 key: \"" + key + "\"'";
 }
 
+// Holds the channel's answers: the test reports each payment when it chooses.
+class HoldingChannel : public CChannelSdk {
+public:
+    void exchangeGoods(int, const std::string&, const std::string&, const std::string& roleId, int) override
+    {
+        roles.push_back(roleId);
+    }
+    std::vector<std::string> roles;
+};
+
 // The recharge tests on a session of their own, as the runs below are long.
 class RechargeLateAnswer : public RechargeSessionTest {
+public:
+    // For the steps of a table row.
+    using RechargeSessionTest::listener;
+    using RechargeSessionTest::runFor;
+    using RechargeSessionTest::runUntil;
+    using RechargeSessionTest::sceneChild;
+    using RechargeSessionTest::server;
+    std::string orderOf(int purchase) const { return createRequest(purchase).apporderid(); }
+    int verifies() { return framesOf(server, 170003); }
+    // The channel of a row that holds its reports, or null.
+    HoldingChannel* holding = nullptr;
+
 protected:
     // The player picks the product and confirms its price.
     void buy(int product)
@@ -51,6 +78,9 @@ protected:
     // The channel's bills since the case began: the role of each is the order it pays.
     std::vector<std::string> paidOrders() const
     {
+        if (holding != nullptr) {
+            return holding->roles;
+        }
         std::vector<std::string> orders;
         for (const auto& request : content->requests()) {
             if (request.target != "/channel/pay") {
@@ -118,6 +148,22 @@ struct LateCase {
     int boxes;
     // Credited results heard.
     int credits;
+
+    // Rows stored before the case, of the signed-in player: {millisecond part, product, key}; a
+    // script's "{stored}" names the first one's order.
+    std::vector<std::tuple<const char*, int, const char*>> stored = {};
+    // The stored rows (from 0) still there at the end.
+    std::vector<int> storedKept = {};
+    // Each purchase is paid and its verification has ended before the next one.
+    bool settleEach = false;
+    // The channel holds its reports: a bill is an order handed to it.
+    bool holdChannel = false;
+    // Steps after the purchases, before the unasked answer.
+    std::function<void(RechargeLateAnswer&)> after = nullptr;
+    // The network centre's time-outs of 170001, when not negative; the other toasts, when given.
+    int createTimeouts = -1;
+    std::vector<std::string> toasts = {};
+    std::vector<std::string> boxTexts = {};
 };
 
 const LateCase kLateCases[] = {
@@ -210,17 +256,157 @@ const LateCase kLateCases[] = {
      0},
 };
 
+std::string withStored(std::string line, const std::string& stored)
+{
+    const std::string mark = "{stored}";
+    const size_t at = line.find(mark);
+    return at == std::string::npos ? line : line.replace(at, mark.size(), stored);
+}
+
+// The sequences where an answer was once taken for another request.
+std::vector<LateCase> lateCases()
+{
+    std::vector<LateCase> cases(std::begin(kLateCases), std::end(kLateCases));
+
+    // The first order's late answer comes just after the second is asked: the second keeps its
+    // overlay and its own time-out, and its answer after that pays nothing either.
+    LateCase late = {"a late create answer leaves the next order its overlay and time-out",
+                     {"on 170001 nth 2 " + orderAnswer("k-1")},
+                     {5, 2},
+                     "timeout",
+                     "k-2",
+                     {},
+                     {},
+                     0,
+                     0};
+    late.after = [](RechargeLateAnswer& t) {
+        EXPECT_NE(t.sceneChild(SCENSE_NODE_TAG_LOADING), nullptr) << "the second order's overlay";
+        t.runFor(17, 0.05);
+        EXPECT_EQ(t.sceneChild(SCENSE_NODE_TAG_LOADING), nullptr);
+    };
+    late.createTimeouts = 2;
+    cases.push_back(late);
+
+    // The first order is paid and verified; its create answer comes again after the second is
+    // asked, then the server refuses the second: the repeat is nobody's answer.
+    LateCase repeat = {"an earlier create answer sent again after the next order is asked",
+                       {"on 170001 nth 1 " + orderAnswer("k-1"),
+                        "on 170003 nth 1 reply 170004 text 'result: 1 golden: 660' copy appOrderId>appOrderId",
+                        "on 170001 nth 2 " + orderAnswer("k-1"), "on 170001 nth 2 reply 170002 text 'result: 3'"},
+                       {5, 2},
+                       "",
+                       nullptr,
+                       {1},
+                       {},
+                       1,
+                       1};
+    repeat.settleEach = true;
+    repeat.createTimeouts = 0;
+    repeat.toasts = {"已购买月卡无法购买该产品"};
+    repeat.boxTexts = {kPaidBox};
+    cases.push_back(repeat);
+
+    // The server learns of the payment before the channel reports it: the report that follows
+    // stores, asks, greets and credits nothing.
+    LateCase pushFirst = {"the server's final push before the channel's report",
+                          {"on 170001 " + orderAnswer("k-1"),
+                           "on 170003 reply 170004 text 'result: 1 golden: 720' copy appOrderId>appOrderId"},
+                          {5},
+                          "",
+                          nullptr,
+                          {1},
+                          {},
+                          1,
+                          1};
+    pushFirst.holdChannel = true;
+    pushFirst.after = [](RechargeLateAnswer& t) {
+        const std::string order = t.orderOf(1);
+        ASSERT_EQ(t.holding->roles, std::vector<std::string>{order});
+        OPPaymentResultRet paid;
+        paid.set_result(1);
+        paid.set_golden(660);
+        paid.set_apporderid(order);
+        t.server.push(10012, paid);
+        ASSERT_TRUE(t.runUntil([&] { return !t.listener.bodies.empty(); }, testsupport::kWaitSeconds));
+        t.holding->postPayResult(0, order);
+        t.runFor(12, 0.05);
+        EXPECT_EQ(t.verifies(), 0);
+        EXPECT_EQ(CPayOrderTable::count(), 0);
+        EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getGolden(), 660);
+    };
+    pushFirst.boxTexts = {kPaidBox};
+    cases.push_back(pushFirst);
+
+    // A stored paid order and a new one are asked about at once; the answers name no order. The
+    // stored one is paid ("1"), the new one undecided ("4"): each answer is its own request's.
+    LateCase unnamed = {"answers naming no order while both verification loops ask",
+                        {"on 170001 " + orderAnswer("k-1"),
+                         "on 170003 if appOrderId \"{stored}\" reply 170004 text 'result: 1 golden: 960'",
+                         "on 170003 reply 170004 text 'result: 4'"},
+                        {5},
+                        "",
+                        nullptr,
+                        {1},
+                        {{1, "k-1"}},
+                        1,
+                        1};
+    unnamed.stored = {{"1700000000101", 2, "t-x"}};
+    unnamed.after = [](RechargeLateAnswer& t) {
+        // Past the unfinished-order loop's first turn and its answer; the new order is asked on.
+        t.runFor(20, 0.05);
+        EXPECT_TRUE(CRechargeControl::getInstance()->isVerifying());
+        EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getGolden(), 960);
+    };
+    unnamed.boxTexts = {"充值成功,所购物品(300钻石)已到账"};
+    cases.push_back(unnamed);
+    return cases;
+}
+
 TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswer)
 {
-    for (const LateCase& c : kLateCases) {
+    for (const LateCase& c : lateCases()) {
         SCOPED_TRACE(c.name);
-        startCase(c.script);
+        std::vector<std::string> storedIds;
+        for (const auto& row : c.stored) {
+            storedIds.push_back(orderId(std::get<0>(row)));
+        }
+        std::vector<std::string> script;
+        for (const std::string& line : c.script) {
+            script.push_back(storedIds.empty() ? line : withStored(line, storedIds.front()));
+        }
+        startCase(script);
         if (HasFatalFailure()) {
             return;
+        }
+        if (c.holdChannel) {
+            holding = new HoldingChannel();
+            CChannelSdk::install(holding);
+            holding->setDelegate(RootViewController::getInstance());
+        }
+        if (!c.stored.empty()) {
+            for (size_t i = 0; i < c.stored.size(); ++i) {
+                _PayInfo row;
+                row.appOrderId = storedIds[i];
+                row.productId = std::get<1>(c.stored[i]);
+                row.channelOrderId = "ch-" + std::to_string(i);
+                row.token = std::get<2>(c.stored[i]);
+                ASSERT_TRUE(CPayOrderTable::save(row));
+            }
+            // A new session's control finds them.
+            CRechargeControl::purgeSharedRechargeControl();
+            CRechargeControl::getInstance()->registerDelegate(&listener);
         }
         for (size_t i = 0; i < c.products.size(); ++i) {
             const int connections = server.connectionCount();
             buy(c.products[i]);
+            const size_t paidSoFar = static_cast<size_t>(
+                std::count_if(c.paid.begin(), c.paid.end(), [&](int n) { return static_cast<size_t>(n) <= i + 1; }));
+            const bool paidNow = std::find(c.paid.begin(), c.paid.end(), static_cast<int>(i + 1)) != c.paid.end();
+            if (c.settleEach && paidNow) {
+                ASSERT_TRUE(runUntilAnswered([&] { return paidOrders().size() >= paidSoFar; }));
+                ASSERT_TRUE(runUntil([] { return CRechargeControl::getInstance()->isVerifying(); }, 10.0, 0.05));
+                ASSERT_TRUE(runUntil([] { return !CRechargeControl::getInstance()->isVerifying(); }, 10.0, 0.05));
+            }
             if (i == 0 && std::string(c.first) == "timeout") {
                 // The network centre gives up on the request: its toast, its overlay gone.
                 runFor(17, 0.05);
@@ -234,6 +420,12 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
             }
             runFor(0.3);
         }
+        if (c.after) {
+            c.after(*this);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
         if (c.unaskedKey != nullptr) {
             OPCreatePaymentRet late;
             late.set_result(1);
@@ -241,7 +433,7 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
             server.push(170002, late);
         }
         if (!c.paid.empty()) {
-            ASSERT_TRUE(runUntilAnswered([&] { return payRequests() >= c.paid.size(); }));
+            ASSERT_TRUE(runUntilAnswered([&] { return paidOrders().size() >= c.paid.size(); }));
         }
         settle(1.5, 3.0);
 
@@ -260,7 +452,10 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
         for (const _PayInfo& row : CPayOrderTable::loadAll()) {
             stored[row.appOrderId] = row;
         }
-        EXPECT_EQ(stored.size(), c.rows.size());
+        EXPECT_EQ(stored.size(), c.rows.size() + c.storedKept.size());
+        for (int kept : c.storedKept) {
+            EXPECT_EQ(stored.count(storedIds[static_cast<size_t>(kept)]), 1u) << "stored row " << kept;
+        }
         for (const auto& [n, key] : c.rows) {
             const std::string& id = ordered[n - 1];
             ASSERT_EQ(stored.count(id), 1u) << "purchase " << n;
@@ -270,7 +465,9 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
         // Every verification asks about a paid order, with its own key's digest.
         for (int i = 1; i <= framesOf(server, 170003); ++i) {
             const OPPaymentResult request = verifyRequest(i);
-            EXPECT_NE(std::find(expectedPaid.begin(), expectedPaid.end(), request.apporderid()), expectedPaid.end())
+            EXPECT_TRUE(std::find(expectedPaid.begin(), expectedPaid.end(), request.apporderid()) !=
+                            expectedPaid.end() ||
+                        std::find(storedIds.begin(), storedIds.end(), request.apporderid()) != storedIds.end())
                 << request.apporderid();
             for (const auto& [n, key] : c.rows) {
                 if (ordered[n - 1] == request.apporderid()) {
@@ -279,26 +476,36 @@ TEST_F(RechargeLateAnswer, EachServerOrderIsPaidAtMostOnceAndOnlyWithItsOwnAnswe
             }
         }
         EXPECT_EQ(boxTexts().size(), static_cast<size_t>(c.boxes)) << testing::PrintToString(boxTexts());
+        if (!c.boxTexts.empty()) {
+            EXPECT_EQ(boxTexts(), c.boxTexts);
+        }
         // No create is left waiting for an answer.
         EXPECT_EQ(CRechargeControl::getInstance()->getCreatesAsked(), 0u);
         EXPECT_EQ(listener.bodies.size(), static_cast<size_t>(c.credits));
+        if (c.createTimeouts >= 0) {
+            const std::string out = outputSinceCase();
+            int timeouts = 0;
+            for (size_t at = out.find(kCreateTimedOut); at != std::string::npos;
+                 at = out.find(kCreateTimedOut, at + 1)) {
+                ++timeouts;
+            }
+            EXPECT_EQ(timeouts, c.createTimeouts);
+        }
+        if (!c.toasts.empty()) {
+            EXPECT_EQ(shownToasts(), c.toasts);
+        }
+        if (holding != nullptr) {
+            CChannelSdk::install(new CLocalChannelSdk({"127.0.0.1", content->port(), "demo"}));
+            CChannelSdk::sharedInstance()->setDelegate(RootViewController::getInstance());
+            holding = nullptr;
+        }
         endCase();
     }
 }
 
-// Holds the channel's answers: the test reports each payment when it chooses.
-class HoldingChannel : public CChannelSdk {
-public:
-    void exchangeGoods(int, const std::string&, const std::string&, const std::string& roleId, int) override
-    {
-        roles.push_back(roleId);
-    }
-    std::vector<std::string> roles;
-};
-
 TEST_F(RechargeLateAnswer, TheChannelsReportPaysOnlyTheOrderItNames)
 {
-    startCase({"on 170001 " + orderAnswer("k-abc")});
+    startCase({"on 170001 nth 1 " + orderAnswer("k-abc"), "on 170001 nth 2 " + orderAnswer("k-def")});
     ASSERT_FALSE(HasFatalFailure());
     auto* channel = new HoldingChannel();
     CChannelSdk::install(channel);
@@ -352,7 +559,7 @@ TEST_F(RechargeLateAnswer, TheChannelsReportPaysOnlyTheOrderItNames)
 // (and credited, and greeted) again.
 TEST_F(RechargeLateAnswer, AnOrderAnsweredIsNotAskedAgainWhenTheNextOneIsPaid)
 {
-    startCase({"on 170001 " + orderAnswer("k-abc"),
+    startCase({"on 170001 nth 1 " + orderAnswer("k-abc"), "on 170001 nth 2 " + orderAnswer("k-def"),
                "on 170003 nth 1 reply 170004 text 'result: 3 golden: 700 productId: 5' copy appOrderId>appOrderId"});
     ASSERT_FALSE(HasFatalFailure());
     auto* channel = new HoldingChannel();

@@ -199,10 +199,14 @@ std::string frameOf(CCSprite* sprite, std::initializer_list<const char*> names)
     return "?";
 }
 
+// Each about an order of its own: an answer naming no order, or an order already answered,
+// credits nobody.
 std::string paymentResult(int result, int vipLevel, int upAmount)
 {
+    static int s_order = 0;
     OPPaymentResultRet reply;
     reply.set_result(result);
+    reply.set_apporderid("17000000000" + std::to_string(++s_order));
     reply.set_viplevel(vipLevel);
     reply.mutable_payinfo()->set_upamount(upAmount);
     std::string body;

@@ -530,6 +530,7 @@ TEST_F(RechargeSessionTest, ThePushHostAndLogOffReachTheControl)
     ASSERT_TRUE(CPayOrderTable::save(order));
     OPPaymentResultRet result;
     result.set_result(3);
+    result.set_apporderid(orderId("1700000000078"));
     CScenePushHost::sharedHost()->processPayResult(result.SerializeAsString());
     EXPECT_EQ(listener.bodies.size(), 1u);
     CRechargeControl* before = CRechargeControl::getInstance();

@@ -88,6 +88,20 @@ bool holds(const std::deque<_PayInfo>& orders, const std::string& appOrderId)
                        [&](const _PayInfo& order) { return order.appOrderId == appOrderId; });
 }
 
+template <typename T>
+void remember(std::deque<T>& kept, T value)
+{
+    if (kept.size() >= CRechargeControl::kMaxRemembered) {
+        kept.pop_front();
+    }
+    kept.push_back(std::move(value));
+}
+
+bool isCredited(int result)
+{
+    return result == 1 || result == 3;
+}
+
 } // namespace
 
 CRechargeControl* CRechargeControl::getInstance()
@@ -228,16 +242,15 @@ void CRechargeControl::onClickMessageBox(unsigned long dialogId, int button)
     }
 }
 
-bool CRechargeControl::_send(int commandId, google::protobuf::Message& request, bool showLoading)
+unsigned long CRechargeControl::_send(int commandId, google::protobuf::Message& request, bool showLoading)
 {
     CNetworkCenter* network = CNetworkCenter::getInstance();
     // Without a link the centre drops a request unsaid, and one sent before the login completes
     // never times out: either would stay here waiting for an answer that cannot come.
     if (network->getStatus() != NETWORK_STATUS_CONNECTED || !network->isLoggedIn()) {
-        return false;
+        return 0;
     }
-    network->send(commandId, &request, showLoading, false);
-    return true;
+    return network->send(commandId, &request, showLoading, false);
 }
 
 void CRechargeControl::sendCreatePay(int productId)
@@ -256,7 +269,8 @@ void CRechargeControl::sendCreatePay(int productId)
     OPCreatePayment request;
     request.set_apporderid(asked.order.appOrderId);
     request.set_productid(productId);
-    if (!_send(kCreateRequest, request, true)) {
+    asked.request = _send(kCreateRequest, request, true);
+    if (asked.request == 0) {
         CCLog("recharge: no link to the server; order %s not made", asked.order.appOrderId.c_str());
         return;
     }
@@ -277,19 +291,35 @@ void CRechargeControl::doWithNetworkData(int commandId, const std::string& body)
 void CRechargeControl::_processCreateOrderResult(const std::string& body)
 {
     _forgetOldLink();
-    if (m_createsAsked.empty()) {
+    CNetworkCenter* network = CNetworkCenter::getInstance();
+    const unsigned long answered = network->getAnsweredRequest();
+    auto it = std::find_if(m_createsAsked.begin(), m_createsAsked.end(),
+                           [&](const _AskedOrder& entry) { return entry.request == answered; });
+    if (answered == 0 || it == m_createsAsked.end()) {
         CCLog("recharge: an order answer with no order asked; nothing paid");
         return;
     }
-    const _AskedOrder asked = m_createsAsked.front();
-    m_createsAsked.pop_front();
+    OPCreatePaymentRet reply;
+    const bool damaged = parseBody(reply, body).status == BodyParse::Damaged;
+    if (!damaged && !reply.key().empty() &&
+        std::find(m_takenKeys.begin(), m_takenKeys.end(), reply.key()) != m_takenKeys.end()) {
+        // The server sent an earlier answer again: the order now asked waits for its own.
+        CCLog("recharge: an order answer came again (its key was taken already); nothing paid");
+        network->disownAnswer();
+        return;
+    }
+    const _AskedOrder asked = *it;
+    // Older ones had their turn: on this link their answers can no longer come.
+    m_createsAsked.erase(m_createsAsked.begin(), it + 1);
     const std::string& appOrderId = asked.order.appOrderId;
+    if (!damaged && !reply.key().empty()) {
+        remember(m_takenKeys, reply.key());
+    }
     if (asked.dropped) {
         CCLog("recharge: the answer for order %s came after its time-out; nothing paid", appOrderId.c_str());
         return;
     }
-    OPCreatePaymentRet reply;
-    if (parseBody(reply, body).status == BodyParse::Damaged) {
+    if (damaged) {
         CCLog("recharge: the answer for order %s is damaged; nothing paid", appOrderId.c_str());
         toast("创建商品订单失败");
         return;
@@ -350,6 +380,12 @@ void CRechargeControl::_processCreateOrderResult(const std::string& body)
 void CRechargeControl::onGotSDKPayInfo(int status, std::string text, std::string appOrderId)
 {
     if (status != 0) {
+        return;
+    }
+    if (isFinished(appOrderId)) {
+        // The server told of the payment first: the order is done, its row gone for good.
+        CCLog("recharge: the channel reported order %s, which the server has answered already; nothing done",
+              appOrderId.c_str());
         return;
     }
     auto paying = std::find_if(m_payingOrders.begin(), m_payingOrders.end(),
@@ -441,16 +477,38 @@ bool CRechargeControl::sendPayResultRequest(const _PayInfo& order, bool unfinish
     request.set_productid(order.productId);
     request.set_orderid(order.channelOrderId);
     request.set_token(tokenDigest(order.token));
-    if (!_send(kVerifyRequest, request, false)) {
+    _AskedOrder asked;
+    asked.request = _send(kVerifyRequest, request, false);
+    if (asked.request == 0) {
         return false;
     }
+    asked.order = order;
+    asked.turn = m_nUnfinishedTurn;
+    if (m_verifiesAsked.size() >= kMaxAsked) {
+        m_verifiesAsked.pop_front();
+    }
+    m_verifiesAsked.push_back(asked);
     if (unfinished) {
-        _AskedOrder asked;
-        asked.order = order;
-        asked.turn = m_nUnfinishedTurn;
         m_unfinishedAsked.push_back(std::move(asked));
     }
     return true;
+}
+
+std::string CRechargeControl::_verifiedBy(unsigned long request) const
+{
+    if (request == 0) {
+        return std::string();
+    }
+    auto it = std::find_if(m_verifiesAsked.begin(), m_verifiesAsked.end(),
+                           [&](const _AskedOrder& entry) { return entry.request == request; });
+    return it != m_verifiesAsked.end() ? it->order.appOrderId : std::string();
+}
+
+void CRechargeControl::_takeVerifyRequest(unsigned long request)
+{
+    while (request != 0 && !m_verifiesAsked.empty() && m_verifiesAsked.front().request <= request) {
+        m_verifiesAsked.pop_front();
+    }
 }
 
 // ---- requests of the link ----
@@ -466,6 +524,7 @@ void CRechargeControl::_forgetOldLink()
         CCLog("recharge: %zu order requests went with the link; none of them will be paid", m_createsAsked.size());
     }
     m_createsAsked.clear();
+    m_verifiesAsked.clear();
     std::deque<_AskedOrder> asked;
     asked.swap(m_unfinishedAsked);
     for (const _AskedOrder& entry : asked) {
@@ -485,9 +544,9 @@ void CRechargeControl::sendNeworkDataFailed(int commandId)
         return;
     }
     _forgetOldLink();
-    // The centre gives up on its oldest create: ours is the oldest still waiting.
+    const unsigned long request = CNetworkCenter::getInstance()->getTimedOutRequest();
     for (_AskedOrder& entry : m_createsAsked) {
-        if (!entry.dropped) {
+        if (entry.request == request) {
             entry.dropped = true;
             return;
         }
@@ -565,24 +624,42 @@ void CRechargeControl::verifyPayUpdate(float /*dt*/)
 void CRechargeControl::_processVerifyReply(const std::string& body)
 {
     _forgetOldLink();
+    CNetworkCenter* network = CNetworkCenter::getInstance();
+    const unsigned long answered = network->getAnsweredRequest();
+    const std::string asked = _verifiedBy(answered);
     OPPaymentResultRet reply;
     if (!parseBody(reply, body).ok()) {
+        _takeVerifyRequest(answered);
         CCLog("recharge: a damaged or incomplete verification answer; nothing done");
         return;
     }
-    // Without a name the answer is about the order under the verify loop, or about the one
-    // order the unfinished-order loop waits for.
-    std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
+    const std::string named = reply.has_apporderid() ? reply.apporderid() : std::string();
+    // A repeat is known by what was taken already: the final answer of an order that is done,
+    // or for an answer naming no order, the bytes of a credited answer another order took. It
+    // is not the answer of the request it was paired with, which waits on for its own.
+    std::string repeated;
+    if (!named.empty()) {
+        repeated = isFinished(named) ? named : std::string();
+    } else if (isCredited(reply.result())) {
+        repeated = _creditedOrderOf(body);
+    }
+    if (!repeated.empty() && !asked.empty() && repeated != asked) {
+        CCLog("recharge: the answer about order %s came again; nothing done", repeated.c_str());
+        network->disownAnswer();
+        return;
+    }
+    _takeVerifyRequest(answered);
+    const std::string appOrderId = named.empty() ? asked : named;
     if (appOrderId.empty()) {
-        if (m_bVerifying) {
-            appOrderId = m_verifyOrder.appOrderId;
-        } else if (m_unfinishedAsked.size() == 1) {
-            appOrderId = m_unfinishedAsked.front().order.appOrderId;
-        }
+        CCLog("recharge: a verification answer naming no order, with no request asked; nothing done");
+        return;
+    }
+    if (isFinished(appOrderId)) {
+        CCLog("recharge: order %s has had its final answer; this one changes nothing", appOrderId.c_str());
+        return;
     }
     if (!_isOurs(appOrderId)) {
-        CCLog("recharge: a verification answer about order %s, which is not ours; nothing done",
-              appOrderId.empty() ? "(none)" : appOrderId.c_str());
+        CCLog("recharge: a verification answer about order %s, which is not ours; nothing done", appOrderId.c_str());
         return;
     }
     _applyPayResult(reply, body, appOrderId);
@@ -596,10 +673,84 @@ void CRechargeControl::processPayResult(const std::string& body)
         return;
     }
     std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
-    if (appOrderId.empty() && m_bVerifying) {
-        appOrderId = m_verifyOrder.appOrderId;
+    if (appOrderId.empty()) {
+        const std::string earlier = isCredited(reply.result()) ? _creditedOrderOf(body) : std::string();
+        if (!earlier.empty()) {
+            CCLog("recharge: the result credited for order %s came again; nothing done", earlier.c_str());
+            return;
+        }
+        // Without a name it can be about one order only if only one awaits a result.
+        const std::vector<std::string> awaiting = _ordersAwaitingResult();
+        if (awaiting.size() != 1) {
+            CCLog("recharge: a payment result naming no order, with %zu orders it could be about; nothing done",
+                  awaiting.size());
+            return;
+        }
+        appOrderId = awaiting.front();
+    }
+    if (isFinished(appOrderId)) {
+        CCLog("recharge: order %s has had its final answer; this one changes nothing", appOrderId.c_str());
+        return;
     }
     _applyPayResult(reply, body, appOrderId);
+}
+
+std::vector<std::string> CRechargeControl::_ordersAwaitingResult()
+{
+    std::vector<std::string> orders;
+    auto add = [&](const std::string& appOrderId) {
+        if (!appOrderId.empty() && !isFinished(appOrderId) &&
+            std::find(orders.begin(), orders.end(), appOrderId) == orders.end()) {
+            orders.push_back(appOrderId);
+        }
+    };
+    for (const _PayInfo& order : m_payingOrders) {
+        add(order.appOrderId);
+    }
+    if (m_bVerifying) {
+        add(m_verifyOrder.appOrderId);
+    }
+    for (const _AskedOrder& asked : m_unfinishedAsked) {
+        add(asked.order.appOrderId);
+    }
+    for (const _PayInfo& order : m_pendingOrders) {
+        add(order.appOrderId);
+    }
+    const long long playerId = CDataCenter::getInstance()->getPlayerDataCenter()->getPlayerId();
+    for (const _PayInfo& order : CPayOrderTable::loadAll()) {
+        if (isOrderOfPlayer(order.appOrderId, playerId)) {
+            add(order.appOrderId);
+        }
+    }
+    return orders;
+}
+
+bool CRechargeControl::isFinished(const std::string& appOrderId) const
+{
+    return !appOrderId.empty() &&
+           std::find(m_finishedOrders.begin(), m_finishedOrders.end(), appOrderId) != m_finishedOrders.end();
+}
+
+void CRechargeControl::_finish(const std::string& appOrderId)
+{
+    if (appOrderId.empty() || isFinished(appOrderId)) {
+        return;
+    }
+    remember(m_finishedOrders, appOrderId);
+    // Done with: the channel's report of it, if still to come, pays, stores and asks nothing.
+    m_payingOrders.erase(std::remove_if(m_payingOrders.begin(), m_payingOrders.end(),
+                                        [&](const _PayInfo& order) { return order.appOrderId == appOrderId; }),
+                         m_payingOrders.end());
+}
+
+std::string CRechargeControl::_creditedOrderOf(const std::string& body) const
+{
+    for (const auto& answer : m_creditedAnswers) {
+        if (answer.first == body) {
+            return answer.second;
+        }
+    }
+    return std::string();
 }
 
 void CRechargeControl::_applyPayResult(const OPPaymentResultRet& reply, const std::string& body,
@@ -607,6 +758,9 @@ void CRechargeControl::_applyPayResult(const OPPaymentResultRet& reply, const st
 {
     const int result = reply.result();
     const bool decided = isFinalResult(result);
+    if (isFinished(appOrderId)) {
+        return;
+    }
     checkpoint("pay.result");
     if (decided) {
         _retryUnremovedRows();
@@ -636,6 +790,10 @@ void CRechargeControl::_applyPayResult(const OPPaymentResultRet& reply, const st
     // An answer about another stored order must not end the loop of the one being paid.
     if (m_bVerifying && appOrderId == m_verifyOrder.appOrderId) {
         m_bVerifyFinished = true;
+    }
+    _finish(appOrderId);
+    if (isCredited(result)) {
+        remember(m_creditedAnswers, std::make_pair(body, appOrderId));
     }
     if (ours) {
         removePayInfoByAppOrderId(appOrderId);
@@ -700,7 +858,8 @@ bool CRechargeControl::_isUnderVerify(const std::string& appOrderId) const
 {
     // Once its final answer came the loop only waits for its next tick to end: a second answer
     // in that time is a repeat, and must not credit or greet the player again.
-    return m_bVerifying && !m_bVerifyFinished && !appOrderId.empty() && appOrderId == m_verifyOrder.appOrderId;
+    return m_bVerifying && !m_bVerifyFinished && !appOrderId.empty() && appOrderId == m_verifyOrder.appOrderId &&
+           !isFinished(appOrderId);
 }
 
 bool CRechargeControl::_isInFlight(const std::string& appOrderId) const
@@ -719,7 +878,7 @@ bool CRechargeControl::_isOurs(const std::string& appOrderId)
 
 void CRechargeControl::_requeue(const _PayInfo& order)
 {
-    if (order.appOrderId.empty() || _isPending(order.appOrderId)) {
+    if (order.appOrderId.empty() || _isPending(order.appOrderId) || isFinished(order.appOrderId)) {
         return;
     }
     m_pendingOrders.push_back(order);
@@ -749,7 +908,8 @@ void CRechargeControl::verifyUnfinishedPay()
         }
         // A row the file would not let go has had its final answer: asked again, it would
         // greet the player a second time.
-        if (std::find(m_unremovedRows.begin(), m_unremovedRows.end(), order.appOrderId) != m_unremovedRows.end()) {
+        if (std::find(m_unremovedRows.begin(), m_unremovedRows.end(), order.appOrderId) != m_unremovedRows.end() ||
+            isFinished(order.appOrderId)) {
             continue;
         }
         if (!_isPending(order.appOrderId) && !_isInFlight(order.appOrderId)) {

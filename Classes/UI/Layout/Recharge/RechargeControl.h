@@ -37,15 +37,19 @@ public:
 // answer, so a crash at any step leaves it for the unfinished-order loop.
 //
 // Money moves only on an answer that belongs to the order. 170002 names no order, but one link
-// answers in the order it was asked: every create sent on the current link is kept, oldest
-// first, and each answer (or error answer) belongs to the oldest. A create that timed out stays
-// in its place, marked, so that its late answer pays nothing and shifts nothing; a new link
-// forgets them all. The channel's report names the order it paid, and a payment result names
-// its order (without a name it is about the order under the verify loop); once an order has its
-// final answer, a repeat of it credits and greets nobody. A stored order stays with the
-// unfinished-order loop until a final answer names it: asked again when the link goes, when its
-// request goes unanswered for two turns of the loop or is answered undecided, and after a verify
-// loop gave up. Stored orders of another role wait for that role's session.
+// answers in the order it was asked: the network centre pairs each answer (or error answer) with
+// the oldest unanswered request of its id, and every create sent on the current link is kept
+// under its request's number. A create that timed out stays in its place, marked, so that its
+// late answer pays nothing and shifts nothing; an answer whose key an earlier order took is a
+// repeat, and leaves the request it was paired with waiting for its own; a new link forgets them
+// all. The channel's report names the order it paid. A payment result names its order; without a
+// name, a reply is about the order its request asked about, and a push about the one order that
+// awaits a result, if only one does. Once an order has its final answer it is done: a repeat of
+// the answer, or a channel report coming after it, credits, greets, stores and asks nothing. A
+// stored order stays with the unfinished-order loop until a final answer names it: asked again
+// when the link goes, when its request goes unanswered for two turns of the loop or is answered
+// undecided, and after a verify loop gave up. Stored orders of another role wait for that role's
+// session.
 //
 // A node never added to the scene: a scheduler target and a callback receiver. Process-wide,
 // created on first use and purged at log-off. Listeners and the message box hold plain views of
@@ -61,9 +65,11 @@ public:
     static constexpr int kVerifyRequest = 170003;
     static constexpr int kVerifyReply = 170004;
     static constexpr int kResultPush = 10012;
-    // Creates kept per link; orders handed to the channel and not yet reported.
+    // Requests kept per link; orders handed to the channel and not yet reported; orders done,
+    // keys and credited answers taken in a session (the oldest go first).
     static constexpr size_t kMaxAsked = 64;
     static constexpr size_t kMaxPaying = 16;
+    static constexpr size_t kMaxRemembered = 256;
 
     static CRechargeControl* getInstance();
     static void purgeSharedRechargeControl();
@@ -108,6 +114,8 @@ public:
     const std::string& getAppOrderId() const { return m_strAppOrderId; }
     const std::deque<CRechargeControlSpace::_PayInfo>& getPendingOrders() const { return m_pendingOrders; }
     bool isVerifying() const { return m_bVerifying; }
+    // The order has had its final answer in this session.
+    bool isFinished(const std::string& appOrderId) const;
     const std::string& getVerifyingOrderId() const { return m_verifyOrder.appOrderId; }
     bool isWaitingForUnfinished() const { return m_bUnfinishedScheduled; }
     size_t getDelegateCount() const { return m_delegates.size(); }
@@ -121,6 +129,8 @@ private:
     // One request sent on the current link and not yet answered.
     struct _AskedOrder {
         CRechargeControlSpace::_PayInfo order;
+        // The network centre's number of the request.
+        unsigned long request = 0;
         // A create that timed out: its answer may still come and takes its place, but pays
         // nothing.
         bool dropped = false;
@@ -136,6 +146,16 @@ private:
     void _processVerifyReply(const std::string& body);
     // Applies a read result about `appOrderId` (empty: none known).
     void _applyPayResult(const OPPaymentResultRet& reply, const std::string& body, const std::string& appOrderId);
+    // The order a verification request of this link asked about; empty when `request` is none.
+    std::string _verifiedBy(unsigned long request) const;
+    // The request is answered: it and the older ones (whose answers came in their turn) go.
+    void _takeVerifyRequest(unsigned long request);
+    // Orders of the signed-in player that wait for a payment result.
+    std::vector<std::string> _ordersAwaitingResult();
+    // A final answer came: the order is done with.
+    void _finish(const std::string& appOrderId);
+    // The order an identical credited answer was taken for, or empty.
+    std::string _creditedOrderOf(const std::string& body) const;
     bool getPayInfoByAppOrderId(const std::string& appOrderId, CRechargeControlSpace::_PayInfo& order);
     void removePayInfoByAppOrderId(const std::string& appOrderId);
     void _retryUnremovedRows();
@@ -146,8 +166,8 @@ private:
     void _stopVerify();
     bool savePayInfo();
     void _credit(const OPPaymentResultRet& reply, const std::string& body);
-    // Sends when the link is up and logged in; false when nothing went out.
-    bool _send(int commandId, google::protobuf::Message& request, bool showLoading);
+    // Sends when the link is up and logged in: the request's number, 0 when nothing went out.
+    unsigned long _send(int commandId, google::protobuf::Message& request, bool showLoading);
     // Forgets the requests of a link that is gone: no answer to them can come on another.
     void _forgetOldLink();
     // The order goes (back) to the unfinished-order loop unless it is already waiting or in hand.
@@ -193,6 +213,14 @@ private:
     // first: creates, and the unfinished-order loop's verifications still without an answer.
     std::deque<_AskedOrder> m_createsAsked;
     std::deque<_AskedOrder> m_unfinishedAsked;
+    // Every verification request of the current link not yet answered (both loops), oldest first:
+    // a reply that names no order is about the one its request asked about.
+    std::deque<_AskedOrder> m_verifiesAsked;
+    // Orders with their final answer, create keys taken, and credited answers with their order,
+    // in this session.
+    std::deque<std::string> m_finishedOrders;
+    std::deque<std::string> m_takenKeys;
+    std::deque<std::pair<std::string, std::string>> m_creditedAnswers;
     unsigned int m_askedLink = 0;
     int m_nUnfinishedTurn = 0;
     // Rows a final answer should have removed but the file refused; tried again at the next one.
