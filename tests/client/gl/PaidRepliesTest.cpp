@@ -67,7 +67,7 @@ struct PaidPage {
 };
 
 enum class Answer {
-    Twice,   // the script answers one request twice, the second a moment later
+    Twice,   // the script answers one request twice, the second a moment later with other values
     Late,    // answered after its time-out, once the page was closed and opened again
     Reasked, // as Late, the page opened again having asked too; its own answer follows
     Refused, // as Reasked, the page's own request refused; then a stray answer
@@ -376,8 +376,10 @@ TEST_F(PaidReplies, OnlyTheFirstAnswerToARequestOfThePageOnScreenCounts)
             const std::string again = FormatString("on %d nth %d ", page.request, nth + 1);
             const std::string reply = FormatString("reply %d ", page.reply);
             if (answer == Answer::Twice) {
+                // The second answer carries values of its own: a page that took it would show them.
+                const std::string second = page.good(number + 200);
                 serve(server,
-                      on + reply + hexWord(good) + "\n" + on + "delay 300\n" + on + reply + hexWord(good) + "\n");
+                      on + reply + hexWord(good) + "\n" + on + "delay 300\n" + on + reply + hexWord(second) + "\n");
             } else if (answer == Answer::Late) {
                 serve(server, on + "ignore\n");
             } else if (answer == Answer::Reasked || answer == Answer::Refused) {
