@@ -1,8 +1,9 @@
 // Pages a player reaches from the home page, each visited by the driver logged in to the fake
 // game server over one of the fixture scripts, as a new player would: what lies on top of a page
 // takes every touch inside its screen, the job tree scrolls, a disabled button looks disabled,
-// the home page's buttons and badges, the guide's pointer beside the pages, and a login that
-// plays no timeline a layout lacks. One row per visit: its script, its driver commands and what
+// the home page's buttons and badges, the guide's pointer beside the pages, a login that plays
+// no timeline a layout lacks, the supreme card with and without a card, and the recharge popup
+// of a player paid past the next level. One row per visit: its script, its driver commands and what
 // the reach lines, the dump, the log and the drawn frame must show. Each row leaves its frame in
 // the build's test-artifacts folder.
 
@@ -10,12 +11,14 @@
 #include "GameSession.h"
 #include "SessionQueries.h"
 
+#include "Activities/ActivityExtremeCard.h"
 #include "Activities/CActivitiesVIPPackage.h"
 #include "Activities/CActivitiesVIPWelfareContent.h"
 #include "CRookieGuide.h"
 #include "CityWar/GuildWarCityView.h"
 #include "DriverScene.h"
 #include "Main/CMainFrame.h"
+#include "Recharge/CRechargePopUp.h"
 
 #include "Common/NotificaitonCenter.h"
 #include "DataCenter.h"
@@ -26,6 +29,9 @@
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "RichControls/CCHTMLLabel.h"
+#include "label_nodes/CCLabelTTF.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,7 @@
 
 using namespace engine;
 using engine::extension::CCControlButton;
+using engine::extension::CCScale9Sprite;
 using fakenet::FakeGameServer;
 
 class PageVisit;
@@ -152,6 +159,8 @@ public:
         EXPECT_TRUE(testsupport::writePng(path, image, &error)) << error;
         return image;
     }
+    // Frames the row's server has read with command ID.
+    int requestsOf(int id) { return m_server != nullptr ? framesOf(*m_server, id) : 0; }
     // The node a driver target names ("PAGE.NAME"), or null.
     CCNode* bound(const std::string& page, const std::string& name) const
     {
@@ -331,6 +340,84 @@ void pointerBesideThePage(PageVisit& visit, const std::string& /*lines*/)
     }
 }
 
+// Bright pixels of FRAME inside NODE's drawn box: its text as drawn.
+int brightPixelsIn(const testsupport::Image& frame, CCNode* node)
+{
+    const CCSize size = node->getContentSize();
+    const CCPoint low = node->convertToWorldSpace(CCPoint(0, 0));
+    const CCPoint high = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    int bright = 0;
+    for (int y = static_cast<int>(std::min(low.y, high.y)); y <= static_cast<int>(std::max(low.y, high.y)); ++y) {
+        for (int x = static_cast<int>(std::min(low.x, high.x)); x <= static_cast<int>(std::max(low.x, high.x)); ++x) {
+            const testsupport::RGBA p = frame.at(x, y);
+            bright += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+        }
+    }
+    return bright;
+}
+
+// The supreme card to a player without one: nothing asked, buy enabled, and under "剩余时间"
+// the time of a spent card, drawn.
+void spentTimeUnderTheCaption(PageVisit& visit, const std::string& /*lines*/)
+{
+    auto* panel = clienttest::findIn<ActivityExtremeCard>(clienttest::runningHomePage());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(visit.requestsOf(ActivityExtremeCard::kInfoRequest), 0);
+    EXPECT_TRUE(panel->getBuyButton()->isEnabled());
+    CCLabelTTF* time = panel->getTimeLabel();
+    ASSERT_NE(time, nullptr);
+    EXPECT_STREQ(time->getString(), "00天00时00分00秒");
+    EXPECT_TRUE(driverscene::isShown(time));
+    EXPECT_FLOAT_EQ(time->getScale(), 1.0f);
+    const testsupport::Image frame = visit.drawnFrame();
+    EXPECT_GT(brightPixelsIn(frame, time), 100);
+}
+
+// A card held a day, an hour, a minute and a second: asked once, buy disabled, the countdown
+// popped in at its full size and running.
+void countdownOfAHeldCard(PageVisit& visit, const std::string& /*lines*/)
+{
+    auto* panel = clienttest::findIn<ActivityExtremeCard>(clienttest::runningHomePage());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(visit.requestsOf(ActivityExtremeCard::kInfoRequest), 1);
+    EXPECT_FALSE(panel->getBuyButton()->isEnabled());
+    CCLabelTTF* time = panel->getTimeLabel();
+    ASSERT_NE(time, nullptr);
+    const std::string text = time->getString();
+    EXPECT_EQ(text.rfind("01天01时0", 0), 0u) << text;
+    EXPECT_NE(text, "00天00时00分00秒");
+    EXPECT_TRUE(driverscene::isShown(time));
+    EXPECT_FLOAT_EQ(time->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(time->getFontSize(), 60.0f);
+    const testsupport::Image frame = visit.drawnFrame();
+    EXPECT_GT(brightPixelsIn(frame, time), 100);
+}
+
+// A VIP 2 player who has paid 320 of the 300 to VIP 3 before the level push: nothing left to
+// pay, and the bar full, drawn to its right end.
+void nothingLeftToPay(PageVisit& visit, const std::string& /*lines*/)
+{
+    auto* popup = clienttest::findIn<CRechargePopUp>(CScenseManager::getInstance()->getScene());
+    ASSERT_NE(popup, nullptr);
+    const std::string next = popup->getNextLevelLabel()->getString();
+    EXPECT_NE(next.find(">0钻石<"), std::string::npos) << next;
+    EXPECT_NE(next.find(">VIP3<"), std::string::npos) << next;
+    EXPECT_EQ(next.find('-'), std::string::npos) << next;
+    CCScale9Sprite* bar = popup->getMoneybar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(driverscene::isShown(bar));
+    const CCSize full = bar->getParent()->getContentSize();
+    EXPECT_FLOAT_EQ(bar->getPreferredSize().width, full.width);
+    const testsupport::Image frame = visit.drawnFrame();
+    // The fill at 5 % and at 95 % of the track looks the same.
+    CCNode* track = bar->getParent();
+    const CCPoint left = track->convertToWorldSpace(CCPoint(full.width * 0.05f, full.height / 2));
+    const CCPoint right = track->convertToWorldSpace(CCPoint(full.width * 0.95f, full.height / 2));
+    const testsupport::RGBA a = frame.at(static_cast<int>(left.x), static_cast<int>(left.y));
+    const testsupport::RGBA b = frame.at(static_cast<int>(right.x), static_cast<int>(right.y));
+    EXPECT_TRUE(a.near(b, 12)) << a.str() << " / " << b.str();
+}
+
 const PageVisitRow kPageVisitRows[] = {
     // 1: the city-war map over the guild page: the guild page's help and close beneath the map's
     // title bar neither answer nor open anything (each tap is followed by its own dump, so that a
@@ -421,6 +508,45 @@ const PageVisitRow kPageVisitRows[] = {
      {},
      {"no timeline with id"},
      nullptr},
+    // The supreme card opened from the activities list by a player who holds none.
+    {"SupremeCardWithoutACard",
+     "activities",
+     "",
+     kPastTheGuide,
+     "tap CMainFrame.buttonGroupCol#11; wait 2; tap CActivitiesPage@8; wait 2; reach; dump",
+     {},
+     {"node name=time class=CCLabelTTF visible=1 colour=255,255,255 size=40 text=00天00时00分00秒\n",
+      "reach name=onClickBuyExtremeCard|buyMonthCard at=200,300 ok\n", "reach name=onClickPayment at=440,300 ok\n",
+      "reach name=onClickHelp|btnHelp at=75,915 ok\n", "reach name=onClickClose|btnSmallClose at=565,915 ok\n"},
+     {},
+     {},
+     spentTimeUnderTheCaption},
+    {"SupremeCardHeld",
+     "activities",
+     "player PayInfo { remainSuperTime: 90061000 }\non 180001 reply 180002 text 'lastTime: 90061000'",
+     kPastTheGuide,
+     "tap CMainFrame.buttonGroupCol#11; wait 2; tap CActivitiesPage@8; wait 3; reach; dump",
+     {},
+     {"node name=onClickBuyExtremeCard|buyMonthCard class=CCControlButton visible=1 enabled=0 ",
+      "node name=time class=CCLabelTTF visible=1 colour=255,255,255 size=60 text=01天01时0",
+      "reach name=onClickPayment at=440,300 ok\n", "reach name=onClickHelp|btnHelp at=75,915 ok\n"},
+     {},
+     {},
+     countdownOfAHeldCard},
+    // The recharge popup of a player whose pay passed the next level's threshold.
+    {"RechargePastTheNextLevel",
+     "home",
+     "player vipLevel 2\nplayer PayInfo { upAmount: 320 }",
+     kPastTheGuide,
+     "tap CMainFrame.buttonGroupCol#12; wait 2; reach; dump",
+     {},
+     {"top_page=CRechargePopUp", "node name=cur_level class=CCLabelBMFont visible=1 colour=255,255,255 text=2\n",
+      "node name=next_level class=CCLabelBMFont visible=1 colour=255,255,255 text=3\n",
+      "node name=moneybar class=CCScale9Sprite visible=1\n", "reach name=onBuy|btn_buy at=138,551 ok\n",
+      "reach name=onBuy|btn_buy at=318,551 ok\n", "reach name=onClose|btn_close at=575,880 ok\n"},
+     {},
+     {},
+     nothingLeftToPay},
 };
 
 std::string pageVisitName(const ::testing::TestParamInfo<PageVisitRow>& info)

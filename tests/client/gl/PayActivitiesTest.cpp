@@ -656,7 +656,9 @@ TEST_F(SupremeCard, Countdown)
     ASSERT_TRUE(waitFor(180001, 1));
     EXPECT_EQ(request<OPActivityGetInfo>(180001, 1).type(), 9);
     ASSERT_TRUE(runUntil([&] { return panel->getTimeLabel()->isVisible(); }, testsupport::kWaitSeconds));
+    // Until the first tick the label reads the layout's time of a spent card.
     const std::string before = textOf(panel->getTimeLabel());
+    EXPECT_EQ(before, "00天00时00分00秒");
     runFor(0.6);
     EXPECT_FLOAT_EQ(panel->getTimeLabel()->getScale(), 1.0f);
     EXPECT_EQ(textOf(panel->getTimeLabel()), before);

@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -473,11 +474,24 @@ TEST_F(RechargePopupTest, RechargePopupNextLevelTextAndProgress)
          {{"再充值", kWhiteRun}, {"20钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP2", kOrangeRun}},
          true,
          0.0f},
+        // Past the threshold before the server's level push: nothing left to pay, the bar full.
         {1,
          220,
-         {{"再充值", kWhiteRun}, {"-2钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP2", kOrangeRun}},
+         {{"再充值", kWhiteRun}, {"0钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP2", kOrangeRun}},
          true,
          320.0f},
+        // Just short of it: the last diamond's tenths are not shown.
+        {1,
+         195,
+         {{"再充值", kWhiteRun}, {"0钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP2", kOrangeRun}},
+         true,
+         312.0f},
+        // A hostile amount: no overflow, the whole way shown, no bar.
+        {2,
+         std::numeric_limits<int>::min(),
+         {{"再充值", kWhiteRun}, {"214748394钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP3", kOrangeRun}},
+         true,
+         0.0f},
         // A VIP 0 player has the whole first step to pay.
         {0,
          0,
@@ -536,7 +550,7 @@ TEST_F(RechargePopupTest, RechargePopupZeroStepShowsNoBar)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(runsOf(popup->getNextLevelLabel()),
               (std::vector<ColourRun>{
-                  {"再充值", kWhiteRun}, {"-3钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP1", kOrangeRun}}));
+                  {"再充值", kWhiteRun}, {"0钻石", kOrangeRun}, {"即可成为", kWhiteRun}, {"VIP1", kOrangeRun}}));
     EXPECT_TRUE(popup->getProgressbarRoot()->isVisible());
     EXPECT_FALSE(popup->getMoneybar()->isVisible());
     popup->removeFromParentAndCleanup(true);

@@ -266,7 +266,10 @@ void CRechargePopUp::_updateNextLevelHtmlLabel()
         markup = "<p>" + run(kWhite, FormatString("你已经是最高等级VIP%d", level)) + "</p>";
         setVisibleIf(m_pProgressbarRoot, false);
     } else if (const VIPINFOR* record = vip != nullptr ? vip->getVipInfor(level) : nullptr) {
-        const int diamonds = (record->payRmb - player()->getPayUpAmount()) / 10;
+        // A player whose pay passed the threshold before the server's level push has nothing left
+        // to pay; 64 bits, as the server's amount may be anything.
+        const int64_t left = (static_cast<int64_t>(record->payRmb) - player()->getPayUpAmount()) / 10;
+        const int diamonds = static_cast<int>(std::max<int64_t>(0, left));
         markup = "<p>" + run(kWhite, "再充值") + run(kOrange, FormatString("%d钻石", diamonds)) +
                  run(kWhite, "即可成为") + run(kOrange, FormatString("VIP%d", level + 1)) + "</p>";
     }
