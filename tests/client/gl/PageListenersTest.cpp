@@ -1,9 +1,10 @@
 // Every page and popup that hears replies, opened and closed the way a player does, leaves no
 // reply listener behind: a reply that arrives after it closed must not reach it (a freed page,
-// under the sanitizers a report).
+// under the sanitizers a report). The walks of one script share a login.
 #include "DriverScene.h"
 #include "GameSession.h"
 #include "SessionQueries.h"
+#include "SharedLogin.h"
 
 #include "Account/CAccount.h"
 #include "Account/CChangeRoleNamePopUp.h"
@@ -128,6 +129,16 @@ struct ListenerWalk {
     std::function<CCNode*()> find;
     // Its own way out.
     std::function<void(PageListeners&, CCNode*)> close;
+    // Walks of one script share a login (SharedLogin.h); a walk that leaves the session changed
+    // is the last on its login, one that logs off has a login of its own.
+    clienttest::RowLogin login = clienttest::RowLogin::Shared;
+};
+
+// The walks of one login, run in table order; named after their pages.
+struct ListenerSession {
+    std::string name;
+    std::string script;
+    std::vector<const ListenerWalk*> walks;
 };
 
 // A player's tap or any driver commands; the step ends once the page of class T is in the scene.
@@ -206,8 +217,9 @@ std::string listenerDescribed(int id)
     return std::to_string(id) + (type.empty() ? "" : " " + type);
 }
 
-// SCRIPT is script text, or a fixture's name on its first line with lines to add after it.
-std::string listenerFixtureScript(const std::string& script)
+// SCRIPT is script text, or a fixture's name on its first line with lines to add after it; ""
+// when the fixture cannot be read.
+std::string listenerFixtureText(const std::string& script)
 {
     if (script.empty()) {
         return "scenario login\n";
@@ -218,7 +230,6 @@ std::string listenerFixtureScript(const std::string& script)
     }
     std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/tests/fixtures/net/" + first + ".script");
     if (!in) {
-        ADD_FAILURE() << "no fixture script " << first;
         return "";
     }
     std::stringstream text;
@@ -226,13 +237,20 @@ std::string listenerFixtureScript(const std::string& script)
     return text.str();
 }
 
-// Names the walk in gtest's messages.
-void PrintTo(const ListenerWalk& walk, std::ostream* out)
+std::string listenerFixtureScript(const std::string& script)
 {
-    *out << walk.page;
+    const std::string text = listenerFixtureText(script);
+    EXPECT_NE(text, "") << "no fixture script " << script.substr(0, script.find('\n'));
+    return text;
 }
 
-class PageListeners : public clienttest::GameSessionTest, public ::testing::WithParamInterface<ListenerWalk> {
+// Names the session in gtest's messages.
+void PrintTo(const ListenerSession& session, std::ostream* out)
+{
+    *out << session.name;
+}
+
+class PageListeners : public clienttest::SharedLoginTest, public ::testing::WithParamInterface<ListenerSession> {
 public:
     using GameSessionTest::drive;
 
@@ -257,11 +275,8 @@ public:
         }
         return true;
     }
-    // No loading overlay and no request waiting for its reply.
-    static bool settled()
-    {
-        return sceneChild(SCENSE_NODE_TAG_LOADING) == nullptr && CNetworkCenter::getInstance()->getPendingCount() == 0;
-    }
+    // The walk from the home page, with its checks; the session is the test's.
+    void walkOnce(const ListenerWalk& walk);
 
 protected:
     void afterLaunch() override
@@ -273,23 +288,10 @@ protected:
     }
     void stopClient() override
     {
-        GameSessionTest::stopClient();
+        SharedLoginTest::stopClient();
         CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, m_refineStep);
         CDataCenter::getInstance()->getGuildData()->clear();
         CBubbleCenter::getInstance()->setSociatyBubbleVisible(false);
-    }
-
-    void enterWith(FakeGameServer& server, const std::string& script)
-    {
-        std::string error;
-        ASSERT_TRUE(fakenet::applyScript(script, server, error)) << error;
-        const std::string port = std::to_string(server.port());
-        roots.write(roots.writable() + "Common/serverConfig.txt",
-                    "id\tname\tip\tport\tstatus\n3\t一区\t127.0.0.1\t" + port + "\t1\n");
-        ASSERT_TRUE(CGameRuntimeInfor::getInstance()->loadServers());
-        CLoginNetworkControl::getInstance()->login(3);
-        ASSERT_TRUE(waitUntil([] { return CMainScene::running() != nullptr && clienttest::runningHomePage(); }));
-        ASSERT_TRUE(waitUntil(settled));
     }
 
     // What a reply reaching a closed page could change: the pages and popups shown, the nodes
@@ -318,18 +320,9 @@ std::function<void(PageListeners&, CCNode*)> closingBy(const std::string& comman
     return [commands](PageListeners& test, CCNode* /*page*/) { test.drive(commands); };
 }
 
-TEST_P(PageListeners, LeaveNoReplyListenerBehind)
+void PageListeners::walkOnce(const ListenerWalk& walk)
 {
-    const ListenerWalk& walk = GetParam();
-    FakeGameServer server;
-    const std::string script = listenerFixtureScript(walk.script);
-    if (HasFailure()) {
-        return;
-    }
-    enterWith(server, script);
-    if (HasFatalFailure()) {
-        return;
-    }
+    FakeGameServer& server = this->server();
     const std::map<int, const CNetworkDataDelegate*> before = listenerHolders();
 
     for (const WalkStep& step : walk.open) {
@@ -394,6 +387,18 @@ TEST_P(PageListeners, LeaveNoReplyListenerBehind)
     CNetworkCenter::getInstance()->unregisterDataDelegate(kListenerSentinelId, &sentinel);
     runFor(0.2);
     EXPECT_EQ(snapshot(server), quiet) << "replies to " << walk.page << "'s ids after it closed changed the screen";
+}
+
+TEST_P(PageListeners, LeaveNoReplyListenerBehind)
+{
+    const ListenerSession& session = GetParam();
+    const std::string script = listenerFixtureScript(session.script);
+    if (HasFailure()) {
+        return;
+    }
+    runRows<ListenerWalk>(
+        session.walks, script, [](const ListenerWalk& walk) { return std::string(walk.page); },
+        [this](const ListenerWalk& walk) { walkOnce(walk); });
 }
 
 // Scripts of the walks (see ListenerWalk::script).
@@ -474,12 +479,13 @@ const ListenerWalk kWalks[] = {
     {"CMainFrame", "", {}, shown<CMainFrame>(), closingBy("tap CMainBottomBanner.btnEquip")},
     // The idle battle page and its statistics panel live as long as the main scene: they leave at
     // the log-off.
-    {"CBattlePage", "battle", {kBattle}, shown<CBattlePage>(), logOffAndBackIn},
+    {"CBattlePage", "battle", {kBattle}, shown<CBattlePage>(), logOffAndBackIn, clienttest::RowLogin::Own},
     {"CBattleStatisticsPopUp",
      "battle",
      {kBattle, untilShown<CBattleStatisticsPopUp>("tap CBattlePage.onStatisticsClick")},
      shown<CBattleStatisticsPopUp>(),
-     logOffAndBackIn},
+     logOffAndBackIn,
+     clienttest::RowLogin::Own},
     {"CBattleSetUpPopUp",
      "battle",
      {kBattle, untilShown<CBattleSetUpPopUp>("tap CBattlePage.onSetupClick")},
@@ -501,13 +507,15 @@ const ListenerWalk kWalks[] = {
                                  ownedGemInformation)},
      shown<CGoodsInfoPopUp>(),
      closingBy("tap CGoodsInfoPopUp.btnClose")},
-    // The upgrade hears its reply from its first request on.
+    // The upgrade hears its reply from its first request on; the gem it upgrades is not the
+    // session's any more.
     {"CGemUpGrade",
      kGemOwner,
      {pushedFor<CGemUpGrade>(CCB_ID_GEM_UP_GRADE, ZORDER_INSCENSE_POPUP, SCENSE_NODE_TAG_NONE, ownedGem),
       untilShown<CGemUpGrade>("tap CGemUpGrade.onGemUp")},
      shown<CGemUpGrade>(),
-     closingBy("tap CGemUpGrade.onClose")},
+     closingBy("tap CGemUpGrade.onClose"),
+     clienttest::RowLogin::Last},
     {"COccupationPage",
      "jobs",
      {untilShown<COccupationPage>("tap CMainBottomBanner.btnSkill")},
@@ -519,17 +527,21 @@ const ListenerWalk kWalks[] = {
       untilShown<CSkillPopup>("tap COccupationPage.onChangeSkill")},
      shown<CSkillPopup>(),
      closingBy("tap CSkillPopup.onClose")},
+    // The mercenary page takes the pets' reply from the login control, which takes it again
+    // only at the next login.
     {"CMercenaryPage",
      "team",
      {untilShown<CMercenaryPage>("tap CMainBottomBanner.btnMercenary")},
      shown<CMercenaryPage>(),
-     closingBy(kHome)},
+     closingBy(kHome),
+     clienttest::RowLogin::Last},
     {"CMercenaryEnhancePopUp",
      "team",
      {untilShown<CMercenaryPage>("tap CMainBottomBanner.btnMercenary"),
       untilShown<CMercenaryEnhancePopUp>("tap CMercenaryPage.onTrain")},
      shown<CMercenaryEnhancePopUp>(),
-     closingBy("tap CMercenaryEnhancePopUp.onClose")},
+     closingBy("tap CMercenaryEnhancePopUp.onClose"),
+     clienttest::RowLogin::Last},
 
     // Equipment, forging and smelting.
     {"CEquipmentCameoIncrustationPopUp",
@@ -808,12 +820,34 @@ const ListenerWalk kWalks[] = {
      closingBy("tap CGuildWarSelectMember.onClickClose")},
 };
 
-std::string walkName(const ::testing::TestParamInfo<ListenerWalk>& info)
+// The walks grouped by script, in table order.
+std::vector<ListenerSession> listenerSessions()
 {
-    return info.param.page;
+    const auto script = [](const ListenerWalk& walk) { return std::string(walk.script); };
+    const auto login = [](const ListenerWalk& walk) {
+        return clienttest::scriptCountsRequests(listenerFixtureText(walk.script)) ? clienttest::RowLogin::Own
+                                                                                  : walk.login;
+    };
+    std::vector<ListenerSession> sessions;
+    for (const auto& walks :
+         clienttest::sessionGroups<ListenerWalk>(std::begin(kWalks), std::end(kWalks), script, login)) {
+        ListenerSession session;
+        session.script = walks.front()->script;
+        session.walks = walks;
+        for (const ListenerWalk* walk : walks) {
+            session.name += (session.name.empty() ? "" : "_") + std::string(walk->page);
+        }
+        sessions.push_back(session);
+    }
+    return sessions;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPage, PageListeners, ::testing::ValuesIn(kWalks), walkName);
+std::string sessionName(const ::testing::TestParamInfo<ListenerSession>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, PageListeners, ::testing::ValuesIn(listenerSessions()), sessionName);
 
 // Every class that registers reply ids is walked above, and every walk names such a class; the
 // process-lifetime receivers are no pages.

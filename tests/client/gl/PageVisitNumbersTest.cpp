@@ -1,10 +1,12 @@
-// What a player reads on the pages reached from the home page, one row per page: each row logs in
-// to the in-process fake game server over its script, drives the client as a player would, leaves
-// a shot of the page in the build's test-artifacts folder and checks what the page shows. Pixels
-// are counted in the frame the run ended on.
+// What a player reads on the pages reached from the home page, one row per page: each row starts
+// from the home page logged in to the in-process fake game server over its script (the rows of a
+// script share the login), drives the client as a player would, leaves a shot of the page in the
+// build's test-artifacts folder and checks what the page shows. Pixels are counted in the frame
+// the run ended on.
 #include "DriverLines.h"
 #include "GameSession.h"
 #include "SessionQueries.h"
+#include "SharedLogin.h"
 
 #include "Activities/ActivityCommon.h"
 #include "Activities/CActivitiesPage.h"
@@ -61,16 +63,25 @@ namespace {
 class PageVisitNumbers;
 
 struct NumbersVisitRow {
-    const char* name;     // the case's name: the issue's item and the page
+    const char* name;     // the row's name: the issue's item and the page
     const char* script;   // tests/fixtures/net/<script>.script
     const char* commands; // driver commands from the home page
     // What must hold, given the lines the commands printed.
     std::function<void(PageVisitNumbers&, const std::string&)> holds;
+    // Rows of one script share a login (SharedLogin.h) unless they need their own.
+    clienttest::RowLogin login = clienttest::RowLogin::Shared;
 };
 
-void PrintTo(const NumbersVisitRow& row, std::ostream* out)
+// The rows of one login, in table order; named after them.
+struct NumbersVisitSession {
+    std::string name;
+    const char* script;
+    std::vector<const NumbersVisitRow*> rows;
+};
+
+void PrintTo(const NumbersVisitSession& session, std::ostream* out)
 {
-    *out << row.name;
+    *out << session.name;
 }
 
 std::string numbersVisitScript(const char* name)
@@ -183,15 +194,15 @@ std::vector<RewardSlot> pageVisitSlots(Row* row, int count)
     return slots;
 }
 
-// Each row logs in afresh, past both guides, to a server that plays the row's script.
-class PageVisitNumbers : public clienttest::GameSessionTest, public ::testing::WithParamInterface<NumbersVisitRow> {
+// The rows of a script share a login, past both guides, to a server that plays the script.
+class PageVisitNumbers : public clienttest::SharedLoginTest, public ::testing::WithParamInterface<NumbersVisitSession> {
 public:
     using GameSessionTest::drive;
     using GameSessionTest::frame;
     using GameSessionTest::namedNode;
 
-    // Requests of COMMAND the row's server has seen.
-    int requestsSeen(int command) { return framesOf(m_server, command); }
+    // Requests of COMMAND the session's server has seen.
+    int requestsSeen(int command) { return framesOf(server(), command); }
 
     // The frame the last commands ended on.
     static testsupport::Image shown() { return testsupport::capture(); }
@@ -202,15 +213,6 @@ protected:
         GameSessionTest::afterLaunch();
         CRookieGuide::setGuidStep(CRookieGuide::kRefineGuide, CRookieGuide::kRefineGuideDone);
     }
-
-    void enterWith(const char* script)
-    {
-        std::string error;
-        ASSERT_TRUE(fakenet::applyScript(numbersVisitScript(script), m_server, error)) << error;
-        logInTo(m_server);
-    }
-
-    FakeGameServer m_server;
 };
 
 // ---- the rows ----
@@ -414,7 +416,9 @@ const char* const kPageVisitActivities = "tap CMainFrame.buttonGroupCol#11; wait
 const NumbersVisitRow kNumbersVisitRows[] = {
     {"Item3CumulativeRecharge", "rebate", "tap CMainFrame.buttonGroupCol#11; wait 2; tap CActivitiesPage@1; wait 3",
      cumulativeRechargeHolds},
-    {"Item4IdleBattleWithoutFights", "home", "tap CMainScene.btnBattle; wait 55", idleBattleHolds},
+    // Counts from the login: the statistics asked again a minute after it.
+    {"Item4IdleBattleWithoutFights", "home", "tap CMainScene.btnBattle; wait 55", idleBattleHolds,
+     clienttest::RowLogin::Own},
     {"Item5ArtifactDevour", "forge",
      "tap CMainScene.btnEquip; wait 3; tap @75,828; wait 3; tap CEquipmentCameoIncrustationPopUp.onArtifactSwallow; "
      "wait 3",
@@ -432,23 +436,40 @@ const NumbersVisitRow kNumbersVisitRows[] = {
     {"Item11VipThresholds", "recharge", "tap CMainFrame.buttonGroupCol#12; wait 2", vipThresholdsHold},
 };
 
+std::vector<NumbersVisitSession> numbersVisitSessions()
+{
+    std::vector<NumbersVisitSession> sessions;
+    const auto script = [](const NumbersVisitRow& row) { return std::string(row.script); };
+    const auto login = [](const NumbersVisitRow& row) {
+        return clienttest::scriptCountsRequests(numbersVisitScript(row.script)) ? clienttest::RowLogin::Own : row.login;
+    };
+    for (const auto& rows : clienttest::sessionGroups<NumbersVisitRow>(std::begin(kNumbersVisitRows),
+                                                                       std::end(kNumbersVisitRows), script, login)) {
+        NumbersVisitSession session{"", rows.front()->script, rows};
+        for (const NumbersVisitRow* row : rows) {
+            session.name += (session.name.empty() ? "" : "_") + std::string(row->name);
+        }
+        sessions.push_back(session);
+    }
+    return sessions;
+}
+
 } // namespace
 
 TEST_P(PageVisitNumbers, Holds)
 {
-    const NumbersVisitRow& row = GetParam();
-    enterWith(row.script);
-    if (HasFatalFailure()) {
-        return;
-    }
-    const std::string out = drive(row.commands);
-    std::error_code ec;
-    std::filesystem::create_directories(testsupport::testArtifactsDir(), ec);
-    drive("shot " + testsupport::testArtifactsDir() + "/PageVisitNumbers." + row.name + ".png");
-    row.holds(*this, out);
+    const NumbersVisitSession& session = GetParam();
+    runRows<NumbersVisitRow>(
+        session.rows, numbersVisitScript(session.script),
+        [](const NumbersVisitRow& row) { return std::string(row.name); },
+        [this](const NumbersVisitRow& row) {
+            const std::string out = drive(row.commands);
+            std::error_code ec;
+            std::filesystem::create_directories(testsupport::testArtifactsDir(), ec);
+            drive("shot " + testsupport::testArtifactsDir() + "/PageVisitNumbers." + row.name + ".png");
+            row.holds(*this, out);
+        });
 }
 
-INSTANTIATE_TEST_SUITE_P(, PageVisitNumbers, ::testing::ValuesIn(kNumbersVisitRows),
-                         [](const ::testing::TestParamInfo<NumbersVisitRow>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(, PageVisitNumbers, ::testing::ValuesIn(numbersVisitSessions()),
+                         [](const ::testing::TestParamInfo<NumbersVisitSession>& info) { return info.param.name; });
