@@ -431,6 +431,31 @@ std::vector<LateCase> lateCases()
     };
     secondNotice.boxTexts = {kPaidBox};
     cases.push_back(secondNotice);
+
+    // The new order's credited answer, naming no order, comes again where the stored order's
+    // answer is due: a repeat, not that order's; its own answer ("4") follows and keeps its row.
+    LateCase repeatedUnnamed = {"a credited answer naming no order sent again for the stored order's request",
+                                {"on 170001 " + orderAnswer("k-1"),
+                                 "on 170003 if appOrderId \"{stored}\" reply 170004 text 'result: 1 golden: 660'",
+                                 "on 170003 if appOrderId \"{stored}\" reply 170004 text 'result: 4'",
+                                 "on 170003 reply 170004 text 'result: 1 golden: 660'"},
+                                {5},
+                                "",
+                                nullptr,
+                                {1},
+                                {},
+                                1,
+                                1};
+    repeatedUnnamed.stored = {{"1700000000101", 2, "t-x"}};
+    repeatedUnnamed.storedKept = {0};
+    repeatedUnnamed.after = [](RechargeLateAnswer& t) {
+        ASSERT_TRUE(t.runUntilAnswered([&] { return t.listener.bodies.size() == 1; }));
+        // Past the unfinished-order loop's first turn, when the stored order is asked.
+        t.runFor(17, 0.05);
+        EXPECT_EQ(CRechargeControl::getInstance()->getPendingOrders().size(), 1u) << "asked again later";
+    };
+    repeatedUnnamed.boxTexts = {kPaidBox};
+    cases.push_back(repeatedUnnamed);
     return cases;
 }
 
