@@ -405,7 +405,7 @@ void CRechargeControl::onGotSDKPayInfo(int status, std::string text, std::string
         _requeue(m_verifyOrder);
     }
     m_verifyOrder = order;
-    // Insert or replace: a row that a result removed meanwhile comes back until verified.
+    // Insert or replace: the row stored with the create now holds the channel's order id too.
     m_bVerifyOrderUnsaved = !savePayInfo();
     if (!m_bVerifyOrderUnsaved) {
         checkpoint("pay.updated");
