@@ -405,7 +405,7 @@ void CRechargeControl::onGotSDKPayInfo(int status, std::string text, std::string
         _requeue(m_verifyOrder);
     }
     m_verifyOrder = order;
-    // Insert or replace: a row that a result removed meanwhile comes back until verified.
+    // Insert or replace: the row stored with the create now holds the channel's order id too.
     m_bVerifyOrderUnsaved = !savePayInfo();
     if (!m_bVerifyOrderUnsaved) {
         checkpoint("pay.updated");
@@ -674,16 +674,14 @@ void CRechargeControl::processPayResult(const std::string& body)
     }
     std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
     if (appOrderId.empty()) {
-        const std::string earlier = isCredited(reply.result()) ? _creditedOrderOf(body) : std::string();
-        if (!earlier.empty()) {
-            CCLog("recharge: the result credited for order %s came again; nothing done", earlier.c_str());
-            return;
-        }
-        // Without a name it can be about one order only if only one awaits a result.
+        // Without a name it can be about one order only if only one awaits a result and none has
+        // been done with: the server may tell of a payment by its reply and again by a push, and
+        // that second word about a done order must not settle another one.
         const std::vector<std::string> awaiting = _ordersAwaitingResult();
-        if (awaiting.size() != 1) {
-            CCLog("recharge: a payment result naming no order, with %zu orders it could be about; nothing done",
-                  awaiting.size());
+        if (awaiting.size() != 1 || !m_finishedOrders.empty()) {
+            CCLog("recharge: a payment result naming no order, with %zu orders waiting and %zu done it could be "
+                  "about; nothing done",
+                  awaiting.size(), m_finishedOrders.size());
             return;
         }
         appOrderId = awaiting.front();
