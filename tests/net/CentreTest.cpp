@@ -321,6 +321,25 @@ TEST_F(NetCentre, AnErrorAnswerToATimedOutRequestLeavesTheNewerOne)
     EXPECT_FALSE(host.overlayVisible);
 }
 
+// The answered request's overlay goes before its receiver runs: a receiver that restarts the link
+// keeps the overlay of the reconnect.
+TEST_F(NetCentre, AReceiverThatReconnectsKeepsTheReconnectsOverlay)
+{
+    server.replyBody(801, 802, "r");
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate replies;
+    replies.onData = [&](int, const std::string&) { centre.reconnect(); };
+    centre.registerDataDelegate(802, &replies);
+    NetProbeMessage m = probe(5);
+    centre.send(801, &m, true, false);
+    ASSERT_TRUE(pump([&] { return replies.received.size() == 1; }));
+    EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_RECONNECTING);
+    EXPECT_TRUE(host.overlayVisible);
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+}
+
 // The receiver of a time-out is told which request it was.
 TEST_F(NetCentre, ATimeOutNamesItsRequest)
 {

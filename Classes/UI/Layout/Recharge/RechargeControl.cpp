@@ -89,9 +89,9 @@ bool holds(const std::deque<_PayInfo>& orders, const std::string& appOrderId)
 }
 
 template <typename T>
-void remember(std::deque<T>& kept, T value)
+void remember(std::deque<T>& kept, T value, size_t bound = CRechargeControl::kMaxRemembered)
 {
-    if (kept.size() >= CRechargeControl::kMaxRemembered) {
+    if (kept.size() >= bound) {
         kept.pop_front();
     }
     kept.push_back(std::move(value));
@@ -312,7 +312,8 @@ void CRechargeControl::_processCreateOrderResult(const std::string& body)
     // Older ones had their turn: on this link their answers can no longer come.
     m_createsAsked.erase(m_createsAsked.begin(), it + 1);
     const std::string& appOrderId = asked.order.appOrderId;
-    if (!damaged && !reply.key().empty()) {
+    // A key is taken by an order the server made; a refusal's key names no order.
+    if (!damaged && reply.has_result() && reply.result() == 1 && !reply.key().empty()) {
         remember(m_takenKeys, reply.key());
     }
     if (asked.dropped) {
@@ -484,10 +485,7 @@ bool CRechargeControl::sendPayResultRequest(const _PayInfo& order, bool unfinish
     }
     asked.order = order;
     asked.turn = m_nUnfinishedTurn;
-    if (m_verifiesAsked.size() >= kMaxAsked) {
-        m_verifiesAsked.pop_front();
-    }
-    m_verifiesAsked.push_back(asked);
+    remember(m_verifiesAsked, asked, kMaxAsked);
     if (unfinished) {
         m_unfinishedAsked.push_back(std::move(asked));
     }
