@@ -6,6 +6,7 @@
 
 #include <google/protobuf/message.h>
 
+#include <algorithm>
 #include <cassert>
 #include <csignal>
 #include <cstdio>
@@ -399,8 +400,20 @@ void CNetworkCenter::_parserNetworkData(PARSER_PACKAGE_STATUS& status, NetworkPa
 void CNetworkCenter::_notifyNetworkData(int commandId, const std::string& body)
 {
     // The answer of the oldest unanswered request of its id: exactly that request's record and
-    // overlay go, and none when it timed out already (its late answer must not end a newer one).
+    // overlay go before its receiver runs, and none when it timed out already (its late answer
+    // must not end a newer one).
     const unsigned long answered = _takeUnanswered(commandId - 1);
+    std::list<networkDataBackup> record;
+    auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+                                [&](const networkDataBackup& request) { return request.number == answered; });
+    if (answered != 0 && pending != m_pending.end()) {
+        record.splice(record.begin(), m_pending, pending);
+    }
+    auto loading = m_loadingRequests.find(answered);
+    const bool hadLoading = answered != 0 && loading != m_loadingRequests.end();
+    if (hadLoading) {
+        _removeLoadingFromCommand(answered);
+    }
     const unsigned int generation = m_linkGeneration;
     m_bAnswerDisowned = false;
     auto it = m_delegates.find(commandId);
@@ -409,15 +422,22 @@ void CNetworkCenter::_notifyNetworkData(int commandId, const std::string& body)
         it->second->doWithNetworkData(commandId, body);
         m_answeredRequest = 0;
     }
-    if (m_bAnswerDisowned) {
+    if (!m_bAnswerDisowned || generation != m_linkGeneration) {
         m_bAnswerDisowned = false;
-        // A repeat: the request waits on for its own answer, first in line again.
-        if (generation == m_linkGeneration) {
-            m_unanswered[commandId - 1].push_front(answered);
-        }
         return;
     }
-    _removeCommand(answered);
+    m_bAnswerDisowned = false;
+    // A repeat: the request waits on for its own answer, first in line again, with its record
+    // in its place (by number, the order of sending) and its overlay.
+    m_unanswered[commandId - 1].push_front(answered);
+    if (!record.empty()) {
+        auto after = std::find_if(m_pending.begin(), m_pending.end(),
+                                  [&](const networkDataBackup& request) { return request.number > answered; });
+        m_pending.splice(after, record);
+    }
+    if (hadLoading) {
+        _addLoadingFromCommand(commandId - 1, answered);
+    }
 }
 
 void CNetworkCenter::_checkNetworkDataException()

@@ -288,6 +288,58 @@ TEST_F(NetCentre, ALateOrRepeatedAnswerLeavesTheNewerRequestItsTimeOutAndOverlay
     EXPECT_EQ(centre.getUnansweredCount(501), 0u);
 }
 
+// An error answer (the push handler's removeCommand) to a request that timed out ends that one
+// only: the newer request of the id keeps its record and overlay, and the next answer is its own.
+TEST_F(NetCentre, AnErrorAnswerToATimedOutRequestLeavesTheNewerOne)
+{
+    server.ignore(701);
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate replies;
+    std::vector<unsigned long> answered;
+    replies.onData = [&](int, const std::string&) { answered.push_back(centre.getAnsweredRequest()); };
+    centre.registerDataDelegate(702, &replies);
+    NetProbeMessage m = probe(3);
+    centre.send(701, &m, true, false);
+    clock.advance(16);
+    frames(1);
+    ASSERT_EQ(replies.failed, std::vector<int>{701});
+    ASSERT_FALSE(host.overlayVisible);
+
+    const unsigned long b = centre.send(701, &m, true, false);
+    ASSERT_EQ(centre.getPendingCount(), 1u);
+    centre.removeCommand(701);
+    EXPECT_EQ(centre.getPendingCount(), 1u) << "b's record stays";
+    EXPECT_EQ(centre.getLoadingCount(701), 1);
+    EXPECT_TRUE(host.overlayVisible);
+    EXPECT_EQ(centre.getUnansweredCount(701), 1u);
+
+    server.pushBody(702, "b's answer");
+    ASSERT_TRUE(pump([&] { return answered.size() == 1; }));
+    EXPECT_EQ(answered[0], b);
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_FALSE(host.overlayVisible);
+}
+
+// The answered request's overlay goes before its receiver runs: a receiver that restarts the link
+// keeps the overlay of the reconnect.
+TEST_F(NetCentre, AReceiverThatReconnectsKeepsTheReconnectsOverlay)
+{
+    server.replyBody(801, 802, "r");
+    connectAndWait();
+    centre.loginSuccess();
+    RecordingDelegate replies;
+    replies.onData = [&](int, const std::string&) { centre.reconnect(); };
+    centre.registerDataDelegate(802, &replies);
+    NetProbeMessage m = probe(5);
+    centre.send(801, &m, true, false);
+    ASSERT_TRUE(pump([&] { return replies.received.size() == 1; }));
+    EXPECT_EQ(centre.getStatus(), NETWORK_STATUS_RECONNECTING);
+    EXPECT_TRUE(host.overlayVisible);
+    EXPECT_EQ(centre.getPendingCount(), 0u);
+    EXPECT_EQ(centre.getLoadingEntries(), 0u);
+}
+
 // The receiver of a time-out is told which request it was.
 TEST_F(NetCentre, ATimeOutNamesItsRequest)
 {

@@ -59,10 +59,20 @@ public:
     using RechargeSessionTest::listener;
     using RechargeSessionTest::runFor;
     using RechargeSessionTest::runUntil;
+    using RechargeSessionTest::runUntilAnswered;
     using RechargeSessionTest::sceneChild;
     using RechargeSessionTest::server;
     std::string orderOf(int purchase) const { return createRequest(purchase).apporderid(); }
     int verifies() { return framesOf(server, 170003); }
+    // The server pushes a credited result that names no order.
+    void pushUnnamedPaid(int golden)
+    {
+        OPPaymentResultRet paid;
+        paid.set_result(1);
+        paid.set_golden(golden);
+        server.push(10012, paid);
+        runFor(2, 0.05);
+    }
     // The channel of a row that holds its reports, or null.
     HoldingChannel* holding = nullptr;
 
@@ -359,6 +369,93 @@ std::vector<LateCase> lateCases()
     };
     unnamed.boxTexts = {"充值成功,所购物品(300钻石)已到账"};
     cases.push_back(unnamed);
+
+    // A push naming no order while the stored order and the new one both wait for a result:
+    // it could be about either, and is taken for neither.
+    LateCase pushTwo = {"a push naming no order while two orders wait for a result",
+                        {"on 170001 " + orderAnswer("k-1"), "on 170003 reply 170004 text 'result: 4'"},
+                        {5},
+                        "",
+                        nullptr,
+                        {1},
+                        {{1, "k-1"}},
+                        0,
+                        0};
+    pushTwo.stored = {{"1700000000101", 2, "t-x"}};
+    pushTwo.storedKept = {0};
+    pushTwo.after = [](RechargeLateAnswer& t) {
+        ASSERT_TRUE(t.runUntilAnswered([] { return CRechargeControl::getInstance()->isVerifying(); }));
+        t.pushUnnamedPaid(900);
+        EXPECT_TRUE(CRechargeControl::getInstance()->isVerifying());
+    };
+    cases.push_back(pushTwo);
+
+    // The same push while only the new order waits: it is that order's.
+    LateCase pushOne = {"a push naming no order while one order waits for a result",
+                        {"on 170001 " + orderAnswer("k-1"), "on 170003 reply 170004 text 'result: 4'"},
+                        {5},
+                        "",
+                        nullptr,
+                        {1},
+                        {},
+                        1,
+                        1};
+    pushOne.after = [](RechargeLateAnswer& t) {
+        ASSERT_TRUE(t.runUntilAnswered([] { return CRechargeControl::getInstance()->isVerifying(); }));
+        t.pushUnnamedPaid(900);
+        EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getGolden(), 900);
+    };
+    pushOne.boxTexts = {kPaidBox};
+    cases.push_back(pushOne);
+
+    // The server tells of a payment by its reply and again by a push, with other figures; the
+    // reply, naming no order, has done the new order. The push is not the stored order's answer:
+    // that order keeps its row and is greeted and credited for nothing.
+    LateCase secondNotice = {"a push naming no order after the reply has done the order",
+                             {"on 170001 " + orderAnswer("k-1"),
+                              "on 170003 if appOrderId \"{stored}\" reply 170004 text 'result: 4'",
+                              "on 170003 reply 170004 text 'result: 1 golden: 660'"},
+                             {5},
+                             "",
+                             nullptr,
+                             {1},
+                             {},
+                             1,
+                             1};
+    secondNotice.stored = {{"1700000000101", 2, "t-x"}};
+    secondNotice.storedKept = {0};
+    secondNotice.after = [](RechargeLateAnswer& t) {
+        ASSERT_TRUE(t.runUntilAnswered([&] { return t.listener.bodies.size() == 1; }));
+        t.pushUnnamedPaid(700);
+        EXPECT_EQ(CDataCenter::getInstance()->getPlayerDataCenter()->getGolden(), 660);
+    };
+    secondNotice.boxTexts = {kPaidBox};
+    cases.push_back(secondNotice);
+
+    // The new order's credited answer, naming no order, comes again where the stored order's
+    // answer is due: a repeat, not that order's; its own answer ("4") follows and keeps its row.
+    LateCase repeatedUnnamed = {"a credited answer naming no order sent again for the stored order's request",
+                                {"on 170001 " + orderAnswer("k-1"),
+                                 "on 170003 if appOrderId \"{stored}\" reply 170004 text 'result: 1 golden: 660'",
+                                 "on 170003 if appOrderId \"{stored}\" reply 170004 text 'result: 4'",
+                                 "on 170003 reply 170004 text 'result: 1 golden: 660'"},
+                                {5},
+                                "",
+                                nullptr,
+                                {1},
+                                {},
+                                1,
+                                1};
+    repeatedUnnamed.stored = {{"1700000000101", 2, "t-x"}};
+    repeatedUnnamed.storedKept = {0};
+    repeatedUnnamed.after = [](RechargeLateAnswer& t) {
+        ASSERT_TRUE(t.runUntilAnswered([&] { return t.listener.bodies.size() == 1; }));
+        // Past the unfinished-order loop's first turn, when the stored order is asked.
+        t.runFor(17, 0.05);
+        EXPECT_EQ(CRechargeControl::getInstance()->getPendingOrders().size(), 1u) << "asked again later";
+    };
+    repeatedUnnamed.boxTexts = {kPaidBox};
+    cases.push_back(repeatedUnnamed);
     return cases;
 }
 

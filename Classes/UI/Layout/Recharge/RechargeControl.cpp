@@ -89,9 +89,9 @@ bool holds(const std::deque<_PayInfo>& orders, const std::string& appOrderId)
 }
 
 template <typename T>
-void remember(std::deque<T>& kept, T value)
+void remember(std::deque<T>& kept, T value, size_t bound = CRechargeControl::kMaxRemembered)
 {
-    if (kept.size() >= CRechargeControl::kMaxRemembered) {
+    if (kept.size() >= bound) {
         kept.pop_front();
     }
     kept.push_back(std::move(value));
@@ -312,7 +312,8 @@ void CRechargeControl::_processCreateOrderResult(const std::string& body)
     // Older ones had their turn: on this link their answers can no longer come.
     m_createsAsked.erase(m_createsAsked.begin(), it + 1);
     const std::string& appOrderId = asked.order.appOrderId;
-    if (!damaged && !reply.key().empty()) {
+    // A key is taken by an order the server made; a refusal's key names no order.
+    if (!damaged && reply.has_result() && reply.result() == 1 && !reply.key().empty()) {
         remember(m_takenKeys, reply.key());
     }
     if (asked.dropped) {
@@ -405,7 +406,7 @@ void CRechargeControl::onGotSDKPayInfo(int status, std::string text, std::string
         _requeue(m_verifyOrder);
     }
     m_verifyOrder = order;
-    // Insert or replace: a row that a result removed meanwhile comes back until verified.
+    // Insert or replace: the row stored with the create now holds the channel's order id too.
     m_bVerifyOrderUnsaved = !savePayInfo();
     if (!m_bVerifyOrderUnsaved) {
         checkpoint("pay.updated");
@@ -484,10 +485,7 @@ bool CRechargeControl::sendPayResultRequest(const _PayInfo& order, bool unfinish
     }
     asked.order = order;
     asked.turn = m_nUnfinishedTurn;
-    if (m_verifiesAsked.size() >= kMaxAsked) {
-        m_verifiesAsked.pop_front();
-    }
-    m_verifiesAsked.push_back(asked);
+    remember(m_verifiesAsked, asked, kMaxAsked);
     if (unfinished) {
         m_unfinishedAsked.push_back(std::move(asked));
     }
@@ -674,16 +672,14 @@ void CRechargeControl::processPayResult(const std::string& body)
     }
     std::string appOrderId = reply.has_apporderid() ? reply.apporderid() : std::string();
     if (appOrderId.empty()) {
-        const std::string earlier = isCredited(reply.result()) ? _creditedOrderOf(body) : std::string();
-        if (!earlier.empty()) {
-            CCLog("recharge: the result credited for order %s came again; nothing done", earlier.c_str());
-            return;
-        }
-        // Without a name it can be about one order only if only one awaits a result.
+        // Without a name it can be about one order only if only one awaits a result and none has
+        // been done with: the server may tell of a payment by its reply and again by a push, and
+        // that second word about a done order must not settle another one.
         const std::vector<std::string> awaiting = _ordersAwaitingResult();
-        if (awaiting.size() != 1) {
-            CCLog("recharge: a payment result naming no order, with %zu orders it could be about; nothing done",
-                  awaiting.size());
+        if (awaiting.size() != 1 || !m_finishedOrders.empty()) {
+            CCLog("recharge: a payment result naming no order, with %zu orders waiting and %zu done it could be "
+                  "about; nothing done",
+                  awaiting.size(), m_finishedOrders.size());
             return;
         }
         appOrderId = awaiting.front();

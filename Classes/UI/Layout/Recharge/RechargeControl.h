@@ -44,7 +44,8 @@ public:
 // repeat, and leaves the request it was paired with waiting for its own; a new link forgets them
 // all. The channel's report names the order it paid. A payment result names its order; without a
 // name, a reply is about the order its request asked about, and a push about the one order that
-// awaits a result, if only one does. Once an order has its final answer it is done: a repeat of
+// awaits a result, if only one does and none is done yet (the push may be the server's second
+// word about a done one). Once an order has its final answer it is done: a repeat of
 // the answer, or a channel report coming after it, credits, greets, stores and asks nothing. A
 // stored order stays with the unfinished-order loop until a final answer names it: asked again
 // when the link goes, when its request goes unanswered for two turns of the loop or is answered
@@ -93,7 +94,7 @@ public:
     void showCreatePay(int productId);
     void verifyUnfinishedPay();
     // A payment result the server pushed (10012), or any result body: applied to the order it
-    // names, or without a name to the order under the verify loop.
+    // names, or without a name to the one order awaiting a result while none has been done with.
     void processPayResult(const std::string& body);
     // The server answered the request with an error instead of its reply (push handler).
     void requestRefused(int requestId);
