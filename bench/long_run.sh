@@ -62,8 +62,10 @@ floor_mb=$(echo "scale=1; $floor_kb / 1024" | bc)
 rss_budget_mb=$(echo "$floor_mb + 60" | bc)
 
 start=$(date +%s.%N)
+# No page shots: the driver's frame read-back and PNG writing are no part of the client's memory,
+# and the freed read-back buffer (a whole frame) would stay resident in the heap.
 env -u DISPLAY -u WAYLAND_DISPLAY "$B/client/game_client" --headless --writable "$work/writable" \
-  --shots "$work/shots" --script "$script" >"$work/out.txt" 2>"$work/err.txt" || {
+  --script "$script" >"$work/out.txt" 2>"$work/err.txt" || {
   echo "long_run: game_client failed ($?)" >&2
   tail -5 "$work/out.txt" >&2
   exit 1
