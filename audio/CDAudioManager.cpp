@@ -491,8 +491,7 @@ CDAudioManager::CDAudioManager(int mode) : m_mode(mode)
     m_soundEngine = std::make_unique<CDSoundEngine>();
     if (m_soundEngine->openALDevice()) {
         ALCcontext* effects = alcGetCurrentContext();
-        const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(kCDDefaultMixerRate), 0};
-        m_musicContext = alcCreateContext(m_soundEngine->openALDevice(), attributes);
+        m_musicContext = CDCreateMixingContext(m_soundEngine->openALDevice(), kCDDefaultMixerRate);
         alcMakeContextCurrent(effects);
     }
     m_channels.push_back(std::make_unique<CDLongAudioSource>(m_musicContext));

@@ -5,6 +5,7 @@
 #include "platform/CCFileUtils.h"
 
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <cmath>
 
@@ -36,6 +37,15 @@ void setThreadContext(ALCcontext* context)
 }
 
 } // namespace
+
+ALCcontext* CDCreateMixingContext(ALCdevice* device, float rate)
+{
+    // No sound goes through an effect slot, so no source needs an auxiliary send. The mixer
+    // keeps state for every send of each of a context's voices (256 in OpenAL Soft, whatever
+    // source counts are asked for): two sends cost about 0.75 MB a context.
+    const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(rate), ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    return alcCreateContext(device, attributes);
+}
 
 // ---- sound engine ----
 
@@ -73,8 +83,7 @@ bool CDSoundEngine::initOpenAL()
     if (!m_device) {
         return false;
     }
-    const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(s_mixerSampleRate), 0};
-    m_context = alcCreateContext(m_device, attributes);
+    m_context = CDCreateMixingContext(m_device, s_mixerSampleRate);
     if (m_context) {
         alcMakeContextCurrent(m_context);
         generateBuffers(0, bufferTotal() - 1);

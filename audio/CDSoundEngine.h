@@ -21,6 +21,10 @@ constexpr int kCDNoSound = -1;
 
 enum { kCDBufferEmpty = 0, kCDBufferLoaded = 1, kCDBufferFailed = 2 };
 
+// A mixing context on `device` at `rate` Hz, or null. Every context of the device is made here:
+// the device's attributes are those the last context asked for, and they hold for all of them.
+ALCcontext* CDCreateMixingContext(ALCdevice* device, float rate);
+
 class CDAudioInterruptProtocol {
 public:
     virtual ~CDAudioInterruptProtocol() = default;

@@ -958,8 +958,10 @@ void ClientDriver::run(const DriverCommand& command)
 
 void ClientDriver::printStats()
 {
-    std::vector<double> sorted = m_frameCpuMs;
-    std::sort(sorted.begin(), sorted.end());
+    // Sorted in place: the samples' order means nothing, and a copy would be the driver's memory
+    // counted as the client's.
+    std::sort(m_frameCpuMs.begin(), m_frameCpuMs.end());
+    const std::vector<double>& sorted = m_frameCpuMs;
     const auto percentile = [&sorted](double p) {
         return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
     };

@@ -5,6 +5,7 @@
 #include "TempRoots.h"
 #include "platform/CCApplication.h"
 
+#include <AL/efx.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -156,6 +157,24 @@ TEST_F(AudioManagerTest, MusicIgnoresTheEffectsMasterGain)
     EXPECT_FLOAT_EQ(manager->backgroundMusic()->mixerGain(), 1.0f);
     // The music context keeps its own listener at full gain.
     EXPECT_FLOAT_EQ(manager->soundEngine()->masterGain(), 0.2f);
+}
+
+// No sound goes through an effect slot: the device keeps no auxiliary send for any voice.
+TEST_F(AudioManagerTest, TheMixingContextsKeepNoAuxiliarySends)
+{
+    ALCdevice* device = manager->soundEngine()->openALDevice();
+    ASSERT_NE(device, nullptr);
+    ALCint sends = -1;
+    alcGetIntegerv(device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    EXPECT_EQ(sends, 0);
+
+    // Both contexts still sound: an effect on the effects context, the music on its own.
+    ASSERT_TRUE(manager->soundEngine()->loadBuffer(0, fixture("short.wav")));
+    EXPECT_NE(manager->soundEngine()->playSound(0, 0, 1.0f, 0.0f, 1.0f, false), kCDNoSource);
+    manager->playBackgroundMusic(fixture("scene.mp3"), true);
+    EXPECT_TRUE(manager->isBackgroundMusicPlaying());
+    EXPECT_TRUE(
+        pumpUntil([this] { tick(); }, [this] { return manager->backgroundMusic()->framesDelivered() > 0; }, 5.0));
 }
 
 TEST_F(AudioManagerTest, InterruptionsDeactivateOnceAndAnEndWithoutBeginDoesNothing)

@@ -9,6 +9,7 @@
 #include "SolidRect.h"
 #include "AudioProbe.h"
 #include "EffectsProbe.h"
+#include "FloorProbe.h"
 #include "SpriteProbe.h"
 #include "TextProbe.h"
 #include "TextureProbe.h"
@@ -661,6 +662,7 @@ std::vector<ProbeCommand> probeCommands()
     addTileCommands(commands);
     addTextCommands(commands);
     addAudioCommands(commands);
+    addFloorCommands(commands);
     return commands;
 }
 
