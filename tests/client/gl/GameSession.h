@@ -212,17 +212,27 @@ protected:
     {
         runUntil([] { return false; }, seconds, step);
     }
-    // Frames of `step` for `seconds` that keep runFor's wall pace only while the loopback has
-    // something to deliver at its own pace (a download, a server's delayed action or timed push):
-    // game answers already sent are read before each frame's clock moves on. For long spans of a
-    // countdown on the time of day.
-    void runIdleFor(double seconds, double step)
+    // Frames of `step` until `done` or `seconds`, as runUntil, that keep runFor's wall pace only
+    // while the loopback has something to deliver at its own pace (a download, a server's delayed
+    // action or timed push): game answers already sent are read before each frame's clock moves
+    // on. For long spans of a countdown on the time of day.
+    bool runIdleUntil(const std::function<bool()>& done, double seconds, double step)
     {
         const double end = now() + seconds;
-        while (now() < end) {
+        bool met = true;
+        while (!done()) {
+            if (now() >= end) {
+                met = false;
+                break;
+            }
             pacedFrame(step, awaitsWallTime());
         }
         m_pacer.settle();
+        return met;
+    }
+    void runIdleFor(double seconds, double step)
+    {
+        runIdleUntil([] { return false; }, seconds, step);
     }
 
     // A touch at a point in design coordinates; phase 0 begins, 1 moves, 2 ends.
