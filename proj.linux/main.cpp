@@ -49,6 +49,7 @@ struct Options {
     bool hasScript = false;
     std::string script;
     int fps = 0;
+    int drawEvery = 0;
     int crashAlert = 0;
     std::string haltAt;
 };
@@ -68,6 +69,9 @@ void usage(FILE* out)
                  "  --crash-alert N         show the crash alert of signal N in an SDL window (the crash\n"
                  "                          handler starts the client so)\n"
                  "  --fps N                 headless frames of 1/N s (1 to 240, default 60; needs --headless)\n"
+                 "  --draw-every N          headless: draw every Nth frame (1 to 60, default 1); the others run\n"
+                 "                          timers and actions only, shots and page pictures draw their own\n"
+                 "                          frame, and the frame times of `stats` count undrawn frames too\n"
                  "  --script 'C; C; ...'    the commands below, run to the end of the script\n"
                  "  --halt-at MARK          at this recharge checkpoint print \"halt MARK\" and block until killed\n"
                  "                          (pay.box, pay.create_sent, pay.create_reply, pay.stored, pay.paying,\n"
@@ -140,6 +144,15 @@ bool parseOptions(int argc, char** argv, Options& o)
                 return false;
             }
             o.fps = static_cast<int>(fps);
+        } else if (name == "--draw-every") {
+            char* end = nullptr;
+            const long every = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || value.size() > 2 || *end != '\0' || every < 1 || every > ClientDriver::kMaxDrawEvery) {
+                std::fprintf(stderr, "game_client: bad --draw-every %s (1 to %d)\n", value.c_str(),
+                             ClientDriver::kMaxDrawEvery);
+                return false;
+            }
+            o.drawEvery = static_cast<int>(every);
         } else if (name == "--halt-at") {
             if (!ClientDriver::isHaltMark(value)) {
                 std::fprintf(stderr, "game_client: unknown --halt-at mark %s\n", value.c_str());
@@ -160,6 +173,10 @@ bool parseOptions(int argc, char** argv, Options& o)
     }
     if (o.fps != 0 && !o.headless) {
         std::fprintf(stderr, "game_client: --fps needs --headless\n");
+        return false;
+    }
+    if (o.drawEvery != 0 && !o.headless) {
+        std::fprintf(stderr, "game_client: --draw-every needs --headless\n");
         return false;
     }
     return true;
@@ -263,6 +280,9 @@ int main(int argc, char** argv)
     driverOptions.haltAt = o.haltAt;
     if (o.fps != 0) {
         driverOptions.fps = o.fps;
+    }
+    if (o.drawEvery != 0) {
+        driverOptions.drawEvery = o.drawEvery;
     }
     std::string error;
     if (o.hasScript && !ClientDriver::parseScript(o.script, driverOptions.script, error)) {

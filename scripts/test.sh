@@ -36,6 +36,15 @@ bash scripts/test-fuzz.sh || status=$?
 phase_end
 
 phase test
+# A fresh build has no ctest cost data, and ctest then starts the entries in their order: a long
+# entry started near the end runs on alone while the other cores idle. The times of a two-core run
+# (tests/entry-costs.txt, "name runs seconds" as ctest keeps them) let it start the long ones first;
+# a build that has run its tests keeps its own.
+costs="$ROOT/build/sanitize/Testing/Temporary/CTestCostData.txt"
+if [[ ! -s $costs ]]; then
+  mkdir -p "$(dirname "$costs")"
+  cp "$ROOT/tests/entry-costs.txt" "$costs"
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --preset sanitize -j "$JOBS" --timeout 300 || status=$?

@@ -23,6 +23,7 @@
 #include "pb/MessageText.h"
 
 #include "CCDirector.h"
+#include "CCDirectorFrames.h"
 #include "kazmath/GL/matrix.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCEditBox/CCEditBox.h"
@@ -34,6 +35,7 @@
 #include "CCProtocols.h"
 #include "SimpleAudioEngine.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCAutoreleasePool.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "support/CCLiveObjects.h"
 #include "text_input_node/CCIMEDispatcher.h"
@@ -687,6 +689,8 @@ int ClientDriver::runHeadless()
     const int64_t virtualStart = g_virtualMicros;
     step(0.0);
     CCDirector* director = CCDirector::sharedDirector();
+    const int drawEvery = std::max(1, std::min(kMaxDrawEvery, m_options.drawEvery));
+    int undrawn = 0;
     while (!m_ended) {
         if (holdClock()) {
             // A request is in flight: frames run so its answer is delivered, time stands still.
@@ -702,7 +706,13 @@ int ClientDriver::runHeadless()
                 std::chrono::microseconds(static_cast<int64_t>(lead / m_options.aheadFactor * 1e6)));
         }
         const double cpuStart = threadCpuMs();
-        director->mainLoop();
+        if (++undrawn >= drawEvery || !DirectorTestAccess::canSkipDrawing(director)) {
+            director->mainLoop();
+            undrawn = 0;
+        } else {
+            DirectorTestAccess::advance(director);
+            CCPoolManager::sharedPoolManager()->pop();
+        }
         CCApplication::runTickCallbacks();
         if (m_countingFrames && m_frameCpuMs.size() < kMaxFrameSamples) {
             m_frameCpuMs.push_back(threadCpuMs() - cpuStart);

@@ -87,6 +87,9 @@ struct DriverOptions {
     bool headless = true;
     // Headless frames of 1/fps seconds.
     int fps = 60;
+    // Headless: every drawEvery-th frame is drawn, the others run timers, actions and the scene
+    // switch only (shots and page pictures draw their own frame).
+    int drawEvery = 1;
     // False when whoever embeds the driver ends the run: the end of the script ends nothing.
     bool endWithScript = true;
     // Moves the time of day and the network centre's clock for `wall`, in place of the
@@ -108,6 +111,7 @@ public:
     static constexpr double kMaxSeconds = 24 * 3600.0;
     static constexpr double kMaxWallSeconds = 30 * 24 * 3600.0;
     static constexpr int kMaxFps = 240;
+    static constexpr int kMaxDrawEvery = 60;
 
     // Parses "cmd; cmd; ...". False with "command N: " and the expected form for an unknown or
     // malformed command.

@@ -84,11 +84,13 @@ case "$2" in
     [[ $? -eq 2 ]] || fail "bad option status"
     ;;
   driver)
-    # A bad command: its place and expected form, status 2; --fps with its bounds and window.
+    # A bad command: its place and expected form, status 2; --fps and --draw-every with their
+    # bounds and window.
     "$C" --headless --writable "$W" --script 'wait 1; drag X.y 10 x 1' >/dev/null 2>"$W/err"
     [[ $? -eq 2 ]] || fail "bad command status"
     grep -q 'command 2: expected drag TARGET DX DY S' "$W/err" || fail "bad command message"
-    for bad in "--headless --fps 0" "--headless --fps 241" "--headless --fps x" "--fps 64"; do
+    for bad in "--headless --fps 0" "--headless --fps 241" "--headless --fps x" "--fps 64" \
+      "--headless --draw-every 0" "--headless --draw-every 61" "--headless --draw-every x" "--draw-every 4"; do
       # shellcheck disable=SC2086
       "$C" $bad --writable "$W" --script dump >/dev/null 2>&1
       [[ $? -eq 2 ]] || fail "accepted $bad"
@@ -119,7 +121,7 @@ SCRIPT
     source "$5/scripts/demo-servers.sh"
     start_demo_servers "$W" "$W/map.script" "$3" "$4" "$5" || fail "servers"
     L="$(cat "$5/tests/fixtures/client/home.cmds")"
-    out=$("$C" --headless --writable "$W/writable" --script \
+    out=$("$C" --headless --draw-every 4 --writable "$W/writable" --script \
       "$L; reach; open 141; wait 1.5; dump; tap @5,5; wait 1; open 114; wait 1; dump; tap CMapPage@0.onEnterBattlePageClick; wait 5" \
       2>/dev/null) || fail "home status: $(tail -3 <<<"$out")"
     grep -q '^reach ' <<<"$out" || fail "no reach lines"
@@ -138,9 +140,10 @@ SCRIPT
     # (scripts/demo-walk.sh): no request left without its answer, none timed out.
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
     build="$(cd "$(dirname "$C")/.." && pwd)"
-    # At 20 frames a second: the walk's waits are in virtual time, and drawing most of its frames
-    # tripled its time under the sanitizers.
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/demo-walk.sh" "$build" --runs "$W" --fps 20) ||
+    # At 20 frames a second, two of them drawn: the walk's waits are in virtual time, and drawing
+    # its frames was most of its time under the sanitizers (page pictures draw their own).
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/demo-walk.sh" "$build" --runs "$W" --fps 20 \
+      --draw-every 10) ||
       fail "walk: $(tail -3 <<<"$out")"
     grep -q '^requests=[0-9]* pages=[0-9]* ' <<<"$out" || fail "no summary"
     ;;
@@ -150,7 +153,7 @@ SCRIPT
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
     build="$(cd "$(dirname "$C")/.." && pwd)"
     script="until tag:4 30; wait 3; tap CAnnouncementPage.btnClose; tap Login.onStartGame; until tag:20 30; wait 1"
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" --draw-every 4 \
       --game-script "$root/tests/fixtures/net/battle.script" --script "$script; exit 5; dump" 2>"$W/err")
     status=$?
     [[ $status -eq 5 ]] || fail "status $status: $(tail -3 "$W/err")"
@@ -169,7 +172,7 @@ SCRIPT
     script="until tag:4 30; wait 3; tap CAnnouncementPage.btnClose; tap Login.onStartGame; until tag:20 30; wait 1.5"
     script="$script; $ok; $ok; $ok; $ok; $ok; tap CMainBottomBanner.btnBattle; wait 1.5; dump; $ok; wait 12"
     script="$script; shot battle.png; dump"
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" --draw-every 4 \
       --game-script "$root/tests/fixtures/net/battle.script" --script "$script" 2>/dev/null) || fail "status $?"
     grep -q 'no_target' <<<"$out" && fail "a tap found no target"
     grep -qx 'found tag:20' <<<"$out" || fail "no main scene"
@@ -192,7 +195,7 @@ SCRIPT
     L="$(cat "$root/tests/fixtures/client/home.cmds")"
     script="$L; tap CMainFrame.buttonGroupRow#4; wait 1; dump; shot shop.png; tap CFairPage3.onBuyAll; wait 1; dump"
     script="$script; tap CFairPage.onClickClose; wait 1; dump"
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" --draw-every 4 \
       --game-script "$root/tests/fixtures/net/shop.script" --script "$script" 2>/dev/null) || fail "status $?"
     grep -q 'no_target' <<<"$out" && fail "a tap found no target"
     D=$(sed -n 's/^run_dir=//p' <<<"$out")
@@ -224,7 +227,7 @@ SCRIPT
     script="$L; tap CMainFrame.buttonGroupRow#5; wait 1; $R; dump; tap CEquipmentRefinementPopUp.onFirement; wait 1"
     script="$script; tap CGamePrompt.onOk; wait 1; tap CEquipmentRefinementPopUp.onGetEquiment; wait 1"
     script="$script; tap CGamePrompt.onOk; wait 1; dump"
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" \
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run-client.sh" "$build" --runs "$W" --draw-every 4 \
       --game-script "$root/tests/fixtures/net/forge.script" --script "$script" 2>/dev/null) || fail "status $?"
     grep -q 'no_target' <<<"$out" && fail "a tap found no target"
     D=$(sed -n 's/^run_dir=//p' <<<"$out")

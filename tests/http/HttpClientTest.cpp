@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+
 using namespace httptest;
 
 namespace {
@@ -202,7 +205,11 @@ TEST_F(HttpClientTest, SlowConnectTimeOutOnBlackHole)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(e.succeeded);
     EXPECT_EQ(e.code, -1);
-    EXPECT_NE(e.error.find("Timeout"), std::string::npos) << e.error;
+    // libcurl words a connect time-out by the path that noticed it first: "... Timeout was
+    // reached", "Connection timeout after 1000 ms" or "Connection timed out after ...".
+    std::string error = e.error;
+    std::transform(error.begin(), error.end(), error.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(error.find("timeout") != std::string::npos || error.find("timed out") != std::string::npos) << e.error;
     EXPECT_LT(took, 8s);
 }
 

@@ -31,6 +31,7 @@
 
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "HttpClient.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
@@ -189,6 +190,9 @@ protected:
         yieldToServer();
     }
     double now() const { return static_cast<double>(s_virtualMicros - m_start) / 1e6; }
+    // One frame that is drawn only now and then (see FramePacer), for a loop that checks the
+    // client's state after every frame; a pixel read afterwards needs frame() first.
+    void pacedStep(double seconds = 1.0 / 60.0) { pacedFrame(seconds); }
     // Frames until `done` or `seconds`; only some are drawn, and the state it ends on is.
     bool runUntil(const std::function<bool()>& done, double seconds, double step = 1.0 / 60.0)
     {
@@ -207,6 +211,28 @@ protected:
     void runFor(double seconds, double step = 1.0 / 60.0)
     {
         runUntil([] { return false; }, seconds, step);
+    }
+    // Frames of `step` until `done` or `seconds`, as runUntil, that keep runFor's wall pace only
+    // while the loopback has something to deliver at its own pace (a download, a server's delayed
+    // action or timed push): game answers already sent are read before each frame's clock moves
+    // on. For long spans of a countdown on the time of day.
+    bool runIdleUntil(const std::function<bool()>& done, double seconds, double step)
+    {
+        const double end = now() + seconds;
+        bool met = true;
+        while (!done()) {
+            if (now() >= end) {
+                met = false;
+                break;
+            }
+            pacedFrame(step, awaitsWallTime());
+        }
+        m_pacer.settle();
+        return met;
+    }
+    void runIdleFor(double seconds, double step)
+    {
+        runIdleUntil([] { return false; }, seconds, step);
     }
 
     // A touch at a point in design coordinates; phase 0 begins, 1 moves, 2 ends.
@@ -311,7 +337,7 @@ protected:
     int64_t m_start = 0;
 
 private:
-    void pacedFrame(double seconds)
+    void pacedFrame(double seconds, bool keepPace = true)
     {
         const auto start = std::chrono::steady_clock::now();
         s_virtualMicros += std::llround(seconds * 1e6);
@@ -319,7 +345,16 @@ private:
         yieldToServer();
         // An undrawn frame is quick: virtual time runs at most a hundred times wall time (as fast as
         // drawn frames let it), or a long step's request could time out before the loopback answer.
-        std::this_thread::sleep_until(start + std::chrono::microseconds(std::llround(seconds * 1e4)));
+        if (keepPace) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(std::llround(seconds * 1e4)));
+        }
+    }
+    // What the loopback answers at its own pace: a download, or a fake server's delayed action or
+    // timed push. Game answers already sent are read before the clock moves on (settleNetwork).
+    static bool awaitsWallTime()
+    {
+        const engine::extension::CCHttpClient* http = engine::extension::CCHttpClient::existingInstance();
+        return (http != nullptr && http->pendingRequests() > 0) || fakenet::FakeGameServer::anyTimedWorkLeft();
     }
     // The client's requests are written and the fake servers handle what reached them before the
     // clock moves on: however slowly a thread is scheduled, an answer is not outrun by the

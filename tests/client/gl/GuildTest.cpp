@@ -794,8 +794,9 @@ TEST_F(GuildBossTest, CountdownRunsOnTheTimeOfDay)
     const int after = page->getBossInfo().lefttime();
     EXPECT_GE(before - after, 600);
     EXPECT_LE(before - after, 603);
-    // To the end: 00 : 00 : 00 while time is 0, then the normal state.
-    ASSERT_TRUE(runUntil([&] { return page->getBossInfo().lefttime() == 0; }, 3200.0, 10.0));
+    // To the end: 00 : 00 : 00 while time is 0, then the normal state. Nothing is asked meanwhile:
+    // the hour need not keep the wall pace of an answer in flight.
+    ASSERT_TRUE(runIdleUntil([&] { return page->getBossInfo().lefttime() == 0; }, 3200.0, 10.0));
     EXPECT_EQ(textOf(page->getBossLeftTimeLabel()), "00 : 00 : 00");
     ASSERT_TRUE(runUntil([&] { return !page->isBossTicking(); }, 3.0, 1.0));
     EXPECT_EQ(page->getBossInfo().status(), 0);

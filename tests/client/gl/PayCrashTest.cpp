@@ -220,13 +220,17 @@ public:
     }
 
     std::string writable() const { return roots.base() + "run/writable/"; }
-    // Ten frames a virtual second: the runs sit out the order loop's own timers (15 s before an
-    // unfinished order is verified, 60 s before a verification times out), and drawn frames are
-    // most of their cost; the checkpoints and timers do not depend on the frame rate.
+    // Ten frames a virtual second, one of them drawn: the runs sit out the order loop's own timers
+    // (15 s before an unfinished order is verified, 60 s before a verification times out), and
+    // drawn frames are most of their cost; the checkpoints and timers depend on neither the frame
+    // rate nor drawing, and each page's picture draws its own frame.
     std::vector<std::string> clientArgs(const std::string& script, const std::string& haltAt) const
     {
-        std::vector<std::string> args = {GAME_CLIENT_PATH, "--headless", "--fps",   "10",
-                                         "--writable",     writable(),   "--shots", roots.base() + "run/shots",
+        std::vector<std::string> args = {GAME_CLIENT_PATH, "--headless",
+                                         "--fps",          "10",
+                                         "--draw-every",   "10",
+                                         "--writable",     writable(),
+                                         "--shots",        roots.base() + "run/shots",
                                          "--script",       script};
         if (!haltAt.empty()) {
             args.push_back("--halt-at");

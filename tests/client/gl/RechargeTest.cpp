@@ -300,7 +300,7 @@ TEST_F(RechargeSessionTest, UnfinishedOrdersGoOneEvery15Seconds)
     // Each request's time is the frame that sent it, read from the driver's send lines.
     std::vector<double> times;
     while (now() - start < 61) {
-        frame(0.05);
+        pacedStep(0.05);
         while (static_cast<int>(times.size()) < sentCount(170003)) {
             times.push_back(now() - start);
         }
@@ -350,7 +350,7 @@ TEST_F(RechargeSessionTest, AStoredOrderIsAskedAgainUntilAnAnswerNamesIt)
         control->registerDelegate(&listener);
         std::vector<double> times;
         while (now() - start < 61) {
-            frame(0.05);
+            pacedStep(0.05);
             while (static_cast<int>(times.size()) < sentCount(170003)) {
                 times.push_back(now() - start);
             }

@@ -345,8 +345,13 @@ TEST_F(CouponDraw, CountdownFollowsTheWallClock)
         if (c.wait == 0) {
             EXPECT_EQ(nextTick(1.5), c.after);
         } else {
-            // Long waits in long frames: the tick reads the time of day, not its own count.
-            runFor(c.wait, c.wait > 10 ? 5.0 : 1.0 / 60.0);
+            // Long waits in long frames: the tick reads the time of day, not its own count. Nothing
+            // is asked meanwhile, so the hour need not keep the wall pace of an answer in flight.
+            if (c.wait > 10) {
+                runIdleFor(c.wait, 5.0);
+            } else {
+                runFor(c.wait);
+            }
             EXPECT_EQ(textOf(draw->getFreeTimeLabel()), c.after);
         }
         EXPECT_EQ(draw->isTicking(), c.ticking);

@@ -3,10 +3,12 @@
 #include "CCBGlobalDefine.h"
 #include "Main/AppDelegate.h"
 
+#include "LayoutReaderTool.h"
+#include "LayoutXml.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,8 +47,9 @@ std::string resolve(const std::string& name)
     return std::string();
 }
 
-// The layout as its description, through the layout dump tool; both audits read every layout,
-// so each is dumped once (a sanitized dump process costs a quarter of a second).
+// The layout as its description, as the layout dump tool (ccbdump) prints it: read, names
+// checked and written as XML in this process. Both audits read every layout, so each is read once.
+// Empty when the file is not a sound layout.
 std::string dumpLayout(const std::string& path)
 {
     static std::map<std::string, std::string> dumped;
@@ -54,18 +57,12 @@ std::string dumpLayout(const std::string& path)
     if (known != dumped.end()) {
         return known->second;
     }
-    const std::string command = std::string("'") + CCBDUMP_PATH + "' '" + path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return std::string();
-    }
     std::string text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        text.append(buffer, n);
-    }
-    if (pclose(pipe) != 0) {
+    try {
+        const testsupport::LayoutDocument doc = testsupport::readLayout(resourceAuditReadFile(path));
+        testsupport::checkLayoutNames(doc);
+        text = testsupport::layoutToXml(doc);
+    } catch (const testsupport::LayoutError&) {
         return std::string();
     }
     dumped.emplace(path, text);

@@ -175,6 +175,18 @@ bool FakeGameServer::settleAll(std::chrono::milliseconds timeout, bool clientRea
     return all;
 }
 
+bool FakeGameServer::anyTimedWorkLeft()
+{
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    for (FakeGameServer* server : g_live) {
+        std::lock_guard<std::mutex> serverLock(server->m_mutex);
+        if (server->m_timedWorkLeft) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FakeGameServer::_settled()
 {
     if (m_connFd < 0) {
@@ -795,8 +807,10 @@ void FakeGameServer::_run()
         const uint64_t asked = m_settleAsked.load();
         if (asked != answered && _settled()) {
             answered = asked;
+            const bool timedWorkLeft = (!m_todo.empty() && !m_closeAfterFlush) || !m_due.empty();
             std::lock_guard<std::mutex> lock(m_mutex);
             m_settleAnswered = asked;
+            m_timedWorkLeft = timedWorkLeft;
             m_changed.notify_all();
         }
 

@@ -142,6 +142,9 @@ public:
     // it between frames, so the virtual clock never outruns a server that is slow to be scheduled;
     // a test that reads the client's socket itself passes `clientReads` false.
     static bool settleAll(std::chrono::milliseconds timeout = std::chrono::seconds(30), bool clientReads = true);
+    // After settleAll: some server alive in the process holds actions or timed pushes that fall due
+    // later on the wall clock (a frame loop then keeps a wall pace for them).
+    static bool anyTimedWorkLeft();
 
     bool waitForConnections(int count, std::chrono::milliseconds timeout);
     // Waits for the n-th (1-based) frame with that id; fills out when given.
@@ -205,6 +208,8 @@ private:
     // waitSettled's requests, and the last one the server thread answered (under m_mutex).
     std::atomic<uint64_t> m_settleAsked{0};
     uint64_t m_settleAnswered = 0;
+    // At the last settled answer: delayed actions or timed pushes were still to come.
+    bool m_timedWorkLeft = false;
     bool m_running = true; // under m_mutex
     // The local port of the current connection's client (0: none), and the descriptor of that
     // client's socket once found in this process (test thread only).

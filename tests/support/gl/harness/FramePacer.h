@@ -1,19 +1,8 @@
 #ifndef TESTS_SUPPORT_GL_FRAMEPACER_H
 #define TESTS_SUPPORT_GL_FRAMEPACER_H
 
-#include "CCDirector.h"
+#include "CCDirectorFrames.h"
 #include "cocoa/CCAutoreleasePool.h"
-
-namespace engine {
-
-// The director's frame in its two halves, for tests that step many frames. In the engine's
-// namespace, as the director names it its friend.
-struct DirectorTestAccess {
-    static void advance(CCDirector* director) { director->advanceFrame(); }
-    static void render(CCDirector* director) { director->renderFrame(); }
-};
-
-} // namespace engine
 
 namespace testsupport {
 
@@ -29,7 +18,7 @@ public:
     void next()
     {
         engine::CCDirector* director = engine::CCDirector::sharedDirector();
-        if (++m_undrawn >= m_drawEvery || !skippable(director)) {
+        if (++m_undrawn >= m_drawEvery || !engine::DirectorTestAccess::canSkipDrawing(director)) {
             director->mainLoop();
             m_undrawn = 0;
             return;
@@ -48,20 +37,13 @@ public:
             return;
         }
         engine::CCDirector* director = engine::CCDirector::sharedDirector();
-        if (skippable(director)) {
+        if (engine::DirectorTestAccess::canSkipDrawing(director)) {
             engine::DirectorTestAccess::render(director);
         }
         m_undrawn = 0;
     }
 
 private:
-    static bool skippable(engine::CCDirector* director)
-    {
-        auto* linked = dynamic_cast<engine::CCDisplayLinkDirector*>(director);
-        return linked != nullptr && !linked->isInvalid() && !linked->isPurgeRequested() &&
-               linked->getOpenGLView() != nullptr;
-    }
-
     int m_drawEvery;
     int m_undrawn = 0;
 };
