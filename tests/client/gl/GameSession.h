@@ -196,17 +196,7 @@ protected:
     // Frames until `done` or `seconds`; only some are drawn, and the state it ends on is.
     bool runUntil(const std::function<bool()>& done, double seconds, double step = 1.0 / 60.0)
     {
-        const double end = now() + seconds;
-        bool met = true;
-        while (!done()) {
-            if (now() >= end) {
-                met = false;
-                break;
-            }
-            pacedFrame(step);
-        }
-        m_pacer.settle();
-        return met;
+        return runFramesUntil(done, seconds, step, false);
     }
     void runFor(double seconds, double step = 1.0 / 60.0)
     {
@@ -218,17 +208,7 @@ protected:
     // on. For long spans of a countdown on the time of day.
     bool runIdleUntil(const std::function<bool()>& done, double seconds, double step)
     {
-        const double end = now() + seconds;
-        bool met = true;
-        while (!done()) {
-            if (now() >= end) {
-                met = false;
-                break;
-            }
-            pacedFrame(step, awaitsWallTime());
-        }
-        m_pacer.settle();
-        return met;
+        return runFramesUntil(done, seconds, step, true);
     }
     void runIdleFor(double seconds, double step)
     {
@@ -337,6 +317,20 @@ protected:
     int64_t m_start = 0;
 
 private:
+    bool runFramesUntil(const std::function<bool()>& done, double seconds, double step, bool idle)
+    {
+        const double end = now() + seconds;
+        bool met = true;
+        while (!done()) {
+            if (now() >= end) {
+                met = false;
+                break;
+            }
+            pacedFrame(step, !idle || awaitsWallTime());
+        }
+        m_pacer.settle();
+        return met;
+    }
     void pacedFrame(double seconds, bool keepPace = true)
     {
         const auto start = std::chrono::steady_clock::now();
