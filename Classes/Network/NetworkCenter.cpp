@@ -404,16 +404,14 @@ void CNetworkCenter::_notifyNetworkData(int commandId, const std::string& body)
     // must not end a newer one).
     const unsigned long answered = _takeUnanswered(commandId - 1);
     std::list<networkDataBackup> record;
+    // Request numbers start at 1: none answered (0) finds neither.
     auto pending = std::find_if(m_pending.begin(), m_pending.end(),
                                 [&](const networkDataBackup& request) { return request.number == answered; });
-    if (answered != 0 && pending != m_pending.end()) {
+    if (pending != m_pending.end()) {
         record.splice(record.begin(), m_pending, pending);
     }
-    auto loading = m_loadingRequests.find(answered);
-    const bool hadLoading = answered != 0 && loading != m_loadingRequests.end();
-    if (hadLoading) {
-        _removeLoadingFromCommand(answered);
-    }
+    const bool hadLoading = m_loadingRequests.count(answered) != 0;
+    _removeLoadingFromCommand(answered);
     const unsigned int generation = m_linkGeneration;
     m_bAnswerDisowned = false;
     auto it = m_delegates.find(commandId);

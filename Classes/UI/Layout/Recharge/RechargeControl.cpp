@@ -675,11 +675,14 @@ void CRechargeControl::processPayResult(const std::string& body)
         // Without a name it can be about one order only if only one awaits a result and none has
         // been done with: the server may tell of a payment by its reply and again by a push, and
         // that second word about a done order must not settle another one.
+        if (!m_finishedOrders.empty()) {
+            CCLog("recharge: a payment result naming no order, with %zu orders done it could be about; nothing done",
+                  m_finishedOrders.size());
+            return;
+        }
         const std::vector<std::string> awaiting = _ordersAwaitingResult();
-        if (awaiting.size() != 1 || !m_finishedOrders.empty()) {
-            CCLog("recharge: a payment result naming no order, with %zu orders waiting and %zu done it could be "
-                  "about; nothing done",
-                  awaiting.size(), m_finishedOrders.size());
+        if (awaiting.size() != 1) {
+            CCLog("recharge: a payment result naming no order, with %zu orders waiting; nothing done", awaiting.size());
             return;
         }
         appOrderId = awaiting.front();
@@ -754,9 +757,6 @@ void CRechargeControl::_applyPayResult(const OPPaymentResultRet& reply, const st
 {
     const int result = reply.result();
     const bool decided = isFinalResult(result);
-    if (isFinished(appOrderId)) {
-        return;
-    }
     checkpoint("pay.result");
     if (decided) {
         _retryUnremovedRows();
